@@ -10,6 +10,7 @@
 #include "app/common/rescuepoints.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/start/program.h"
 
 #include "quietapplication.h"
@@ -108,7 +109,7 @@ Opening runOnce(const QString &home)
     FirstPaint designerPainted;
     clock.restart();
     button->click();
-    auto *designer = qobject_cast<JovDeveloperWindow *>(start->designerWindow());
+    auto *designer = qobject_cast<JovDeveloperWindow *>(start->modules()->designerWindow());
     if (!designer)
         return times;
     designer->installEventFilter(&designerPainted);

@@ -36,6 +36,13 @@
 #                  inside a longer literal (SQL, "calc.mbrs." + key) is not one. A constant declared
 #                  `= FieldKey<T>("…")` names a key that other vocabularies spell alike (a component's "gain",
 #                  a preset item's "gain") and is not read.
+#   unique id      A device's unique id kept in a bare integer type (uint, unsigned, unsigned int, int,
+#                  quint32, qint32, quint64 or qint64), outside its home zan/device/deviceuniqueid.h: a variable,
+#                  member, parameter, constant or function of such a type named …Uid, …UniqueId, uid or uniqueId
+#                  (`quint32 m_deviceUid;`, `static constexpr quint32 FirstUid = …`, `static quint32 takeUid();`),
+#                  or one initialised with nothing but a uniqueId() call (`const uint id = device->uniqueId();`).
+#                  Zan::DeviceUniqueId is the type; a count or flag computed from an id (`int n =
+#                  nConnectionsTo(device->uniqueId(), …)`) is not an id.
 #   bare warning   qDebug(…), qWarning(…), qCritical(…) or qInfo(…) without a category, or a
 #                  QMessageLogger(…).debug|info|warning|critical() given none; qCWarning(lcArea) and its kin
 #                  are the form, so that a message can be told by its area.
@@ -77,6 +84,7 @@ set(_vocab_dti_file "qel/devicetypeids.h")
 set(_vocab_dti_from qel) # the lowest library that sees Qel::Dti, and the field keys
 set(_vocab_keys_glob "qel/*fieldkeys.h") # the key files, each on the floor of the objects that answer its keys
 set(_vocab_schema_file "qel/store/scenarioschema.cpp") # the columns' SQL home: it names them too
+set(_vocab_uid_file "zan/device/deviceuniqueid.h") # the unique id's type
 
 # The tags: value -> name.
 set(_vocab_has_tags FALSE)
@@ -176,6 +184,11 @@ set(_vocab_re_dti_decl
     "DeviceTypeId[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|{|\\()[ \t]*(${_vocab_dti_alt})[^0-9A-Za-z_.]")
 set(_vocab_re_field "\"(calc\\.)?(mbrs\\.)?(${_vocab_keys_alt})\"")
 set(_vocab_re_dti_case "[^A-Za-z0-9_]case[ \t]+(${_vocab_dti_alt})[ \t]*:")
+set(_vocab_int_type "(uint|unsigned|unsigned int|int|quint32|qint32|quint64|qint64)")
+set(_vocab_re_uid_name
+    "[^A-Za-z0-9_:]${_vocab_int_type}[ \t\n]+(([A-Za-z0-9_]*[a-z0-9_])?Uid|[A-Za-z0-9_]*UniqueId|(m_)?uid|(m_)?uniqueId)[ \t]*[(;,)={]")
+set(_vocab_re_uid_init
+    "[^A-Za-z0-9_:]${_vocab_int_type}[ \t\n]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(=[ \t\n]*|{[ \t]*)[A-Za-z0-9_.>()-]*[^A-Za-z0-9_]uniqueId[ \t]*\\(\\)[ \t]*[;}]")
 set(_vocab_re_switch_on_type "switch[ \t]*\\(.*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d)(\\(\\))?[ \t]*\\)[ \t\n]*{?$")
 
 # Every match of a regular expression in the text, as "offset|match" entries of a list (semicolons and
@@ -246,6 +259,9 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
     if(_vocab_file STREQUAL _vocab_grid_file)
       list(REMOVE_ITEM _vocab_rules grid grid_sum)
     endif()
+    if(NOT _vocab_file STREQUAL _vocab_uid_file)
+      list(APPEND _vocab_rules uid_name uid_init)
+    endif()
 
     foreach(_vocab_rule IN LISTS _vocab_rules)
       if(NOT _vocab_text MATCHES "${_vocab_re_${_vocab_rule}}")
@@ -266,6 +282,8 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
         elseif(_vocab_rule STREQUAL "logger")
           string(REGEX MATCH "(debug|info|warning|critical)${_vocab_ws}\\([^(]*$" _ "${_vocab_match}")
           set(_vocab_fault "QMessageLogger().${CMAKE_MATCH_1}() without a category: qC… (lc…)")
+        elseif(_vocab_rule MATCHES "^uid")
+          set(_vocab_fault "a device's unique id as a bare integer: Zan::DeviceUniqueId (${_vocab_uid_file})")
         elseif(_vocab_rule MATCHES "^grid")
           set(_vocab_fault "8193 is the standard grid's bin count: Zan::StandardGridBins (${_vocab_grid_file})")
         elseif(_vocab_rule STREQUAL "const" OR _vocab_rule STREQUAL "define")
@@ -378,5 +396,5 @@ if(_vocab_alone)
   if(_violations GREATER 0)
     message(FATAL_ERROR "${_violations} word(s) kept outside their home")
   endif()
-  message(STATUS "vocabulary: every tag, field key, grid size, device-type id and warning has its one home")
+  message(STATUS "vocabulary: every tag, field key, grid size, device-type id, unique id and warning has its one home")
 endif()

@@ -1,11 +1,8 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/jovmanagerwindow_p.h"
 
-#include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
-#include "app/common/deviceselectors.h"
 #include "app/common/kepconfig.h"
-#include "app/common/logfileview.h"
 #include "app/common/modulename.h"
 #include "app/common/prompter.h"
 #include "app/common/rescuepoints.h"
@@ -13,18 +10,20 @@
 #include "app/common/systemmodule.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
-#include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
-#include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
-#include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/devices/overview/devicemanagertableview.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "app/logging.h"
 #include "app/start/devtools.h"
 #include "app/start/softwareupdatenotificationdialog.h"
-#include "qel/sync/abstractsyncmanager.h"
+#include "app/start/startdeviceactions.h"
+#include "app/start/startuploads.h"
+#include "app/start/startcuscontab.h"
+#include "app/start/startdevicewindows.h"
+#include "app/start/startmenus.h"
+#include "app/start/startmodules.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
@@ -35,7 +34,6 @@
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/devicetypeexpert.h"
 #include "qel/speakers/scenarioconfiguration.h"
-#include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/device.h"
@@ -46,20 +44,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -107,10 +98,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_devTools = new DevTools(m_deviceManager->slipDataExchanger(), m_presetManager, m_deviceOverviewModel, this);
     const QString updateSite = SystemUpdateChecker::buildUpdateSite();
     m_updateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), updateSite, this);
-    m_logView = new LogFileView(this);
     m_updateNotice = new SoftwareUpdateNotificationDialog(updateSite, this);
     m_statusLabel = new QLabel(this);
-    m_deviceLogger = new DeviceLoggingWindow(m_deviceManager, this);
     m_cusConManager = new Qel::Cus::Manager(m_deviceManager, repository, this);
     m_cusConOverviewModel = new Qel::Cus::OverviewModel(m_cusConManager, this);
 
@@ -121,13 +110,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     }
 
     m_scenarioDb = makeScenarioDbManager();
-    if (m_modules.system) {
-        m_dsdManager = m_modules.system->createDsdManager(m_scenarioConfiguration->speakerLibraryModel(),
-                                                           m_scenarioDb.get(), this);
-        m_dddManager = m_modules.system->createDddManager(m_scenarioConfiguration->dspLibrary(), m_scenarioDb.get(), this);
-    }
     auto typeExpert = std::make_shared<Qel::Kep::DeviceTypeExpert>(m_scenarioConfiguration->speakerLib());
-    m_typeExpert = typeExpert;
     m_deviceOverviewModel->setDeviceTypeExpert(typeExpert);
     m_deviceOverviewModel->setControllerWindowFactory(m_modules.controllerWindows);
     m_deviceOverviewModel->setCurrentDeviceTypeId(m_presetManager->currentDeviceTypeId());
@@ -141,9 +124,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_openDeveloperButton->setText(tr("System Designer"));
 
     m_deviceManager->initIpPolling();
-    connect(m_openDeveloperButton, &QPushButton::clicked, this, &JovManagerWindow::openDeveloper);
     connect(m_scenarioDb.get(), &Qel::ScenarioDbManager::summaryChanged, this, &JovManagerWindow::updateScenarioSummary);
-    connect(m_systemButton, &QPushButton::clicked, this, &JovManagerWindow::openJovSystem);
     updateScenarioSummary();
     if (!m_modules.designer) {
         m_openDeveloperButton->setToolTip(moduleAbsentText(DesignerModule));
@@ -155,8 +136,6 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     setMinimumHeight(scaler.px(400));
     WindowPlacement::remember(this, QStringLiteral("start"), sizeHint());
 
-    m_cusConCreator = new CusConCreatorWindow(m_deviceManager, m_cusConManager, typeExpert, this);
-    m_cusConCreator->setWindowFlag(Qt::Window);
     m_cusConTable->setRelColumnWidths(CusConColumnWidths);
     m_cusConTable->setModel(m_cusConOverviewModel);
     m_cusConTable->horizontalHeader()->setSectionsClickable(false);
@@ -174,10 +153,37 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConTable->setItemDelegate(new JovDeviceOverviewDelegate(m_cusConTable));
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
-    connectDeviceActions();
-    connectDeviceWindows();
-    connectCusConTab();
-    connectUploads();
+    StartParts parts;
+    parts.window = this;
+    parts.repository = repository;
+    parts.devices = m_deviceManager;
+    parts.table = m_deviceOverviewModel;
+    parts.projectDb = m_projectDb;
+    parts.presetManager = m_presetManager;
+    parts.configuration = m_scenarioConfiguration;
+    parts.scenarioDb = m_scenarioDb.get();
+    parts.firmware = m_firmwareRepository;
+    parts.firmwareFlows = m_firmwareFlows;
+    parts.demoDevices = m_demoDevices;
+    parts.typeExpert = typeExpert;
+    parts.customControllers = m_cusConManager;
+    parts.cusConTable = m_cusConOverviewModel;
+    parts.designer = m_modules.designer;
+    parts.controllerWindows = m_modules.controllerWindows;
+    parts.system = m_modules.system;
+    parts.connectedDevices = [this] { return m_startModules->connectedDevices(); };
+    m_startModules = std::make_unique<StartModules>(parts);
+    m_deviceActions = std::make_unique<StartDeviceActions>(parts);
+    m_deviceWindows = std::make_unique<StartDeviceWindows>(parts);
+    m_cusConTab = std::make_unique<StartCusConTab>(parts);
+    m_uploads = std::make_unique<StartUploads>(parts);
+    connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(), &StartCusConTab::onCusConTableClicked);
+    connect(m_openDeveloperButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openDeveloper);
+    connect(m_systemButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openJovSystem);
+    connect(m_startModules.get(), &StartModules::systemWindowOpened, this, [this](SystemWindow *window) {
+        connect(window, &SystemWindow::upmRequestedForDevice, m_deviceWindows.get(), &StartDeviceWindows::showUpmForDevice);
+        connect(window, &SystemWindow::deviceDoctorRequested, m_deviceWindows.get(), &StartDeviceWindows::openDeviceDoctor);
+    });
     connect(m_deviceOverviewModel, &DeviceOverviewModel::deviceOnlineStateChanged, this,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
@@ -195,7 +201,11 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 
     m_openDeveloperButton->setIcon(namedIcon(QStringLiteral("box32")));
     statusBar()->addPermanentWidget(m_statusLabel);
-    initMenus();
+    m_menus = std::make_unique<StartMenus>(menuBar(), parts,
+                                           StartMenus::Targets{m_uploads.get(), m_cusConTab.get(), m_startModules.get(), m_devTools});
+    m_cusConCreateButton->setMenu(m_menus->createCusConMenu());
+    connect(m_menus.get(), &StartMenus::offlineDevicesShownChanged, m_deviceFilterModel,
+            &DeviceSortFilterModel::setOfflineShown);
     updateProjectSummary();
     updateUIStructure();
     updateStatusLabel();
@@ -211,7 +221,7 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     }
     connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager, &Qel::DeviceManager::stopAllConnections);
 
-    connect(m_deviceTable, &QAbstractItemView::clicked, this, &JovManagerWindow::onDeviceTableClicked);
+    connect(m_deviceTable, &QAbstractItemView::clicked, m_deviceActions.get(), &StartDeviceActions::onDeviceTableClicked);
     connect(m_updateChecker, &SystemUpdateChecker::updateAvailable, this,
             [this](const SystemUpdateChecker::History &changes) { anounceAvailableUpdate(changes); });
     // One check once the event loop runs, and only for a build that names its update site: without one
@@ -223,20 +233,13 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
 JovManagerWindow::~JovManagerWindow()
 {
     stopWatching();
-    // The creator validates names against the controller manager, a sibling created before it.
-    delete m_cusConCreator;
-    m_cusConCreator = nullptr;
-    // The per-device windows go before the devices and sync managers they speak to.
-    m_controllerWindows.clear();
-    for (const QPointer<CusConMainWindow> &window : qAsConst(m_cusConWindows))
-        delete window.data();
-    for (auto *windows : {&m_monitorWindows, &m_upmWindows})
-        for (const QPointer<QWidget> &window : qAsConst(*windows))
-            delete window.data();
+    // The per-device windows go before the devices and sync managers they speak to; with them goes
+    // what they listened to on the devices they watched.
+    m_deviceWindows.reset();
+    // The controller tab's windows go while the controller manager they validate against lives.
+    m_cusConTab.reset();
     // The designer window works on this window's preset manager and database: it goes first.
-    delete m_designerWindow;
-    delete m_systemWindow;
-    m_systemWindow = nullptr;
+    m_startModules.reset();
     // The overview model, a child, keeps the factory's address until it goes after this body; an owned
     // factory goes here, while the device manager its virtual-device dialog took devices from still lives.
     m_deviceOverviewModel->setControllerWindowFactory(nullptr);
@@ -254,37 +257,28 @@ void JovManagerWindow::stopWatching()
     if (m_projectDb)
         senders.append(m_projectDb->projectSettings());
     senders += findChildren<QObject *>();
-    QSet<Zan::Device *> devices = m_deviceManager->devices();
-    devices.unite(m_watchedDevices);
+    const QSet<Zan::Device *> devices = m_deviceManager->devices();
     for (Zan::Device *device : qAsConst(devices)) {
         senders.append(device);
         senders += device->findChildren<QObject *>();
     }
+    const QList<QObject *> listeners = receivers();
     for (QObject *sender : qAsConst(senders))
         if (sender)
-            disconnect(sender, nullptr, this, nullptr);
-    m_watchedDevices.clear();
+            for (QObject *receiver : listeners)
+                disconnect(sender, nullptr, receiver, nullptr);
 }
 
-void JovManagerWindow::onDeviceTableClicked(const QModelIndex &index)
+// The window and its jobs: all that listens to the run's parts.
+QList<QObject *> JovManagerWindow::receivers()
 {
-    const QVariant available = index.data(DeviceOverviewModel::SyncAvailableRole);
-    if (!available.canConvert<DeviceOverviewModel::SyncAvailable>())
-        return;
-    auto *syncer = index.data(DeviceOverviewModel::SyncManagerRole).value<Qel::AbstractSyncManager *>();
-    if (!syncer)
-        return;
-    switch (available.value<DeviceOverviewModel::SyncAvailable>()) {
-    case DeviceOverviewModel::MayRetry:
-        syncer->resyncAll(false);
-        break;
-    case DeviceOverviewModel::MayTakeOver:
-        if (Kos::askIfDeviceTakeOver(syncer->device(), this))
-            syncer->takeOverAndResync();
-        break;
-    case DeviceOverviewModel::No:
-        break;
-    }
+    QList<QObject *> all{this};
+    for (QObject *job : {static_cast<QObject *>(m_deviceActions.get()), static_cast<QObject *>(m_uploads.get()),
+                         static_cast<QObject *>(m_cusConTab.get()), static_cast<QObject *>(m_deviceWindows.get()),
+                         static_cast<QObject *>(m_startModules.get()), static_cast<QObject *>(m_menus.get())})
+        if (job)
+            all.append(job);
+    return all;
 }
 
 void JovManagerWindow::anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions)
@@ -299,29 +293,18 @@ void JovManagerWindow::showChangelog()
 
 bool JovManagerWindow::isAnyExtraWindowOpen() const
 {
-    for (const QWidget *window : {static_cast<const QWidget *>(m_designerWindow), static_cast<const QWidget *>(m_systemWindow),
-                                  static_cast<const QWidget *>(m_cusConCreator)})
-        if (window && window->isVisible())
-            return true;
-    for (const auto &window : m_controllerWindows)
-        if (window && window->isVisible())
-            return true;
-    for (const auto *windows : {&m_monitorWindows, &m_upmWindows})
-        for (const QPointer<QWidget> &window : *windows)
-            if (window && window->isVisible())
-                return true;
-    for (const QPointer<CusConMainWindow> &window : m_cusConWindows)
-        if (window && window->isVisible())
-            return true;
-    for (const QPointer<CusConDetailedStatusDisplay> &display : m_cusConStatusDisplays)
-        if (display && display->isVisible())
-            return true;
+    if (m_cusConTab->isAnyWindowVisible())
+        return true;
+    if (m_startModules->isAnyWindowVisible())
+        return true;
+    if (m_deviceWindows->isAnyWindowVisible())
+        return true;
     return false;
 }
 
 void JovManagerWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_cusConCreator->prepareForClosing()) {
+    if (!m_cusConTab->cusConCreator()->prepareForClosing()) {
         event->ignore();
         return;
     }

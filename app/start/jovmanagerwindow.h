@@ -1,74 +1,31 @@
 #pragma once
 
+#include "app/start/startparts.h"
 #include "app/start/systemupdatechecker.h"
-#include "qel/cuscon/overviewmodel.h"
-#include "qel/sync/syncfail.h"
-#include "zan/device/presetinfolist.h"
-#include "zan/devices/abstractrequest.h"
 
 #include <QHostAddress>
 #include <QMainWindow>
-#include <QHash>
-#include <QMap>
-#include <QPointer>
-#include <QSet>
-#include <QSharedPointer>
 
 #include <functional>
 #include <memory>
 
-class AbstractConWindowFactory;
-class AbstractControllerWindow;
-class CusConCreatorWindow;
-class DemoDeviceController;
-class DesignerLauncher;
-class DeviceLoggingWindow;
-class DevTools;
 class DeviceManagerTableView;
-class DeviceOverviewModel;
-class FirmwareUpdateUIHelper;
-class LogFileView;
-class CusConDetailedStatusDisplay;
-class CusConMainWindow;
-class ManagerDeviceEntry;
-class PresetManager;
-class QAbstractItemModel;
-class QAction;
+class DevTools;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTextBrowser;
-class SpeakerDefinitionManager;
-class SystemModule;
-class SystemWindow;
 class SoftwareUpdateNotificationDialog;
-
-namespace Zan {
-class CusConDefinition;
-struct CusConValues;
-class Device;
-} // namespace Zan
+class StartCusConTab;
+class StartDeviceActions;
+class StartDeviceWindows;
+class StartMenus;
+class StartModules;
+class StartUploads;
 
 namespace ZanGui {
 class FixedRelativeColumnSizeTableView;
 }
-
-namespace Qel {
-class DbManager;
-class DCRUniversal;
-class DeviceTypeExpert;
-class DsdDddFacade;
-class XoverPresetMimeData;
-class DeviceManager;
-class FirmwareRepositoryUniversal;
-class ScenarioConfiguration;
-class ScenarioDbManager;
-namespace Cus {
-class Manager;
-class OverviewModel;
-} // namespace Cus
-} // namespace Qel
 
 // The first window of a run: it owns the run's shared objects (databases, device and controller managers,
 // firmware repository), lists devices and custom controllers, launches the designer and the system-design
@@ -78,8 +35,6 @@ class JovManagerWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
-
     // What a controller-window factory is made from: parts this window owns.
     struct ControllerWindowParts
     {
@@ -110,116 +65,21 @@ public:
 
     Qel::DeviceManager *deviceManager() const { return m_deviceManager; }
     DeviceOverviewModel *deviceOverviewModel() const { return m_deviceOverviewModel; }
-    QMainWindow *designerWindow() const { return m_designerWindow; }
     DevTools *devTools() const { return m_devTools; }
     PresetManager *presetManager() const { return m_presetManager; }
-    SystemWindow *systemWindow() const { return m_systemWindow; }
-
-    void openDeveloper();
-    void openJovSystem();
-    void openJovSystemWithTmpFile(const QString &path);
-
-    void updateScenarioSummary();
-    void updateProjectSummary();
-    void updateStatusLabel();
-    void updateUIStructure();
+    StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
+    StartUploads *uploads() const { return m_uploads.get(); }
+    StartCusConTab *cusConTab() const { return m_cusConTab.get(); }
+    StartDeviceWindows *deviceWindows() const { return m_deviceWindows.get(); }
+    StartModules *modules() const { return m_startModules.get(); }
+    StartMenus *menus() const { return m_menus.get(); }
+    DemoDeviceController *demoDevices() const { return m_demoDevices; }
+    Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
 
     bool isAnyExtraWindowOpen() const;
-    // Resynchronises a device row that may retry, or asks before taking a device over.
-    void onDeviceTableClicked(const QModelIndex &index);
-    // Definition files and uploads. The chooser asks for a file to open (parent, caption, folder,
-    // filter), the empty text when cancelled; tests replace it.
-    FileChooser chooseFileToOpen;
-    std::unique_ptr<const Qel::DbManager> openDddInternal(const QString &file);
-    std::unique_ptr<Qel::DsdDddFacade> openDsdOrDddInternal(const QString &file);
-    void uploadDdd(const ManagerDeviceEntry *entry);
-    void uploadDeveloperProject(const ManagerDeviceEntry *entry);
-    void uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data);
-    void browseDddFromFile();
-    void browseDddLib();
-    void updatePresetLib(const ManagerDeviceEntry *entry);
-    void uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry);
-    void createDemoDeviceFromDdd();
-    void batchPresetLibUpdate();
-
-    // Per-device windows, one of each kind per device.
-    void toggleControllerShown(const ManagerDeviceEntry *entry, bool show);
-    void actuallyShowController(const ManagerDeviceEntry *entry);
-    void showMonitorUiForDevice(Zan::Device *device);
-    void showUpmForDevice(Zan::Device *device);
-    void openDeviceDoctor(Zan::Device *device);
-    AbstractControllerWindow *controllerWindowFor(Zan::Device *device) const { return m_controllerWindows.value(device).data(); }
-    QWidget *monitorWindowFor(Zan::Device *device) const { return m_monitorWindows.value(device); }
-    QWidget *userPresetManagerFor(Zan::Device *device) const { return m_upmWindows.value(device); }
-    DemoDeviceController *demoDevices() const { return m_demoDevices; }
-
-    // The custom-controller tab. The file choosers ask for a controller file to save and to open: parent,
-    // caption, folder or proposed path, filter; the empty text when cancelled. Tests replace them.
-    FileChooser chooseCusConFileToSave;
-    FileChooser chooseCusConFileToOpen;
-    Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
-    struct CusConFailGetMsgs
-    {
-        QString incomplete;
-        QString notInSync;
-        QString both;
-    };
-    void toggleCusConShown(const Qel::Cus::OverviewModel::Entry *entry, bool show);
-    void triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *entry);
-    void showCusConStatus(const Qel::Cus::OverviewModel::Entry *entry);
-    void startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
-    void saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry *entry);
-    void onCusConTableClicked(const QModelIndex &index);
-    void startEmptyCusConCreator();
-    void startCusConCreatorFromFile();
-    // False, after a box, when the file holds no controller; the creator is then left as it was.
-    bool loadCusConIntoCreator(const QString &path);
-    void tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusConFailGetMsgs &msgs,
-                          const std::function<void(Zan::CusConDefinition, const Zan::CusConValues *)> &callback);
-    void onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer);
-    void onCusConDeleted(Qel::Cus::DeviceSyncer *syncer);
-    CusConMainWindow *cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const;
-    CusConCreatorWindow *cusConCreator() const { return m_cusConCreator; }
-
-    void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
-    void showChangelog();
-
     void processApplicationMessage(const QByteArray &message);
     void processFileOpenRequest(const QString &path);
     bool isFileTypeSupported(const QString &path) const;
-
-    // Device actions of the table's gear menu.
-    void eraseFlash(const ManagerDeviceEntry *entry, bool userSettingsOnly);
-    void eraseCusCons(const ManagerDeviceEntry *entry);
-    void resetLivePreset(const ManagerDeviceEntry *entry);
-    void triggerReboot(const ManagerDeviceEntry *entry);
-    void resetDevice(const ManagerDeviceEntry *entry);
-    void showDeviceInfo(const ManagerDeviceEntry *entry);
-    void sendIdentifyCmd(const ManagerDeviceEntry *entry);
-    void guidedFirmwareUpdate(const ManagerDeviceEntry *entry);
-    void guidedFirmwareUpload(const ManagerDeviceEntry *entry);
-    void switchToFirmwareUpload(const ManagerDeviceEntry *entry);
-    void refreshDevice(const ManagerDeviceEntry *entry);
-    void openVendorIdDialog(const ManagerDeviceEntry *entry);
-    void openVendorDataDialog(const ManagerDeviceEntry *entry);
-    void openModelInfoDialog(const ManagerDeviceEntry *entry);
-    void openInputConfigDialog(const ManagerDeviceEntry *entry);
-    void recallPreset(Zan::Device *device, Zan::PresetInfoList::Index index);
-    void returnToEncoderSetting(const ManagerDeviceEntry *entry);
-    void openSetPasswordDialog(const ManagerDeviceEntry *entry);
-    void removePasswordProtection(const ManagerDeviceEntry *entry);
-    void toggleLockingState(const ManagerDeviceEntry *entry);
-    void openEncoderSimulation(const ManagerDeviceEntry *entry);
-    // Reports of failed requests, one box each.
-    void showSetInputError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
-    void showPresetRecallError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
-    void showIdentifyFail(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason);
-    void showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason);
-
-    void showAbout();
-    void showLog();
-    void updateStyleSheet();
-    void openDeviceLogger();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -233,20 +93,14 @@ private:
     using ScenarioPtr = std::unique_ptr<Qel::ScenarioDbManager, void (*)(Qel::ScenarioDbManager *)>;
     ScenarioPtr makeScenarioDbManager();
     void buildForm();
-    void initMenus();
-    void connectDeviceActions();
-    void connectDeviceDialogs();
-    void connectDeviceWindows();
+    void updateScenarioSummary();
+    void updateProjectSummary();
+    void updateStatusLabel();
+    void updateUIStructure();
+    void anounceAvailableUpdate(const QVector<SystemUpdateChecker::Version> &versions);
+    void showChangelog();
     void stopWatching();
-    void forgetWindowsOf(Zan::Device *device);
-    void closeWindowsOf(Zan::Device *device);
-    bool isDemoDevice(const Zan::Device *device) const;
-    void connectCusConTab();
-    void connectUploads();
-    void watchCusConState(Qel::Cus::DeviceSyncer *syncer);
-    static const CusConFailGetMsgs &cloneMsgs();
-    static const CusConFailGetMsgs &saveMsgs();
-    QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const QString &module);
+    QList<QObject *> receivers();
 
     Qel::DCRUniversal *m_repository;
     Modules m_modules;
@@ -260,28 +114,10 @@ private:
     DeviceSortFilterModel *m_deviceFilterModel = nullptr;
     DemoDeviceController *m_demoDevices = nullptr;
     FirmwareUpdateUIHelper *m_firmwareFlows = nullptr;
-    QMainWindow *m_designerWindow = nullptr;
-    LogFileView *m_logView = nullptr;
     QLabel *m_statusLabel = nullptr;
-    DeviceLoggingWindow *m_deviceLogger = nullptr;
-    QMenu *m_devicesMenu = nullptr;
-    QAction *m_batchUpdateAction = nullptr;
-    QAction *m_batchUploadAction = nullptr;
     Qel::Cus::Manager *m_cusConManager = nullptr;
     Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
-    CusConCreatorWindow *m_cusConCreator = nullptr;
     ScenarioPtr m_scenarioDb;
-    SpeakerDefinitionManager *m_dsdManager = nullptr;
-    QWidget *m_dddManager = nullptr;
-    SystemWindow *m_systemWindow = nullptr;
-    std::shared_ptr<const Qel::DeviceTypeExpert> m_typeExpert;
-    QMap<Zan::Device *, QSharedPointer<AbstractControllerWindow>> m_controllerWindows;
-    QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
-    QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;
-    QSet<Zan::Device *> m_watchedDevices;
-    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_cusConWindows;
-    QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_cusConStatusDisplays;
-    QAbstractItemModel *m_connectedDevices = nullptr;
     DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;
@@ -295,4 +131,12 @@ private:
     DeviceManagerTableView *m_deviceTable = nullptr;
     ZanGui::FixedRelativeColumnSizeTableView *m_cusConTable = nullptr;
     QPushButton *m_cusConCreateButton = nullptr;
+
+    // The jobs, last: they go first, before the parts they work with.
+    std::unique_ptr<StartDeviceActions> m_deviceActions;
+    std::unique_ptr<StartUploads> m_uploads;
+    std::unique_ptr<StartCusConTab> m_cusConTab;
+    std::unique_ptr<StartDeviceWindows> m_deviceWindows;
+    std::unique_ptr<StartModules> m_startModules;
+    std::unique_ptr<StartMenus> m_menus;
 };

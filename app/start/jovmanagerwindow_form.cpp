@@ -4,6 +4,7 @@
 #include "app/start/jovmanagerwindow.h"
 
 #include "app/designer/document/presetmanager.h"
+#include "app/start/startmenus.h"
 #include "app/devices/overview/devicemanagertableview.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
@@ -131,8 +132,7 @@ void JovManagerWindow::updateUIStructure()
 {
     m_openDeveloperButton->setEnabled(m_modules.designer != nullptr);
     m_systemButton->setEnabled(m_modules.system != nullptr);
-    m_devicesMenu->menuAction()->setVisible(!m_devicesMenu->actions().isEmpty());
-    m_batchUpdateAction->setVisible(!m_firmwareRepository->empty());
+    m_menus->updateStructure();
 }
 
 void JovManagerWindow::updateProjectSummary()

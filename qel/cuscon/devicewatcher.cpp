@@ -34,7 +34,7 @@ bool contributesValues(const DeviceSyncer *syncer)
 // Calls visit(control, n, value) for every control of a matching type that drives the channel n > 0 times
 // with a value in effect on the device: neither the control nor its controller bypassed there.
 template <typename Visit>
-void forEachContribution(const QVector<DeviceSyncer *> &syncers, const Zan::Device *device, quint32 deviceUid,
+void forEachContribution(const QVector<DeviceSyncer *> &syncers, const Zan::Device *device, Zan::DeviceUniqueId deviceUid,
                          const Zan::TIAddr &addr, bool (*matches)(int type), Visit &&visit)
 {
     for (const DeviceSyncer *syncer : syncers) {

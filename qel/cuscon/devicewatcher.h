@@ -2,6 +2,7 @@
 
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalueaddress.h"
+#include "zan/device/deviceuniqueid.h"
 
 #include <QHash>
 #include <QObject>
@@ -87,7 +88,7 @@ private:
 
     const Manager *m_manager;
     const Zan::Device *m_device;
-    quint32 m_deviceUid;
+    Zan::DeviceUniqueId m_deviceUid;
     QHash<QByteArray, ExtSyncer> m_watched;
 };
 

@@ -225,7 +225,7 @@ bool DeviceMapper::bindIfFree(AbstractMappedDevice *mapped, Zan::Device *device)
 void DeviceMapper::mapDeviceToObject(Zan::Device *device, DeviceObject *object)
 {
     Q_ASSERT(device && object);
-    const uint id = device->uniqueId();
+    const Zan::DeviceUniqueId id = device->uniqueId();
     QVector<DeviceObject *> others;
     for (DeviceObject *other : m_devicesModel->dspDevices()) {
         if (other != object && matches(other, device))

@@ -32,7 +32,7 @@ namespace Qel {
 
 namespace {
 
-quint32 nextUid = MockDeviceFactory::FirstUid;
+Zan::DeviceUniqueId nextUid = MockDeviceFactory::FirstUid;
 
 constexpr std::chrono::milliseconds AnswerDelay(500);
 constexpr int ExampleEqBands = 7;
@@ -118,14 +118,14 @@ void MockDeviceFactory::setFirmwareVersion(const Zan::FirmwareVersionNumber &ver
     m_deviceData.data().firmwareVersion = version.toUint32();
 }
 
-quint32 MockDeviceFactory::takeUid()
+Zan::DeviceUniqueId MockDeviceFactory::takeUid()
 {
     if (nextUid > LastUid)
         throw Zan::Exception(QStringLiteral("No unique id left for another virtual device."));
     return nextUid++;
 }
 
-void MockDeviceFactory::resetNextUid(quint32 next)
+void MockDeviceFactory::resetNextUid(Zan::DeviceUniqueId next)
 {
     nextUid = next;
 }

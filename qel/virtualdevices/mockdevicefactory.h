@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/device/devicedata.h"
+#include "zan/device/deviceuniqueid.h"
 
 #include <memory>
 
@@ -23,9 +24,9 @@ class MockDeviceFactory
 {
 public:
     // The first unique id of the process.
-    static constexpr quint32 FirstUid = 0xFFFF0000;
+    static constexpr Zan::DeviceUniqueId FirstUid = 0xFFFF0000;
     // The last id a device may get: 0xFFFFFFFF marks a device without unique id.
-    static constexpr quint32 LastUid = 0xFFFFFFFE;
+    static constexpr Zan::DeviceUniqueId LastUid = 0xFFFFFFFE;
 
     explicit MockDeviceFactory(const DCRUniversal *repository);
 
@@ -51,9 +52,9 @@ public:
     void tryInstallProjectOnDevice(JovMockDevice *device, const DbManager *db) const;
 
     // The unique id the next device gets; throws Zan::Exception once the ids are used up.
-    static quint32 takeUid();
+    static Zan::DeviceUniqueId takeUid();
     // Back to FirstUid (for tests: ids then do not depend on test order).
-    static void resetNextUid(quint32 next = FirstUid);
+    static void resetNextUid(Zan::DeviceUniqueId next = FirstUid);
 
 private:
     quint32 uidOfNextDevice() const { return m_uid ? m_uid : takeUid(); }

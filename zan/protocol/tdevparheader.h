@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -52,7 +54,7 @@ struct tHeaderResponse
 
     quint16 type = 0;
     quint16 status = 0;
-    quint32 uniqueId = 0;
+    Zan::DeviceUniqueId uniqueId = 0;
     quint16 seqNumber = 0;
     std::array<quint8, 2> data{};
 

@@ -47,7 +47,7 @@ HeaderType determineCommandHeaderType(const QByteArray &data)
     return HeaderTypeUnknown;
 }
 
-quint32 buildUniqueId(quint32 high, quint32 low)
+DeviceUniqueId buildUniqueId(quint32 high, quint32 low)
 {
     return high * 65536U + low;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -20,6 +22,6 @@ HeaderType determineCommandHeaderType(const QByteArray &data);
 // CRC-16/CCITT-FALSE, the check word of a version-1 command header.
 quint16 v1HeaderCrc(const char *bytes, int length);
 
-quint32 buildUniqueId(quint32 high, quint32 low);
+DeviceUniqueId buildUniqueId(quint32 high, quint32 low);
 
 } // namespace Zan

@@ -7,6 +7,8 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
+#include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
 #include "zan/devices/mockdevice.h"
@@ -54,11 +56,11 @@ CORVANA_GALLERY_PAGES("start")
     start.show();
     gallery.save(&start, QStringLiteral("program-start"), QSize(700, 520));
 
-    start.openDeveloper();
-    if (QMainWindow *designer = start.designerWindow())
+    start.modules()->openDeveloper();
+    if (QMainWindow *designer = start.modules()->designerWindow())
         gallery.save(designer, QStringLiteral("program-designer"), QSize(1280, 800));
-    start.openJovSystem();
-    if (QMainWindow *system = start.systemWindow())
+    start.modules()->openJovSystem();
+    if (QMainWindow *system = start.modules()->systemWindow())
         gallery.save(system, QStringLiteral("program-system"), QSize(1280, 800));
 
     if (QAction *virtualDevices = helpAction(start, QStringLiteral("Show Virtual Device Manager"))) {
@@ -73,8 +75,8 @@ CORVANA_GALLERY_PAGES("start")
                                               amplifier, ManagerDeviceEntry::ToggleController)
                                         : nullptr) {
         controller->setChecked(true);
-        if (settle([&] { return start.controllerWindowFor(amplifier) != nullptr; }))
-            gallery.save(start.controllerWindowFor(amplifier), QStringLiteral("program-controller"), QSize(1100, 700));
+        if (settle([&] { return start.deviceWindows()->controllerWindowFor(amplifier) != nullptr; }))
+            gallery.save(start.deviceWindows()->controllerWindowFor(amplifier), QStringLiteral("program-controller"), QSize(1100, 700));
     }
     start.hide();
 }

@@ -4,8 +4,10 @@
 
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/devicecommbox.h"
+#include "app/start/startcuscontab.h"
 #include "app/start/devtools.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdeviceactions.h"
 #include "app/start/program.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipdataexchanger.h"
@@ -142,7 +144,7 @@ CORVANA_GALLERY_PAGES("start")
         gallery.save(&window, QStringLiteral("start-filled"), size);
 
         const ManagerDeviceEntry entry(devices.front().get(), window.deviceOverviewModel());
-        gallery.saveBoxes({QStringLiteral("start-erase-all-data")}, [&] { window.eraseFlash(&entry, false); });
+        gallery.saveBoxes({QStringLiteral("start-erase-all-data")}, [&] { window.deviceActions()->eraseFlash(&entry, false); });
 
         // A module whose firmware can be reset to generic.
         factory.setName(QStringLiteral("Fill Cluster"));
@@ -151,7 +153,7 @@ CORVANA_GALLERY_PAGES("start")
         devices.push_back(factory.buildJovDevice(154));
         devices.back()->setAnswerDelay(std::chrono::milliseconds(1));
         const ManagerDeviceEntry resettable(devices.back().get(), window.deviceOverviewModel());
-        gallery.saveBoxes({QStringLiteral("start-reset-to-generic")}, [&] { window.resetDevice(&resettable); });
+        gallery.saveBoxes({QStringLiteral("start-reset-to-generic")}, [&] { window.deviceActions()->resetDevice(&resettable); });
 
         // Two custom controllers over the two amplifiers, on the controller tab.
         window.cusConManager()->setRescanIntervalMs(50);
@@ -163,7 +165,7 @@ CORVANA_GALLERY_PAGES("start")
         gallery.save(&window, QStringLiteral("start-filled-controllers"), size);
         if (const Qel::Cus::OverviewModel::Entry *controller =
                 window.findChild<Qel::Cus::OverviewModel *>()->entryForRow(0))
-            gallery.saveBoxes({QStringLiteral("start-erase-controller")}, [&] { window.triggerEraseCusCon(controller); });
+            gallery.saveBoxes({QStringLiteral("start-erase-controller")}, [&] { window.cusConTab()->triggerEraseCusCon(controller); });
         window.hide();
     }
 }

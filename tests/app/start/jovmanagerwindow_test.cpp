@@ -7,6 +7,9 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/systemmodule.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmenus.h"
+#include "app/start/startmodules.h"
+#include "app/start/startdeviceactions.h"
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startup.h"
 #include "app/start/systemupdatechecker.h"
@@ -213,7 +216,7 @@ TEST_F(JovManagerWindowTest, AbsentModulesLeaveTheirCommandsVisibleDisabledAndSa
     window->processFileOpenRequest(QStringLiteral("/x/a.cvp"));
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("CVP-files cannot be opened by this application."));
-    EXPECT_FALSE(window->systemWindow());
+    EXPECT_FALSE(window->modules()->systemWindow());
 }
 
 TEST_F(JovManagerWindowTest, PresentModulesEnableTheirCommands)
@@ -339,8 +342,8 @@ TEST_F(JovManagerWindowTest, ClosingAsksOnlyWhileAnotherWindowIsOpen)
         EXPECT_TRUE(event.isAccepted());
         EXPECT_TRUE(prompter.shown.isEmpty());
     }
-    window->openDeveloper();
-    window->openDeveloper();
+    window->modules()->openDeveloper();
+    window->modules()->openDeveloper();
     EXPECT_EQ(designer.created, 1);
     ASSERT_TRUE(designer.window && designer.window->isVisible());
 
@@ -377,8 +380,8 @@ TEST_F(JovManagerWindowTest, ClosingAsksOnlyWhileAnotherWindowIsOpen)
 TEST_F(JovManagerWindowTest, SystemWindowIsBuiltOnceAndOpensTheProjectAsUntitled)
 {
     auto window = makeWindow(true);
-    window->openJovSystemWithTmpFile(QStringLiteral("/p/tmp.cvp"));
-    window->openJovSystem();
+    window->modules()->openJovSystemWithTmpFile(QStringLiteral("/p/tmp.cvp"));
+    window->modules()->openJovSystem();
     EXPECT_EQ(system.created, 1);
     ASSERT_TRUE(system.window);
     EXPECT_EQ(system.window->opened, QStringList{"/p/tmp.cvp untitled"});
@@ -500,7 +503,7 @@ TEST_F(JovManagerWindowTest, DeviceRowClickRetriesOrAsksBeforeTakingOver)
         item->setData(c.state, DeviceOverviewModel::SyncAvailableRole);
         if (c.answer)
             prompter.answer(QLatin1String(c.answer));
-        window->onDeviceTableClicked(rows.index(0, 0));
+        window->deviceActions()->onDeviceTableClicked(rows.index(0, 0));
         EXPECT_EQ(prompter.shown.size(), c.answer ? 1 : 0);
         EXPECT_EQ(syncer.takeOvers, c.takeOvers);
         // A retry resynchronises only what is out of sync.
@@ -555,7 +558,7 @@ TEST_F(JovManagerWindowTest, AboutBoxFillsTheBuiltInText)
         box->accept();
         return true;
     });
-    window->showAbout();
+    window->menus()->showAbout();
     const QString name = QStringLiteral("%1 %2").arg(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     EXPECT_EQ(title, QStringLiteral("About ") + name);
     EXPECT_TRUE(text.startsWith(name + QLatin1Char('\n'))) << text.toStdString();

@@ -5,6 +5,7 @@
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startcuscontab.h"
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -89,7 +90,7 @@ protected:
             return nullptr;
         show->setChecked(false);
         show->trigger();
-        return startWindow().cusConWindowFor(syncer);
+        return startWindow().cusConTab()->cusConWindowFor(syncer);
     }
     // As the user ends the run: the start window closed, "Close Software" when other windows are open.
     void closeSoftware()

@@ -4,6 +4,7 @@
 #include "app/devices/cuscon/cusconcreatorwindow.h"
 #include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startcuscontab.h"
 
 #include "qel/cuscon/cusconfile.h"
 #include "qel/cuscon/devicesyncer.h"
@@ -102,15 +103,15 @@ protected:
 
 TEST_F(StartCusConTabTest, OneWindowPerControllerHiddenAndUncheckedOnClose)
 {
-    window->toggleCusConShown(entry, true);
-    CusConMainWindow *controller = window->cusConWindowFor(syncer);
+    window->cusConTab()->toggleCusConShown(entry, true);
+    CusConMainWindow *controller = window->cusConTab()->cusConWindowFor(syncer);
     ASSERT_TRUE(controller);
-    window->toggleCusConShown(entry, true);
-    EXPECT_EQ(window->cusConWindowFor(syncer), controller);
+    window->cusConTab()->toggleCusConShown(entry, true);
+    EXPECT_EQ(window->cusConTab()->cusConWindowFor(syncer), controller);
     EXPECT_TRUE(controller->isVisible());
     EXPECT_TRUE(window->isAnyExtraWindowOpen());
 
-    window->toggleCusConShown(entry, false);
+    window->cusConTab()->toggleCusConShown(entry, false);
     EXPECT_FALSE(controller->isVisible());
     EXPECT_FALSE(window->isAnyExtraWindowOpen());
 
@@ -120,7 +121,7 @@ TEST_F(StartCusConTabTest, OneWindowPerControllerHiddenAndUncheckedOnClose)
     EXPECT_TRUE(controller->isVisible());
     controller->close();
     EXPECT_FALSE(showAction()->isChecked());
-    EXPECT_EQ(window->cusConWindowFor(syncer), controller) << "closing only hides it";
+    EXPECT_EQ(window->cusConTab()->cusConWindowFor(syncer), controller) << "closing only hides it";
 }
 
 // The question names the devices in ascending unique-id order; Cancel erases nothing, and every device
@@ -128,7 +129,7 @@ TEST_F(StartCusConTabTest, OneWindowPerControllerHiddenAndUncheckedOnClose)
 TEST_F(StartCusConTabTest, EraseAsksWithTheDevicesAndCancelKeepsTheController)
 {
     prompter.answer(QStringLiteral("Cancel"));
-    window->triggerEraseCusCon(entry);
+    window->cusConTab()->triggerEraseCusCon(entry);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Erasing Custom Controller"));
     std::vector<Qel::Amp2MockDevice *> byUid{amps[0].get(), amps[1].get()};
@@ -142,7 +143,7 @@ TEST_F(StartCusConTabTest, EraseAsksWithTheDevicesAndCancelKeepsTheController)
     for (const auto &amp : amps)
         amp->setOnline(false);
     prompter.answer(QStringLiteral("Cancel"));
-    window->triggerEraseCusCon(entry);
+    window->cusConTab()->triggerEraseCusCon(entry);
     EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Remove Controller from View"));
     EXPECT_NE(syncer->definitionState(), Qel::Cus::DefinitionState::Erased);
 }
@@ -150,11 +151,11 @@ TEST_F(StartCusConTabTest, EraseAsksWithTheDevicesAndCancelKeepsTheController)
 // Cloning with the values in sync warns of nothing and loads definition and values into the creator.
 TEST_F(StartCusConTabTest, CloneInSyncOpensTheCreatorWithoutAWarning)
 {
-    window->startCusConCreatorFromNetwork(entry);
-    EXPECT_TRUE(waitFor([&] { return window->cusConCreator()->isVisible(); }));
+    window->cusConTab()->startCusConCreatorFromNetwork(entry);
+    EXPECT_TRUE(waitFor([&] { return window->cusConTab()->cusConCreator()->isVisible(); }));
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
-    EXPECT_EQ(window->cusConCreator()->replaceTarget(), syncer) << "the clone is linked to the controller";
+    EXPECT_EQ(window->cusConTab()->cusConCreator()->replaceTarget(), syncer) << "the clone is linked to the controller";
 }
 
 // A save writes the file and remembers its folder; a file that cannot be written ends in one box and
@@ -165,12 +166,12 @@ TEST_F(StartCusConTabTest, SaveRemembersTheFolderOnlyWhenTheFileWasWritten)
     const QString bad = folder().filePath(QStringLiteral("missing/folder/stage.cvcd"));
     QString proposed;
     QString answer = bad;
-    window->chooseCusConFileToSave = [&](QWidget *, const QString &, const QString &path, const QString &) {
+    window->cusConTab()->chooseCusConFileToSave = [&](QWidget *, const QString &, const QString &path, const QString &) {
         proposed = path;
         return answer;
     };
     prompter.answer(QStringLiteral("OK"));
-    window->saveCusConFromNetwork(entry);
+    window->cusConTab()->saveCusConFromNetwork(entry);
     EXPECT_TRUE(waitFor([&] { return prompter.unansweredCount() == 0; }));
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Failed Saving Custom Controller"));
@@ -178,7 +179,7 @@ TEST_F(StartCusConTabTest, SaveRemembersTheFolderOnlyWhenTheFileWasWritten)
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Stage"))) << proposed.toStdString();
 
     answer = good;
-    window->saveCusConFromNetwork(entry);
+    window->cusConTab()->saveCusConFromNetwork(entry);
     EXPECT_TRUE(waitFor([&] { return QFile::exists(good); }));
     EXPECT_EQ(QSettings().value(QStringLiteral("cusConPath")).toString(), folder().absolutePath());
     const Qel::Cus::CusConFileContents saved = Qel::Cus::loadCusConFile(good);
@@ -196,17 +197,17 @@ TEST_F(StartCusConTabTest, LoadingAFileIntoTheCreator)
     file.write("not a controller");
     file.close();
     prompter.answer(QStringLiteral("OK"));
-    EXPECT_FALSE(window->loadCusConIntoCreator(broken));
+    EXPECT_FALSE(window->cusConTab()->loadCusConIntoCreator(broken));
     EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Unreadable Custom Controller"));
-    EXPECT_FALSE(window->cusConCreator()->isVisible());
+    EXPECT_FALSE(window->cusConTab()->cusConCreator()->isVisible());
     EXPECT_FALSE(QSettings().contains(QStringLiteral("cusConPath")));
 
     const QString good = folder().filePath(QStringLiteral("stage.cvcd"));
     ASSERT_TRUE(Qel::Cus::saveCusConFile(syncer->definition(), nullptr, good));
-    window->chooseCusConFileToOpen = [&](QWidget *, const QString &, const QString &, const QString &) { return good; };
-    window->startCusConCreatorFromFile();
-    EXPECT_TRUE(window->cusConCreator()->isVisible());
-    EXPECT_EQ(window->cusConCreator()->replaceTarget(), nullptr);
+    window->cusConTab()->chooseCusConFileToOpen = [&](QWidget *, const QString &, const QString &, const QString &) { return good; };
+    window->cusConTab()->startCusConCreatorFromFile();
+    EXPECT_TRUE(window->cusConTab()->cusConCreator()->isVisible());
+    EXPECT_EQ(window->cusConTab()->cusConCreator()->replaceTarget(), nullptr);
     EXPECT_EQ(QSettings().value(QStringLiteral("cusConPath")).toString(), folder().absolutePath());
 }
 
@@ -216,12 +217,12 @@ TEST_F(StartCusConTabTest, CloneOfAControllerErasedMeanwhileIsDropped)
 {
     syncer->setValue(0, QVariant::fromValue(QPair<bool, double>(false, -6.0)));
     ASSERT_NE(syncer->valueState(), Qel::Cus::ValueState::InSync) << "the clone has to wait";
-    window->startCusConCreatorFromNetwork(entry);
+    window->cusConTab()->startCusConCreatorFromNetwork(entry);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     syncer->triggerErase();
     QTest::qWait(300);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(window->cusConCreator()->isVisible());
+    EXPECT_FALSE(window->cusConTab()->cusConCreator()->isVisible());
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdeviceactions.h"
 
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/mockdeviceerror.h"
@@ -58,17 +59,17 @@ struct Action
 };
 
 const Action Actions[] = {
-    {"erase all data", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.eraseFlash(e, false); },
+    {"erase all data", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->eraseFlash(e, false); },
      Msg::MsgEraseFlash, "Erase All Data", true, "Erase Flash", "Error Erasing Flash", false},
-    {"erase user settings", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.eraseFlash(e, true); },
+    {"erase user settings", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->eraseFlash(e, true); },
      Msg::MsgEraseFlash, "Yes", false, "Reset Flash", "Error Erasing Flash", false},
-    {"erase custom controllers", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.eraseCusCons(e); },
+    {"erase custom controllers", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->eraseCusCons(e); },
      Msg::MsgEraseFlash, "Erase Them!", true, "Erase Custom Controllers", "Error Erasing Custom Controllers", true},
-    {"reset audio state", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.resetLivePreset(e); },
+    {"reset audio state", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->resetLivePreset(e); },
      Msg::MsgEraseFlash, "Perform Reset", true, "Reset Audio State", "Error Resetting Audio State", true},
-    {"reboot", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.triggerReboot(e); }, Msg::MsgBootloader,
+    {"reboot", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->triggerReboot(e); }, Msg::MsgBootloader,
      nullptr, false, nullptr, "Failed Triggering Reboot", true},
-    {"identify", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.sendIdentifyCmd(e); }, Msg::MsgIdentify,
+    {"identify", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->sendIdentifyCmd(e); }, Msg::MsgIdentify,
      nullptr, false, nullptr, "Identify Device Failed", true, "Close"},
 };
 
@@ -107,7 +108,7 @@ TEST_F(StartDeviceActionsTest, EachActionAsksFirstThenSendsItsCommand)
 TEST_F(StartDeviceActionsTest, DestructiveEraseOffersCancelAsTheDefault)
 {
     prompter.answer(QStringLiteral("Cancel"));
-    window->eraseFlash(entry.get(), false);
+    window->deviceActions()->eraseFlash(entry.get(), false);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Erase all data on %1?").arg(device->name()));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Erase All Data", "Cancel"}));
@@ -143,8 +144,8 @@ TEST_F(StartDeviceActionsTest, ATimeOutEndsInOneBox)
         const char *title;
         const char *closeButton;
     } cases[] = {
-        {"reboot", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.triggerReboot(e); }, "Reboot Command Timed Out", "OK"},
-        {"identify", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.sendIdentifyCmd(e); }, "Identify Device Timeout", "Close"},
+        {"reboot", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->triggerReboot(e); }, "Reboot Command Timed Out", "OK"},
+        {"identify", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->sendIdentifyCmd(e); }, "Identify Device Timeout", "Close"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +179,7 @@ TEST_F(StartDeviceActionsTest, ResetToGenericPassesTheGateOnlyForFirmwareThatCan
         RefusingJovDevice *gated = injectOwn(refusingJovDevice(record));
         ManagerDeviceEntry row(gated, window->deviceOverviewModel());
         prompter.answer(QStringLiteral("Cancel"));
-        window->resetDevice(&row);
+        window->deviceActions()->resetDevice(&row);
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown[0].title, QLatin1String(c.passes ? "Reset Device to Generic" : "Firmware Update Needed"));
         QCoreApplication::processEvents();
@@ -198,7 +199,7 @@ TEST_F(StartDeviceActionsTest, ResetToGenericAsksDestructivelyThenErasesAndSetsT
     ManagerDeviceEntry row(resettable, window->deviceOverviewModel());
 
     prompter.close();
-    window->resetDevice(&row);
+    window->deviceActions()->resetDevice(&row);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Erase and Reset", "Cancel"}));
@@ -208,7 +209,7 @@ TEST_F(StartDeviceActionsTest, ResetToGenericAsksDestructivelyThenErasesAndSetsT
     EXPECT_EQ(resettable->counts.value(Msg::MsgEraseFlash, 0), 0);
 
     prompter.answer(QStringLiteral("Erase and Reset"));
-    window->resetDevice(&row);
+    window->deviceActions()->resetDevice(&row);
     EXPECT_TRUE(waitFor([&] { return resettable->deviceData().typeId() == 135; }));
     EXPECT_EQ(resettable->counts.value(Msg::MsgEraseFlash, 0), 1);
 
@@ -216,7 +217,7 @@ TEST_F(StartDeviceActionsTest, ResetToGenericAsksDestructivelyThenErasesAndSetsT
     resettable->refusals = {{Msg::MsgEraseFlash, 1, Zan::DeviceError::BadRequest}};
     prompter.answer(QStringLiteral("Erase and Reset"));
     prompter.answer(QStringLiteral("OK"));
-    window->resetDevice(&row);
+    window->deviceActions()->resetDevice(&row);
     EXPECT_TRUE(waitFor([&] { return prompter.unansweredCount() == 0; }));
     EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Error Resetting Device To Generic"));
     EXPECT_TRUE(prompter.shown.last().text.contains(QStringLiteral("(BAD_REQUEST)"))) << prompter.shown.last().text.toStdString();
@@ -230,7 +231,7 @@ TEST_F(StartDeviceActionsTest, RecallAsksOnlyOverUnsavedChanges)
     const std::unique_ptr<Zan::DPreset> stored(repository()->createEmptyPreset(6500));
     device->addPreset(stored.get());
     const Zan::PresetInfoList::Index slot(0, false, 0); // the first factory slot
-    window->recallPreset(device.get(), slot);
+    window->deviceActions()->recallPreset(device.get(), slot);
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(waitFor([&] { return device->writeCounts.value(Msg::MsgPresetRecall, 0) == 1; }));
     // The syncer reads the active preset back after a recall: let that settle before marking it dirty.
@@ -238,7 +239,7 @@ TEST_F(StartDeviceActionsTest, RecallAsksOnlyOverUnsavedChanges)
 
     syncer->setActivePreset(slot, Zan::PresetInfoList::Index(), true);
     prompter.answer(QStringLiteral("Cancel"));
-    window->recallPreset(device.get(), slot);
+    window->deviceActions()->recallPreset(device.get(), slot);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Discard Changes to Current Preset?"));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Switch Preset and Discard Changes", "Cancel"}));
@@ -249,7 +250,7 @@ TEST_F(StartDeviceActionsTest, RecallAsksOnlyOverUnsavedChanges)
     syncer->setActivePreset(slot, Zan::PresetInfoList::Index(), false);
     device->refusals = {{Msg::MsgPresetRecall, 1, Zan::DeviceError::BadRequest, true}};
     prompter.answer(QStringLiteral("OK"));
-    window->recallPreset(device.get(), slot);
+    window->deviceActions()->recallPreset(device.get(), slot);
     EXPECT_TRUE(waitFor([&] { return prompter.unansweredCount() == 0; }));
     EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Preset Recall Failed"));
     EXPECT_EQ(prompter.shown.last().text,
@@ -265,11 +266,11 @@ TEST_F(StartDeviceActionsTest, VendorAndModelDialogsOpenOnlyForAnOnlineDevice)
         const char *offlineLine;
         std::function<bool(QWidget *)> isTheDialog;
     } cases[] = {
-        {"vendor id", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.openVendorIdDialog(e); },
+        {"vendor id", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->openVendorIdDialog(e); },
          "change vendor id: Device is offline.", [](QWidget *d) { return qobject_cast<VendorIdDialog *>(d) != nullptr; }},
-        {"vendor data", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.openVendorDataDialog(e); },
+        {"vendor data", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->openVendorDataDialog(e); },
          "open vendor data: Device is offline.", [](QWidget *d) { return qobject_cast<VendorDataDialog *>(d) != nullptr; }},
-        {"model info", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.openModelInfoDialog(e); },
+        {"model info", [](JovManagerWindow &w, const ManagerDeviceEntry *e) { w.deviceActions()->openModelInfoDialog(e); },
          "open model info: Device is offline.", [](QWidget *d) { return qobject_cast<ModelInfoDialog *>(d) != nullptr; }},
     };
     for (const auto &c : cases) {
@@ -311,7 +312,7 @@ TEST_F(StartDeviceActionsTest, SyncFailuresShowTheirBoxAndUnknownOnesNothing)
         SCOPED_TRACE(c.value);
         if (c.title)
             prompter.answer(QStringLiteral("OK"));
-        window->showSyncFail(device.get(), Qel::SyncFail(c.value), Zan::AbstractRequest::TimedOut);
+        window->deviceActions()->showSyncFail(device.get(), Qel::SyncFail(c.value), Zan::AbstractRequest::TimedOut);
         if (!c.title) {
             EXPECT_TRUE(prompter.shown.isEmpty());
             continue;
@@ -330,7 +331,7 @@ TEST_F(StartDeviceActionsTest, SyncFailuresShowTheirBoxAndUnknownOnesNothing)
 TEST_F(StartDeviceActionsTest, SwitchFailuresAreReportedByReason)
 {
     using Reason = Zan::AbstractRequest::FailureReason;
-    using Report = void (JovManagerWindow::*)(Zan::AbstractRequest *, Reason);
+    using Report = void (StartDeviceActions::*)(Zan::AbstractRequest *, Reason);
     const struct {
         Report report;
         Reason reason;
@@ -338,15 +339,15 @@ TEST_F(StartDeviceActionsTest, SwitchFailuresAreReportedByReason)
         const char *title;
         const char *start;
     } cases[] = {
-        {&JovManagerWindow::showSetInputError, Zan::AbstractRequest::TimedOut, Prompter::Icon::Warning,
+        {&StartDeviceActions::showSetInputError, Zan::AbstractRequest::TimedOut, Prompter::Icon::Warning,
          "Input Switch Failed", "We couldn't get an answer from \"%1\" to our request to switch the input."},
-        {&JovManagerWindow::showSetInputError, Zan::AbstractRequest::Rejected, Prompter::Icon::Warning,
+        {&StartDeviceActions::showSetInputError, Zan::AbstractRequest::Rejected, Prompter::Icon::Warning,
          "Input Switch Failed", "\"%1\" rejected our request to switch the input. (Error "},
-        {&JovManagerWindow::showSetInputError, Zan::AbstractRequest::ProcessingError, Prompter::Icon::Critical,
+        {&StartDeviceActions::showSetInputError, Zan::AbstractRequest::ProcessingError, Prompter::Icon::Critical,
          "Input Switch Failed", "Oops! Looks like there is an application error while switching the input on \"%1\" (technical reason #3)"},
-        {&JovManagerWindow::showPresetRecallError, Zan::AbstractRequest::TimedOut, Prompter::Icon::Warning,
+        {&StartDeviceActions::showPresetRecallError, Zan::AbstractRequest::TimedOut, Prompter::Icon::Warning,
          "Preset Recall Failed", "We couldn't get an answer from \"%1\" to our preset recall request."},
-        {&JovManagerWindow::showPresetRecallError, Zan::AbstractRequest::Aborted, Prompter::Icon::Critical,
+        {&StartDeviceActions::showPresetRecallError, Zan::AbstractRequest::Aborted, Prompter::Icon::Critical,
          "Preset Recall Failed", "Oops! Looks like there is an application error. The preset recall on \"%1\" probably didn't work (technical reason #0)"},
     };
     Zan::SimpleCommandRequest request(device.get(), [](const Zan::AbstractDeviceCommandFactory *) {
@@ -355,7 +356,7 @@ TEST_F(StartDeviceActionsTest, SwitchFailuresAreReportedByReason)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
         prompter.answer(QStringLiteral("OK"));
-        ((*window).*c.report)(&request, c.reason);
+        ((*window->deviceActions()).*c.report)(&request, c.reason);
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown[0].icon, c.icon);
         EXPECT_EQ(prompter.shown[0].title, QLatin1String(c.title));
@@ -373,7 +374,7 @@ TEST_F(StartDeviceActionsTest, EncoderSimulationOpensNothingForADeviceWithoutEnc
         dialog->reject();
         return true;
     });
-    window->openEncoderSimulation(entry.get());
+    window->deviceActions()->openEncoderSimulation(entry.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(driver.seen, 0);
 }
@@ -395,9 +396,9 @@ protected:
 TEST_F(StartLockActionsTest, ToggleLocksAnUnlockedScreenAndUnlocksALockedOne)
 {
     ASSERT_FALSE(locked());
-    window->toggleLockingState(entry.get());
+    window->deviceActions()->toggleLockingState(entry.get());
     EXPECT_TRUE(waitFor([&] { return locked(); }));
-    window->toggleLockingState(entry.get());
+    window->deviceActions()->toggleLockingState(entry.get());
     EXPECT_TRUE(waitFor([&] { return !locked(); }));
     EXPECT_TRUE(prompter.shown.isEmpty());
 
@@ -408,12 +409,12 @@ TEST_F(StartLockActionsTest, ToggleLocksAnUnlockedScreenAndUnlocksALockedOne)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.word);
         if (locked() != c.lockedBefore) {
-            window->toggleLockingState(entry.get());
+            window->deviceActions()->toggleLockingState(entry.get());
             ASSERT_TRUE(waitFor([&] { return locked() == c.lockedBefore; }));
         }
         device->refusals = {{Msg::MsgDeviceData, device->writeCounts.value(Msg::MsgDeviceData, 0), Zan::DeviceError::Busy, true}};
         prompter.answer(QStringLiteral("Close"));
-        window->toggleLockingState(entry.get());
+        window->deviceActions()->toggleLockingState(entry.get());
         EXPECT_TRUE(waitFor([&] { return prompter.unansweredCount() == 0; }));
         QCoreApplication::processEvents();
         ASSERT_EQ(prompter.shown.size(), 1);
@@ -431,7 +432,7 @@ TEST_F(StartLockActionsTest, PinRemovalAsksThenTurnsProtectionAndLockOff)
     device->submitDeviceDataExtension(LockFlags::record(LockFlags::SetPinAndLock, QByteArray(8, '\x11')), 255);
     ASSERT_TRUE(waitFor([&] { return pinOn() && locked(); }));
     prompter.answer(QStringLiteral("Cancel"));
-    window->removePasswordProtection(entry.get());
+    window->deviceActions()->removePasswordProtection(entry.get());
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Remove PIN Protection on \"%1\"?").arg(device->name()));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{"Remove PIN", "Cancel"}));
@@ -439,7 +440,7 @@ TEST_F(StartLockActionsTest, PinRemovalAsksThenTurnsProtectionAndLockOff)
     EXPECT_TRUE(pinOn());
 
     prompter.answer(QStringLiteral("Remove PIN"));
-    window->removePasswordProtection(entry.get());
+    window->deviceActions()->removePasswordProtection(entry.get());
     EXPECT_TRUE(waitFor([&] { return !pinOn() && !locked(); }));
 }
 

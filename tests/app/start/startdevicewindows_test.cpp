@@ -8,6 +8,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
@@ -99,7 +100,7 @@ protected:
     void requestController()
     {
         if (toggle()->isChecked())
-            window->toggleControllerShown(entry.get(), true);
+            window->deviceWindows()->toggleControllerShown(entry.get(), true);
         else
             toggle()->setChecked(true);
     }
@@ -113,16 +114,16 @@ TEST_F(StartDeviceWindowsTest, OneControllerWindowPerDeviceHiddenClosedAndShownA
     requestController();
     requestController();
     EXPECT_EQ(factory.built, 1) << "a second request raises the window it built";
-    AbstractControllerWindow *controller = window->controllerWindowFor(device.get());
+    AbstractControllerWindow *controller = window->deviceWindows()->controllerWindowFor(device.get());
     ASSERT_TRUE(controller);
     EXPECT_TRUE(controller->isVisible());
     EXPECT_EQ(factory.handedAction, entry->action(ManagerDeviceEntry::ShowUserPresetManager));
     EXPECT_TRUE(window->isAnyExtraWindowOpen());
 
     // Unchecking hides the window and keeps it.
-    window->toggleControllerShown(entry.get(), false);
+    window->deviceWindows()->toggleControllerShown(entry.get(), false);
     EXPECT_FALSE(controller->isVisible());
-    EXPECT_EQ(window->controllerWindowFor(device.get()), controller);
+    EXPECT_EQ(window->deviceWindows()->controllerWindowFor(device.get()), controller);
     EXPECT_FALSE(window->isAnyExtraWindowOpen());
 
     // Closing it unchecks the action; checking again shows the same window.
@@ -174,7 +175,7 @@ TEST_F(MadeControllerWindowsTest, TheWindowMakesItFromItsPartsAndDestroysItFirst
     EXPECT_TRUE(handed.configuration && handed.customControllers && handed.firmware && handed.firmwareUpdate);
     entry->action(ManagerDeviceEntry::ToggleController)->setChecked(true);
     EXPECT_EQ(factory->built, 1);
-    EXPECT_TRUE(window->controllerWindowFor(device.get()));
+    EXPECT_TRUE(window->deviceWindows()->controllerWindowFor(device.get()));
     window.reset();
     EXPECT_TRUE(destroyedWithDevicesAlive);
 }
@@ -224,12 +225,12 @@ TEST_F(StartDeviceWindowsTest, LibraryGateWaitsForItsDialog)
         factory.libraryOld = true;
     }
 
-    window->toggleControllerShown(entry.get(), false);
-    window->controllerWindowFor(device.get())->close();
+    window->deviceWindows()->toggleControllerShown(entry.get(), false);
+    window->deviceWindows()->controllerWindowFor(device.get())->close();
     factory.offersLibraryDialog = false;
     requestController();
     EXPECT_FALSE(toggle()->isChecked());
-    EXPECT_FALSE(window->controllerWindowFor(device.get())->isVisible());
+    EXPECT_FALSE(window->deviceWindows()->controllerWindowFor(device.get())->isVisible());
 }
 
 // The monitoring window and the preset manager exist once per device; a device that goes away (demo
@@ -237,19 +238,19 @@ TEST_F(StartDeviceWindowsTest, LibraryGateWaitsForItsDialog)
 TEST_F(StartDeviceWindowsTest, WindowsOfADeviceThatGoesAwayCloseWithIt)
 {
     requestController();
-    window->showMonitorUiForDevice(device.get());
-    window->showUpmForDevice(device.get());
-    QWidget *monitor = window->monitorWindowFor(device.get());
-    QWidget *presets = window->userPresetManagerFor(device.get());
+    window->deviceWindows()->showMonitorUiForDevice(device.get());
+    window->deviceWindows()->showUpmForDevice(device.get());
+    QWidget *monitor = window->deviceWindows()->monitorWindowFor(device.get());
+    QWidget *presets = window->deviceWindows()->userPresetManagerFor(device.get());
     ASSERT_TRUE(monitor && presets);
     monitor->showMinimized();
-    window->showMonitorUiForDevice(device.get());
-    window->showUpmForDevice(device.get());
-    EXPECT_EQ(window->monitorWindowFor(device.get()), monitor);
-    EXPECT_EQ(window->userPresetManagerFor(device.get()), presets);
+    window->deviceWindows()->showMonitorUiForDevice(device.get());
+    window->deviceWindows()->showUpmForDevice(device.get());
+    EXPECT_EQ(window->deviceWindows()->monitorWindowFor(device.get()), monitor);
+    EXPECT_EQ(window->deviceWindows()->userPresetManagerFor(device.get()), presets);
     EXPECT_FALSE(monitor->isMinimized());
 
-    QPointer<QWidget> controller(window->controllerWindowFor(device.get()));
+    QPointer<QWidget> controller(window->deviceWindows()->controllerWindowFor(device.get()));
     QPointer<QWidget> watchedMonitor(monitor);
     QPointer<QWidget> watchedPresets(presets);
     Zan::Device *gone = device.get();
@@ -258,8 +259,8 @@ TEST_F(StartDeviceWindowsTest, WindowsOfADeviceThatGoesAwayCloseWithIt)
     EXPECT_FALSE(controller);
     EXPECT_FALSE(watchedMonitor);
     EXPECT_FALSE(watchedPresets);
-    EXPECT_FALSE(window->controllerWindowFor(gone));
-    EXPECT_FALSE(window->monitorWindowFor(gone));
+    EXPECT_FALSE(window->deviceWindows()->controllerWindowFor(gone));
+    EXPECT_FALSE(window->deviceWindows()->monitorWindowFor(gone));
     EXPECT_FALSE(window->isAnyExtraWindowOpen());
 }
 
@@ -272,16 +273,16 @@ TEST_F(StartDeviceWindowsTest, DemoDevicesSwitchedOffCloseTheirWindows)
     demo->setActive(true);
     Zan::Device *demoAmp = demo->demoDevices().back().get();
     ASSERT_TRUE(waitFor([&] { return window->deviceOverviewModel()->syncerForDevice(demoAmp) != nullptr; }));
-    window->showMonitorUiForDevice(demoAmp);
-    window->showMonitorUiForDevice(device.get());
-    QPointer<QWidget> demoMonitor(window->monitorWindowFor(demoAmp));
-    QPointer<QWidget> realMonitor(window->monitorWindowFor(device.get()));
+    window->deviceWindows()->showMonitorUiForDevice(demoAmp);
+    window->deviceWindows()->showMonitorUiForDevice(device.get());
+    QPointer<QWidget> demoMonitor(window->deviceWindows()->monitorWindowFor(demoAmp));
+    QPointer<QWidget> realMonitor(window->deviceWindows()->monitorWindowFor(device.get()));
     ASSERT_TRUE(demoMonitor && realMonitor);
 
     demo->setActive(false);
     device->setOnline(false);
     EXPECT_FALSE(demoMonitor);
-    EXPECT_FALSE(window->monitorWindowFor(demoAmp));
+    EXPECT_FALSE(window->deviceWindows()->monitorWindowFor(demoAmp));
     EXPECT_TRUE(realMonitor);
     device->setOnline(true);
 }

@@ -6,6 +6,7 @@
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/dddcompatibility.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startuploads.h"
 
 #include "qel/project/dbmanager.h"
 #include "qel/speakers/dsddddfacade.h"
@@ -131,9 +132,9 @@ protected:
     // Offers the file to the upload; nothing may reach the device.
     void upload(const QString &file)
     {
-        window->chooseFileToOpen = [file](QWidget *, const QString &, const QString &, const QString &) { return file; };
+        window->uploads()->chooseFileToOpen = [file](QWidget *, const QString &, const QString &, const QString &) { return file; };
         const int before = device->writeCounts.value(Msg::MsgPreset, 0) + device->writeCounts.value(Msg::MsgDeviceData, 0);
-        window->uploadDdd(entry.get());
+        window->uploads()->uploadDdd(entry.get());
         QCoreApplication::processEvents();
         EXPECT_EQ(device->writeCounts.value(Msg::MsgPreset, 0) + device->writeCounts.value(Msg::MsgDeviceData, 0), before);
     }
@@ -188,15 +189,15 @@ TEST_F(StartUploadsTest, DemoDeviceFromADefinitionFile)
 {
     const int rows = window->deviceOverviewModel()->rowCount();
     QString file = amplifier;
-    window->chooseFileToOpen = [&](QWidget *, const QString &, const QString &, const QString &) { return file; };
+    window->uploads()->chooseFileToOpen = [&](QWidget *, const QString &, const QString &, const QString &) { return file; };
     prompter.answer(QStringLiteral("OK"));
-    window->createDemoDeviceFromDdd();
+    window->uploads()->createDemoDeviceFromDdd();
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("DDD Unsupported"));
     EXPECT_EQ(window->deviceOverviewModel()->rowCount(), rows);
 
     file = matching;
-    window->createDemoDeviceFromDdd();
+    window->uploads()->createDemoDeviceFromDdd();
     EXPECT_TRUE(waitFor([&] { return window->deviceOverviewModel()->rowCount() == rows + 1; }));
     EXPECT_EQ(prompter.shown.size(), 1);
 }
@@ -205,7 +206,7 @@ TEST_F(StartUploadsTest, DemoDeviceFromADefinitionFile)
 TEST_F(StartUploadsTest, BatchLibraryUpdateWithoutALibrary)
 {
     prompter.answer(QStringLiteral("OK"));
-    window->batchPresetLibUpdate();
+    window->uploads()->batchPresetLibUpdate();
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Operation not supported"));
 }
@@ -214,10 +215,10 @@ TEST_F(StartUploadsTest, BatchLibraryUpdateWithoutALibrary)
 TEST_F(StartUploadsTest, BrowsingAModuleDefinitionFindsNoSpeakerPresets)
 {
     prompter.answer(QStringLiteral("OK"));
-    EXPECT_FALSE(window->openDsdOrDddInternal(matching));
+    EXPECT_FALSE(window->uploads()->openDsdOrDddInternal(matching));
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("No Speaker Presets Found"));
-    EXPECT_FALSE(window->openDsdOrDddInternal(QString()));
+    EXPECT_FALSE(window->uploads()->openDsdOrDddInternal(QString()));
     EXPECT_EQ(prompter.shown.size(), 1);
 }
 
@@ -225,7 +226,7 @@ TEST_F(StartUploadsTest, BrowsingAModuleDefinitionFindsNoSpeakerPresets)
 TEST_F(StartUploadsTest, DesignerUploadRecommendsTheFirmwareUpdateFirst)
 {
     prompter.answer(QStringLiteral("Cancel"));
-    window->uploadDeveloperProject(entry.get());
+    window->uploads()->uploadDeveloperProject(entry.get());
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Firmware Update Recommended"));
     EXPECT_EQ(prompter.shown[0].buttons, (QStringList{QStringLiteral("Update Firmware Now (Recommended)"),

@@ -3,6 +3,7 @@
 // through the single-instance message opens in it.
 
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/system/editors/systemprojectmanagementui.h"
 #include "app/system/window/jovsystemmodule.h"
 #include "app/system/window/jovsystemwindow.h"
@@ -44,17 +45,17 @@ TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
     modules.system = &system;
     window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
     window->show();
-    EXPECT_EQ(window->systemWindow(), nullptr);
+    EXPECT_EQ(window->modules()->systemWindow(), nullptr);
 
-    window->openJovSystem();
-    auto *systemWindow = qobject_cast<JovSystemWindow *>(window->systemWindow());
+    window->modules()->openJovSystem();
+    auto *systemWindow = qobject_cast<JovSystemWindow *>(window->modules()->systemWindow());
     ASSERT_NE(systemWindow, nullptr);
     EXPECT_TRUE(systemWindow->isVisible());
     EXPECT_TRUE(systemWindow->isWindow());
     EXPECT_EQ(systemWindow->parentWidget(), window.get());
     systemWindow->hide();
-    window->openJovSystem();
-    EXPECT_EQ(window->systemWindow(), systemWindow);
+    window->modules()->openJovSystem();
+    EXPECT_EQ(window->modules()->systemWindow(), systemWindow);
     EXPECT_TRUE(systemWindow->isVisible());
 
     // The working scenario knows the speaker definitions and runs a simulation: the panes look them up.
@@ -69,7 +70,7 @@ TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
     manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Other"));
     systemWindow->projectManagement()->notifyWorkingProjectSynced();
     window->processApplicationMessage("open:" + project.toUtf8());
-    EXPECT_EQ(window->systemWindow(), systemWindow);
+    EXPECT_EQ(window->modules()->systemWindow(), systemWindow);
     EXPECT_EQ(systemWindow->projectManagement()->currentProjectFnam(), QFileInfo(project).canonicalFilePath());
     EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Handed In"));
     EXPECT_EQ(systemWindow->windowTitle(), QStringLiteral("handed - KEP"));

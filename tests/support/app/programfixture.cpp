@@ -6,6 +6,8 @@
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
+#include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "support/waitfor.h"
 #include "zan/devices/mockdevice.h"
@@ -120,10 +122,10 @@ QMainWindow *ProgramFixture::openDesigner()
     if (button)
         button->click();
     // The window comes up at once and fills its pages once it has painted itself.
-    if (auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().designerWindow())) {
+    if (auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().modules()->designerWindow())) {
         EXPECT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000)) << "the designer's pages stayed empty";
     }
-    return startWindow().designerWindow();
+    return startWindow().modules()->designerWindow();
 }
 
 SystemWindow *ProgramFixture::openSystemDesign()
@@ -132,7 +134,7 @@ SystemWindow *ProgramFixture::openSystemDesign()
     EXPECT_TRUE(button);
     if (button)
         button->click();
-    return startWindow().systemWindow();
+    return startWindow().modules()->systemWindow();
 }
 
 QWidget *ProgramFixture::openVirtualDeviceManager()
@@ -152,7 +154,7 @@ AbstractControllerWindow *ProgramFixture::openControllerWindow(Zan::Device *devi
     toggle->setChecked(false);
     toggle->setChecked(true);
     QCoreApplication::processEvents();
-    return startWindow().controllerWindowFor(device);
+    return startWindow().deviceWindows()->controllerWindowFor(device);
 }
 
 QAction *ProgramFixture::menuAction(QMainWindow *window, const QStringList &path)

@@ -13,6 +13,7 @@
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/designer/window/rescuepointhelper.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/start/program.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -28,8 +29,8 @@ CORVANA_GALLERY_PAGES("designer/window")
 {
     // The program's designer, as the start window's button opens it, over a fresh project of each type.
     JovManagerWindow &start = *gallery.program().startWindow();
-    start.openDeveloper();
-    auto *window = qobject_cast<JovDeveloperWindow *>(start.designerWindow());
+    start.modules()->openDeveloper();
+    auto *window = qobject_cast<JovDeveloperWindow *>(start.modules()->designerWindow());
     PresetManager *manager = start.presetManager();
     if (!window || !manager)
         return;

@@ -8,6 +8,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "app/devices/krel/mockdevicedialog.h"
 #include "app/devices/krel/tablogicalchannel.h"
@@ -65,7 +66,7 @@ KrelCon::ControllerWindow *openController(JovManagerWindow &start, Zan::Device *
         return nullptr;
     toggle->setChecked(true);
     QCoreApplication::processEvents();
-    if (!start.controllerWindowFor(device)) {
+    if (!start.deviceWindows()->controllerWindowFor(device)) {
         Kos::Sui::Amp2PresetLibUploadDialog *library = nullptr;
         spinUntil([&] {
             for (QWidget *widget : QApplication::topLevelWidgets())
@@ -80,9 +81,9 @@ KrelCon::ControllerWindow *openController(JovManagerWindow &start, Zan::Device *
                     upload = button;
         if (upload && spinUntil([&] { return upload->isEnabled(); }, 20000))
             upload->click();
-        spinUntil([&] { return start.controllerWindowFor(device) != nullptr; }, 30000);
+        spinUntil([&] { return start.deviceWindows()->controllerWindowFor(device) != nullptr; }, 30000);
     }
-    return qobject_cast<KrelCon::ControllerWindow *>(start.controllerWindowFor(device));
+    return qobject_cast<KrelCon::ControllerWindow *>(start.deviceWindows()->controllerWindowFor(device));
 }
 
 } // namespace

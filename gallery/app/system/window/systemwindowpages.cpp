@@ -14,6 +14,7 @@
 #include "app/system/window/scenarioreportgenerator.h"
 #include "app/system/window/scenariorescuepoints.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
 #include "gallery/app/system/views/mapsdrawn.h"
@@ -83,8 +84,8 @@ struct SystemScenario
     explicit SystemScenario(Program &program)
     {
         JovManagerWindow &start = *program.startWindow();
-        start.openJovSystem();
-        window = qobject_cast<JovSystemWindow *>(start.systemWindow());
+        start.modules()->openJovSystem();
+        window = qobject_cast<JovSystemWindow *>(start.modules()->systemWindow());
         manager = window ? window->manager() : nullptr;
     }
 

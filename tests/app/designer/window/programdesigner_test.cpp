@@ -6,6 +6,7 @@
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "qel/project/projectdefaults.h"
 #include "support/app/contrast.h"
 #include "support/app/programfixture.h"
@@ -216,7 +217,7 @@ TEST_F(DesignerProgramTest, ComesUpAtOnceAndFillsItsPagesUnderItsBusyPanel)
     auto *button = startWindow().findChild<QPushButton *>(QStringLiteral("openDeveloperButton"));
     ASSERT_TRUE(button);
     button->click();
-    auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().designerWindow());
+    auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().modules()->designerWindow());
     ASSERT_TRUE(designer);
     EXPECT_TRUE(designer->isVisible());
     EXPECT_FALSE(designer->arePagesFilled()) << "the pages were filled before the window was seen";

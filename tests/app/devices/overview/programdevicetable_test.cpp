@@ -16,6 +16,8 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
+#include "app/start/startcuscontab.h"
 #include "qel/cuscon/connectionmodel.h"
 #include "qel/cuscon/definitionmodel.h"
 #include "qel/cuscon/devicesyncer.h"
@@ -144,8 +146,8 @@ protected:
         ASSERT_NE(upload, nullptr);
         ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, 20000));
         upload->click();
-        ASSERT_TRUE(waitFor([&] { return startWindow().controllerWindowFor(amp) != nullptr; }, 30000));
-        AbstractControllerWindow *opened = startWindow().controllerWindowFor(amp);
+        ASSERT_TRUE(waitFor([&] { return startWindow().deviceWindows()->controllerWindowFor(amp) != nullptr; }, 30000));
+        AbstractControllerWindow *opened = startWindow().deviceWindows()->controllerWindowFor(amp);
         ASSERT_TRUE(waitFor([&] { return amp->presetListSyncer()->presetList().names().contains(preset); }, 30000))
             << amp->presetListSyncer()->presetList().names().join(QLatin1Char(',')).toStdString();
         *controller = qobject_cast<KrelCon::ControllerWindow *>(opened);
@@ -326,7 +328,7 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
             newController = action;
     ASSERT_NE(newController, nullptr);
     newController->trigger();
-    CusConCreatorWindow *creator = startWindow().cusConCreator();
+    CusConCreatorWindow *creator = startWindow().cusConTab()->cusConCreator();
     ASSERT_TRUE(creator->isVisible());
     const Zan::TIAddr main{"device", "input", 0};
     for (Zan::CusConCtlType type : {Zan::CusConCtlType::Gain, Zan::CusConCtlType::Mute}) {
@@ -390,7 +392,7 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
     ASSERT_TRUE(waitFor([&] { return (toggle = overview->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController)); }));
     ASSERT_FALSE(toggle->isChecked());
     toggle->trigger(); // the row's Controller button
-    CusConMainWindow *window = startWindow().cusConWindowFor(syncer);
+    CusConMainWindow *window = startWindow().cusConTab()->cusConWindowFor(syncer);
     ASSERT_NE(window, nullptr);
     ZanGui::CautiousDoubleSpinBox *gain = nullptr;
     QPushButton *mute = nullptr;

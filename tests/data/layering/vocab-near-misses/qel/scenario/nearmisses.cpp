@@ -46,4 +46,15 @@ const QString XKey = LsField::PosX;
 const QStringList NotTheKey{QStringLiteral("pos_x"), QStringLiteral("calc.cmpts.2.pos_x"), QStringLiteral("ls.")};
 const QString Query = QStringLiteral("SELECT ls.pos_x FROM device_loudspeaker_system AS ls");
 
+// Integers that are no unique ids: a count computed from an id, a flow named like one, features;
+// and an id of the one type.
+int connections(const Zan::Device *device, const Zan::TIAddr &address)
+{
+    const int n = control.nConnectionsTo(device->uniqueId(), address);
+    int fluid = 0;
+    quint32 features = 0;
+    Zan::DeviceUniqueId m_deviceUid = device->uniqueId();
+    return n + fluid + int(features);
+}
+
 } // namespace Qel

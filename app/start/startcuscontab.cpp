@@ -1,8 +1,9 @@
 // The custom-controller tab of the start window: a controller window and a status window per controller,
 // erasing, cloning into the creator and saving to and loading from files.
 
-#include "app/start/jovmanagerwindow.h"
+#include "app/start/startcuscontab.h"
 
+#include "app/common/abstractcontrollerwindow.h"
 #include "app/common/prompter.h"
 #include "app/devices/cuscon/cusconcreatorwindow.h"
 #include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
@@ -53,7 +54,7 @@ void rememberCusConFolder(const QString &file)
 
 QString cusConFilter()
 {
-    return QCoreApplication::translate("JovManagerWindow", "Custom Controller (*.%1)").arg(CusConSuffix);
+    return QCoreApplication::translate("StartCusConTab", "Custom Controller (*.%1)").arg(CusConSuffix);
 }
 
 bool isGoingAway(const Qel::Cus::DeviceSyncer *syncer)
@@ -80,7 +81,7 @@ bool isDefinitionComplete(const Zan::CusConDefinition &definition)
 
 } // namespace
 
-const JovManagerWindow::CusConFailGetMsgs &JovManagerWindow::cloneMsgs()
+const StartCusConTab::CusConFailGetMsgs &StartCusConTab::cloneMsgs()
 {
     static const CusConFailGetMsgs msgs{
         tr("You are opening an incomplete Custom Controller. It could not be loaded completely, since some of its "
@@ -94,7 +95,7 @@ const JovManagerWindow::CusConFailGetMsgs &JovManagerWindow::cloneMsgs()
     return msgs;
 }
 
-const JovManagerWindow::CusConFailGetMsgs &JovManagerWindow::saveMsgs()
+const StartCusConTab::CusConFailGetMsgs &StartCusConTab::saveMsgs()
 {
     static const CusConFailGetMsgs msgs{
         tr("You are saving an incomplete Custom Controller. It could not be loaded completely, since some of its "
@@ -108,22 +109,47 @@ const JovManagerWindow::CusConFailGetMsgs &JovManagerWindow::saveMsgs()
     return msgs;
 }
 
-void JovManagerWindow::connectCusConTab()
+StartCusConTab::StartCusConTab(const StartParts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
 {
+    m_creator = new CusConCreatorWindow(parts.devices, parts.customControllers, parts.typeExpert, parts.window);
+    m_creator->setWindowFlag(Qt::Window);
     chooseCusConFileToSave = &ZanGui::getSaveFileName;
     chooseCusConFileToOpen = [](QWidget *parent, const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     };
     using Model = Qel::Cus::OverviewModel;
-    connect(m_cusConOverviewModel, &Model::toggleControllerRequested, this, &JovManagerWindow::toggleCusConShown);
-    connect(m_cusConOverviewModel, &Model::eraseRequested, this, &JovManagerWindow::triggerEraseCusCon);
-    connect(m_cusConOverviewModel, &Model::showDetailedStatusRequested, this, &JovManagerWindow::showCusConStatus);
-    connect(m_cusConOverviewModel, &Model::editRequested, this, &JovManagerWindow::startCusConCreatorFromNetwork);
-    connect(m_cusConOverviewModel, &Model::saveRequested, this, &JovManagerWindow::saveCusConFromNetwork);
-    connect(m_cusConTable, &QAbstractItemView::clicked, this, &JovManagerWindow::onCusConTableClicked);
+    connect(parts.cusConTable, &Model::toggleControllerRequested, this, &StartCusConTab::toggleCusConShown);
+    connect(parts.cusConTable, &Model::eraseRequested, this, &StartCusConTab::triggerEraseCusCon);
+    connect(parts.cusConTable, &Model::showDetailedStatusRequested, this, &StartCusConTab::showCusConStatus);
+    connect(parts.cusConTable, &Model::editRequested, this, &StartCusConTab::startCusConCreatorFromNetwork);
+    connect(parts.cusConTable, &Model::saveRequested, this, &StartCusConTab::saveCusConFromNetwork);
 }
 
-void JovManagerWindow::watchCusConState(Qel::Cus::DeviceSyncer *syncer)
+StartCusConTab::~StartCusConTab()
+{
+    // The creator validates names against the controller manager, which outlives this tab.
+    delete m_creator;
+    m_creator = nullptr;
+    for (const QPointer<CusConMainWindow> &window : qAsConst(m_windows))
+        delete window.data();
+}
+
+bool StartCusConTab::isAnyWindowVisible() const
+{
+    if (m_creator && m_creator->isVisible())
+        return true;
+    for (const QPointer<CusConMainWindow> &window : m_windows)
+        if (window && window->isVisible())
+            return true;
+    for (const QPointer<CusConDetailedStatusDisplay> &display : m_statusDisplays)
+        if (display && display->isVisible())
+            return true;
+    return false;
+}
+
+void StartCusConTab::watchCusConState(Qel::Cus::DeviceSyncer *syncer)
 {
     connect(syncer, &Qel::Cus::DeviceSyncer::stateChanged, this, [this, syncer](bool definitionChanged) {
         if (definitionChanged && isGoingAway(syncer))
@@ -131,17 +157,17 @@ void JovManagerWindow::watchCusConState(Qel::Cus::DeviceSyncer *syncer)
     }, Qt::UniqueConnection);
 }
 
-CusConMainWindow *JovManagerWindow::cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const
+CusConMainWindow *StartCusConTab::cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const
 {
-    return m_cusConWindows.value(syncer);
+    return m_windows.value(syncer);
 }
 
-void JovManagerWindow::toggleCusConShown(const Qel::Cus::OverviewModel::Entry *entry, bool show)
+void StartCusConTab::toggleCusConShown(const Qel::Cus::OverviewModel::Entry *entry, bool show)
 {
     Qel::Cus::DeviceSyncer *syncer = entry ? entry->syncer : nullptr;
     if (!syncer)
         return;
-    if (CusConMainWindow *window = m_cusConWindows.value(syncer)) {
+    if (CusConMainWindow *window = m_windows.value(syncer)) {
         if (show) {
             window->showNormal();
             window->raise();
@@ -153,57 +179,57 @@ void JovManagerWindow::toggleCusConShown(const Qel::Cus::OverviewModel::Entry *e
     if (!show)
         return;
     qCDebug(lcApp) << "Start Module::CustomController";
-    auto *window = new CusConMainWindow(syncer, m_deviceManager, m_repository, m_cusConManager);
+    auto *window = new CusConMainWindow(syncer, m_parts.devices, m_parts.repository, m_parts.customControllers);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
-    QPointer<QAction> action(m_cusConOverviewModel->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));
+    QPointer<QAction> action(m_parts.cusConTable->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));
     connect(window, &AbstractControllerWindow::windowClosed, this, [action] {
         if (action)
             action->setChecked(false);
     });
-    m_cusConWindows.insert(syncer, window);
+    m_windows.insert(syncer, window);
     watchCusConState(syncer);
 }
 
-void JovManagerWindow::showCusConStatus(const Qel::Cus::OverviewModel::Entry *entry)
+void StartCusConTab::showCusConStatus(const Qel::Cus::OverviewModel::Entry *entry)
 {
     Qel::Cus::DeviceSyncer *syncer = entry ? entry->syncer : nullptr;
     if (!syncer)
         return;
-    if (CusConDetailedStatusDisplay *display = m_cusConStatusDisplays.value(syncer)) {
+    if (CusConDetailedStatusDisplay *display = m_statusDisplays.value(syncer)) {
         display->raise();
         return;
     }
-    auto *display = new CusConDetailedStatusDisplay(syncer, this);
+    auto *display = new CusConDetailedStatusDisplay(syncer, m_parts.window);
     display->setWindowFlag(Qt::Window);
     display->setAttribute(Qt::WA_DeleteOnClose);
     display->show();
-    m_cusConStatusDisplays.insert(syncer, display);
+    m_statusDisplays.insert(syncer, display);
     watchCusConState(syncer);
 }
 
-void JovManagerWindow::onCusConTableClicked(const QModelIndex &index)
+void StartCusConTab::onCusConTableClicked(const QModelIndex &index)
 {
     if (index.column() == Qel::Cus::OverviewModel::ColStatus)
-        showCusConStatus(m_cusConOverviewModel->entryForRow(index.row()));
+        showCusConStatus(m_parts.cusConTable->entryForRow(index.row()));
 }
 
-void JovManagerWindow::onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer)
+void StartCusConTab::onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer)
 {
     if (syncer && isGoingAway(syncer))
         onCusConDeleted(syncer);
 }
 
-void JovManagerWindow::onCusConDeleted(Qel::Cus::DeviceSyncer *syncer)
+void StartCusConTab::onCusConDeleted(Qel::Cus::DeviceSyncer *syncer)
 {
-    if (QPointer<CusConDetailedStatusDisplay> display = m_cusConStatusDisplays.take(syncer))
+    if (QPointer<CusConDetailedStatusDisplay> display = m_statusDisplays.take(syncer))
         display->deleteLater();
-    if (QPointer<CusConMainWindow> window = m_cusConWindows.take(syncer))
+    if (QPointer<CusConMainWindow> window = m_windows.take(syncer))
         window->deleteLater();
     disconnect(syncer, nullptr, this, nullptr);
 }
 
-void JovManagerWindow::triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *entry)
+void StartCusConTab::triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *entry)
 {
     Qel::Cus::DeviceSyncer *syncer = entry ? entry->syncer : nullptr;
     if (!syncer)
@@ -238,13 +264,13 @@ void JovManagerWindow::triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *
                   "of output levels, therefore remember to <b>turn off all input signals</b> on these devices!</p>")
                    .arg(name, deviceList(online));
     }
-    if (!Prompter::current().confirm(this, Prompter::Icon::Information, title, text, tr("OK")))
+    if (!Prompter::current().confirm(m_parts.window, Prompter::Icon::Information, title, text, tr("OK")))
         return;
     // With no device online the syncer only drops the controller from the view.
     syncer->triggerErase();
 }
 
-void JovManagerWindow::tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusConFailGetMsgs &msgs,
+void StartCusConTab::tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusConFailGetMsgs &msgs,
                                         const std::function<void(Zan::CusConDefinition, const Zan::CusConValues *)> &callback)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -270,7 +296,7 @@ void JovManagerWindow::tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const Cu
         }
     });
     QPointer<Qel::Cus::DeviceSyncer> guardedSyncer(syncer);
-    QPointer<JovManagerWindow> window(this);
+    QPointer<QWidget> window(m_parts.window);
     // The attempt may end inside an erase, before the syncer says so: the outcome is read on the next turn.
     syncer->afterSyncAttempt([guardedSyncer, window, msgs, callback, restoreOnce, guard]() {
         QTimer::singleShot(0, guard, [guardedSyncer, window, msgs, callback, restoreOnce, guard] {
@@ -296,19 +322,19 @@ void JovManagerWindow::tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const Cu
     });
 }
 
-void JovManagerWindow::startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel::Entry *entry)
+void StartCusConTab::startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel::Entry *entry)
 {
     Qel::Cus::DeviceSyncer *syncer = entry ? entry->syncer : nullptr;
     if (!syncer)
         return;
     qCDebug(lcApp).noquote() << "Open" << syncer->definition().technicalName() << "...";
     tryGetDefAndVals(syncer, cloneMsgs(), [this](Zan::CusConDefinition definition, const Zan::CusConValues *values) {
-        m_cusConCreator->loadDefinitionToUi(definition, true, values);
-        ZanGui::showAndRaise(m_cusConCreator);
+        m_creator->loadDefinitionToUi(definition, true, values);
+        ZanGui::showAndRaise(m_creator);
     });
 }
 
-void JovManagerWindow::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry *entry)
+void StartCusConTab::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry *entry)
 {
     Qel::Cus::DeviceSyncer *syncer = entry ? entry->syncer : nullptr;
     if (!syncer)
@@ -316,7 +342,7 @@ void JovManagerWindow::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entr
     qCDebug(lcApp).noquote() << "Save" << syncer->definition().technicalName() << "...";
     tryGetDefAndVals(syncer, saveMsgs(), [this](Zan::CusConDefinition definition, const Zan::CusConValues *values) {
         const QString proposed = QDir(cusConFolder()).filePath(Zan::makeSafeFileName(definition.displayName()));
-        const QString path = chooseCusConFileToSave(this, tr("Save Custom Controller to File..."), proposed, cusConFilter());
+        const QString path = chooseCusConFileToSave(m_parts.window, tr("Save Custom Controller to File..."), proposed, cusConFilter());
         if (path.isEmpty())
             return;
         bool saved = false;
@@ -327,7 +353,7 @@ void JovManagerWindow::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entr
         }
         // A file that could not be written is a failure too: the old file stays and nothing is remembered.
         if (!saved) {
-            Prompter::current().tell(this, Prompter::Icon::Critical, tr("Failed Saving Custom Controller"),
+            Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Failed Saving Custom Controller"),
                                      tr("The Custom Controller \"%1\" could not be saved to %2.")
                                          .arg(definition.displayName(), path));
             return;
@@ -336,30 +362,30 @@ void JovManagerWindow::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entr
     });
 }
 
-void JovManagerWindow::startEmptyCusConCreator()
+void StartCusConTab::startEmptyCusConCreator()
 {
-    m_cusConCreator->resetUi();
-    ZanGui::showAndRaise(m_cusConCreator);
+    m_creator->resetUi();
+    ZanGui::showAndRaise(m_creator);
 }
 
-void JovManagerWindow::startCusConCreatorFromFile()
+void StartCusConTab::startCusConCreatorFromFile()
 {
     const QString path =
-        chooseCusConFileToOpen(this, tr("Create new Custom Controller from File..."), cusConFolder(), cusConFilter());
+        chooseCusConFileToOpen(m_parts.window, tr("Create new Custom Controller from File..."), cusConFolder(), cusConFilter());
     if (!path.isEmpty())
         loadCusConIntoCreator(path);
 }
 
-bool JovManagerWindow::loadCusConIntoCreator(const QString &path)
+bool StartCusConTab::loadCusConIntoCreator(const QString &path)
 {
     const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path);
     if (!contents.definition) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
                                  tr("The file \"%1\" could not be read as a Custom Controller definition.").arg(path));
         return false;
     }
-    m_cusConCreator->loadDefinitionToUi(*contents.definition, false, contents.values.get());
-    ZanGui::showAndRaise(m_cusConCreator);
+    m_creator->loadDefinitionToUi(*contents.definition, false, contents.values.get());
+    ZanGui::showAndRaise(m_creator);
     rememberCusConFolder(path);
     return true;
 }

@@ -1,7 +1,7 @@
 // The per-device windows of the start window: controller, monitoring, user preset manager and repair
 // dialog, one window of each kind per device, re-shown on a repeated request.
 
-#include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/abstractconwindowfactory.h"
@@ -35,10 +35,12 @@ void uncheck(QAction *action)
 
 } // namespace
 
-void JovManagerWindow::connectDeviceWindows()
+StartDeviceWindows::StartDeviceWindows(const StartParts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
 {
-    DeviceOverviewModel *m = m_deviceOverviewModel;
-    connect(m, &DeviceOverviewModel::toggleControllerRequested, this, &JovManagerWindow::toggleControllerShown);
+    DeviceOverviewModel *m = parts.table;
+    connect(m, &DeviceOverviewModel::toggleControllerRequested, this, &StartDeviceWindows::toggleControllerShown);
     connect(m, &DeviceOverviewModel::monitorRequested, this,
             [this](const ManagerDeviceEntry *entry) { showMonitorUiForDevice(entry ? entry->device() : nullptr); });
     connect(m, &DeviceOverviewModel::showUserPresetManagerRequested, this,
@@ -47,23 +49,43 @@ void JovManagerWindow::connectDeviceWindows()
             [this](const ManagerDeviceEntry *entry) { openDeviceDoctor(entry ? entry->device() : nullptr); });
 }
 
-void JovManagerWindow::closeWindowsOf(Zan::Device *device)
+StartDeviceWindows::~StartDeviceWindows()
+{
+    m_controllerWindows.clear();
+    for (auto *windows : {&m_monitorWindows, &m_upmWindows})
+        for (const QPointer<QWidget> &window : qAsConst(*windows))
+            delete window.data();
+}
+
+bool StartDeviceWindows::isAnyWindowVisible() const
+{
+    for (const auto &window : m_controllerWindows)
+        if (window && window->isVisible())
+            return true;
+    for (const auto *windows : {&m_monitorWindows, &m_upmWindows})
+        for (const QPointer<QWidget> &window : *windows)
+            if (window && window->isVisible())
+                return true;
+    return false;
+}
+
+void StartDeviceWindows::closeWindowsOf(Zan::Device *device)
 {
     m_controllerWindows.remove(device);
     delete m_monitorWindows.take(device);
     delete m_upmWindows.take(device);
 }
 
-bool JovManagerWindow::isDemoDevice(const Zan::Device *device) const
+bool StartDeviceWindows::isDemoDevice(const Zan::Device *device) const
 {
-    for (const auto *devices : {&m_demoDevices->demoDevices(), &m_demoDevices->definitionDevices()})
+    for (const auto *devices : {&m_parts.demoDevices->demoDevices(), &m_parts.demoDevices->definitionDevices()})
         for (const auto &demo : *devices)
             if (demo.get() == device)
                 return true;
     return false;
 }
 
-void JovManagerWindow::forgetWindowsOf(Zan::Device *device)
+void StartDeviceWindows::forgetWindowsOf(Zan::Device *device)
 {
     if (m_watchedDevices.contains(device))
         return;
@@ -80,7 +102,7 @@ void JovManagerWindow::forgetWindowsOf(Zan::Device *device)
     });
 }
 
-void JovManagerWindow::toggleControllerShown(const ManagerDeviceEntry *entry, bool show)
+void StartDeviceWindows::toggleControllerShown(const ManagerDeviceEntry *entry, bool show)
 {
     Zan::Device *device = entry ? entry->device() : nullptr;
     if (!device)
@@ -91,14 +113,14 @@ void JovManagerWindow::toggleControllerShown(const ManagerDeviceEntry *entry, bo
             window->hide();
         return;
     }
-    const AbstractConWindowFactory *factory = m_modules.controllerWindows;
+    const AbstractConWindowFactory *factory = m_parts.controllerWindows;
     if (!factory) {
         uncheck(action);
         return;
     }
     const QString text = tr("In order to work with this version of %1, the firmware on \"%2\" needs an update.")
                              .arg(factory->title(device), device->name());
-    if (!m_firmwareFlows->requireFirmware(
+    if (!m_parts.firmwareFlows->requireFirmware(
             device, [factory](const Zan::Device *d) { return !factory->isFirmwareUpdateNeeded(d); }, text, true)) {
         uncheck(action);
         return;
@@ -107,7 +129,7 @@ void JovManagerWindow::toggleControllerShown(const ManagerDeviceEntry *entry, bo
         actuallyShowController(entry);
         return;
     }
-    auto *dialog = qobject_cast<QDialog *>(factory->openPresetLibSingleDeviceUpdate(device, this));
+    auto *dialog = qobject_cast<QDialog *>(factory->openPresetLibSingleDeviceUpdate(device, m_parts.window));
     if (!dialog) {
         // No library dialog for this device: nothing opens, so the action must not stay checked.
         uncheck(action);
@@ -125,7 +147,7 @@ void JovManagerWindow::toggleControllerShown(const ManagerDeviceEntry *entry, bo
     });
 }
 
-void JovManagerWindow::actuallyShowController(const ManagerDeviceEntry *entry)
+void StartDeviceWindows::actuallyShowController(const ManagerDeviceEntry *entry)
 {
     Zan::Device *device = entry->device();
     if (const auto window = m_controllerWindows.value(device)) {
@@ -136,7 +158,7 @@ void JovManagerWindow::actuallyShowController(const ManagerDeviceEntry *entry)
     qCDebug(lcApp).noquote() << "Start Module::Controller"
                              << QStringLiteral("0x%1").arg(device->deviceData().typeId(), 0, 16);
     AbstractControllerWindow *window =
-        m_modules.controllerWindows->buildController(entry->syncManager(), entry->action(ManagerDeviceEntry::ShowUserPresetManager));
+        m_parts.controllerWindows->buildController(entry->syncManager(), entry->action(ManagerDeviceEntry::ShowUserPresetManager));
     if (!window)
         return;
     QPointer<QAction> action(entry->action(ManagerDeviceEntry::ToggleController));
@@ -145,7 +167,7 @@ void JovManagerWindow::actuallyShowController(const ManagerDeviceEntry *entry)
     forgetWindowsOf(device);
 }
 
-void JovManagerWindow::showMonitorUiForDevice(Zan::Device *device)
+void StartDeviceWindows::showMonitorUiForDevice(Zan::Device *device)
 {
     if (!device)
         return;
@@ -153,31 +175,31 @@ void JovManagerWindow::showMonitorUiForDevice(Zan::Device *device)
         ZanGui::showAndRaise(window);
         return;
     }
-    auto *window = new SimpleMonitoringWindow(m_deviceOverviewModel->syncerForDevice(device), m_repository,
-                                              m_typeExpert, this);
+    auto *window = new SimpleMonitoringWindow(m_parts.table->syncerForDevice(device), m_parts.repository,
+                                              m_parts.typeExpert, m_parts.window);
     window->setWindowFlag(Qt::Window);
     window->show();
     m_monitorWindows.insert(device, window);
     forgetWindowsOf(device);
 }
 
-void JovManagerWindow::showUpmForDevice(Zan::Device *device)
+void StartDeviceWindows::showUpmForDevice(Zan::Device *device)
 {
     if (!device)
         return;
-    Qel::AbstractSyncManager *syncer = m_deviceOverviewModel->syncerForDevice(device);
+    Qel::AbstractSyncManager *syncer = m_parts.table->syncerForDevice(device);
     if (QWidget *shown = m_upmWindows.value(device)) {
         ZanGui::showAndRaise(shown);
     } else {
-        Qel::UserPresetListModel *model = syncer ? m_deviceManager->userPresetListModelForDevice(device) : nullptr;
+        Qel::UserPresetListModel *model = syncer ? m_parts.devices->userPresetListModelForDevice(device) : nullptr;
         if (!model) {
             qCWarning(lcApp) << "No user preset list for" << device->technicalName();
             return;
         }
-        auto *window = new UserPresetManagerWindow(syncer, model, this);
+        auto *window = new UserPresetManagerWindow(syncer, model, m_parts.window);
         window->setWindowFlag(Qt::Window);
         window->show();
-        connect(window, &UserPresetManagerWindow::deviceDoctorRequested, this, &JovManagerWindow::openDeviceDoctor);
+        connect(window, &UserPresetManagerWindow::deviceDoctorRequested, this, &StartDeviceWindows::openDeviceDoctor);
         m_upmWindows.insert(device, window);
         forgetWindowsOf(device);
     }
@@ -186,10 +208,10 @@ void JovManagerWindow::showUpmForDevice(Zan::Device *device)
         syncer->resyncAll(false);
 }
 
-void JovManagerWindow::openDeviceDoctor(Zan::Device *device)
+void StartDeviceWindows::openDeviceDoctor(Zan::Device *device)
 {
     if (!device)
         return;
-    DeviceDoctorDialog dialog(device, m_firmwareRepository, this);
+    DeviceDoctorDialog dialog(device, m_parts.firmware, m_parts.window);
     dialog.exec();
 }

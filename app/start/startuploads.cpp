@@ -2,7 +2,7 @@
 // checks, uploading it, the designer's project or dropped crossover presets to a device, and browsing
 // the crossover presets of a file or of the built-in library.
 
-#include "app/start/jovmanagerwindow.h"
+#include "app/start/startuploads.h"
 
 #include "app/common/abstractconwindowfactory.h"
 #include "app/common/kepconfig.h"
@@ -80,29 +80,31 @@ DddDescription describe(const Zan::Device *device)
 
 } // namespace
 
-void JovManagerWindow::connectUploads()
+StartUploads::StartUploads(const StartParts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
 {
-    DeviceOverviewModel *m = m_deviceOverviewModel;
-    connect(m, &DeviceOverviewModel::uploadDddRequested, this, &JovManagerWindow::uploadDdd);
-    connect(m, &DeviceOverviewModel::uploadDeveloperProjectRequested, this, &JovManagerWindow::uploadDeveloperProject);
-    connect(m, &DeviceOverviewModel::uploadSelectionRequested, this, &JovManagerWindow::uploadSelection);
-    connect(m, &DeviceOverviewModel::updatePresetLibRequested, this, &JovManagerWindow::updatePresetLib);
-    connect(m, &DeviceOverviewModel::uploadPresetLibRequested, this, &JovManagerWindow::uploadReadOnlyPresetLib);
+    DeviceOverviewModel *m = parts.table;
+    connect(m, &DeviceOverviewModel::uploadDddRequested, this, &StartUploads::uploadDdd);
+    connect(m, &DeviceOverviewModel::uploadDeveloperProjectRequested, this, &StartUploads::uploadDeveloperProject);
+    connect(m, &DeviceOverviewModel::uploadSelectionRequested, this, &StartUploads::uploadSelection);
+    connect(m, &DeviceOverviewModel::updatePresetLibRequested, this, &StartUploads::updatePresetLib);
+    connect(m, &DeviceOverviewModel::uploadPresetLibRequested, this, &StartUploads::uploadReadOnlyPresetLib);
     chooseFileToOpen = [](QWidget *parent, const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     };
 }
 
-std::unique_ptr<const Qel::DbManager> JovManagerWindow::openDddInternal(const QString &file)
+std::unique_ptr<const Qel::DbManager> StartUploads::openDddInternal(const QString &file)
 {
     if (file.isEmpty())
         return nullptr;
     QSettings().setValue(UploadFileKey, file);
-    std::unique_ptr<Qel::DbManager> db = Qel::DbManager::makeReadonlyDbManager(m_repository, file);
+    std::unique_ptr<Qel::DbManager> db = Qel::DbManager::makeReadonlyDbManager(m_parts.repository, file);
     const Qel::DbManager::FileState state = db ? db->fileState() : Qel::DbManager::FileState(-1);
     if (state == Qel::DbManager::FileState(5)) {
         Prompter::current().tell(
-            this, Prompter::Icon::Critical, tr("%6 Not Readable").replace(QLatin1String("%6"), dddKind()),
+            m_parts.window, Prompter::Icon::Critical, tr("%6 Not Readable").replace(QLatin1String("%6"), dddKind()),
             tr("<p>The selected %6 cannot be read by this software version:</p><ul><li>%6 version of \"%1\": "
                "%2</li><li>%6 version supported by this software: %3</li></ul><p>Please update %4 %5 in order to be "
                "able to open the %6.</p>")
@@ -113,19 +115,19 @@ std::unique_ptr<const Qel::DbManager> JovManagerWindow::openDddInternal(const QS
         return nullptr;
     }
     if (state != Qel::DbManager::Okay) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("%1 Not Readable").arg(dddKind()),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("%1 Not Readable").arg(dddKind()),
                                  tr("Sorry, but I cannot read the selected %1.").arg(dddKind()));
         qCDebug(lcApp) << "Tried to open invalid DDD, fnam=" << file << ", fileState" << int(state);
         return nullptr;
     }
     if (!db->verifyDddSignature()) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("%1 Corrupt").arg(dddKind()),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("%1 Corrupt").arg(dddKind()),
                                  tr("The signature of the %1 file could not be verified.").arg(dddKind()));
         qCDebug(lcApp) << "Blocked upload: corrupt signature in" << file;
         return nullptr;
     }
     if (!db->projectSettings() || db->projectSettings()->modelId() == NoModelId) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("DDD Corrupt"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("DDD Corrupt"),
                                  tr("The DDD file is not assigned to a valid model id."));
         qCDebug(lcApp) << "Blocked upload: corrupt model id in" << file;
         return nullptr;
@@ -133,7 +135,7 @@ std::unique_ptr<const Qel::DbManager> JovManagerWindow::openDddInternal(const QS
     return db;
 }
 
-std::unique_ptr<Qel::DsdDddFacade> JovManagerWindow::openDsdOrDddInternal(const QString &file)
+std::unique_ptr<Qel::DsdDddFacade> StartUploads::openDsdOrDddInternal(const QString &file)
 {
     if (file.isEmpty())
         return nullptr;
@@ -144,29 +146,29 @@ std::unique_ptr<Qel::DsdDddFacade> JovManagerWindow::openDsdOrDddInternal(const 
             // The refusal was shown already.
             if (!db)
                 return nullptr;
-            facade = Qel::DsdDddFacade::fromDddFile(std::move(db), m_scenarioConfiguration->speakerLibraryModel());
+            facade = Qel::DsdDddFacade::fromDddFile(std::move(db), m_parts.configuration->speakerLibraryModel());
         } else {
-            facade = Qel::DsdDddFacade::fromDsdFile(m_repository, file);
+            facade = Qel::DsdDddFacade::fromDsdFile(m_parts.repository, file);
         }
     } catch (const Zan::DuplicateInfoException &) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Preset Library Invalid"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Preset Library Invalid"),
                                  tr("The file %1 contains duplicate presets.").arg(file));
         return nullptr;
     }
     if (!facade)
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("No Speaker Presets Found"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("No Speaker Presets Found"),
                                  tr("The file %1 does not contain speaker presets that are readable by this application "
                                     "version.")
                                      .arg(file));
     return facade;
 }
 
-void JovManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
+void StartUploads::uploadDdd(const ManagerDeviceEntry *entry)
 {
     Zan::Device *device = entry ? entry->device() : nullptr;
     if (!device)
         return;
-    const QString file = chooseFileToOpen(this, tr("Upload %1 to \"%2\"").arg(dddKind(), device->name()),
+    const QString file = chooseFileToOpen(m_parts.window, tr("Upload %1 to \"%2\"").arg(dddKind(), device->name()),
                                           settingOrDesktop(UploadFileKey),
                                           tr("Device Definition Data (*.%1)").arg(DddSuffix));
     std::unique_ptr<const Qel::DbManager> db = openDddInternal(file);
@@ -179,7 +181,7 @@ void JovManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
     const QStringList lines = dddIncompatibilityLines(target, ddd, missing, dddKind());
     if (!lines.isEmpty()) {
         Prompter::current().tell(
-            this, Prompter::Icon::Critical, tr("%1 incompatible with \"%2\"").arg(dddKind(), device->name()),
+            m_parts.window, Prompter::Icon::Critical, tr("%1 incompatible with \"%2\"").arg(dddKind(), device->name()),
             tr("\n\t\t\t\t\t  <p>The selected DDD is not compatible with \"%1\":</p>\n\t\t\t\t\t  ")
                     .arg(device->name().toHtmlEscaped())
                 + ZanGui::toHtmlUl(lines));
@@ -189,7 +191,7 @@ void JovManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
                                              featureBits(missing), DddSuffix);
         return;
     }
-    if (!m_firmwareFlows->requireFirmware(
+    if (!m_parts.firmwareFlows->requireFirmware(
             device,
             [](const Zan::Device *d) { return !Qel::ProjectDeviceUploader::isFirmwareUpdateNeeded(d->deviceData()); },
             tr("Before uploading a %2 to \"%1\", the firmware on the device needs to be updated.")
@@ -198,12 +200,12 @@ void JovManagerWindow::uploadDdd(const ManagerDeviceEntry *entry)
         return;
     std::shared_ptr<const Qel::AbstractPresetDb> shared(std::move(db));
     if (device->deviceData().typeId() == Qel::Dti::KrelAmp)
-        Qel::ProjectDeviceUploader::tryUploadXovers(shared, device, this);
+        Qel::ProjectDeviceUploader::tryUploadXovers(shared, device, m_parts.window);
     else
-        Qel::ProjectDeviceUploader::tryUpload(shared, device, false, this);
+        Qel::ProjectDeviceUploader::tryUpload(shared, device, false, m_parts.window);
 }
 
-void JovManagerWindow::uploadDeveloperProject(const ManagerDeviceEntry *entry)
+void StartUploads::uploadDeveloperProject(const ManagerDeviceEntry *entry)
 {
     Zan::Device *device = entry ? entry->device() : nullptr;
     if (!device)
@@ -219,9 +221,9 @@ void JovManagerWindow::uploadDeveloperProject(const ManagerDeviceEntry *entry)
         box.buttons = {{tr("Update Firmware Now (Recommended)"), Prompter::Role::Accept},
                        {tr("Skip the update - I know what I'm doing!"), Prompter::Role::Action},
                        {tr("Cancel"), Prompter::Role::Reject}};
-        switch (Prompter::current().show(this, box)) {
+        switch (Prompter::current().show(m_parts.window, box)) {
         case 0:
-            if (!m_firmwareFlows->guidedFirmwareUpdate(device))
+            if (!m_parts.firmwareFlows->guidedFirmwareUpdate(device))
                 return;
             break;
         case 1:
@@ -232,93 +234,93 @@ void JovManagerWindow::uploadDeveloperProject(const ManagerDeviceEntry *entry)
     }
     const bool crossovers = device->deviceData().typeId() == Qel::Dti::KrelAmp;
     QPointer<Zan::Device> guarded(device);
-    m_presetManager->writeWorkingPresetChangesToDbIfNeeded([this, guarded, crossovers] {
+    m_parts.presetManager->writeWorkingPresetChangesToDbIfNeeded([this, guarded, crossovers] {
         if (!guarded)
             return;
         if (crossovers)
-            Qel::ProjectDeviceUploader::tryUploadXovers(m_projectDb, guarded, this);
+            Qel::ProjectDeviceUploader::tryUploadXovers(m_parts.projectDb, guarded, m_parts.window);
         else
-            Qel::ProjectDeviceUploader::tryUpload(m_projectDb, guarded, true, this);
+            Qel::ProjectDeviceUploader::tryUpload(m_parts.projectDb, guarded, true, m_parts.window);
     });
 }
 
-void JovManagerWindow::uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data)
+void StartUploads::uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data)
 {
     if (entry && entry->device() && data)
-        Qel::ProjectDeviceUploader::tryUploadSelectedXovers(data->sourceDb(), data->presetIds(), entry->device(), this);
+        Qel::ProjectDeviceUploader::tryUploadSelectedXovers(data->sourceDb(), data->presetIds(), entry->device(), m_parts.window);
 }
 
-void JovManagerWindow::browseDddFromFile()
+void StartUploads::browseDddFromFile()
 {
-    if (!m_modules.controllerWindows)
+    if (!m_parts.controllerWindows)
         return;
     const QString file = chooseFileToOpen(
-        this, tr("Browse %1").arg(dddKind()), settingOrDesktop(BrowseFileKey),
+        m_parts.window, tr("Browse %1").arg(dddKind()), settingOrDesktop(BrowseFileKey),
         tr("All (*.%1 *.%3);;Device Definition Data (*.%1);;%2 (*.%3)")
             .arg(DddSuffix, Config::Kep::SpeakerDefinitionFileDescription, Config::Kep::SpeakerDefinitionFileSuffix));
     std::shared_ptr<Qel::DsdDddFacade> facade = openDsdOrDddInternal(file);
     if (!facade)
         return;
-    m_modules.controllerWindows->showDddBrowser(facade, this);
+    m_parts.controllerWindows->showDddBrowser(facade, m_parts.window);
     QSettings().setValue(BrowseFileKey, file);
 }
 
-void JovManagerWindow::browseDddLib()
+void StartUploads::browseDddLib()
 {
-    if (m_modules.controllerWindows)
+    if (m_parts.controllerWindows)
         // The scenario configuration owns the library and outlives every browser.
-        m_modules.controllerWindows->showDddBrowser(
-            std::shared_ptr<Qel::DsdDddFacade>(std::shared_ptr<void>(), m_scenarioConfiguration->dsdDddFacadeBuiltInLib()),
-            this);
+        m_parts.controllerWindows->showDddBrowser(
+            std::shared_ptr<Qel::DsdDddFacade>(std::shared_ptr<void>(), m_parts.configuration->dsdDddFacadeBuiltInLib()),
+            m_parts.window);
 }
 
-void JovManagerWindow::updatePresetLib(const ManagerDeviceEntry *entry)
+void StartUploads::updatePresetLib(const ManagerDeviceEntry *entry)
 {
-    if (entry && entry->device() && m_modules.controllerWindows)
-        m_modules.controllerWindows->openPresetLibSingleDeviceUpdate(entry->device(), this);
+    if (entry && entry->device() && m_parts.controllerWindows)
+        m_parts.controllerWindows->openPresetLibSingleDeviceUpdate(entry->device(), m_parts.window);
 }
 
-void JovManagerWindow::uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry)
+void StartUploads::uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry)
 {
-    if (entry && entry->device() && m_modules.controllerWindows)
-        m_modules.controllerWindows->openPresetLibSingleDeviceUpload(entry->device(), this);
+    if (entry && entry->device() && m_parts.controllerWindows)
+        m_parts.controllerWindows->openPresetLibSingleDeviceUpload(entry->device(), m_parts.window);
 }
 
-void JovManagerWindow::createDemoDeviceFromDdd()
+void StartUploads::createDemoDeviceFromDdd()
 {
-    const QString file = chooseFileToOpen(this, tr("Create Demo Device from %1").arg(dddKind()),
+    const QString file = chooseFileToOpen(m_parts.window, tr("Create Demo Device from %1").arg(dddKind()),
                                           settingOrDesktop(UploadFileKey),
                                           tr("Device Definition Data (*.%1)").arg(DddSuffix));
     const std::unique_ptr<const Qel::DbManager> db = openDddInternal(file);
     if (!db)
         return;
     if (db->projectSettings()->deviceTypeId() == Qel::Dti::KrelAmp) {
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("%1 Unsupported").arg(dddKind()),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("%1 Unsupported").arg(dddKind()),
                                  tr("Cannot create Demo Device from this type of %1.").arg(dddKind()));
         return;
     }
     try {
-        m_demoDevices->injectDdd(db.get());
+        m_parts.demoDevices->injectDdd(db.get());
     } catch (const std::exception &e) {
         qCDebug(lcApp) << "Failed to inject user-provided DDD:" << e.what();
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Error Creating Demo Device"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Error Creating Demo Device"),
                                  tr("Failed to create a demo device from \"%1\".").arg(file));
     }
 }
 
-void JovManagerWindow::batchPresetLibUpdate()
+void StartUploads::batchPresetLibUpdate()
 {
-    const std::optional<int> version = m_firmwareRepository->versionNumberPresetLib(0);
+    const std::optional<int> version = m_parts.firmware->versionNumberPresetLib(0);
     if (!version) {
         qCCritical(lcApp) << "No preset lib available";
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Operation not supported"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Operation not supported"),
                                  tr("No preset lib available for this type of device."));
         return;
     }
-    if (!m_modules.system)
+    if (!m_parts.system)
         return;
-    const QString file = m_firmwareRepository->filenamePresetLib(0);
-    const Qel::ScenarioDbManager::Ptr library = Qel::makeReadonlyDbManagerForFnam(*m_scenarioDb, file);
+    const QString file = m_parts.firmware->filenamePresetLib(0);
+    const Qel::ScenarioDbManager::Ptr library = Qel::makeReadonlyDbManagerForFnam(*m_parts.scenarioDb, file);
     const int state = library ? int(Qel::fileState(*library)) : -1;
     auto *presets = library ? library->part<Qel::PresetsSystemModel>() : nullptr;
     if (!library || state != 0 || !presets) {
@@ -326,14 +328,11 @@ void JovManagerWindow::batchPresetLibUpdate()
             qCCritical(lcApp) << "Preset library" << file << "not useable, fileState:" << state;
         else
             qCCritical(lcApp) << "Preset library" << file << "could not be opened";
-        Prompter::current().tell(this, Prompter::Icon::Critical, tr("Application error"),
+        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Application error"),
                                  tr("Updating preset failed due to an application error. Please contact your support."));
         return;
     }
-    if (!m_connectedDevices)
-        m_connectedDevices = m_modules.system->createConnectedDevicesModel(m_deviceManager, m_scenarioDb.get(),
-                                                                             m_scenarioConfiguration, this);
-    m_modules.system->runReadOnlyLibUpload(presets, m_connectedDevices, library->scenario(),
-                                           tr("Install preset library version %1 on all selected devices:").arg(*version),
-                                           true, this);
+    m_parts.system->runReadOnlyLibUpload(presets, m_parts.connectedDevices(), library->scenario(),
+                                         tr("Install preset library version %1 on all selected devices:").arg(*version),
+                                         true, m_parts.window);
 }
