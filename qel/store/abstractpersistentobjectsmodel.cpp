@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/store/forcedsaverecord.h"
 #include "qel/store/matchingblocks_p.h"
+#include "qel/store/readprogress.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
@@ -129,9 +130,11 @@ void AbstractPersistentObjectsModel::reload()
     beginResetModel();
     try {
         releaseObjects(0, rowCount());
-        while (query.next())
+        while (query.next()) {
             if (AbstractPersistentObject::UP made = objectOfStoredRow(query.record()))
                 m_objects.push_back(std::move(made));
+            ReadProgressWatch::noteRowRead();
+        }
         m_rowOfIdStale = true;
         postReloadInitHook();
     } catch (...) {
