@@ -53,6 +53,11 @@ QVariant AbstractPersistentObjectsModel::data(const QModelIndex &index, int role
 
 void AbstractPersistentObjectsModel::postReloadInitHook() {}
 
+bool AbstractPersistentObjectsModel::makesObjectOf(const QSqlRecord &) const
+{
+    return true;
+}
+
 QSqlQuery AbstractPersistentObjectsModel::selectRows() const
 {
     const QStringList columns = basicColumns();
@@ -131,8 +136,11 @@ void AbstractPersistentObjectsModel::reload()
     try {
         releaseObjects(0, rowCount());
         while (query.next()) {
-            if (AbstractPersistentObject::UP made = objectOfStoredRow(query.record()))
-                m_objects.push_back(std::move(made));
+            const QSqlRecord record = query.record();
+            if (makesObjectOf(record)) {
+                if (AbstractPersistentObject::UP made = objectOfStoredRow(record))
+                    m_objects.push_back(std::move(made));
+            }
             ReadProgressWatch::noteRowRead();
         }
         m_rowOfIdStale = true;
@@ -282,8 +290,11 @@ int AbstractPersistentObjectsModel::insertObjectsIntoCache(QSqlQuery &query, int
     made.reserve(size_t(count));
     query.seek(queryPosition);
     for (int k = 0; k < count; ++k) {
-        if (AbstractPersistentObject::UP object = objectOfStoredRow(query.record()))
-            made.push_back(std::move(object));
+        const QSqlRecord record = query.record();
+        if (makesObjectOf(record)) {
+            if (AbstractPersistentObject::UP object = objectOfStoredRow(record))
+                made.push_back(std::move(object));
+        }
         query.next();
     }
     if (made.empty())

@@ -1,5 +1,7 @@
 #include "app/system/editors/scenarioopenprogress.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -58,6 +60,8 @@ void ScenarioOpenProgress::startReading()
         auto *layout = new QVBoxLayout(m_dialog.get());
         layout->addWidget(m_label);
         layout->addWidget(m_bar);
+        // The title whole in the frame, and room for a long file name.
+        m_dialog->setMinimumWidth(ZanGui::Scaler(m_dialog.get()).px(360));
     }
     m_bar->setRange(0, m_rowsChecked);
     m_bar->setValue(0);

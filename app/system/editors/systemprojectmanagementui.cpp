@@ -45,7 +45,9 @@ ProjectFiles::Kind systemKind()
 SystemProjectManagementUI::SystemProjectManagementUI(Qel::ScenarioDbManager *manager, QWidget *window)
     : ProjectFiles(systemKind(), window),
       m_manager(manager),
-      m_readonlyMaker([manager](const QString &fileName) { return Qel::makeReadonlyDbManagerForFnam(*manager, fileName); })
+      m_readonlyMaker([manager](const QString &fileName) {
+          return Qel::makeReadonlyDbManagerForFnam(*manager, fileName, Qel::buildScenarioModelsForCheck);
+      })
 {
     Q_ASSERT(manager);
     connect(manager, &Qel::ScenarioDbManager::userChange, this, &SystemProjectManagementUI::smudgeProject);
