@@ -1,6 +1,7 @@
 // Opening a scenario of 1000, 5000 and 20,000 listener positions as the program opens one: the file's
 // check (a read-only scenario over it and its state), then the read into a working scenario of the
-// program's simulated models, the models reloaded. The yardstick, measured in the same run on the same
+// program's simulated models, the models reloaded. The second argument is the check's models: 1 those the
+// program's check builds (no objects of the positions), 0 every model of the file, as the check was. The yardstick, measured in the same run on the same
 // file, is the plain SQL read of the same rows into a vector of structs. "time_ratio" = ours / reference,
 // "us_per_position" shows whether the open grows linearly (it should stay flat from 1k to 20k);
 // "peak_rss_mb" is the process's peak resident size during the open (the kernel's high-water mark, reset
@@ -104,6 +105,8 @@ void BM_OpenScenario(benchmark::State &state)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureQuietApplication<QApplication>();
     const int n = int(state.range(0));
+    const Qel::ScenarioModelBuilder checkModels =
+        state.range(1) ? Qel::ScenarioModelBuilder(Qel::buildScenarioModelsForCheck) : Qel::buildScenarioModels;
     QTemporaryDir dir;
     const QString file = writeScenario(dir, n);
     double oursNs = 0, referenceNs = 0, oursPeakKb = 0, referencePeakKb = 0;
@@ -116,7 +119,7 @@ void BM_OpenScenario(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        const Qel::ScenarioDbManager::FileState checked = Qel::fileState(*Qel::makeReadonlyDbManagerForFnam(*working, file));
+        const Qel::ScenarioDbManager::FileState checked = Qel::fileState(*Qel::makeReadonlyDbManagerForFnam(*working, file, checkModels));
         const bool read = Qel::readProject(*working, file);
         oursNs += double(timer.nsecsElapsed());
         state.PauseTiming();
@@ -144,4 +147,8 @@ void BM_OpenScenario(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_OpenScenario)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenScenario)
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->ArgNames({"positions", "check_without_positions"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

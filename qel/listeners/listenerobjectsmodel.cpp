@@ -69,9 +69,10 @@ void insertVertex(QSqlQuery &query, int id, const Vertex &v)
 
 } // namespace
 
-ListenerObjectsModel::ListenerObjectsModel(Scenario *scenario, ScenarioDbManager *manager)
+ListenerObjectsModel::ListenerObjectsModel(Scenario *scenario, ScenarioDbManager *manager, Rows rows)
     : AbstractPersistentObjectsModel(manager)
     , m_scenario(scenario)
+    , m_rows(rows)
 {
 }
 
@@ -101,6 +102,11 @@ AbstractPersistentObject::UP ListenerObjectsModel::createObject(const QSqlRecord
     if (!Kep::isListenerObjectType(type))
         throw ScenarioDataInconsistency(QStringLiteral("Unknown ListenerObject type %1").arg(type));
     return Makers[type](this, record);
+}
+
+bool ListenerObjectsModel::makesObjectOf(const QSqlRecord &record) const
+{
+    return m_rows == Rows::All || record.value(1).toInt() != int(Kep::ListenerObjectType::Position);
 }
 
 QString ListenerObjectsModel::tableName() const

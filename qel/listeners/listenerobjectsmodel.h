@@ -22,8 +22,10 @@ class ListenerObjectsModel : public AbstractPersistentObjectsModel
 
 public:
     enum { ListenerObjectRole = Qt::UserRole + 2 };
+    // The objects made of the table: all, or all but the positions (which no check of a file looks at).
+    enum class Rows { All, AllButPositions };
 
-    ListenerObjectsModel(Scenario *scenario, ScenarioDbManager *manager);
+    ListenerObjectsModel(Scenario *scenario, ScenarioDbManager *manager, Rows rows = Rows::All);
     ~ListenerObjectsModel() override;
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -51,6 +53,7 @@ public:
 protected:
     // Extension points of the objects model.
     AbstractPersistentObject::UP createObject(const QSqlRecord &record) override;
+    bool makesObjectOf(const QSqlRecord &record) const override;
 
 private:
     template <class T>
@@ -58,6 +61,7 @@ private:
     QColor takeNextColour();
 
     Scenario *m_scenario;
+    Rows m_rows;
     ListenerLevelSource *m_simulation = nullptr;
 };
 

@@ -66,9 +66,7 @@ bool failsQuickCheck(const ScenarioDbManager &manager)
     return true;
 }
 
-} // namespace
-
-void buildScenarioModels(ScenarioDbManager &manager)
+void buildModels(ScenarioDbManager &manager, ListenerObjectsModel::Rows listenerRows)
 {
     Scenario *scenario = manager.makeScenario();
     // Each model has the manager as parent and dies with it.
@@ -76,7 +74,7 @@ void buildScenarioModels(ScenarioDbManager &manager)
     auto *specs = new DeviceSpecModel(m);
     auto *presets = new PresetsSystemModel(manager.deviceConfigRepo(), m);
     auto *devices = new DevicesModel(m);
-    auto *listeners = new ListenerObjectsModel(scenario, m);
+    auto *listeners = new ListenerObjectsModel(scenario, m, listenerRows);
     auto *routing = new RoutingModel(devices, m);
     // Reload order: the device specs (from the file version that has them), the presets the
     // devices link to, the listener objects, the devices, the routing between them.
@@ -105,6 +103,18 @@ void buildScenarioModels(ScenarioDbManager &manager)
     QObject::connect(m, &ScenarioDbManager::presetRemoved, devices, [devices](const AbstractPersistentObject *preset) {
         devices->informPresetRemoved(qobject_cast<const PresetObject *>(preset));
     });
+}
+
+} // namespace
+
+void buildScenarioModels(ScenarioDbManager &manager)
+{
+    buildModels(manager, ListenerObjectsModel::Rows::All);
+}
+
+void buildScenarioModelsForCheck(ScenarioDbManager &manager)
+{
+    buildModels(manager, ListenerObjectsModel::Rows::AllButPositions);
 }
 
 void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder &buildModels)
@@ -191,9 +201,10 @@ ScenarioDbManager::Ptr makeTemporaryDbManager(const DCRUniversal *repository, co
     return manager;
 }
 
-ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &manager, const QString &fnam)
+ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &manager, const QString &fnam,
+                                                   const ScenarioModelBuilder &buildModels)
 {
-    return makeReadonlyDbManager(manager.deviceConfigRepo(), manager.dspLibrary(), fnam);
+    return makeReadonlyDbManager(manager.deviceConfigRepo(), manager.dspLibrary(), fnam, buildModels);
 }
 
 bool readProject(ScenarioDbManager &manager, const QString &fnam)

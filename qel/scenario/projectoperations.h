@@ -16,6 +16,9 @@ using ScenarioModelBuilder = std::function<void(ScenarioDbManager &)>;
 
 // The models of this program's scenario.
 void buildScenarioModels(ScenarioDbManager &manager);
+// The same for the check of a file before it is read: its listener positions are read but made no objects
+// of, since no check looks at them, so that a file of many is not built twice on every open.
+void buildScenarioModelsForCheck(ScenarioDbManager &manager);
 
 // The application's manager over the working database "scenario" in the local data folder: schema,
 // models, migration, fixtures, loaded. Never null; a setup that failed shows in fileState.
@@ -30,7 +33,8 @@ ScenarioDbManager::Ptr makeReadonlyDbManager(const DCRUniversal *repository, con
 ScenarioDbManager::Ptr makeTemporaryDbManager(const DCRUniversal *repository, const DspLibrary *dspLibrary,
                                               const ScenarioModelBuilder &buildModels = buildScenarioModels);
 // A read-only manager of the file with the libraries of manager.
-ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &manager, const QString &fnam);
+ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &manager, const QString &fnam,
+                                                   const ScenarioModelBuilder &buildModels = buildScenarioModels);
 
 // The setup of an open, configured connection from the schema on. Throws Zan::Exception.
 void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder &buildModels = buildScenarioModels);

@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/store/forcedsaverecord.h"
 #include "qel/store/matchingblocks_p.h"
+#include "qel/store/readprogress.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/common/exception.h"
 #include "zan/sql/sql.h"
@@ -51,6 +52,11 @@ QVariant AbstractPersistentObjectsModel::data(const QModelIndex &index, int role
 }
 
 void AbstractPersistentObjectsModel::postReloadInitHook() {}
+
+bool AbstractPersistentObjectsModel::makesObjectOf(const QSqlRecord &) const
+{
+    return true;
+}
 
 QSqlQuery AbstractPersistentObjectsModel::selectRows() const
 {
@@ -129,9 +135,14 @@ void AbstractPersistentObjectsModel::reload()
     beginResetModel();
     try {
         releaseObjects(0, rowCount());
-        while (query.next())
-            if (AbstractPersistentObject::UP made = objectOfStoredRow(query.record()))
-                m_objects.push_back(std::move(made));
+        while (query.next()) {
+            const QSqlRecord record = query.record();
+            if (makesObjectOf(record)) {
+                if (AbstractPersistentObject::UP made = objectOfStoredRow(record))
+                    m_objects.push_back(std::move(made));
+            }
+            ReadProgressWatch::noteRowRead();
+        }
         m_rowOfIdStale = true;
         postReloadInitHook();
     } catch (...) {
@@ -279,8 +290,11 @@ int AbstractPersistentObjectsModel::insertObjectsIntoCache(QSqlQuery &query, int
     made.reserve(size_t(count));
     query.seek(queryPosition);
     for (int k = 0; k < count; ++k) {
-        if (AbstractPersistentObject::UP object = objectOfStoredRow(query.record()))
-            made.push_back(std::move(object));
+        const QSqlRecord record = query.record();
+        if (makesObjectOf(record)) {
+            if (AbstractPersistentObject::UP object = objectOfStoredRow(record))
+                made.push_back(std::move(object));
+        }
         query.next();
     }
     if (made.empty())

@@ -75,6 +75,10 @@ protected:
     // row), and the work after every reload.
     virtual AbstractPersistentObject::UP createObject(const QSqlRecord &record) = 0;
     virtual void postReloadInitHook();
+    // Whether a stored row becomes an object (every row by default). A model over part of its table, as
+    // the check of a file that looks at some kinds only, says no to the rest: they are read and counted
+    // as read, but no object is made of them and no warning given.
+    virtual bool makesObjectOf(const QSqlRecord &record) const;
 
 private:
     // The tests' window on the internal steps (tests/support/persistentobjectaccess.h).

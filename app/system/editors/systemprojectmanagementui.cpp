@@ -3,8 +3,10 @@
 #include "app/common/kepconfig.h"
 #include "app/common/prompter.h"
 #include "app/logging.h"
+#include "app/system/editors/scenarioopenprogress.h"
 
 #include "qel/scenario/projectoperations.h"
+#include "qel/store/readprogress.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 
@@ -43,7 +45,9 @@ ProjectFiles::Kind systemKind()
 SystemProjectManagementUI::SystemProjectManagementUI(Qel::ScenarioDbManager *manager, QWidget *window)
     : ProjectFiles(systemKind(), window),
       m_manager(manager),
-      m_readonlyMaker([manager](const QString &fileName) { return Qel::makeReadonlyDbManagerForFnam(*manager, fileName); })
+      m_readonlyMaker([manager](const QString &fileName) {
+          return Qel::makeReadonlyDbManagerForFnam(*manager, fileName, Qel::buildScenarioModelsForCheck);
+      })
 {
     Q_ASSERT(manager);
     connect(manager, &Qel::ScenarioDbManager::userChange, this, &SystemProjectManagementUI::smudgeProject);
@@ -84,7 +88,12 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
     *repaired = false;
     QWidget *parent = window();
     using State = Qel::ScenarioDbManager::FileState;
-    const State state = Qel::fileState(*m_readonlyMaker(fileName));
+    ScenarioOpenProgress progress(parent, fileName);
+    const State state = [&] {
+        const Qel::ReadProgressWatch watch([&progress](int rows) { progress.setRowsChecked(rows); });
+        return Qel::fileState(*m_readonlyMaker(fileName));
+    }();
+    progress.pause();
     const QString errorOpening = tr("Error Opening Project");
     const QString failedToOpen = tr("Failed to Open Project");
     switch (state) {
@@ -132,7 +141,13 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
                      .arg(fileName));
         return OpenResult::Failed;
     }
-    if (!Qel::readProject(*m_manager, fileName)) {
+    progress.startReading();
+    const bool read = [&] {
+        const Qel::ReadProgressWatch watch([&progress](int rows) { progress.setRowsRead(rows); });
+        return Qel::readProject(*m_manager, fileName);
+    }();
+    progress.end();
+    if (!read) {
         critical(parent, tr("Error Reading Project"),
                  tr("The application failed to read the project file \"%1\".").arg(fileName));
         return OpenResult::Failed;

@@ -31,6 +31,7 @@
 #include "qel/mapping/systemconnecteddevicesmodel.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/scenario/projectoperations.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/scenarioconfiguration.h"
@@ -86,7 +87,9 @@ JovSystemWindow::JovSystemWindow(Qel::ScenarioDbManager *manager, DsdManagerWind
     , m_startWindow(startWindow)
 {
     // A file is classified against the same speaker definitions the working scenario is read with.
-    m_projects->setReadonlyMaker([manager](const QString &fnam) { return makeReadonlyScenarioLike(*manager, fnam); });
+    m_projects->setReadonlyMaker([manager](const QString &fnam) {
+        return makeReadonlyScenarioLike(*manager, fnam, Qel::buildScenarioModelsForCheck);
+    });
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     m_editorTabs = new QTabWidget(this);
     m_editorTabs->setObjectName(QStringLiteral("editorTabs"));

@@ -68,17 +68,20 @@ private:
 
 } // namespace
 
-Qel::ScenarioDbManager::Ptr makeReadonlyScenarioLike(const Qel::ScenarioDbManager &working, const QString &fnam)
+Qel::ScenarioDbManager::Ptr makeReadonlyScenarioLike(const Qel::ScenarioDbManager &working, const QString &fnam,
+                                                     void (*buildModels)(Qel::ScenarioDbManager &))
 {
     Qel::SpeakerLibrary *speakers = working.part<Qel::SpeakerLibrary>();
     Qel::SpeakerLibraryModel *speakerModel = working.part<Qel::SpeakerLibraryModel>();
+    if (!buildModels)
+        buildModels = Qel::buildScenarioModels;
     return Qel::makeReadonlyDbManager(working.deviceConfigRepo(), working.dspLibrary(), fnam,
-                                      [speakers, speakerModel](Qel::ScenarioDbManager &m) {
+                                      [speakers, speakerModel, buildModels](Qel::ScenarioDbManager &m) {
                                           if (speakers)
                                               m.addPart(speakers);
                                           if (speakerModel)
                                               m.addPart(speakerModel);
-                                          Qel::buildScenarioModels(m);
+                                          buildModels(m);
                                       });
 }
 

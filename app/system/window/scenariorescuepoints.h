@@ -15,5 +15,7 @@ std::unique_ptr<RescuePointsModel::Helper> makeScenarioRescuePointHelper(const Q
                                                                           SystemProjectManagementUI *projects);
 
 // A read-only manager of the file over the working manager's libraries, its speaker definitions
-// included, so that a file is judged as the working scenario would be read.
-Qel::ScenarioDbManager::Ptr makeReadonlyScenarioLike(const Qel::ScenarioDbManager &working, const QString &fnam);
+// included, so that a file is judged as the working scenario would be read; its models those of
+// buildModels (Qel::buildScenarioModels when none is given).
+Qel::ScenarioDbManager::Ptr makeReadonlyScenarioLike(const Qel::ScenarioDbManager &working, const QString &fnam,
+                                                     void (*buildModels)(Qel::ScenarioDbManager &) = nullptr);

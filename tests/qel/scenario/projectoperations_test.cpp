@@ -10,6 +10,7 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingobject.h"
+#include "qel/store/readprogress.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenarioschema.h"
 #include "support/logcapture.h"
@@ -406,6 +407,69 @@ TEST(ProjectOperations, HighLevelConsistencyGivesTheMatrixOneOutputPerSubsystem)
     Qel::fixHighLevelConsistency(*manager);
     EXPECT_TRUE(presets->validateVMPreset());
     EXPECT_EQ(Qel::fileState(*manager), State::Okay);
+}
+
+
+// The check before a file is read makes no objects of its listener positions, which nothing checks, and
+// judges every kind of file as the read-only manager of every model does; the rows it reads are the same.
+TEST(ProjectOperations, TheCheckOfAFileLeavesOutThePositionsAndJudgesAsTheWholeRead)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sound.cvp"));
+    {
+        const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
+        ASSERT_GT(source->part<Qel::DevicesModel>()->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
+        auto *listeners = source->part<Qel::ListenerObjectsModel>();
+        ASSERT_GT(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle), 0);
+        for (int i = 0; i < 40; ++i)
+            ASSERT_GT(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position), 0);
+        ASSERT_TRUE(Qel::writeProject(*source, sound));
+    }
+    const auto variant = [&dir, &sound](const char *name, const char *statement) {
+        const QString file = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".cvp"));
+        EXPECT_TRUE(QFile::copy(sound, file));
+        if (statement) {
+            EXPECT_TRUE(SqlTestConnection(file).exec(QString::fromLatin1(statement))) << statement;
+        }
+        return file;
+    };
+    const QString damaged = dir.filePath(QStringLiteral("damaged.cvp"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/rect60-8168.cvp")), damaged));
+    const struct
+    {
+        QString file;
+        State expected;
+    } cases[] = {
+        {sound, State::Okay},
+        {variant("routing", "DELETE FROM routing WHERE id = (SELECT min(id) FROM routing)"), State::RoutingDefective},
+        {variant("newer", "UPDATE scenario SET file_version = 99"), State::TooNew},
+        {damaged, State::Damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        int wholeRows = 0, checkRows = 0;
+        State whole, check;
+        int checkObjects = -1;
+        {
+            const Qel::ReadProgressWatch watch([&wholeRows](int rows) { wholeRows = rows; });
+            whole = Qel::fileState(*Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file));
+        }
+        {
+            const Qel::ReadProgressWatch watch([&checkRows](int rows) { checkRows = rows; });
+            const auto checked = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, c.file,
+                                                            Qel::buildScenarioModelsForCheck);
+            check = Qel::fileState(*checked);
+            if (const auto *listeners = checked->part<Qel::ListenerObjectsModel>())
+                checkObjects = listeners->rowCount();
+        }
+        EXPECT_EQ(whole, c.expected);
+        EXPECT_EQ(check, c.expected);
+        EXPECT_EQ(checkRows, wholeRows);
+        if (c.expected == State::Okay || c.expected == State::RoutingDefective) {
+            EXPECT_GT(checkRows, 40);
+            EXPECT_EQ(checkObjects, 1) << "the area alone";
+        }
+    }
 }
 
 } // namespace
