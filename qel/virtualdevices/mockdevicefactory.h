@@ -41,7 +41,7 @@ public:
     // The id the devices built next get instead of one taken from the process's counter, for devices
     // that files name across runs (the demo devices); 0 takes from the counter again. The caller keeps
     // such ids apart from FirstUid..LastUid and from each other.
-    void setUniqueId(quint32 uid) { m_uid = uid; }
+    void setUniqueId(Zan::DeviceUniqueId uid) { m_uid = uid; }
 
     std::unique_ptr<Zan::MockDevice> buildDevice(bool withExampleData) const;
     std::unique_ptr<Amp2MockDevice> buildAmp2Device(bool withExampleData) const;
@@ -57,11 +57,11 @@ public:
     static void resetNextUid(Zan::DeviceUniqueId next = FirstUid);
 
 private:
-    quint32 uidOfNextDevice() const { return m_uid ? m_uid : takeUid(); }
+    Zan::DeviceUniqueId uidOfNextDevice() const { return m_uid ? m_uid : takeUid(); }
 
     const DCRUniversal *m_repository;
     Zan::DeviceData m_deviceData;
-    quint32 m_uid = 0;
+    Zan::DeviceUniqueId m_uid = 0;
 };
 
 } // namespace Qel

@@ -48,7 +48,7 @@ DemoDeviceController::DemoDeviceController(const Qel::DCRUniversal *dcr, Qel::De
 {
     Q_ASSERT(dcr && deviceManager);
     Qel::MockDeviceFactory factory(dcr);
-    QSet<quint32> takenUids{AmpUid};
+    QSet<Zan::DeviceUniqueId> takenUids{AmpUid};
     for (const QString &path : filesOf(demoFolder, {QStringLiteral("*.ddd"), QStringLiteral("*.jovp")}))
         tryAddDdd(path, factory, takenUids);
     tryAddAmp2(factory, firmwareRepository);
@@ -72,7 +72,7 @@ QDir DemoDeviceController::demoFolder(const QString &programFolder)
     return QDir(!QFileInfo(beside).isDir() && QFileInfo(installed).isDir() ? installed : beside);
 }
 
-quint32 DemoDeviceController::uidForFile(const QString &fileName, const QSet<quint32> &taken)
+Zan::DeviceUniqueId DemoDeviceController::uidForFile(const QString &fileName, const QSet<Zan::DeviceUniqueId> &taken)
 {
     // FNV-1a: the same on every run and platform, unlike qHash's seeded one.
     quint32 hash = 2166136261u;
@@ -87,7 +87,7 @@ quint32 DemoDeviceController::uidForFile(const QString &fileName, const QSet<qui
     return AmpUid + 1 + offset;
 }
 
-void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<quint32> &takenUids)
+void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<Zan::DeviceUniqueId> &takenUids)
 {
     const std::unique_ptr<Qel::DbManager> db = Qel::DbManager::makeReadonlyDbManager(m_dcr, path);
     if (db->fileState() != Qel::DbManager::Okay) {
@@ -101,7 +101,7 @@ void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory
         return;
     }
     try {
-        const quint32 uid = uidForFile(QFileInfo(path).fileName(), takenUids);
+        const Zan::DeviceUniqueId uid = uidForFile(QFileInfo(path).fileName(), takenUids);
         factory.setUniqueId(uid);
         m_demoDevices.push_back(factory.buildDeviceFromDb(db.get()));
         takenUids.insert(uid);

@@ -8,6 +8,8 @@
 // of the files or on other virtual devices: "DEMO Amp" has AmpUid, a file's device an id that follows
 // from the file's name (renaming a file breaks the controllers made for its device).
 
+#include "zan/device/deviceuniqueid.h"
+
 #include <QDir>
 #include <QObject>
 #include <QSet>
@@ -35,10 +37,10 @@ class DemoDeviceController : public QObject
     Q_OBJECT
 
 public:
-    static constexpr quint32 AmpUid = 0xFFFE0000;
+    static constexpr Zan::DeviceUniqueId AmpUid = 0xFFFE0000;
     // A file's device id lies in AmpUid + 1 ... AmpUid + 0xFFFF, below the ids the factory hands out;
     // taken: the ids given before, passed over.
-    static quint32 uidForFile(const QString &fileName, const QSet<quint32> &taken);
+    static Zan::DeviceUniqueId uidForFile(const QString &fileName, const QSet<Zan::DeviceUniqueId> &taken);
 
     // demoFolder: where the demo projects, definitions and controllers lie ("demo-projects" next to the
     // program); a missing folder gives only "DEMO Amp".
@@ -64,7 +66,7 @@ public slots:
     void setActive(bool active);
 
 private:
-    void tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<quint32> &takenUids);
+    void tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<Zan::DeviceUniqueId> &takenUids);
     void tryAddAmp2(Qel::MockDeviceFactory &factory, const Qel::FirmwareRepositoryUniversal *repository);
     void tryAddCusCon(const QString &path);
 
