@@ -148,19 +148,26 @@ TEST_F(BsdAreaDistributionPlotTest, AllAreasShareOneReferenceInTheChosenBand)
     ASSERT_TRUE(waitForCurves());
 }
 
-// The legend lists the areas in their own order whatever their addresses: the nearer area's object is
-// made again, after the farther one's, so that it lies above it in memory.
+// The legend lists the areas in their own order whatever their addresses: the areas' objects are made
+// again until the nearer one lies above the farther one in memory.
 TEST_F(BsdAreaDistributionPlotTest, LegendListsTheAreasInTheirOrderNotTheirAddresses)
 {
+    const auto remake = [this](int id) {
+        Qel::PersistentObjectTestAccess::removeObjectsFromCache(*listeners, listeners->rowById(id), 1);
+        listeners->updateCache();
+        return qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
+    };
     const int nearId = near->myId();
-    const int row = listeners->rowById(nearId);
-    Qel::PersistentObjectTestAccess::removeObjectsFromCache(*listeners, row, 1);
-    listeners->updateCache();
-    near = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(nearId)));
-    ASSERT_NE(near, nullptr);
-    ASSERT_LT(nearId, far->myId());
-    if (std::less<const void *>()(near, far))
-        GTEST_SKIP() << "the allocator gave the object made again its old place";
+    const int farId = far->myId();
+    ASSERT_LT(nearId, farId);
+    for (int attempt = 0; attempt < 8 && !std::less<const void *>()(far, near); ++attempt) {
+        near = remake(nearId);
+        if (!std::less<const void *>()(far, near))
+            far = remake(farId);
+        ASSERT_TRUE(near && far);
+    }
+    if (!std::less<const void *>()(far, near))
+        GTEST_SKIP() << "the allocator kept the nearer area's object below the farther one's";
 
     plot->setActive(true);
     plot->setLoudspeaker(std::shared_ptr<Qel::BeamsteeringArray>(BeamPistons::steeredArray()));
