@@ -13,6 +13,7 @@
 #include "app/system/views/spectrumcontrols.h"
 #include "app/system/views/speakersignalsource.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/curvessettled.h"
 #include "gallery/app/system/views/galleryscenario.h"
 
 #include "zangui/plot/hideablelegend.h"
@@ -80,14 +81,6 @@ void styleAsSpectrum(Spectrum &spectrum)
     spectrum.setProperty("gridColor", QColor(255, 255, 255, 25));
 }
 
-bool curvesSettled(const Spectrum &spectrum)
-{
-    for (const ListenerCurve *curve : spectrum.curves())
-        if (curve->state() == AbstractSpectrumCurveUpdater::Computing)
-            return false;
-    return true;
-}
-
 } // namespace
 
 CORVANA_GALLERY_PAGES("views")
@@ -112,7 +105,7 @@ CORVANA_GALLERY_PAGES("views")
         scenario.simulation->updateInputSignal();
         QComboBox *box = spectrum.controls()->bandTypeBox();
         box->setCurrentIndex(box->findData(3));
-        waitUntil([&] { return curvesSettled(spectrum); }, 20000);
+        waitUntil([&] { return ViewsGallery::curvesSettled(spectrum); }, 20000);
         // The pistons' levels, as a user would frame them.
         double lowest = 1e9;
         double highest = -1e9;

@@ -10,6 +10,8 @@
 #include "gallery/app/gallery.h"
 #include "gallery/app/system/views/galleryscenario.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QComboBox>
 
 namespace {
@@ -30,12 +32,28 @@ void styleAsSideView(SideViewWidget &view)
     view.setProperty("aimLineBaseColor", QColor(223, 72, 200));
 }
 
-void settle(SideViewWidget &view)
+bool idle(const SideViewWidget &view)
 {
-    waitUntil([&] { return view.futureWatcher().isFinished() && view.matrixColumns() > 0; }, 20000);
-    // The map's picture is painted on the pool: until it is there the plane shows none.
-    waitUntil([&] { return !view.mapImage().isRendering(); }, 20000);
-    QCoreApplication::processEvents();
+    return view.futureWatcher().isFinished() && !view.mapImage().isRendering();
+}
+
+// Waits for a picture made after `made` pictures and for the view to stay idle past its update delay: a
+// new plane's map starts on a timer, and until then the watcher holds the last plane's finished map.
+void waitForPicture(const SideViewWidget &view, int made)
+{
+    for (int round = 0; round < 20; ++round) {
+        waitUntil([&] { return view.mapImage().picturesMade() > made && idle(view); }, 20000);
+        made = view.mapImage().picturesMade();
+        waitUntil([] { return false; }, 60);
+        if (idle(view) && view.mapImage().picturesMade() == made)
+            return;
+    }
+}
+
+// After a change that computes a new map (made: the pictures before it).
+void settle(SideViewWidget &view, int made)
+{
+    waitForPicture(view, made);
     // The pistons are quiet: the colour map spans the levels they give, as a user would set it.
     double lowest = 1e9;
     double highest = -1e9;
@@ -43,8 +61,11 @@ void settle(SideViewWidget &view)
         lowest = std::min(lowest, dB);
         highest = std::max(highest, dB);
     }
-    if (highest > lowest)
+    if (highest > lowest) {
+        const int before = view.mapImage().picturesMade();
         view.setSplLimits(QwtInterval(std::floor(lowest), std::ceil(highest)));
+        waitForPicture(view, before); // in the new colours
+    }
 }
 
 } // namespace
@@ -55,14 +76,17 @@ CORVANA_GALLERY_PAGES("views")
     GalleryScenario scenario;
     SideViewWidget view(scenario.manager.get(), scenario.simulation);
     styleAsSideView(view);
-    view.resize(size);
+    // At the picture's size from the start: a picture is made for the canvas as it stands.
+    view.resize(ZanGui::Scaler().size(size));
+    view.show();
     view.setCurrentObject(scenario.system);
-    settle(view);
-    view.replot();
+    settle(view, 0);
     gallery.save(&view, QStringLiteral("sideview-line-array"), size);
 
+    view.show(); // the gallery hides what it saved
+    const int made = view.mapImage().picturesMade();
     view.setCurrentObject(scenario.positions.first());
-    settle(view);
+    settle(view, made);
     // The pointer just above the position's foot, on its pin.
     view.setCurrentHighlightItem(
         view.findItemAtPosition(view.transformFrom3D(scenario.positions.first()->pos()) + QPointF(0.0, 0.3)));

@@ -123,6 +123,15 @@ void mouseAt(TopViewWidget &view, QEvent::Type type, const QPointF &plan, Qt::Mo
     QApplication::sendEvent(canvas, &event);
 }
 
+// The mouse resting there: the window system's enter and leave events of the pointer's move come late,
+// and a leave clears the hover (and the mode), so the move is sent again once they are in.
+void restAt(TopViewWidget &view, const QPointF &plan)
+{
+    mouseAt(view, QEvent::MouseMove, plan);
+    waitFor([] { return false; }, 50);
+    mouseAt(view, QEvent::MouseMove, plan);
+}
+
 // The view laid out at the picture's size before anything is pointed at, so that it fits the plan there.
 void layOut(TopViewWidget &view, const QSize &size)
 {
@@ -196,7 +205,7 @@ CORVANA_GALLERY_PAGES("views")
 
         // The label of the position under the mouse (and no tracker text beside it).
         view.show();
-        mouseAt(view, QEvent::MouseMove, QPointF(6, 1));
+        restAt(view, QPointF(6, 1));
         waitFor([&view] { return ViewsGallery::mapsDrawn(view); }, 20000);
         gallery.save(&view, QStringLiteral("topview-hover-label"), size);
 
@@ -204,7 +213,7 @@ CORVANA_GALLERY_PAGES("views")
         view.show();
         view.setMode(Qel::Kep::UiMode::Modify);
         if (!areas.empty() && areas.front()->obj())
-            mouseAt(view, QEvent::MouseMove, areas.front()->obj()->handles().value(1));
+            restAt(view, areas.front()->obj()->handles().value(1));
         waitFor([&view] { return ViewsGallery::mapsDrawn(view); }, 20000);
         gallery.save(&view, QStringLiteral("topview-modify-handles"), size);
 

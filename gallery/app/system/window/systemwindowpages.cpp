@@ -9,6 +9,7 @@
 #include "app/system/editors/dddmanagerwindow.h"
 #include "app/system/editors/dsdmanagerwindow.h"
 #include "app/system/editors/listenerobjecteditor.h"
+#include "app/system/views/mapimage.h"
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
 #include "app/system/window/scenarioreportgenerator.h"
@@ -17,6 +18,7 @@
 #include "app/start/startmodules.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
+#include "gallery/app/system/views/curvessettled.h"
 #include "gallery/app/system/views/mapsdrawn.h"
 
 #include "qel/listeners/listenerobject.h"
@@ -66,10 +68,11 @@ void settle(int ms)
     waitUntil([] { return false; }, ms);
 }
 
-// Every map of the window's views drawn: the top view's and the side view's.
+// Every map and curve of the window's views drawn: the top view's, the side view's, the spectrum's.
 bool mapsDrawn(const JovSystemWindow &window)
 {
-    return ViewsGallery::mapsDrawn(*window.topView()) && window.sideView()->futureWatcher().isFinished();
+    return ViewsGallery::mapsDrawn(*window.topView()) && window.sideView()->futureWatcher().isFinished()
+        && !window.sideView()->mapImage().isRendering() && (!window.spectrum() || ViewsGallery::curvesSettled(*window.spectrum()));
 }
 
 void set(Qel::AbstractPersistentObject *object, std::initializer_list<std::pair<const char *, QVariant>> values)

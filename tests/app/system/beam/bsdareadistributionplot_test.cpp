@@ -8,15 +8,21 @@
 
 #include "support/audiencefixture.h"
 #include "support/beampistonarray.h"
+#include "support/persistentobjectaccess.h"
 
 #include "zangui/plot/gappedqwtplotcurve.h"
+#include "zangui/plot/hideablelegend.h"
 #include "zangui/plot/stylableplotpicker.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
 
+#include <qwt_plot_legenditem.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -140,6 +146,40 @@ TEST_F(BsdAreaDistributionPlotTest, AllAreasShareOneReferenceInTheChosenBand)
     plot->plotControl()->bandBox()->setCurrentIndex(3);
     EXPECT_NE(plot->watcher().future(), before);
     ASSERT_TRUE(waitForCurves());
+}
+
+// The legend lists the areas in their own order whatever their addresses: the areas' objects are made
+// again until the nearer one lies above the farther one in memory.
+TEST_F(BsdAreaDistributionPlotTest, LegendListsTheAreasInTheirOrderNotTheirAddresses)
+{
+    const auto remake = [this](int id) {
+        Qel::PersistentObjectTestAccess::removeObjectsFromCache(*listeners, listeners->rowById(id), 1);
+        listeners->updateCache();
+        return qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
+    };
+    const int nearId = near->myId();
+    const int farId = far->myId();
+    ASSERT_LT(nearId, farId);
+    for (int attempt = 0; attempt < 8 && !std::less<const void *>()(far, near); ++attempt) {
+        near = remake(nearId);
+        if (!std::less<const void *>()(far, near))
+            far = remake(farId);
+        ASSERT_TRUE(near && far);
+    }
+    if (!std::less<const void *>()(far, near))
+        GTEST_SKIP() << "the allocator kept the nearer area's object below the farther one's";
+
+    plot->setActive(true);
+    plot->setLoudspeaker(std::shared_ptr<Qel::BeamsteeringArray>(BeamPistons::steeredArray()));
+    ASSERT_TRUE(waitForCurves());
+    plot->replot();
+    plot->canvas()->grab(); // the legend item lays its entries out when drawn
+    const QList<QRect> nearEntry = plot->legend()->legendItem()->legendGeometries(plot->areaCurve(near));
+    const QList<QRect> farEntry = plot->legend()->legendItem()->legendGeometries(plot->areaCurve(far));
+    ASSERT_EQ(nearEntry.size(), 1);
+    ASSERT_EQ(farEntry.size(), 1);
+    const auto readingOrder = [](const QRect &r) { return std::make_pair(r.top(), r.left()); };
+    EXPECT_LT(readingOrder(nearEntry.first()), readingOrder(farEntry.first()));
 }
 
 TEST_F(BsdAreaDistributionPlotTest, RenamingRestylesWithoutComputingAndMovingRecomputes)
