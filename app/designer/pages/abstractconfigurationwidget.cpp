@@ -4,6 +4,7 @@
 #include "app/designer/document/configurationglassoverlay.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/widgets/plusminuswidget.h"
+#include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
 
 #include "qel/preset/devamplifier.h"
@@ -20,7 +21,6 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QTabWidget>
@@ -35,7 +35,7 @@ constexpr Zan::PresetTypeId Kt5PresetTypeId = 2000;
 
 AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager, bool withOutputTabs, bool withOverlay,
                                                          QWidget *parent)
-    : QWidget(parent), m_scrollArea(new QScrollArea(this)), m_copyButton(new QPushButton(this)),
+    : QWidget(parent), m_scrollArea(new VerticalScrollArea(this)), m_copyButton(new QPushButton(this)),
       m_copyMenu(new QMenu(this)), m_preset(manager->workingPreset()), m_manager(manager)
 {
     if (withOutputTabs) {
@@ -52,8 +52,6 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager,
     m_scrollArea->installEventFilter(this);
     auto *inner = new QWidget(this);
     m_scrollArea->setWidget(inner);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_contentLayout = new QVBoxLayout(inner);
 
     if (m_outputTabs) {

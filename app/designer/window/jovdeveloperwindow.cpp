@@ -10,6 +10,7 @@
 #include "app/designer/export/curvewriter.h"
 #include "app/designer/export/demodeviceeditordialog.h"
 #include "app/designer/export/exportkt5groupbox.h"
+#include "app/designer/plots/extracurvepicker.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
 #include "app/designer/window/designerworkingsettings.h"
@@ -153,7 +154,8 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     }
 
     m_tabs->setMaximumWidth(scaler.px(410));
-    m_tabs->setMinimumWidth(scaler.px(MinimumEditorWidth));
+    updatePageColumnMinimum();
+    m_tabs->installEventFilter(this);
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centralLayout->addWidget(m_leftColumn);
     centralLayout->addWidget(m_tabs);
@@ -477,12 +479,40 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
 
 void JovDeveloperWindow::fitCurvesColumn()
 {
-    // The curves column takes its narrow form where the columns in their usual forms are wider than the
-    // window (a high scale on a small screen): every column stays whole and the plots keep their width.
+    // The curves column takes the first of its forms with which the columns are no wider than the window:
+    // at a high scale on a small screen its narrow form, then its place above the plots, then the extra
+    // curve's picker goes below the project column, so that every column stays whole and the plots keep
+    // their width.
     if (!m_plotGroup->isVisibleTo(this))
         return;
-    m_plotGroup->setNarrow(false);
-    m_plotGroup->setNarrow(centralWidget()->minimumSizeHint().width() > width());
+    using Form = PlotGroup::CurvesForm;
+    QList<Form> forms{Form::Beside, Form::BesideNarrow, Form::Above};
+    if (m_leftColumn->isVisibleTo(this))
+        forms << Form::AboveWithoutPicker;
+    for (Form form : qAsConst(forms)) {
+        m_plotGroup->setCurvesForm(form);
+        if (form == Form::AboveWithoutPicker)
+            static_cast<QBoxLayout *>(m_leftColumn->layout())->addWidget(m_plotGroup->picker());
+        if (centralWidget()->minimumSizeHint().width() <= width())
+            break;
+    }
+}
+
+void JovDeveloperWindow::updatePageColumnMinimum()
+{
+    // As wide as the widest page needs (a filter table with a row), never below the design width.
+    const int minimum = qMax(ZanGui::Scaler(this).px(MinimumEditorWidth), m_tabs->minimumSizeHint().width());
+    if (minimum == m_tabs->minimumWidth())
+        return;
+    m_tabs->setMinimumWidth(minimum);
+    fitCurvesColumn();
+}
+
+bool JovDeveloperWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabs && event->type() == QEvent::LayoutRequest)
+        updatePageColumnMinimum();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void JovDeveloperWindow::resizeEvent(QResizeEvent *event)
