@@ -184,9 +184,9 @@ TEST_F(ProjectFilesTest, AChangeWhileTheWindowIsBuiltKeepsTheFileOfTheLastRun)
             ui->saveStateToSettings();
         }
         crashAndRestart([&] { edit(killed ? QStringLiteral("Built after a kill") : QStringLiteral("Built after quitting")); });
-        EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("Foyer"));
         EXPECT_TRUE(ui->isProjectDirty());
         EXPECT_EQ(recentFiles(), QStringList{QStringLiteral("Foyer.jovp")});
+        ASSERT_EQ(ui->currentProjectTitle(), QStringLiteral("Foyer")); // Save needs the file
         ui->saveProject();
         EXPECT_FALSE(ui->isProjectDirty());
     }
