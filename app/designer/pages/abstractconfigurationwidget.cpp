@@ -50,6 +50,7 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager,
     layout->addWidget(m_scrollArea);
     layout->addWidget(m_copyButton);
     m_scrollArea->installEventFilter(this);
+    m_scrollArea->viewport()->installEventFilter(this);
     auto *inner = new QWidget(this);
     m_scrollArea->setWidget(inner);
     m_contentLayout = new QVBoxLayout(inner);
@@ -351,7 +352,8 @@ void AbstractConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
 
 bool AbstractConfigurationWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scrollArea) {
+    // The viewport's own resize too: the scroll area's comes before the viewport has its new width.
+    if (watched == m_scrollArea || (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)) {
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::Show:

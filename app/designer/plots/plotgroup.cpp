@@ -25,6 +25,8 @@ namespace {
 
 // The narrowest the response plots' drawing areas become, in design pixels: their axes come on top.
 constexpr int MinimumCanvasWidth = 160;
+// The gap to the page column beside the curves column; above the plots the window's spacing is enough.
+constexpr int LeftMarginPx = 9;
 // How tall the curve list is above the plots, in design pixels: the plots keep the height.
 constexpr int CurveListHeightAbove = 110;
 
@@ -61,7 +63,7 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
 {
     Qel::registerFullCurveIdMetaType();
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(9, 0, 0, 0);
+    grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
     grid->addWidget(m_control, 0, 0);
     grid->addWidget(m_picker, 1, 0);
     grid->addWidget(m_accordeon, 0, 1, -1, 1);
@@ -116,25 +118,26 @@ void PlotGroup::setCurvesForm(CurvesForm form)
     if (form == m_curvesForm)
         return;
     m_curvesForm = form;
-    const bool above = form == CurvesForm::Above || form == CurvesForm::AboveWithoutPicker;
-    m_picker->setNarrow(form == CurvesForm::BesideNarrow || form == CurvesForm::AboveWithoutPicker);
+    const bool above = form == CurvesForm::Above;
+    m_picker->setNarrow(form == CurvesForm::BesideNarrow);
     m_control->setListHeightLimit(above ? ZanGui::Scaler(this).px(CurveListHeightAbove) : QWIDGETSIZE_MAX);
     auto *grid = static_cast<QGridLayout *>(layout());
     for (QWidget *widget : {static_cast<QWidget *>(m_control), static_cast<QWidget *>(m_picker),
                             static_cast<QWidget *>(m_accordeon)})
         grid->removeWidget(widget);
     if (above) {
-        // The curve list (and the extra curve) in one row over the plots.
+        // The curve list and the extra curve side by side in one row over the plots.
         grid->addWidget(m_control, 0, 0, Qt::AlignLeft);
-        if (form == CurvesForm::Above)
-            grid->addWidget(m_picker, 0, 1, Qt::AlignTop);
+        grid->addWidget(m_picker, 0, 1, Qt::AlignTop);
         grid->addWidget(m_accordeon, 1, 0, 1, 2);
         grid->setRowStretch(1, 1);
+        grid->setContentsMargins(0, 0, 0, 0);
     } else {
         grid->addWidget(m_control, 0, 0);
         grid->addWidget(m_picker, 1, 0);
         grid->addWidget(m_accordeon, 0, 1, -1, 1);
         grid->setRowStretch(1, 0);
+        grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
     }
     // The layouts up to the window learn the new width now: the window's size rules ask at once.
     for (QWidget *widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())

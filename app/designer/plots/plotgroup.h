@@ -49,9 +49,8 @@ public:
     bool allCurvesComplete() const;
     // Where the curves column stands, for windows with less and less room: beside the plots, beside them
     // in its narrow form (ExtraCurvePicker::setNarrow), or above them with a shorter curve list, the plots
-    // then having the group's whole width; last the curve list alone above them, the extra curve's picker
-    // in its narrow form handed to the caller to place (the group no longer lays it out).
-    enum class CurvesForm { Beside, BesideNarrow, Above, AboveWithoutPicker };
+    // then having the group's whole width.
+    enum class CurvesForm { Beside, BesideNarrow, Above };
     void setCurvesForm(CurvesForm form);
     CurvesForm curvesForm() const { return m_curvesForm; }
     void setBusy(bool busy);

@@ -19,7 +19,8 @@ QSize VerticalScrollArea::minimumSizeHint() const
     // The bar's room while it shows: it takes it from the viewport.
     const int bar = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
     const QMargins margins = viewportMargins();
-    const int needs = content->minimumSizeHint().expandedTo(content->minimumSize()).width();
+    // What its layout needs; not its own minimum, which an owner may fix to the viewport's width.
+    const int needs = content->minimumSizeHint().width();
     hint.setWidth(qMax(hint.width(), needs + 2 * frameWidth() + margins.left() + margins.right() + bar));
     return hint;
 }

@@ -10,7 +10,6 @@
 #include "app/designer/export/curvewriter.h"
 #include "app/designer/export/demodeviceeditordialog.h"
 #include "app/designer/export/exportkt5groupbox.h"
-#include "app/designer/plots/extracurvepicker.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
 #include "app/designer/window/designerworkingsettings.h"
@@ -480,19 +479,13 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
 void JovDeveloperWindow::fitCurvesColumn()
 {
     // The curves column takes the first of its forms with which the columns are no wider than the window:
-    // at a high scale on a small screen its narrow form, then its place above the plots, then the extra
-    // curve's picker goes below the project column, so that every column stays whole and the plots keep
-    // their width.
+    // at a high scale on a small screen its narrow form, then its place above the plots, so that every
+    // column stays whole and the plots keep their width.
     if (!m_plotGroup->isVisibleTo(this))
         return;
     using Form = PlotGroup::CurvesForm;
-    QList<Form> forms{Form::Beside, Form::BesideNarrow, Form::Above};
-    if (m_leftColumn->isVisibleTo(this))
-        forms << Form::AboveWithoutPicker;
-    for (Form form : qAsConst(forms)) {
+    for (Form form : {Form::Beside, Form::BesideNarrow, Form::Above}) {
         m_plotGroup->setCurvesForm(form);
-        if (form == Form::AboveWithoutPicker)
-            static_cast<QBoxLayout *>(m_leftColumn->layout())->addWidget(m_plotGroup->picker());
         if (centralWidget()->minimumSizeHint().width() <= width())
             break;
     }
