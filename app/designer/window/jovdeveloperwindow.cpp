@@ -57,6 +57,33 @@ bool isFlashless(Zan::DeviceTypeId type) { return type == Qel::Dti::Kt5 || type 
 constexpr int MaxWidgetSize = 16777215;
 // The narrowest the page column becomes, in design pixels.
 constexpr int MinimumEditorWidth = 365;
+
+// The width the page column takes where the window has room, in design pixels.
+constexpr int PreferredEditorWidth = 410;
+
+// The page column: as wide as its widest page needs (a filter table with a row), never below its design
+// width, and its design width where the window has room; the plots take the rest. Its need is asked at
+// each layout, so it is never stale, and no fixed maximum cuts a page that needs more.
+class PageColumn : public QTabWidget
+{
+public:
+    explicit PageColumn(QWidget *parent) : QTabWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QTabWidget::minimumSizeHint();
+        hint.setWidth(qMax(hint.width(), ZanGui::Scaler(this).px(MinimumEditorWidth)));
+        return hint;
+    }
+    QSize sizeHint() const override
+    {
+        QSize hint = QTabWidget::sizeHint();
+        hint.setWidth(qMax(minimumSizeHint().width(), ZanGui::Scaler(this).px(PreferredEditorWidth)));
+        return hint;
+    }
+};
 constexpr int MaxVirtualLayoutOutputs = 6;
 constexpr int PresetType6500 = 6500;
 constexpr int GenericModelId = 0xFFFF;
@@ -101,7 +128,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     setCentralWidget(central);
     auto *centralLayout = new QHBoxLayout(central);
     m_leftColumn = new QWidget(central);
-    m_tabs = new QTabWidget(central);
+    m_tabs = new PageColumn(central);
     m_projectBox = new QGroupBox(tr("Project"), m_leftColumn);
     m_outputRoutingBox = new QGroupBox(tr("Output Routing"), m_leftColumn);
     m_channelEditor = new JovChannelEditor(m_outputRoutingBox);
@@ -152,10 +179,8 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
         m_tabs->addTab(m_pages->page(page), m_pages->title(page));
     }
 
-    m_tabs->setMaximumWidth(scaler.px(410));
     updatePageColumnMinimum();
     m_tabs->installEventFilter(this);
-    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centralLayout->addWidget(m_leftColumn);
     centralLayout->addWidget(m_tabs);
     centralLayout->addWidget(m_plotGroup);
@@ -493,11 +518,11 @@ void JovDeveloperWindow::fitCurvesColumn()
 
 void JovDeveloperWindow::updatePageColumnMinimum()
 {
-    // As wide as the widest page needs (a filter table with a row), never below the design width.
-    const int minimum = qMax(ZanGui::Scaler(this).px(MinimumEditorWidth), m_tabs->minimumSizeHint().width());
-    if (minimum == m_tabs->minimumWidth())
+    // What the page column needs changed: the curves column may need another form.
+    const int needs = m_tabs->minimumSizeHint().width();
+    if (needs == m_pageColumnNeedsPx)
         return;
-    m_tabs->setMinimumWidth(minimum);
+    m_pageColumnNeedsPx = needs;
     fitCurvesColumn();
 }
 

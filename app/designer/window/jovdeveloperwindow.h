@@ -147,6 +147,7 @@ private:
     ExportKt5GroupBox *m_kt5Box;
     QGroupBox *m_projectBox;
     QTabWidget *m_tabs;
+    int m_pageColumnNeedsPx = 0;
     QWidget *m_leftColumn;
     PlotGroup *m_plotGroup;
     JovDevGlassOverlay *m_overlay;

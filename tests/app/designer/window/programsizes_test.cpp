@@ -16,6 +16,7 @@
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "support/app/programfixture.h"
+#include "support/waitfor.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/widgets/accordeonwidget.h"
@@ -337,7 +338,18 @@ TEST_P(DesignerSizesTest, TablesShowTheirColumnsAndPlotsTheirDrawingAreas)
     PlotGroup *plots = window->plotGroup();
     plots->findChild<ZanGui::AccordeonWidget *>()->setWidgetOpen(plots->phasePlot(), true);
     showEachPage(window, [&](QWidget *page) {
-        const QStringList cut = cutViews(page) + cutViews(plots);
+        // A widened table reaches the window through a chain of posted layout requests: what the user sees
+        // once it has run (under load it can take longer than the page's wait).
+        const auto seen = [&] {
+            QStringList cut = cutViews(page) + cutViews(plots);
+            for (QWidget *column : {window->leftColumn(), static_cast<QWidget *>(window->tabWidget()),
+                                    static_cast<QWidget *>(plots)})
+                if (!notWhole(column, window).isEmpty())
+                    cut << notWhole(column, window);
+            return cut;
+        };
+        waitFor([&] { return seen().isEmpty(); }, 5000);
+        const QStringList cut = seen();
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         expectColumnsWhole(window);
     });
