@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,10 +38,12 @@ QVector<int> sharedColumnWidths(const QList<double> &fractions, const QVector<in
     QVector<int> widths(fractions.size());
     int excess = 0; // what the columns take beyond their shares
     int slack = 0;  // what the others can give of theirs
+    int shares = 0;
     for (int i = 0; i < fractions.size(); ++i) {
         if (fractions.at(i) <= 0)
             continue;
         const int share = qRound(fractions.at(i) * room);
+        shares += share;
         widths[i] = qMax(share, least.value(i));
         excess += widths[i] - share;
         slack += widths[i] - least.value(i);
@@ -54,6 +57,14 @@ QVector<int> sharedColumnWidths(const QList<double> &fractions, const QVector<in
         widths[i] -= take;
         excess -= take;
         slack -= spare;
+    }
+    // The shares rounded up may pass the room by a pixel or two: the last columns that can give it.
+    for (int i = widths.size() - 1, over = shares - room; i >= 0 && over > 0; --i) {
+        const int take = qMin(over, widths[i] - least.value(i));
+        if (fractions.at(i) <= 0 || take <= 0)
+            continue;
+        widths[i] -= take;
+        over -= take;
     }
     return widths;
 }
@@ -223,6 +234,10 @@ void EqEditor::updateColumnWidths()
         sharedColumnWidths(m_columnWidths, least, m_tableView->viewport()->rect().width());
     for (int i = 0; i < widths.size(); ++i)
         m_tableView->setColumnWidth(i, widths.at(i));
+    // Never narrower than the columns need: the page makes the room rather than cutting the last columns.
+    const QScrollBar *bar = m_tableView->verticalScrollBar();
+    const int chrome = 2 * m_tableView->frameWidth() + (bar->isVisibleTo(m_tableView) ? bar->sizeHint().width() : 0);
+    m_tableView->setMinimumWidth(std::accumulate(least.cbegin(), least.cend(), 0) + chrome);
 }
 
 bool EqEditor::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include "app/designer/document/configurationglassoverlay.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/widgets/plusminuswidget.h"
+#include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
 
 #include "qel/preset/devamplifier.h"
@@ -20,7 +21,6 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QTabWidget>
@@ -35,7 +35,7 @@ constexpr Zan::PresetTypeId Kt5PresetTypeId = 2000;
 
 AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager, bool withOutputTabs, bool withOverlay,
                                                          QWidget *parent)
-    : QWidget(parent), m_scrollArea(new QScrollArea(this)), m_copyButton(new QPushButton(this)),
+    : QWidget(parent), m_scrollArea(new VerticalScrollArea(this)), m_copyButton(new QPushButton(this)),
       m_copyMenu(new QMenu(this)), m_preset(manager->workingPreset()), m_manager(manager)
 {
     if (withOutputTabs) {
@@ -50,10 +50,9 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager,
     layout->addWidget(m_scrollArea);
     layout->addWidget(m_copyButton);
     m_scrollArea->installEventFilter(this);
+    m_scrollArea->viewport()->installEventFilter(this);
     auto *inner = new QWidget(this);
     m_scrollArea->setWidget(inner);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_contentLayout = new QVBoxLayout(inner);
 
     if (m_outputTabs) {
@@ -353,7 +352,8 @@ void AbstractConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
 
 bool AbstractConfigurationWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scrollArea) {
+    // The viewport's own resize too: the scroll area's comes before the viewport has its new width.
+    if (watched == m_scrollArea || (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)) {
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::Show:

@@ -18,14 +18,17 @@
 
 #include <QGridLayout>
 #include <QMultiMap>
-#include <QVBoxLayout>
 
 #include <qwt_scale_widget.h>
 
 namespace {
 
-// The narrowest the response plots become, in design pixels.
-constexpr int MinimumPlotWidth = 190;
+// The narrowest the response plots' drawing areas become, in design pixels: their axes come on top.
+constexpr int MinimumCanvasWidth = 160;
+// The gap to the page column beside the curves column; above the plots the window's spacing is enough.
+constexpr int LeftMarginPx = 9;
+// How tall the curve list is above the plots, in design pixels: the plots keep the height.
+constexpr int CurveListHeightAbove = 110;
 
 // The curves every plot holds, in this order: per input its totals and EQs, per output its curves, then
 // the extra curve. The designer's presets have at most 8 inputs and 6 outputs.
@@ -60,15 +63,10 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
 {
     Qel::registerFullCurveIdMetaType();
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(9, 0, 0, 0);
+    grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
     grid->addWidget(m_control, 0, 0);
     grid->addWidget(m_picker, 1, 0);
-    auto *plots = new QVBoxLayout;
-    plots->setContentsMargins(0, 0, 0, 0);
-    plots->addWidget(m_accordeon);
-    grid->addLayout(plots, 0, 1, -1, 1);
-    // The plots stay readable when the window is as narrow as its screen allows.
-    m_accordeon->setMinimumWidth(ZanGui::Scaler(this).px(MinimumPlotWidth));
+    grid->addWidget(m_accordeon, 0, 1, -1, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     m_accordeon->addWidget(m_eqPlot, tr("Amplitude"), 1);
@@ -80,9 +78,14 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     for (QwtPlot *plot : {static_cast<QwtPlot *>(m_eqPlot), static_cast<QwtPlot *>(m_phasePlot),
                           static_cast<QwtPlot *>(m_groupDelayPlot)})
         plot->axisWidget(QwtPlot::xBottom)->setMinBorderDist(60, 50);
+    // The plots stay readable when the window is as narrow as its screen allows: their minimum is the
+    // drawing area's and their axes'.
+    const int canvasWidth = ZanGui::Scaler(this).px(MinimumCanvasWidth);
     for (QwtPlot *plot : {static_cast<QwtPlot *>(m_eqPlot), static_cast<QwtPlot *>(m_phasePlot),
-                          static_cast<QwtPlot *>(m_groupDelayPlot), static_cast<QwtPlot *>(m_firPlot)})
+                          static_cast<QwtPlot *>(m_groupDelayPlot), static_cast<QwtPlot *>(m_firPlot)}) {
         plot->axisWidget(QwtPlot::yRight)->setMargin(1);
+        plot->canvas()->setMinimumWidth(canvasWidth);
+    }
 
     m_busy->setExplanation(tr("Recomputing Graphs..."));
     m_busy->setAutoFillBackground(true);
@@ -110,9 +113,36 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     updateCurves();
 }
 
-void PlotGroup::setNarrow(bool narrow) { m_picker->setNarrow(narrow); }
-
-bool PlotGroup::isNarrow() const { return m_picker->isNarrow(); }
+void PlotGroup::setCurvesForm(CurvesForm form)
+{
+    if (form == m_curvesForm)
+        return;
+    m_curvesForm = form;
+    const bool above = form == CurvesForm::Above;
+    m_picker->setNarrow(form == CurvesForm::BesideNarrow);
+    m_control->setListHeightLimit(above ? ZanGui::Scaler(this).px(CurveListHeightAbove) : QWIDGETSIZE_MAX);
+    auto *grid = static_cast<QGridLayout *>(layout());
+    for (QWidget *widget : {static_cast<QWidget *>(m_control), static_cast<QWidget *>(m_picker),
+                            static_cast<QWidget *>(m_accordeon)})
+        grid->removeWidget(widget);
+    if (above) {
+        // The curve list and the extra curve side by side in one row over the plots.
+        grid->addWidget(m_control, 0, 0, Qt::AlignLeft);
+        grid->addWidget(m_picker, 0, 1, Qt::AlignTop);
+        grid->addWidget(m_accordeon, 1, 0, 1, 2);
+        grid->setRowStretch(1, 1);
+        grid->setContentsMargins(0, 0, 0, 0);
+    } else {
+        grid->addWidget(m_control, 0, 0);
+        grid->addWidget(m_picker, 1, 0);
+        grid->addWidget(m_accordeon, 0, 1, -1, 1);
+        grid->setRowStretch(1, 0);
+        grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
+    }
+    // The layouts up to the window learn the new width now: the window's size rules ask at once.
+    for (QWidget *widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
+        widget->updateGeometry();
+}
 
 bool PlotGroup::allCurvesComplete() const
 {

@@ -47,9 +47,12 @@ public:
     // Every shown curve is of the extra kind, or known and complete. Curves the simulation does not know
     // are not waited for: it never computes them.
     bool allCurvesComplete() const;
-    // The curves column's narrow form (ExtraCurvePicker::setNarrow), for a window with little room.
-    void setNarrow(bool narrow);
-    bool isNarrow() const;
+    // Where the curves column stands, for windows with less and less room: beside the plots, beside them
+    // in its narrow form (ExtraCurvePicker::setNarrow), or above them with a shorter curve list, the plots
+    // then having the group's whole width.
+    enum class CurvesForm { Beside, BesideNarrow, Above };
+    void setCurvesForm(CurvesForm form);
+    CurvesForm curvesForm() const { return m_curvesForm; }
     void setBusy(bool busy);
     bool isBusy() const { return m_busyState; }
 
@@ -97,6 +100,7 @@ private:
     FirCoeffPlot *m_firPlot;
     ZanGui::AccordeonWidget *m_accordeon;
     ZanGui::ExtendedBusyAnimation *m_busy;
+    CurvesForm m_curvesForm = CurvesForm::Beside;
     QSet<Qel::FullCurveId> m_shown;
     bool m_busyState = false;
 };

@@ -20,6 +20,7 @@ PlotGroupControl::PlotGroupControl(Zan::DPreset *preset, SelectedInputSource *se
     , m_input(new QComboBox(this))
     , m_range(new QComboBox(this))
     , m_container(new QWidget)
+    , m_list(new QScrollArea(this))
 {
     setTitle(tr("Curves"));
     m_follow->setCheckable(true);
@@ -39,12 +40,11 @@ PlotGroupControl::PlotGroupControl(Zan::DPreset *preset, SelectedInputSource *se
     row->addWidget(m_input);
     outer->addLayout(row);
     outer->addWidget(m_range);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_container);
-    outer->addWidget(scroll);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setWidget(m_container);
+    outer->addWidget(m_list);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
 
     connect(m_range, qOverload<int>(&QComboBox::currentIndexChanged), this, &PlotGroupControl::currentFreqRangeChanged);
@@ -55,6 +55,8 @@ PlotGroupControl::PlotGroupControl(Zan::DPreset *preset, SelectedInputSource *se
 int PlotGroupControl::currentInput() const { return m_input->count() == 0 ? 0 : m_input->currentIndex(); }
 
 int PlotGroupControl::currentFreqRange() const { return m_range->currentIndex(); }
+
+void PlotGroupControl::setListHeightLimit(int heightPx) { m_list->setMaximumHeight(heightPx); }
 
 void PlotGroupControl::setCurvesList(const QMultiMap<int, Qel::FullCurveId> &curves, const EqPlot *plot)
 {

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class SelectedInputSource;
 
@@ -39,6 +40,8 @@ public:
     // Key -1 the input's curves, key w those of output w; the plot draws the icons. No signal.
     void setCurvesList(const QMultiMap<int, Qel::FullCurveId> &curves, const EqPlot *plot);
     void setCheckedCurves(const QSet<Qel::FullCurveId> &checked);
+    // The curve list at most that tall (QWIDGETSIZE_MAX for no limit); it scrolls.
+    void setListHeightLimit(int heightPx);
     // (output name, muted) per header, in order.
     void setHeaders(const QList<QPair<QString, bool>> &headers);
 
@@ -64,6 +67,7 @@ private:
     QComboBox *m_input;
     QComboBox *m_range;
     QWidget *m_container;
+    QScrollArea *m_list;
     QVBoxLayout *m_curveLayout = nullptr;
     QList<QCheckBox *> m_boxes;
     QList<QLabel *> m_headers;

@@ -57,6 +57,33 @@ bool isFlashless(Zan::DeviceTypeId type) { return type == Qel::Dti::Kt5 || type 
 constexpr int MaxWidgetSize = 16777215;
 // The narrowest the page column becomes, in design pixels.
 constexpr int MinimumEditorWidth = 365;
+
+// The width the page column takes where the window has room, in design pixels.
+constexpr int PreferredEditorWidth = 410;
+
+// The page column: as wide as its widest page needs (a filter table with a row), never below its design
+// width, and its design width where the window has room; the plots take the rest. Its need is asked at
+// each layout, so it is never stale, and no fixed maximum cuts a page that needs more.
+class PageColumn : public QTabWidget
+{
+public:
+    explicit PageColumn(QWidget *parent) : QTabWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QTabWidget::minimumSizeHint();
+        hint.setWidth(qMax(hint.width(), ZanGui::Scaler(this).px(MinimumEditorWidth)));
+        return hint;
+    }
+    QSize sizeHint() const override
+    {
+        QSize hint = QTabWidget::sizeHint();
+        hint.setWidth(qMax(minimumSizeHint().width(), ZanGui::Scaler(this).px(PreferredEditorWidth)));
+        return hint;
+    }
+};
 constexpr int MaxVirtualLayoutOutputs = 6;
 constexpr int PresetType6500 = 6500;
 constexpr int GenericModelId = 0xFFFF;
@@ -101,7 +128,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     setCentralWidget(central);
     auto *centralLayout = new QHBoxLayout(central);
     m_leftColumn = new QWidget(central);
-    m_tabs = new QTabWidget(central);
+    m_tabs = new PageColumn(central);
     m_projectBox = new QGroupBox(tr("Project"), m_leftColumn);
     m_outputRoutingBox = new QGroupBox(tr("Output Routing"), m_leftColumn);
     m_channelEditor = new JovChannelEditor(m_outputRoutingBox);
@@ -152,9 +179,8 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
         m_tabs->addTab(m_pages->page(page), m_pages->title(page));
     }
 
-    m_tabs->setMaximumWidth(scaler.px(410));
-    m_tabs->setMinimumWidth(scaler.px(MinimumEditorWidth));
-    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    updatePageColumnMinimum();
+    m_tabs->installEventFilter(this);
     centralLayout->addWidget(m_leftColumn);
     centralLayout->addWidget(m_tabs);
     centralLayout->addWidget(m_plotGroup);
@@ -477,12 +503,34 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
 
 void JovDeveloperWindow::fitCurvesColumn()
 {
-    // The curves column takes its narrow form where the columns in their usual forms are wider than the
-    // window (a high scale on a small screen): every column stays whole and the plots keep their width.
+    // The curves column takes the first of its forms with which the columns are no wider than the window:
+    // at a high scale on a small screen its narrow form, then its place above the plots, so that every
+    // column stays whole and the plots keep their width.
     if (!m_plotGroup->isVisibleTo(this))
         return;
-    m_plotGroup->setNarrow(false);
-    m_plotGroup->setNarrow(centralWidget()->minimumSizeHint().width() > width());
+    using Form = PlotGroup::CurvesForm;
+    for (Form form : {Form::Beside, Form::BesideNarrow, Form::Above}) {
+        m_plotGroup->setCurvesForm(form);
+        if (centralWidget()->minimumSizeHint().width() <= width())
+            break;
+    }
+}
+
+void JovDeveloperWindow::updatePageColumnMinimum()
+{
+    // What the page column needs changed: the curves column may need another form.
+    const int needs = m_tabs->minimumSizeHint().width();
+    if (needs == m_pageColumnNeedsPx)
+        return;
+    m_pageColumnNeedsPx = needs;
+    fitCurvesColumn();
+}
+
+bool JovDeveloperWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabs && event->type() == QEvent::LayoutRequest)
+        updatePageColumnMinimum();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void JovDeveloperWindow::resizeEvent(QResizeEvent *event)

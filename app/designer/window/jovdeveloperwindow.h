@@ -118,6 +118,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -128,6 +129,7 @@ private:
     void connectDocument();
     void finishStartupWhenCurvesComplete();
     void fitCurvesColumn();
+    void updatePageColumnMinimum();
     void onWorkingPresetValueChanged(const Zan::TIAddr &address);
     int runDialog(QDialog &dialog);
     bool onDevice() const;
@@ -145,6 +147,7 @@ private:
     ExportKt5GroupBox *m_kt5Box;
     QGroupBox *m_projectBox;
     QTabWidget *m_tabs;
+    int m_pageColumnNeedsPx = 0;
     QWidget *m_leftColumn;
     PlotGroup *m_plotGroup;
     JovDevGlassOverlay *m_overlay;

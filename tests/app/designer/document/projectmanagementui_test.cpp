@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 class ProjectFilesTest : public DocumentTest
@@ -60,14 +62,17 @@ protected:
         crashAndRestart();
     }
 
-    // The program killed: nothing written at quitting, then started again.
-    void crashAndRestart()
+    // The program killed: nothing written at quitting, then started again. whileBuilt runs where the window
+    // is built, between the commands' construction and the window's own restore.
+    void crashAndRestart(const std::function<void()> &whileBuilt = {})
     {
         ui.reset();
         window.reset();
         closeDocument();
         openDocument();
         makeUi();
+        if (whileBuilt)
+            whileBuilt();
         ui->restoreStateFromSettings();
     }
 
@@ -165,6 +170,26 @@ TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartTheTitleOnlyWhileTheFil
     EXPECT_TRUE(ui->currentProjectTitle().isEmpty());
     EXPECT_TRUE(ui->isProjectDirty());
     EXPECT_TRUE(recentFiles().isEmpty());
+}
+
+// A change signalled while the window is still being built, before it restores its state, is recorded over
+// the state the last run left: the file and the changed mark of that run stay, the change adds its mark.
+TEST_F(ProjectFilesTest, AChangeWhileTheWindowIsBuiltKeepsTheFileOfTheLastRun)
+{
+    saveAs(file(QStringLiteral("Foyer.jovp")));
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        if (!killed) {
+            manager->onAboutToQuit();
+            ui->saveStateToSettings();
+        }
+        crashAndRestart([&] { edit(killed ? QStringLiteral("Built after a kill") : QStringLiteral("Built after quitting")); });
+        EXPECT_TRUE(ui->isProjectDirty());
+        EXPECT_EQ(recentFiles(), QStringList{QStringLiteral("Foyer.jovp")});
+        ASSERT_EQ(ui->currentProjectTitle(), QStringLiteral("Foyer")); // Save needs the file
+        ui->saveProject();
+        EXPECT_FALSE(ui->isProjectDirty());
+    }
 }
 
 // After a crash the edits are in the working database, and the project still counts as unsaved under its

@@ -16,6 +16,7 @@
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "support/app/programfixture.h"
+#include "support/waitfor.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/widgets/accordeonwidget.h"
@@ -41,6 +42,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+
+#include <qwt_plot.h>
 
 #include <functional>
 
@@ -297,6 +300,59 @@ void showEachPage(JovDeveloperWindow *window, const std::function<void(QWidget *
         QTest::qWait(200);
         look(tabs->currentWidget());
     }
+}
+
+// The narrowest drawing area a response plot keeps, in design pixels (at 192 DPI the amplitude plot's was
+// once 91 inside a plot of 190, its axes taking the rest).
+constexpr int ReadableCanvasWidth = 160;
+
+// What a table or a plot shows of itself on the page as shown: "kind name: needs N, shows M".
+QStringList cutViews(QWidget *page)
+{
+    QStringList cut;
+    for (QTableView *table : page->findChildren<QTableView *>())
+        if (shownIn(table, page) && table->horizontalHeader()->length() > table->viewport()->width())
+            cut << QStringLiteral("table %1: columns need %2, its viewport shows %3")
+                       .arg(table->objectName())
+                       .arg(table->horizontalHeader()->length())
+                       .arg(table->viewport()->width());
+    const int canvasWidth = ZanGui::Scaler().px(ReadableCanvasWidth);
+    for (QwtPlot *plot : page->findChildren<QwtPlot *>())
+        if (shownIn(plot, page) && plot->canvas()->width() < canvasWidth)
+            cut << QStringLiteral("plot %1: drawing area needs %2, is %3 of %4")
+                       .arg(plot->metaObject()->className())
+                       .arg(canvasWidth)
+                       .arg(plot->canvas()->width())
+                       .arg(plot->width());
+    return cut;
+}
+
+// Each page shows its tables' columns whole (at 192 DPI the IIR filter table with a filter once needed 803
+// px and showed 714: "Orde", the remove button out of view), and the response plots beside it keep a
+// readable drawing area once the page column has made that room.
+TEST_P(DesignerSizesTest, TablesShowTheirColumnsAndPlotsTheirDrawingAreas)
+{
+    useProgramLookAt(programScaleAt(GetParam()));
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    plots->findChild<ZanGui::AccordeonWidget *>()->setWidgetOpen(plots->phasePlot(), true);
+    showEachPage(window, [&](QWidget *page) {
+        // A widened table reaches the window through a chain of posted layout requests: what the user sees
+        // once it has run (under load it can take longer than the page's wait).
+        const auto seen = [&] {
+            QStringList cut = cutViews(page) + cutViews(plots);
+            for (QWidget *column : {window->leftColumn(), static_cast<QWidget *>(window->tabWidget()),
+                                    static_cast<QWidget *>(plots)})
+                if (!notWhole(column, window).isEmpty())
+                    cut << notWhole(column, window);
+            return cut;
+        };
+        waitFor([&] { return seen().isEmpty(); }, 5000);
+        const QStringList cut = seen();
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        expectColumnsWhole(window);
+    });
 }
 
 TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
