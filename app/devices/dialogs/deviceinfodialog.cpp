@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace {
 
@@ -81,6 +83,21 @@ QString inputConfigurationText(const Zan::DeviceData &data, Zan::DeviceTypeId ty
             names << DeviceInfoDialog::tr("No Dante");
     }
     return names.join(QStringLiteral(" + "));
+}
+
+// The width a group box needs to show its title whole: the style sheet sets the title off the box's left
+// edge, which the box's own size hint leaves out, so a box at its hint cut the title's end.
+int titleRoomPx(const QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.rect.setWidth(4 * (box->fontMetrics().horizontalAdvance(option.text) + 1));
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    // As much room after the title as before it.
+    return label.right() + 1 + label.left();
 }
 
 } // namespace
@@ -172,7 +189,7 @@ void DeviceInfoDialog::buildForm()
     network->addRow(secondaryLabel(tr("Gateway"), m_networkGroup), m_gateway);
 
     auto *flags = named(new QGroupBox(tr("Hardware Flags"), this), "hwFlagsGroup");
-    flags->setMinimumWidth(140);
+    flags->setMinimumWidth(qMax(140, titleRoomPx(flags)));
     auto *flagGrid = new QGridLayout(flags);
     for (int i = 0; i < FlagCount; ++i) {
         auto *label = secondaryLabel(tr("Flag %1").arg(i), flags);

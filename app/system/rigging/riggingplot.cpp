@@ -242,19 +242,17 @@ void RiggingPlot::updateAxisScales()
     if (!m_drawing)
         return;
     // Room for the pen and the pin symbols beyond the drawing's edges (the frame at the top lay on the
-    // canvas's edge, cut): a margin of pixels at the scale of a first fit.
-    QRectF drawing = m_drawing->boundingRect();
-    auto ranges = fittedRanges(canvas()->size(), drawing);
+    // canvas's edge, cut): the drawing fitted into the canvas less a margin of pixels, the margin added at
+    // that fit's scale. (A margin taken at the scale of a fit without it shrank once the fit was redone:
+    // at 192 DPI on the narrow plot it came to 9 of 10 px.)
+    const int marginPx = ZanGui::Scaler(this).px(MarginPx);
+    const QSize inner = canvas()->size() - QSize(2 * marginPx, 2 * marginPx);
+    const auto ranges = fittedRanges(inner, m_drawing->boundingRect());
     if (!ranges)
         return;
-    const double metresPerPx = ranges->second.width() / std::max(1, canvas()->height());
-    const double margin = ZanGui::Scaler(this).px(MarginPx) * metresPerPx;
-    drawing.adjust(-margin, -margin, margin, margin);
-    ranges = fittedRanges(canvas()->size(), drawing);
-    if (!ranges)
-        return;
-    setAxisScale(xBottom, ranges->first.minValue(), ranges->first.maxValue());
-    setAxisScale(yLeft, ranges->second.minValue(), ranges->second.maxValue());
+    const double margin = marginPx * ranges->second.width() / inner.height();
+    setAxisScale(xBottom, ranges->first.minValue() - margin, ranges->first.maxValue() + margin);
+    setAxisScale(yLeft, ranges->second.minValue() - margin, ranges->second.maxValue() + margin);
 }
 
 void RiggingPlot::resizeEvent(QResizeEvent *event)

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +28,19 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
-using DevicesProgramTest = ProgramFixture;
+class DevicesProgramTest : public ProgramFixture
+{
+protected:
+    QAction *demoInfoAction() const
+    {
+        return startWindow().deviceOverviewModel()->actionForDevice(demoAmplifier(), ManagerDeviceEntry::ShowDeviceInfo);
+    }
+};
 
 TEST_F(DevicesProgramTest, VirtualDeviceManagerAndControllerWindowWearTheProgramsLook)
 {
@@ -158,17 +169,31 @@ DrawnIcon drawnIcon(QPushButton *button)
     return drawn;
 }
 
+// Opens the device-info dialog through a device row's action, modal as the program opens it, runs the
+// step on it once it is up and closes it; answers how often the step ran.
+int onDeviceInfoDialog(QAction *info, const std::function<void(DeviceInfoDialog *)> &step)
+{
+    EXPECT_TRUE(info);
+    if (!info)
+        return 0;
+    ModalDriver<DeviceInfoDialog> driver;
+    driver.onDialog([&](DeviceInfoDialog *dialog) {
+        QCoreApplication::processEvents();
+        step(dialog);
+        dialog->reject();
+        return true;
+    });
+    info->trigger();
+    return driver.seen;
+}
+
 // The device-info dialog's buttons as the device row opens it: their icons at the scale of their text
 // (16 px beside text twice as large at 192 DPI), and Close's cross not dark on the dark button.
 TEST_F(DevicesProgramTest, DialogButtonIconsReadAndGrowWithTheirText)
 {
     const DialogButtonIcons icons;
-    QAction *info = startWindow().deviceOverviewModel()->actionForDevice(demoAmplifier(), ManagerDeviceEntry::ShowDeviceInfo);
-    ASSERT_TRUE(info);
-    ModalDriver<DeviceInfoDialog> driver;
     int measured = 0;
-    driver.onDialog([&](DeviceInfoDialog *dialog) {
-        QCoreApplication::processEvents();
+    EXPECT_EQ(onDeviceInfoDialog(demoInfoAction(), [&](DeviceInfoDialog *dialog) {
         auto *box = dialog->findChild<QDialogButtonBox *>();
         EXPECT_TRUE(box);
         for (QAbstractButton *b : box ? box->buttons() : QList<QAbstractButton *>()) {
@@ -193,12 +218,52 @@ TEST_F(DevicesProgramTest, DialogButtonIconsReadAndGrowWithTheirText)
             std::nth_element(contrasts.begin(), strongest, contrasts.end());
             EXPECT_GE(*strongest, 3.0);
         }
-        dialog->reject();
-        return true;
-    });
-    info->trigger();
-    EXPECT_EQ(driver.seen, 1);
+    }), 1);
     EXPECT_GE(measured, 1);
+}
+
+// The columns a group box's title draws in: where the box differs from itself without its title.
+std::pair<int, int> titleColumns(QGroupBox *box)
+{
+    const QString title = box->title();
+    const QImage titled = box->grab().toImage();
+    box->setTitle(QString());
+    const QImage bare = box->grab().toImage();
+    box->setTitle(title);
+    int left = titled.width();
+    int right = -1;
+    for (int y = 0; y < titled.height() && y < bare.height(); ++y)
+        for (int x = 0; x < titled.width() && x < bare.width(); ++x)
+            if (titled.pixel(x, y) != bare.pixel(x, y)) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    return {left, right};
+}
+
+// The device-info dialog's box titles draw whole: as wide as the same box draws them with room to
+// spare (at 192 DPI "Hardware Flags" showed as "Hardware Flag" in a box of a fixed 140 px).
+TEST_F(DevicesProgramTest, DeviceInfoBoxTitlesDrawWhole)
+{
+    int measured = 0;
+    EXPECT_EQ(onDeviceInfoDialog(demoInfoAction(), [&](DeviceInfoDialog *dialog) {
+        for (QGroupBox *box : dialog->findChildren<QGroupBox *>()) {
+            if (!box->isVisible() || box->title().isEmpty())
+                continue;
+            SCOPED_TRACE(box->title().toStdString());
+            ++measured;
+            const auto shown = titleColumns(box);
+            const QRect geometry = box->geometry();
+            box->resize(geometry.width() * 3, geometry.height());
+            const auto roomy = titleColumns(box);
+            box->setGeometry(geometry);
+            EXPECT_EQ(shown.second - shown.first, roomy.second - roomy.first)
+                << "title drawn " << shown.first << ".." << shown.second << " in a box " << geometry.width()
+                << " wide, " << roomy.first << ".." << roomy.second << " with room";
+            EXPECT_TRUE(dialog->rect().contains(QRect(box->mapTo(dialog, QPoint(0, 0)), box->size())));
+        }
+    }), 1);
+    EXPECT_GE(measured, 2);
 }
 
 } // namespace

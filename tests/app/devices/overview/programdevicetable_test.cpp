@@ -9,6 +9,9 @@
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
 #include "app/devices/krel/controllerwindow.h"
 #include "app/devices/krel/logicalchannelcontrol.h"
+#include "app/devices/krel/outputconfigurationmodel.h"
+#include "app/devices/krel/outputconfigurationwidget.h"
+#include "app/devices/krel/outputsettingsdialog.h"
 #include "app/devices/krel/tabmain.h"
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/overview/devicemanagertableview.h"
@@ -27,11 +30,13 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/sync/devicemanager.h"
+#include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/virtualdevices/mockcusconstore.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/app/programfixture.h"
+#include "support/logcapture.h"
 #include "support/projectfile.h"
 #include "support/sqltestconnection.h"
 #include "support/waitfor.h"
@@ -413,6 +418,50 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
     }, 20000));
     mute->click();
     EXPECT_TRUE(waitFor([&] { return !played(amp, QStringLiteral("/device/output[0]/mute")).toBool(); }, 20000));
+}
+
+// Output Settings from a channel's "OUT" button while a channel's speaker preset is gone from the
+// amplifier's library: pointing at that channel's row and clicking its free outputs log nothing critical
+// (each cell of the row under the pointer logged "Unsupported number of channels: 0" as it was drawn).
+TEST_F(DeviceTableProgramTest, OutputSettingsOverAChannelWithoutItsSpeakerPresetLogNothingCritical)
+{
+    Zan::Device *amplifier = demoAmplifier();
+    KrelCon::ControllerWindow *controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(recallOnTheDemoAmplifier(QStringLiteral("Warm"), &controller));
+    auto *manager = qobject_cast<Qel::SyncManagerAmp2 *>(startWindow().deviceOverviewModel()->syncerForDevice(amplifier));
+    ASSERT_TRUE(manager);
+    manager->preset()->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]/speaker-preset-ref/preset-id")),
+                                  QStringLiteral("gone"), true);
+    QCoreApplication::processEvents();
+    QPushButton *out = nullptr;
+    for (QPushButton *button : controller->findChildren<QPushButton *>())
+        if (!out && button->isVisible() && button->text().startsWith(QLatin1String("OUT ")))
+            out = button;
+    ASSERT_TRUE(out) << "no output button shown";
+
+    const LogCapture log;
+    QTest::mouseClick(out, Qt::LeftButton);
+    KrelCon::OutputSettingsDialog *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = controller->findChild<KrelCon::OutputSettingsDialog *>()) && dialog->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    KrelCon::OutputConfigurationModel *model = dialog->configuration()->model();
+    ASSERT_FALSE(model->notes().isEmpty()) << "no channel without its speaker preset";
+    QTableView *view = dialog->configuration()->view();
+    int pointedAt = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            const QPoint at = view->visualRect(cell).center();
+            QTest::mouseMove(dialog->windowHandle(), view->viewport()->mapTo(dialog, at));
+            pointedAt += cell.data(Qt::UserRole + 1).toInt() == 2;
+            view->viewport()->grab();
+            if (!cell.data(Qt::EditRole).toBool())
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        }
+    }
+    EXPECT_EQ(pointedAt, model->rowCount() * model->columnCount()) << "cells the pointer reached";
+    dialog->reject();
+    EXPECT_EQ(log.messages({QtCriticalMsg, QtWarningMsg}), QStringList()) << log.text().toStdString();
 }
 
 } // namespace
