@@ -3,8 +3,11 @@
 #include "qel/scenario/synchronizer.h"
 #include "qel/store/abstractpersistentobject.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace Qel {
 
@@ -24,25 +27,38 @@ public:
         std::shared_ptr<Item> item(createItem(typed));
         updateItem(typed, item.get());
         m_items[typed] = std::move(item);
+        m_byAddress[typed] = {typed, m_nextSerial++};
         return true;
     }
 
     int removeObject(const QObject *object) override
     {
-        // Compared by address only: the object is being destroyed.
-        int removed = 0;
-        for (auto it = m_items.begin(); it != m_items.end();) {
-            if (static_cast<const QObject *>(it->first) == object) {
-                it = m_items.erase(it);
-                ++removed;
-            } else {
-                ++it;
-            }
-        }
-        return removed;
+        // Found by address only: the object is being destroyed, so it can no longer be cast.
+        const auto found = m_byAddress.find(object);
+        if (found == m_byAddress.end())
+            return 0;
+        T *typed = found->second.key;
+        m_byAddress.erase(found);
+        return int(m_items.erase(typed));
     }
 
-    void clearObjects() override { m_items.clear(); }
+    // The items go in the order they came: a plot finds each item it lets go of by a walk from the
+    // first of its kind, which stays short when the oldest goes first.
+    bool clearObjects() override
+    {
+        if (m_items.empty())
+            return false;
+        std::vector<Entry> order;
+        order.reserve(m_byAddress.size());
+        for (const auto &entry : m_byAddress)
+            order.push_back(entry.second);
+        std::sort(order.begin(), order.end(), [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
+        m_byAddress.clear();
+        for (const Entry &entry : order)
+            m_items.erase(entry.key);
+        m_items.clear();
+        return true;
+    }
 
     void objectKeyChanged(AbstractPersistentObject *object, const QString &key) override
     {
@@ -78,6 +94,14 @@ public:
 
 private:
     Items m_items;
+    struct Entry
+    {
+        T *key;
+        quint64 serial; // the order of adding
+    };
+    // Each entry's typed key by the object's QObject address, which removal gets.
+    std::unordered_map<const QObject *, Entry> m_byAddress;
+    quint64 m_nextSerial = 0;
     bool m_replotHeld = false;
 };
 

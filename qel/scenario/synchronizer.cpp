@@ -11,6 +11,7 @@ Synchronizer::Synchronizer(QAbstractItemModel *model, QObject *parent)
     , m_model(model)
 {
     connect(model, &QAbstractItemModel::rowsInserted, this, &Synchronizer::onObjectAdded);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &Synchronizer::onAboutToReset);
     connect(model, &QAbstractItemModel::modelReset, this, &Synchronizer::resync);
 }
 
@@ -23,13 +24,18 @@ void Synchronizer::adoptMap(const std::shared_ptr<Map> &map)
 void Synchronizer::resync()
 {
     for (const std::shared_ptr<Map> &map : m_maps)
-        resyncMap(*map);
+        resyncMap(*map, m_clearedByReset.contains(map.get()));
+    m_clearedByReset.clear();
 }
 
 void Synchronizer::resyncMap(Map &map)
 {
-    map.clearObjects();
-    bool changed = false;
+    resyncMap(map, false);
+}
+
+void Synchronizer::resyncMap(Map &map, bool changed)
+{
+    changed = map.clearObjects() || changed;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         AbstractPersistentObject *object = getObjForRow(row);
         if (object && map.addObject(object)) {
@@ -61,6 +67,19 @@ void Synchronizer::onObjectAdded(const QModelIndex &, int first, int last)
     }
 }
 
+void Synchronizer::onAboutToReset()
+{
+    // The rows' objects are still alive: they stop reporting here, so that a reset destroying thousands of
+    // them costs no removal and no redraw per object, and the maps let their items go in one pass each.
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (AbstractPersistentObject *object = getObjForRow(row))
+            disconnect(object, nullptr, this, nullptr);
+    m_clearedByReset.clear();
+    for (const std::shared_ptr<Map> &map : m_maps)
+        if (map->clearObjects())
+            m_clearedByReset.append(map.get());
+}
+
 void Synchronizer::connectObject(AbstractPersistentObject *object)
 {
     connect(object, &QObject::destroyed, this, &Synchronizer::onObjectDestroyed, Qt::UniqueConnection);
@@ -70,11 +89,10 @@ void Synchronizer::connectObject(AbstractPersistentObject *object)
 
 void Synchronizer::onObjectDestroyed(QObject *object)
 {
-    for (const std::shared_ptr<Map> &map : m_maps) {
-        disconnect(object, nullptr, this, nullptr);
-        map->removeObject(object);
-        map->refresh(true);
-    }
+    disconnect(object, nullptr, this, nullptr);
+    for (const std::shared_ptr<Map> &map : m_maps)
+        if (map->removeObject(object) > 0)
+            map->refresh(true);
 }
 
 void Synchronizer::onObjectChanged(const QString &key)

@@ -15,7 +15,8 @@ class AbstractPersistentObject;
 // Keeps the item maps of a view in step with a model of persistent objects: every object is offered
 // to every map when the map is adopted, on a model reset and when its row is inserted; the objects a
 // map took report their key changes to all maps, and leave them when they are destroyed. Row
-// removals are not followed: a persistent object goes when it is destroyed after its removal.
+// removals are not followed: a persistent object goes when it is destroyed after its removal. Before a
+// reset the maps are emptied at once, so that the objects the reset destroys find nothing left to do.
 class Synchronizer : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,8 @@ public:
         virtual bool addObject(AbstractPersistentObject *object) = 0;
         // The number of entries removed for the object at that address.
         virtual int removeObject(const QObject *object) = 0;
-        virtual void clearObjects() = 0;
+        // True when the map held any entry.
+        virtual bool clearObjects() = 0;
         virtual void objectKeyChanged(AbstractPersistentObject *object, const QString &key) = 0;
         // The synchroniser finished a pass over the map.
         virtual void refresh(bool force) = 0;
@@ -48,12 +50,17 @@ public:
 
 private:
     void onObjectAdded(const QModelIndex &parent, int first, int last);
+    void onAboutToReset();
+    // changed: the map lost entries before; it is redrawn either way when its entries changed.
+    void resyncMap(Map &map, bool changed);
     void connectObject(AbstractPersistentObject *object);
     void onObjectDestroyed(QObject *object);
     void onObjectChanged(const QString &key);
 
     QAbstractItemModel *m_model;
     QVector<std::shared_ptr<Map>> m_maps;
+    // The maps emptied before the current reset, which its resync redraws.
+    QVector<Map *> m_clearedByReset;
 };
 
 } // namespace Qel

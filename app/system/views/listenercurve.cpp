@@ -56,10 +56,14 @@ ListenerCurve::ListenerCurve(std::unique_ptr<QwtPlotCurve> curve, Qel::ListenerO
 
 ListenerCurve::~ListenerCurve()
 {
+    // The watcher goes before the computation is cancelled: a cancel it still heard would be an event
+    // posted only to be taken back, and taking one back scans the whole queue (thousands of curves going
+    // at once, with the queue full of the reset's deletions, made that quadratic).
+    QFuture<QVector<QPointF>> computation = watcher->future();
     watcher->disconnect(this);
-    watcher->cancel();
     delete watcher;
     watcher = nullptr;
+    computation.cancel();
     endLife();
 }
 
@@ -86,7 +90,8 @@ bool ListenerCurve::belongsToItem(const QwtPlotItem *item) const
 
 void ListenerCurve::cancelComputation()
 {
-    if (watcher)
+    // A finished computation has nothing to stop; cancelling it would only post its watcher an event.
+    if (watcher && !watcher->future().isFinished())
         watcher->cancel();
 }
 

@@ -3,6 +3,7 @@
 // The side view's maps of items per object, one per object class.
 
 #include "app/system/views/listenerareasideplotitem.h"
+#include "app/system/views/plotitemrelease.h"
 #include "app/system/views/positionsideplotitem.h"
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/speakersidescenarioplotitem.h"
@@ -21,6 +22,10 @@ class SideMap : public Qel::SynchronizedMap<T, Item>
 public:
     explicit SideMap(SideViewWidget *view) : view(view) {}
     void replot() override { view->replot(); }
+    bool clearObjects() override
+    {
+        return releasePlotItems(view, [this] { return Qel::SynchronizedMap<T, Item>::clearObjects(); });
+    }
 
 protected:
     SideViewWidget *view;

@@ -5,6 +5,7 @@
 #include "app/system/kit/mappingprogressindicator.h"
 #include "app/system/kit/plotutilities.h"
 #include "app/system/views/listenercurve.h"
+#include "app/system/views/plotitemrelease.h"
 #include "app/system/views/spectrumcontrols.h"
 #include "app/system/views/spectrumexports.h"
 
@@ -87,6 +88,10 @@ public:
         return updater;
     }
     void updateItem(Qel::ListenerObject *, ListenerCurve *curve) override { curve->update(); }
+    bool clearObjects() override
+    {
+        return releasePlotItems(spectrum, [this] { return SynchronizedMap::clearObjects(); });
+    }
     // Each curve replots when its result arrives.
     void replot() override {}
 

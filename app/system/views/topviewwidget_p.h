@@ -5,6 +5,7 @@
 #include "app/system/kit/mappingprogressindicator.h"
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/loudspeakerplotitem.h"
+#include "app/system/views/plotitemrelease.h"
 #include "app/system/views/positiontopplotitem.h"
 #include "app/system/views/topviewwidget.h"
 
@@ -28,6 +29,10 @@ public:
     explicit ViewMap(TopViewWidget *view) : view(view) {}
     void updateItem(T *, Item *item) override { item->update(); }
     void replot() override { view->replot(); }
+    bool clearObjects() override
+    {
+        return releasePlotItems(view, [this] { return Qel::SynchronizedMap<T, Item>::clearObjects(); });
+    }
 
 protected:
     TopViewWidget *view;

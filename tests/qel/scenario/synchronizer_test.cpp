@@ -124,6 +124,36 @@ TEST_F(SynchronizerTest, DestroyedObjectLeavesEveryMap)
     EXPECT_EQ(second->items().size(), 1u);
 }
 
+TEST_F(SynchronizerTest, AResetRedrawsEachMapOnceHoweverManyObjectsItDestroys)
+{
+    for (const char *name : {"A", "B", "C"})
+        addDspDevice(DeviceCategory::Amplifier2, QString::fromLatin1(name), 176, amp2Xml());
+    manager->reloadModels();
+    Qel::Synchronizer sync(devices);
+    auto amps = std::make_shared<CountingMap<Qel::Amplifier2Object>>();
+    auto matrices = std::make_shared<CountingMap<Qel::VirtualMatrixObject>>();
+    sync.adoptMap(amps);
+    sync.adoptMap(matrices);
+    ASSERT_EQ(amps->items().size(), 3u);
+    amps->refreshes = amps->forced = amps->replots = matrices->refreshes = matrices->forced = 0;
+
+    // The reload destroys every object and makes new ones: one forced redraw per map, not one per object.
+    manager->reloadModels();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(amps->items().size(), 3u);
+    for (const auto &[item, entry] : amps->items())
+        EXPECT_EQ(*entry, 1) << "each new object's item made once";
+    EXPECT_EQ(amps->refreshes, 1);
+    EXPECT_EQ(amps->forced, 1);
+    EXPECT_EQ(amps->replots, 1);
+    EXPECT_EQ(matrices->refreshes, 1);
+
+    // The new objects are found when they go, each leaving its own entry only.
+    devices->amplifier2s().first()->remove();
+    ASSERT_TRUE(waitFor([&] { return amps->items().size() == 2u; }));
+    EXPECT_EQ(matrices->items().size(), 1u);
+}
+
 TEST_F(SynchronizerTest, FilterModelsShowTheirRows)
 {
     const int amp = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("A"), 176, amp2Xml());

@@ -15,6 +15,7 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/measurement/spkreader.h"
 #include "zangui/eq/eqguiplotpicker.h"
+#include "zangui/plot/hideablelegend.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include "support/app/apptest.h"
@@ -27,13 +28,17 @@
 #include <QComboBox>
 #include <QFile>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <qwt_legend_data.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_legenditem.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -338,6 +343,42 @@ TEST_F(SpectrumTest, HoveringALegendEntryDrawsThatCurveStrong)
     spectrum->swapHighlightCurve(b, a);
     EXPECT_EQ(b->pen(), curves[1]->strongPen());
     EXPECT_EQ(a->pen(), ZanGui::GlobalStyleParams::weakenPen(curves[0]->strongPen()));
+}
+
+TEST_F(SpectrumTest, ANewScenarioTakesTheCurvesOffTheLegendWithoutANoticePerCurve)
+{
+    const auto *legend = spectrum->canvas()->findChild<ZanGui::HideableLegend *>();
+    ASSERT_NE(legend, nullptr);
+    const QVector<ListenerCurve *> curves = spectrum->curves();
+    ASSERT_GE(curves.size(), 2);
+    // The computed positions' curves have their entries once their first update named them.
+    const auto listed = [&] {
+        return std::count_if(curves.begin(), curves.end(), [&](const ListenerCurve *curve) {
+            return legend->legendItem()->plotItems().contains(&curve->plotCurve());
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return listed() >= 2; })) << listed();
+
+    // Each notice of an item gone (no entries, no longer in the plot) walks every item of the plot:
+    // thousands of curves going at once made that quadratic.
+    int notices = 0;
+    const QMetaObject::Connection counting = QObject::connect(spectrum.get(), &QwtPlot::legendDataChanged,
+                     [&](const QVariant &info, const QList<QwtLegendData> &entries) {
+                         notices += entries.isEmpty() && !spectrum->itemList().contains(qvariant_cast<QwtPlotItem *>(info));
+                     });
+    QSqlQuery drop(scenario->manager().database());
+    // The positions go (the areas are referred to by other rows).
+    ASSERT_TRUE(drop.exec(QStringLiteral("DELETE FROM listener_object WHERE object_type = 0")))
+        << qPrintable(drop.lastError().text());
+    scenario->manager().reloadModels();
+    QObject::disconnect(counting);
+    ASSERT_LT(listeners->rowCount(), curves.size());
+    EXPECT_EQ(spectrum->curves().size(), listeners->rowCount());
+    EXPECT_EQ(notices, 0);
+    // The legend lists only items the plot still has.
+    const QwtPlotItemList left = spectrum->itemList();
+    for (const QwtPlotItem *item : legend->legendItem()->plotItems())
+        EXPECT_TRUE(left.contains(const_cast<QwtPlotItem *>(item)));
 }
 
 TEST_F(SpectrumTest, TheFirCurveShowsWhileAFilterIsGiven)

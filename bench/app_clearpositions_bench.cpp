@@ -1,0 +1,135 @@
+// New Project over a scenario of 5000 and 20,000 listener positions, as the program clears one: the
+// system window's top view, side view and spectrum over the program's simulated models, every position
+// drawn, then the rows gone and the models reloaded (the old objects destroyed, the views' items with
+// them), the posted events delivered. The yardstick, measured in the same run, is the same clear with no
+// view over the models. "clear_ms" is the views' clear, "us_per_position" shows whether it grows
+// linearly (flat from 5k to 20k), "time_ratio" = with the views / the models alone.
+#include "app/system/views/sideviewwidget.h"
+#include "app/system/views/spectrum.h"
+#include "app/system/views/topviewwidget.h"
+
+#include "qel/simulation/simulation.h"
+#include "qel/store/scenariodbmanager.h"
+
+#include "builtinscenario.h"
+#include "guibench.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSplitter>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace bench;
+
+double load1()
+{
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
+}
+
+// The curves' short timers fired, their computations done and every result delivered, as before a
+// user's next command.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300 || QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThreadPool::globalInstance()->waitForDone(50);
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+void addPositions(Qel::ScenarioDbManager &manager, int n)
+{
+    QSqlDatabase db = manager.database();
+    db.transaction();
+    QSqlQuery query(db);
+    for (int i = 0; i < n; ++i)
+        run(query,
+            QStringLiteral("INSERT INTO listener_object (name, object_type, dir_phi, pos_x, pos_y, pos_z, colour, "
+                           "is_computed) VALUES (?, 0, 0.0, ?, ?, 1.2, '#ff8000', 1)"),
+            {QStringLiteral("Position %1").arg(i + 1), 0.5 * (i % 200), 0.5 * (i / 200)});
+    db.commit();
+    manager.reloadModels();
+    settle();
+}
+
+// The rows gone and the models reloaded, as a new project replaces the scenario; in ns.
+double clearNs(Qel::ScenarioDbManager &manager)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery query(manager.database());
+    run(query, QStringLiteral("DELETE FROM listener_object"));
+    manager.reloadModels();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return double(timer.nsecsElapsed());
+}
+
+struct Views
+{
+    explicit Views(Qel::ScenarioDbManager *manager)
+    {
+        auto *simulation = manager->part<Qel::Simulation>();
+        window.resize(1280, 800);
+        auto *layout = new QVBoxLayout(&window);
+        auto *panes = new QSplitter(Qt::Vertical, &window);
+        panes->addWidget(new TopViewWidget(manager, simulation, panes));
+        panes->addWidget(new SideViewWidget(manager, simulation, panes));
+        panes->addWidget(new Spectrum(manager, simulation, panes));
+        layout->addWidget(panes);
+        window.show();
+        settle();
+    }
+    QWidget window;
+};
+
+void BM_NewProjectOverPositions(benchmark::State &state)
+{
+    ensureGuiApplication();
+    const int n = int(state.range(0));
+    double oursNs = 0, referenceNs = 0;
+    int iterations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Qel::ScenarioDbManager::Ptr manager = simulatedScenario();
+            Views views(manager.get());
+            addPositions(*manager, n);
+            state.ResumeTiming();
+            oursNs += clearNs(*manager);
+            state.PauseTiming();
+        }
+        {
+            Qel::ScenarioDbManager::Ptr manager = simulatedScenario();
+            addPositions(*manager, n);
+            referenceNs += clearNs(*manager);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        ++iterations;
+    }
+    state.counters["positions"] = n;
+    state.counters["clear_ms"] = oursNs / iterations / 1e6;
+    state.counters["us_per_position"] = oursNs / iterations / n / 1000;
+    state.counters["time_ratio"] = oursNs / referenceNs;
+    state.counters["load1"] = load1();
+}
+
+} // namespace
+
+BENCHMARK(BM_NewProjectOverPositions)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->ArgNames({"positions"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
