@@ -159,44 +159,43 @@ void FirmwareUploader::performUpdateProcedure(DirectlyConnectedDevice *device, P
     startBackup();
 }
 
-bool FirmwareUploader::imageMayBeSent(const QString &path)
+QString FirmwareUploader::checksumRefusal(const QString &path, ManifestVerdict verdict)
 {
-    switch (checkAgainstManifest(path)) {
+    const QString image = QFileInfo(path).fileName();
+    const QString list = QLatin1String(FirmwareManifestName);
+    switch (verdict) {
     case ManifestVerdict::Matches:
-        return true;
     case ManifestVerdict::NoList:
-        if (!m_unlistedWarned) {
-            m_unlistedWarned = true;
-            qCWarning(lcDevices).noquote() << "Firmware image" << path << "has no" << FirmwareManifestName
-                                           << "in its folder; it is sent unchecked.";
-        }
-        return true;
+        return {};
     case ManifestVerdict::Unlisted:
         // A list that is there but misses the image is most likely a near miss of its name (a stray
         // blank, another release's list): it vouches for nothing, and sending would pass a damaged image.
-        qCCritical(lcDevices).noquote() << "The" << FirmwareManifestName << "beside firmware image" << path
-                                        << "does not list it";
-        emitLog(tr("<b>Error:</b> The checksum list %2 beside the firmware file %1 does not list it: the file "
-                   "cannot be checked.")
-                    .arg(QFileInfo(path).fileName(), QLatin1String(FirmwareManifestName)),
-                tr("Init Fail"));
-        return false;
+        return tr("The checksum list %2 beside the firmware file %1 does not list it: the file cannot be checked.")
+            .arg(image, list);
     case ManifestVerdict::Malformed:
-        qCCritical(lcDevices).noquote() << "The" << FirmwareManifestName << "beside firmware image" << path
-                                        << "cannot be parsed";
-        emitLog(tr("<b>Error:</b> The checksum list %2 beside the firmware file %1 cannot be read or holds "
-                   "lines that are no checksums: the file cannot be checked.")
-                    .arg(QFileInfo(path).fileName(), QLatin1String(FirmwareManifestName)),
-                tr("Init Fail"));
-        return false;
+        return tr("The checksum list %2 beside the firmware file %1 cannot be read or holds lines that are no "
+                  "checksums: the file cannot be checked.")
+            .arg(image, list);
     case ManifestVerdict::Mismatch:
         break;
     }
-    qCCritical(lcDevices).noquote() << "Firmware image" << path << "does not match its digest in" << FirmwareManifestName;
-    emitLog(tr("<b>Error:</b> The firmware file %1 does not match its checksum in %2: it is damaged or not the "
-               "released file.")
-                .arg(QFileInfo(path).fileName(), QLatin1String(FirmwareManifestName)),
-            tr("Init Fail"));
+    return tr("The firmware file %1 does not match its checksum in %2: it is damaged or not the released file.")
+        .arg(image, list);
+}
+
+bool FirmwareUploader::imageMayBeSent(const QString &path)
+{
+    const ManifestVerdict verdict = checkAgainstManifest(path);
+    if (verdict == ManifestVerdict::NoList && !m_unlistedWarned) {
+        m_unlistedWarned = true;
+        qCWarning(lcDevices).noquote() << "Firmware image" << path << "has no" << FirmwareManifestName
+                                       << "in its folder; it is sent unchecked.";
+    }
+    const QString why = checksumRefusal(path, verdict);
+    if (why.isEmpty())
+        return true;
+    qCCritical(lcDevices).noquote() << "Firmware image" << path << "refused by" << FirmwareManifestName << ":" << why;
+    emitLog(tr("<b>Error:</b> %1").arg(why), tr("Init Fail"));
     return false;
 }
 

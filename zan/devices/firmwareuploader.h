@@ -2,6 +2,7 @@
 
 // device() reads the guarded pointer inline, which needs the whole class.
 #include "zan/devices/directlyconnecteddevice.h"
+#include "zan/protocol/firmwaremanifest.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -98,9 +99,12 @@ public:
     // Ends a failed procedure: phase Idle and finished(status).
     void endWith(Status status);
     // Checks an image against the checksum list of its folder (firmwaremanifest.h). False, with the
-    // file named in the log, when the list gives another digest; an image it does not list passes with
-    // one warning per update.
+    // reason in the log, when checksumRefusal gives one; without a list the image passes with one
+    // warning per update.
     bool imageMayBeSent(const QString &path);
+    // Why the list's verdict forbids sending the image, in words for the user that name the list and
+    // the image; empty when the image is listed with its digest or has no list beside it.
+    static QString checksumRefusal(const QString &path, ManifestVerdict verdict);
 
 public slots:
     void reportUploadFinished();

@@ -89,6 +89,13 @@ bool FirmwareUpdateUIHelper::guidedFirmwareUpdate(Zan::Device *device)
 
 bool FirmwareUpdateUIHelper::carryOutUsbDriveFwu(const QSerialPortInfo &port, QString file)
 {
+    // The drive takes whatever is copied onto it: the folder's checksum list is this road's only check.
+    const QString why = Zan::FirmwareUploader::checksumRefusal(file, Zan::checkAgainstManifest(file));
+    if (!why.isEmpty()) {
+        qCCritical(lcApp).noquote() << "USB drive update refused:" << why;
+        refuse(parentWidget(), tr("Firmware File Refused"), why);
+        return false;
+    }
     QTemporaryDir temporary;
     if (file.endsWith(QLatin1String(".sfwu"))) {
         if (Zan::FirmwareUploader::getFirmwareType(file) != Zan::FirmwareUploader::Sfwu) {

@@ -10,6 +10,7 @@
 #include "zan/protocol/ipdataexchanger.h"
 
 #include "support/app/apptest.h"
+#include "support/checksumlists.h"
 #include "support/loopback.h"
 #include "support/scriptedblockdevice.h"
 #include "support/testdevice.h"
@@ -241,4 +242,54 @@ TEST_F(BatchFirmwareLoopbackTest, SuccessfulUploadNamesTheFile)
     ASSERT_TRUE(waitFor([&] { return !dialog.model()->anyUploadsInProgress(); }, 15000));
     EXPECT_EQ(dialog.reportText(), QStringLiteral("Successfully uploaded <b>custom.sfwu</b> on 1 device(s):"));
     EXPECT_FALSE(dialog.errorIconShown());
+}
+
+// The chosen file beside a checksum list that does not name it (a near miss of the name, or another
+// release's list) is damaged here: each device is refused before a byte of it is sent, its row fails and
+// says why, naming the list and the file. A list that names it soundly lets the same file through.
+TEST_F(BatchFirmwareLoopbackTest, UploadDialogRefusesAFileItsChecksumListDoesNotName)
+{
+    const QString folderName = folder().filePath(QStringLiteral("custom"));
+    ASSERT_TRUE(QDir().mkpath(folderName));
+    const QDir custom(folderName);
+    const auto put = [&](const QString &name, const QByteArray &content) {
+        QFile file(custom.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const QByteArray damaged = withOneBitTurned(JovImage, 1500);
+    const auto upload = [&](Zan::DirectlyConnectedDevice *d) {
+        overview.setRows({{d}});
+        auto chosen = std::make_unique<Zan::FirmwareUploader>(QStringLiteral("tftp_tmp"), repository.get());
+        chosen->setFirmwareFile(custom.filePath(QStringLiteral("fw.sfwu")));
+        auto dialog = std::make_unique<BatchFwUploadDialog>(&overview, repository.get(), std::move(chosen));
+        dialog->findChild<QPushButton *>(QStringLiteral("selectAllButton"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("okayButton"))->click();
+        return dialog;
+    };
+    for (const ChecksumListCase &c : checksumListsNotNaming("fw.sfwu", JovImage)) {
+        SCOPED_TRACE(c.name);
+        put(QStringLiteral("fw.sfwu"), damaged);
+        put(QStringLiteral("SHA256SUMS"), c.list);
+        const auto dialog = upload(device("Amp", 140, {1, 0, 2, 0}, 1, true, &exchanger));
+        ASSERT_TRUE(waitFor([&] { return !dialog->model()->anyUploadsInProgress(); }, 3000))
+            << "the damaged file went out";
+        EXPECT_EQ(dialog->reportText(), QStringLiteral("<b>Update failed on 1 of 1 devices:</b>"));
+        EXPECT_TRUE(dialog->errorIconShown());
+        const QModelIndex status = dialog->filter()->index(0, M::StatusColumn);
+        EXPECT_EQ(status.data().toString(), QStringLiteral("Init Fail"));
+        const QString why = status.data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(why.contains(QStringLiteral("SHA256SUMS")) && why.contains(QStringLiteral("fw.sfwu"))) << why.toStdString();
+        QTest::qWait(50);
+        EXPECT_TRUE(scripted.logic.received.isEmpty()) << "sent " << scripted.logic.received.size() << " bytes";
+    }
+
+    put(QStringLiteral("fw.sfwu"), JovImage);
+    put(QStringLiteral("SHA256SUMS"), soundChecksumList("fw.sfwu", JovImage));
+    Zan::DirectlyConnectedDevice *good = device("Amp", 140, {1, 0, 2, 0}, 1, true, &exchanger);
+    const auto dialog = upload(good);
+    restartWhenAsked(dialog->model(), 0, good);
+    ASSERT_TRUE(waitFor([&] { return !dialog->model()->anyUploadsInProgress(); }, 15000));
+    EXPECT_EQ(dialog->reportText(), QStringLiteral("Successfully uploaded <b>fw.sfwu</b> on 1 device(s):"));
+    EXPECT_EQ(scripted.logic.received, JovImage);
 }

@@ -5,6 +5,7 @@
 #include "zan/protocol/basicheader.h"
 
 #include "support/app/apptest.h"
+#include "support/checksumlists.h"
 #include "support/testdata.h"
 #include "support/testdevice.h"
 
@@ -301,6 +302,61 @@ TEST_F(SerialDriveFwuTest, SfwuFilesAreUnpackedOrRefusedBeforeTheDialog)
         GTEST_SKIP() << "the system lists no serial port to address the command to";
     drives = {volume(QStringLiteral("drive"), QLatin1String(DriveLabel))};
     EXPECT_TRUE(helper.carryOutUsbDriveFwu(port, image("good.sfwu")));
+    QFile copied(QDir(drives[0].rootPath).filePath(QLatin1String(NewImage)));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << status.toStdString();
+    EXPECT_EQ(copied.readAll(), TestData::read(QStringLiteral("firmware/usbdrive/good.bin")));
+}
+
+// The drive takes whatever is copied onto it, so the checksum list beside the chosen file is looked at
+// first: one that does not name the file (a near miss of its name, another release's list) or gives it
+// another digest is refused in a box naming the list and the file, before the device is switched. A list
+// that names it soundly lets the image onto the drive.
+TEST_F(SerialDriveFwuTest, ChecksumListBesideTheFileIsCheckedBeforeTheSwitch)
+{
+    Qel::FirmwareRepositoryUniversal repository(folder().path(), folder().path());
+    QWidget window;
+    FirmwareUpdateUIHelper helper(&repository, nullptr, nullptr, &window);
+    helper.setSerialCommunicator(&serial);
+    const QVector<Volume> drives = {volume(QStringLiteral("drive"), QLatin1String(DriveLabel))};
+    int dialogs = 0;
+    helper.setUsbDriveSetup([&](SerialDriveFwuDialog &dialog) {
+        ++dialogs;
+        prepare(dialog, {}, [&](int) { return drives; });
+    });
+    const QDir custom(folder().filePath(QStringLiteral("custom")));
+    ASSERT_TRUE(custom.mkpath(QStringLiteral(".")));
+    const auto put = [&](const QString &name, const QByteArray &content) {
+        QFile file(custom.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const QByteArray sound = TestData::read(QStringLiteral("firmware/usbdrive/good.sfwu"));
+    std::vector<ChecksumListCase> cases = checksumListsNotNaming("fw.sfwu", sound);
+    cases.push_back({"another digest", soundChecksumList("fw.sfwu", sound)});
+    put(QStringLiteral("fw.sfwu"), withOneBitTurned(sound, 300));
+    for (const ChecksumListCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(QStringLiteral("SHA256SUMS"), c.list);
+        prompter.shown.clear();
+        prompter.answer(QStringLiteral("OK"));
+        EXPECT_FALSE(helper.carryOutUsbDriveFwu(port, custom.filePath(QStringLiteral("fw.sfwu"))));
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Critical);
+        EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Firmware File Refused"));
+        const QString text = prompter.shown[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("SHA256SUMS")) && text.contains(QStringLiteral("fw.sfwu")))
+            << text.toStdString();
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_TRUE(serial.queued.isEmpty());
+        EXPECT_FALSE(hasFile(drives[0], QLatin1String(NewImage)));
+    }
+
+    NEED_A_PORT();
+    put(QStringLiteral("fw.sfwu"), sound);
+    put(QStringLiteral("SHA256SUMS"), soundChecksumList("fw.sfwu", sound));
+    prompter.shown.clear();
+    EXPECT_TRUE(helper.carryOutUsbDriveFwu(port, custom.filePath(QStringLiteral("fw.sfwu"))));
+    EXPECT_TRUE(prompter.shown.isEmpty());
     QFile copied(QDir(drives[0].rootPath).filePath(QLatin1String(NewImage)));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << status.toStdString();
     EXPECT_EQ(copied.readAll(), TestData::read(QStringLiteral("firmware/usbdrive/good.bin")));
