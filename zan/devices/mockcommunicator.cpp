@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <exception>
+#include <utility>
 
 namespace Zan {
 
@@ -23,6 +24,19 @@ MockCommunicator::MockCommunicator(MockDevice *device)
 void MockCommunicator::setAnswerDelay(std::chrono::milliseconds delay)
 {
     m_answerTimer.setInterval(int(delay.count()));
+}
+
+void MockCommunicator::setHold(Hold hold)
+{
+    m_hold = std::move(hold);
+}
+
+void MockCommunicator::releaseHold()
+{
+    m_hold = nullptr;
+    m_holding = false;
+    if (!m_queue.isEmpty() && !m_answerTimer.isActive())
+        m_answerTimer.start();
 }
 
 void MockCommunicator::queueCmd(DeviceCommand cmd)
@@ -51,8 +65,12 @@ AbstractHeaderPtr MockCommunicator::buildErrorHeader(const DeviceError &error) c
 
 void MockCommunicator::processCmd()
 {
-    if (m_queue.isEmpty())
+    if (m_queue.isEmpty() || m_holding)
         return;
+    if (m_hold && m_hold(m_queue.first())) {
+        m_holding = true;
+        return;
+    }
     const DeviceCommand cmd = m_queue.takeFirst();
     if (!m_device->isOnline()) {
         emit cmdTimedOut(cmd);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 namespace Zan {
 
@@ -26,6 +27,15 @@ public:
     // An answer carrying the error, from the device's unique id.
     AbstractHeaderPtr buildErrorHeader(const DeviceError &error) const;
 
+    // Keeps the device between two answers. The hold is asked once about each command as its turn
+    // comes; the first it keeps stays queued with every later one until releaseHold, as commands wait
+    // on a real link before they are sent: no time-out runs for them, and nothing they ask is done.
+    using Hold = std::function<bool(const DeviceCommand &)>;
+    void setHold(Hold hold);
+    void releaseHold();
+    // Whether a command waits at the hold.
+    bool isHolding() const { return m_holding; }
+
 public slots:
     void queueCmd(Zan::DeviceCommand cmd) override;
     void cancelCmd(Zan::DeviceCommand cmd) override;
@@ -36,6 +46,8 @@ private:
     MockDevice *m_device;
     QTimer m_answerTimer;
     QList<DeviceCommand> m_queue;
+    Hold m_hold;
+    bool m_holding = false;
 };
 
 } // namespace Zan

@@ -29,12 +29,14 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/answerhold.h"
 #include "qel/virtualdevices/mockcusconstore.h"
 #include "qel/virtualdevices/mocklivemode.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/devices/submitcusconvaluerequest.h"
+#include "zan/devices/mockcommunicator.h"
 #include "zan/devices/mockdeviceerror.h"
 #include "zan/preset/dpreset.h"
 #include "zangui/delegates/rowwisehovertableview.h"
@@ -186,8 +188,8 @@ CORVANA_GALLERY_PAGES("cuscon")
     const auto state = [&](const char *name) {
         return waitUntil([&] { return dialog.stateName() == QLatin1String(name); });
     };
-    // The right amplifier is busy for the first definition it is sent.
-    stage.right->setAnswerDelay(400ms);
+    // Pictured installed on the left amplifier, the right one held before it answers the definition.
+    Qel::holdAfterWrites(stage.right.get(), Zan::BasicHeader::MsgCusConDefinition, 0);
     dialog.run({stage.left.get(), stage.right.get()}, std::make_unique<Zan::CusConDefinition>(*definition), nullptr,
                definition->buildZeroValues());
     creator.show();
@@ -196,12 +198,20 @@ CORVANA_GALLERY_PAGES("cuscon")
     creator.show();
     dialog.qpOkButton()->click();
     state("Installing");
+    const QAbstractItemModel *rows = dialog.findChild<QTableView *>()->model();
+    const auto rowState = [&](int row) {
+        return rows->index(row, Qel::Cus::SubmissionModel::ColState).data().toString();
+    };
+    waitUntil([&] {
+        return stage.right->mockCommunicator()->isHolding() && rowState(0) == QLatin1String("Installed") &&
+               rowState(1) == QLatin1String("In Progress");
+    });
     gallery.save(&creator, QStringLiteral("installation-installing"), size);
+    stage.right->mockCommunicator()->releaseHold();
     creator.show();
     state("Complete");
     gallery.save(&creator, QStringLiteral("installation-complete"), size);
     dialog.closeButton()->click();
-    stage.right->setAnswerDelay(1ms);
 }
 
 // The partial failure: a virtual amplifier that refuses the definition as a busy device would.

@@ -37,8 +37,10 @@ class ListAnsweringCommunicator : public Zan::DeviceCommunicator
 public:
     void queueCmd(Zan::DeviceCommand cmd) override
     {
-        if (cmd.header->msgType() != Zan::BasicHeader::MsgPresetList || lists.isEmpty())
+        if (cmd.header->msgType() != Zan::BasicHeader::MsgPresetList || lists.isEmpty()) {
+            ++unanswered;
             return;
+        }
         QByteArray data = QByteArray::fromHex("5000000004070000");
         for (const auto &[position, name] : lists.takeFirst()) {
             Zan::tPresetInfo2 r;
@@ -52,6 +54,7 @@ public:
     void cancelCmd(Zan::DeviceCommand) override {}
 
     Lists lists;
+    int unanswered = 0;
 };
 
 class PictureSyncer : public Zan::PresetListSyncer
@@ -188,6 +191,9 @@ CORVANA_GALLERY_PAGES("firmware")
         PictureRig rig({component("Main L"), component("Main L"), component("Main L")}, DifferingLists);
         DeviceDoctorDialog running(&rig.device, &repository);
         running.accept();
+        // Pictured once the repair's first erase has reached the device.
+        for (int turn = 0; turn < 1000 && rig.communicator.unanswered == 0; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         gallery.save(&running, QStringLiteral("doctor-running"), oneColumn);
         gallery.saveBoxes({QStringLiteral("box-doctor-failed")}, [&] {
             running.showErrorMsg(Zan::AbstractRequest::TimedOut, QStringLiteral("Preset Library"));

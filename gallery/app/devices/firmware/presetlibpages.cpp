@@ -12,7 +12,9 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
+#include "qel/virtualdevices/answerhold.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
+#include "zan/devices/mockcommunicator.h"
 #include "zan/devices/presetlistsyncer.h"
 
 #include "support/presetlibversion.h"
@@ -96,8 +98,12 @@ CORVANA_GALLERY_PAGES("firmware")
             return;
         waitUntil([&] { return uploadButton(dialog.get())->isEnabled(); });
         gallery.save(dialog.get(), QStringLiteral("presetlib-update-idle"), size);
+        // Pictured held after its first preset.
+        Qel::holdAfterWrites(older.get(), Zan::BasicHeader::MsgPreset, 1);
         uploadButton(dialog.get())->click();
+        waitUntil([&] { return older->mockCommunicator()->isHolding(); });
         gallery.save(dialog.get(), QStringLiteral("presetlib-update-running"), size);
+        older->mockCommunicator()->releaseHold();
         waitUntil([&] { return !dialog->isUploading(); });
     }
     {

@@ -21,12 +21,14 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFutureInterface>
 #include <QHostAddress>
+#include <QLabel>
 #include <QListView>
 #include <QSqlQuery>
 
@@ -169,6 +171,21 @@ CORVANA_GALLERY_PAGES("autoeq")
     fills->registerInterest();
     runEventsFor(100);
     page.setAutoEq(fills);
+    // The list's rows are widgets whose labels get their width over several turns of the loop (one run
+    // pictured "B" of "Beam Right: ..."): shown at the picture's size until every label is whole.
+    page.resize(ZanGui::Scaler().size(QSize(900, 620)));
+    page.show();
+    const auto rowsWhole = [&] {
+        const auto *rows = page.findChild<QListView *>(QStringLiteral("associatedChannelsView"));
+        for (const QLabel *label : rows->viewport()->findChildren<QLabel *>())
+            if (label->isVisible() && label->width() < label->sizeHint().width())
+                return false;
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!rowsWhole() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     gallery.save(&page, QStringLiteral("apply-input-firs"), QSize(900, 620));
     fills->unregisterInterest();
     page.setAutoEq(nullptr);

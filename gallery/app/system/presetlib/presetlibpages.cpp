@@ -15,8 +15,10 @@
 #include "qel/store/devicespec.h"
 #include "qel/store/scenario.h"
 #include "qel/sync/abstractconnecteddevicesmodel.h"
+#include "qel/virtualdevices/answerhold.h"
 #include "qel/virtualdevices/bsamockdevice.h"
 #include "zan/device/devicedataextension.h"
+#include "zan/devices/mockcommunicator.h"
 #include "zan/preset/dpreset.h"
 
 #include <QApplication>
@@ -115,12 +117,22 @@ void uploadPages(Gallery &gallery)
     table->selectAll();
     dialog.show();
     dialog.findChild<QWidget *>(QStringLiteral("uploadButton"))->setProperty("pressed", false);
+    // The stage devices are pictured held after three and two preset writes; the balcony device drops off
+    // the network after its first.
+    Qel::holdAfterWrites(devices[0].get(), Zan::BasicHeader::MsgPreset, 3);
+    Qel::holdAfterWrites(devices[1].get(), Zan::BasicHeader::MsgPreset, 2);
+    Qel::holdAfterWrites(devices[2].get(), Zan::BasicHeader::MsgPreset, 1);
     QMetaObject::invokeMethod(dialog.findChild<QObject *>(QStringLiteral("uploadButton")), "click");
-    // The balcony device drops off the network halfway through.
-    waitUntil([&] { return table->model()->index(2, 3).data().toString() == QLatin1String("Uploading..."); }, 5000);
+    const auto holding = [&](int i) { return devices[size_t(i)]->mockCommunicator()->isHolding(); };
+    waitUntil([&] { return holding(2); }, 5000);
     devices[2]->setOnline(false);
-    waitUntil([] { return false; }, 150);
+    devices[2]->mockCommunicator()->releaseHold();
+    waitUntil([&] {
+        return holding(0) && holding(1) && table->model()->index(2, 3).data().toString() == QLatin1String("Failed");
+    }, 5000);
     gallery.save(&dialog, QStringLiteral("libupload-during"), QSize(781, 404));
+    devices[0]->mockCommunicator()->releaseHold();
+    devices[1]->mockCommunicator()->releaseHold();
     auto *intro = dialog.findChild<QStackedWidget *>(QStringLiteral("introStack"));
     waitUntil([&] { return intro->currentIndex() == 1; }, 20000);
     gallery.save(&dialog, QStringLiteral("libupload-after"), QSize(781, 404));
