@@ -17,18 +17,8 @@
 #include <QVector3D>
 
 #include <cmath>
-#include <iomanip>
-#include <ostream>
 
 using Qel::LoudspeakerSystemObject;
-
-namespace Zan {
-// All digits, so that a failure shows those a float would lose.
-static void PrintTo(const Point &p, std::ostream *os)
-{
-    *os << std::setprecision(17) << '(' << p.x << ", " << p.y << ", " << p.z << ')';
-}
-} // namespace Zan
 
 namespace {
 
@@ -174,9 +164,15 @@ TEST_F(LoudspeakerTest, PositionComesBackAsStored)
         {400.0000001, -400.0000001, 1e-7},
         {-0.1, 0.30000000000000004, 400.0 + 3e-7},
     };
+    const auto digits = [](const Zan::Point &p) {
+        return QStringLiteral("(%1, %2, %3)").arg(p.x, 0, 'g', 17).arg(p.y, 0, 'g', 17).arg(p.z, 0, 'g', 17).toStdString();
+    };
+    const auto expectStored = [&](const Zan::Point &read, const Zan::Point &stored) {
+        EXPECT_EQ(read, stored) << "read " << digits(read);
+    };
     const int id = addSystem(QStringLiteral("acme.rig.single"));
     for (const Zan::Point &stored : cases) {
-        SCOPED_TRACE(::testing::PrintToString(stored));
+        SCOPED_TRACE("stored " + digits(stored));
         const QVector3D narrowed = Zan::toVector3D(stored);
         ASSERT_NE((Zan::Point{narrowed.x(), narrowed.y(), narrowed.z()}), stored) << "a case a float can hold";
         LoudspeakerSystemObject *s = system(id);
@@ -184,12 +180,12 @@ TEST_F(LoudspeakerTest, PositionComesBackAsStored)
         s->set(QStringLiteral("ls.pos_x"), stored.x);
         s->set(QStringLiteral("ls.pos_y"), stored.y);
         s->set(QStringLiteral("ls.pos_z"), stored.z);
-        EXPECT_EQ(s->pos(), stored);
+        expectStored(s->pos(), stored);
         EXPECT_EQ(s->aimLine(1.0).p1(), QPointF(stored.x, stored.y));
         s->forceSave();
         manager->reloadModels();
         ASSERT_TRUE(system(id));
-        EXPECT_EQ(system(id)->pos(), stored);
+        expectStored(system(id)->pos(), stored);
     }
 }
 
