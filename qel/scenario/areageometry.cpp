@@ -140,8 +140,8 @@ QRectF computeScenarioBoundingRect(const ScenarioDbManager *manager)
                 rect |= object->boundingRect();
     if (const auto *devices = manager->part<DevicesModel>()) {
         for (const LoudspeakerSystemObject *system : devices->speakerSystems()) {
-            const QVector3D pos = system->pos();
-            rect |= QRectF(pos.x(), pos.y(), 0.1, 0.1);
+            const Zan::Point pos = system->pos();
+            rect |= QRectF(pos.x, pos.y, 0.1, 0.1);
         }
     }
     if (rect.width() == 0.0 && rect.height() == 0.0)

@@ -19,6 +19,7 @@
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
 #include "qel/store/sqlfunctions.h"
+#include "zan/common/vector3d.h"
 
 #include <QAction>
 #include <QLineF>
@@ -313,9 +314,9 @@ ClusterSetupDescription LoudspeakerSystemObject::clusterSetup() const
     return description().clusterSetup(DsdId::IdType<DsdId::ClusterSetupPhantom>(clusterSetupId()));
 }
 
-QVector3D LoudspeakerSystemObject::pos() const
+Zan::Point LoudspeakerSystemObject::pos() const
 {
-    return QVector3D(getByLsColId(PosXCol).toFloat(), getByLsColId(PosYCol).toFloat(), getByLsColId(PosZCol).toFloat());
+    return {getByLsColId(PosXCol).toDouble(), getByLsColId(PosYCol).toDouble(), getByLsColId(PosZCol).toDouble()};
 }
 
 double LoudspeakerSystemObject::dirPhi_deg() const
@@ -326,9 +327,9 @@ double LoudspeakerSystemObject::dirPhi_deg() const
 QLineF LoudspeakerSystemObject::aimLine(double length) const
 {
     if (!m_aim) {
-        const QVector3D p = pos();
+        const Zan::Point p = pos();
         const double phi = getByLsColId(DirPhiCol).toDouble() * RadPerDeg;
-        m_aim = Aim{double(p.x()), double(p.y()), std::cos(phi), std::sin(phi)};
+        m_aim = Aim{p.x, p.y, std::cos(phi), std::sin(phi)};
     }
     return QLineF(m_aim->x, m_aim->y, m_aim->x + m_aim->cos * length, m_aim->y - m_aim->sin * length);
 }
@@ -336,7 +337,7 @@ QLineF LoudspeakerSystemObject::aimLine(double length) const
 QMatrix4x4 LoudspeakerSystemObject::coordTrafo() const
 {
     QMatrix4x4 m;
-    m.translate(pos());
+    m.translate(Zan::toVector3D(pos())); // the matrix holds floats
     m.rotate(float(dirPhi_deg()), 0.0f, 0.0f, 1.0f);
     return m;
 }

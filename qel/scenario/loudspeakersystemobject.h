@@ -2,6 +2,7 @@
 
 #include "qel/scenario/riggabledeviceobject.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "zan/common/point.h"
 
 #include <QIcon>
 #include <QMap>
@@ -97,7 +98,8 @@ public:
     QString clusterSetupId() const;
     // Of description(); its setup id is empty when the system has no such setup.
     ClusterSetupDescription clusterSetup() const;
-    QVector3D pos() const;
+    // As stored, in metres; float users narrow it with Zan::toVector3D().
+    Zan::Point pos() const;
     double dirPhi_deg() const;
     // From the plan position along the aim (cos φ, −sin φ). The start and direction are kept until a
     // value of the system changes: the geometry searches ask for every system's line at each step.

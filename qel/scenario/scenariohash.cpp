@@ -4,6 +4,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/speakers/riggingsummary.h"
+#include "zan/common/vector3d.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -54,7 +55,10 @@ std::string scenarioHash(const QVector3D &systemPos, double dirPhiDeg, const Rig
 std::string scenarioHash(const LoudspeakerSystemObject &system, const QMap<int, AreaType> &areaTypes,
                          const ListenerObjectsModel &listeners)
 {
-    return scenarioHash(system.pos(), system.dirPhi_deg(), system.riggingSummary(), areaTypes, listeners);
+    // Narrowed as it always was: beam presets store this hash, and a wider position would make every
+    // stored preset read as computed for another scenario.
+    return scenarioHash(Zan::toVector3D(system.pos()), system.dirPhi_deg(), system.riggingSummary(), areaTypes,
+                        listeners);
 }
 
 } // namespace Qel::Mom

@@ -17,6 +17,7 @@
 #include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
+#include "zan/common/vector3d.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treefunctions.h"
@@ -90,6 +91,12 @@ QString repeated(const QString &text, int n)
 QString translated(const char *text)
 {
     return QCoreApplication::translate("Qel::SpeakerGroupObject", text);
+}
+
+// The stereo pair is computed in the float plane of the views.
+QVector2D planPosition(const LoudspeakerSystemObject *system)
+{
+    return QVector2D(Zan::toVector3D(system->pos()));
 }
 
 } // namespace
@@ -594,7 +601,7 @@ QVariant SpeakerGroupObject::getStereoParameter(const QString &name) const
         return QVariant();
     const LoudspeakerSystemObject *a = all.first();
     const LoudspeakerSystemObject *b = all.last();
-    return Kep::stereoParameter(Kep::stereoPair(QVector2D(a->pos()), a->dirPhi_deg(), QVector2D(b->pos()), b->dirPhi_deg()),
+    return Kep::stereoParameter(Kep::stereoPair(planPosition(a), a->dirPhi_deg(), planPosition(b), b->dirPhi_deg()),
                                 name);
 }
 
@@ -604,8 +611,8 @@ void SpeakerGroupObject::setStereoParameter(const QString &name, double value)
     // A pair needs two systems; with one or three there is no pair to keep.
     if (all.size() != 2 || !all.first() || !all.last())
         return;
-    const Kep::StereoPair pair = Kep::stereoPair(QVector2D(all.first()->pos()), all.first()->dirPhi_deg(),
-                                                 QVector2D(all.last()->pos()), all.last()->dirPhi_deg());
+    const Kep::StereoPair pair = Kep::stereoPair(planPosition(all.first()), all.first()->dirPhi_deg(),
+                                                 planPosition(all.last()), all.last()->dirPhi_deg());
     QScopedValueRollback<bool> guard(m_membersGuard, true);
     for (const Kep::StereoMemberWrite &write : Kep::stereoWrites(pair, name, value))
         all.at(write.member)->set(write.key, write.value);

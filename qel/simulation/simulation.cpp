@@ -15,6 +15,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenariosignalfilter.h"
 
+#include "zan/common/vector3d.h"
 #include "zan/futures/futurehelpers.h"
 #include "zan/futures/observable.h"
 
@@ -444,7 +445,7 @@ QFuture<double> Simulation::computeDelayForSpeaker(const QVector3D &point, const
                                                     : QStringLiteral("The loudspeaker system's chain has no delay")));
         return failed->future();
     }
-    const double distance = (system->pos() - point).length();
+    const double distance = (Zan::toVector3D(system->pos()) - point).length();
     const double propagation = Kep::makeDelay(*scenario, distance, Zan::DelayUnit::Metres).seconds;
     return runArrivalTime(d->extendedSystem().system, *found, widened(point), *nominal, propagation);
 }

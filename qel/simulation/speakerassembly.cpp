@@ -12,8 +12,6 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/futures/observable.h"
 
-#include <QVector3D>
-
 #include <algorithm>
 #include <memory>
 
@@ -158,8 +156,7 @@ Zan::AudioSystem::Speaker assembleSpeaker(std::vector<ComponentRadiator> compone
 
 SpeakerPlacement placementOfSystem(const LoudspeakerSystemObject &system)
 {
-    const QVector3D pos = system.pos();
-    return {Zan::Point{double(pos.x()), double(pos.y()), double(pos.z())}, system.dirPhi_deg() * RadiansPerDegree,
+    return {system.pos(), system.dirPhi_deg() * RadiansPerDegree,
             system.getByLsColId(LoudspeakerSystemObject::GainCol).toDouble()};
 }
 

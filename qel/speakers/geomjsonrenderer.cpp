@@ -2,21 +2,13 @@
 
 #include "qel/speakers/projection.h"
 #include "zan/common/exception.h"
+#include "zan/common/vector3d.h"
 #include "zan/device/jsonobjwithpath.h"
 
 #include <QPainter>
 #include <QTransform>
 
 namespace Qel {
-
-namespace {
-
-QVector3D toVector(const Zan::Point &p)
-{
-    return QVector3D(float(p.x), float(p.y), float(p.z));
-}
-
-} // namespace
 
 GeomJsonRenderer::GeomJsonRenderer(const Zan::JsonObjWithPath &json, QObject *parent) : QObject(parent)
 {
@@ -31,7 +23,7 @@ GeomJsonRenderer::GeomJsonRenderer(const Zan::JsonObjWithPath &json, QObject *pa
             throw Zan::ConfigurationErrorJP(edge.path().toString(),
                                             QStringLiteral("edge has %1 elements (needs 2)").arg(edge.array().size()));
         const QVector<Zan::JsonArrWithPath> points = edge.asArrVector();
-        m_edges.append(qMakePair(toVector(points.at(0).asPoint()), toVector(points.at(1).asPoint())));
+        m_edges.append(qMakePair(Zan::toVector3D(points.at(0).asPoint()), Zan::toVector3D(points.at(1).asPoint())));
     }
 }
 

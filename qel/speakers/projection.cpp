@@ -1,17 +1,9 @@
 #include "qel/speakers/projection.h"
 
 #include "zan/common/linesegment.h"
+#include "zan/common/vector3d.h"
 
 namespace Qel {
-
-namespace {
-
-QVector3D toVector(const Zan::Point &p)
-{
-    return QVector3D(float(p.x), float(p.y), float(p.z));
-}
-
-} // namespace
 
 Projection::Projection(const QVector3D &x, const QVector3D &y) : xAxis(x), yAxis(y) {}
 
@@ -22,7 +14,7 @@ QPointF Projection::project(const QVector3D &p) const
 
 QLineF Projection::project(const Zan::LineSegment &s) const
 {
-    return QLineF(project(toVector(s.start)), project(toVector(s.end)));
+    return QLineF(project(Zan::toVector3D(s.start)), project(Zan::toVector3D(s.end)));
 }
 
 QString Projection::toString() const

@@ -16,6 +16,7 @@
 #include "qel/scenario/systemplacement.h"
 #include "qel/simulation/beamresponsetasks.h"
 #include "zan/common/exception.h"
+#include "zan/common/vector3d.h"
 #include "zan/measurement/affinetransformation.h"
 #include "zangui/plot/axisadjuster.h"
 #include "zangui/style/globalstyleparams.h"
@@ -330,7 +331,7 @@ void BeamsteeringSideView::updateSpeakerPlotItem()
     if (!m_speakerItem || !system)
         return;
     m_speakerItem->show();
-    m_speakerItem->setPosition(transformFrom3D(system->pos()));
+    m_speakerItem->setPosition(transformFrom3D(Zan::toVector3D(system->pos())));
     const double phi = system->dirPhi_deg() * M_PI / 180.0;
     m_speakerItem->setProjection(
         Qel::Kep::rotateProjection(projection(), Zan::AffineTransformation(0.0, phi, 0.0, Zan::Point(), false)));

@@ -4,6 +4,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "zan/common/vector3d.h"
 
 #include <QPolygonF>
 #include <QVector3D>
@@ -131,6 +132,6 @@ bool AudienceInSightOfSpeakerModel::lessThan(const QModelIndex &left, const QMod
     const auto *b = right.data(Qel::ListenerObjectsModel::ListenerObjectRole).value<Qel::ListenerObject *>();
     if (!system || !a || !b)
         return false;
-    const QVector3D s = system->pos();
+    const QVector3D s = Zan::toVector3D(system->pos());
     return (b->pos() - s).lengthSquared() > (a->pos() - s).lengthSquared();
 }

@@ -68,7 +68,7 @@ QVector<AutoSplayAlgorithm::PlanePoint> AutoSplayAlgorithm::crossingPoints(const
 {
     const QLineF aim = system->aimLine(AimLineLengthM);
     const QPointF origin = aim.p1();
-    const double zM = system->pos().z();
+    const double zM = system->pos().z;
     QVector<PlanePoint> points;
     for (const Qel::ListenerAreaObject *area : areas) {
         if (!area)

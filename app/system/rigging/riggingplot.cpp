@@ -183,7 +183,7 @@ void RiggingPlot::updatePerspective()
     m_picker->perspective = m_perspective;
     const PerspectiveSpec &spec = Perspectives[m_perspective];
     if (m_drawing && m_system) {
-        m_drawing->setPosition(spec.atHeight ? QPointF(0, m_system->pos().z()) : QPointF());
+        m_drawing->setPosition(spec.atHeight ? QPointF(0, m_system->pos().z) : QPointF());
         m_drawing->setProjection(Qel::Projection(spec.a, spec.b));
         m_drawing->updateItems();
     }
@@ -207,7 +207,7 @@ void RiggingPlot::updatePinpointMounting()
         item->setVisible(shown);
     if (!shown)
         return;
-    const QPointF up(0, m_system->pos().z());
+    const QPointF up(0, m_system->pos().z);
     const QPointF g = vectorToPoint(m_system->gravityCentre()) + up;
     const QPointF p = vectorToPoint(m_system->pinpointCoordinate()) + up;
     m_gravityCentreMarker->setValue(g);

@@ -10,6 +10,7 @@
 #include "qel/scenario/pickdistance.h"
 #include "qel/scenario/systemplacement.h"
 #include "qel/speakers/systemcomponentgeometry.h"
+#include "zan/common/vector3d.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -130,8 +131,8 @@ void LoudspeakerPlotItem::updateGeomItems()
     if (!system)
         return;
     const QVector<Zan::AffineTransformation> trafos = Qel::Kep::componentTrafos(system.data());
-    const QVector3D p = system->pos();
-    QTransform base = QTransform::fromTranslate(p.x(), p.y());
+    const Zan::Point p = system->pos();
+    QTransform base = QTransform::fromTranslate(p.x, p.y);
     base.rotate(-system->dirPhi_deg());
     const int n = system->nComponents();
     if (trafos.size() < n)
@@ -154,7 +155,7 @@ void LoudspeakerPlotItem::updateLabelText()
 {
     if (!system)
         return;
-    label.setNamedText(system->name(), {positionLine(system->pos())});
+    label.setNamedText(system->name(), {positionLine(Zan::toVector3D(system->pos()))});
 }
 
 void LoudspeakerPlotItem::onLsComponentChanged(const QString &key)

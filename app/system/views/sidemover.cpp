@@ -5,6 +5,7 @@
 #include "qel/listeners/listenerobject.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "zan/common/vector3d.h"
 
 namespace {
 
@@ -67,6 +68,6 @@ ListenerObjectSideMover::ListenerObjectSideMover(SideViewWidget *view, Qel::List
 SpeakerSideMover::SpeakerSideMover(SideViewWidget *view, Qel::LoudspeakerSystemObject *object,
                                    const QVector3D &grabPoint)
     : SideMover(view, object, {Qel::LsField::PosX, Qel::LsField::PosY, Qel::LsField::PosZ},
-                grabPoint, object->pos())
+                grabPoint, Zan::toVector3D(object->pos()))
 {
 }

@@ -7,6 +7,7 @@
 #include "qel/scenario/componentprojection.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "zan/common/vector3d.h"
 #include "zan/measurement/affinetransformation.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -43,7 +44,7 @@ void SpeakerSideScenarioPlotItem::updateStyle()
 {
     if (!system)
         return;
-    const QVector3D pos = system->pos();
+    const QVector3D pos = Zan::toVector3D(system->pos());
     const double opacity = planeOpacity(pos, view->planeLine());
     if (opacity <= 0.0) {
         drawing->hide();
@@ -77,7 +78,7 @@ void SpeakerSideScenarioPlotItem::updateLabelText()
 {
     if (!system)
         return;
-    label.setNamedText(system->name(), {positionLine(system->pos())});
+    label.setNamedText(system->name(), {positionLine(Zan::toVector3D(system->pos()))});
 }
 
 // The foot of the system on the plane line; the height stays.
@@ -85,7 +86,7 @@ void SpeakerSideScenarioPlotItem::moveToCurrentPlane()
 {
     if (!system)
         return;
-    const QVector3D q = view->transformTo3D(view->transformFrom3D(system->pos()));
+    const QVector3D q = view->transformTo3D(view->transformFrom3D(Zan::toVector3D(system->pos())));
     system->set(Qel::LsField::PosX, QVariant::fromValue(q.x()));
     if (system)
         system->set(Qel::LsField::PosY, QVariant::fromValue(q.y()));

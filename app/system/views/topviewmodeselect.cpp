@@ -79,8 +79,8 @@ void TopViewModeSelect::onRectSelected(const QRectF &rect)
     if (!selection)
         return;
     for (Qel::LoudspeakerSystemObject *system : view->devicesModel()->speakerSystems()) {
-        const QPointF p = system->pos().toPointF();
-        if (p.x() >= rect.left() && p.x() <= rect.right() && p.y() >= rect.top() && p.y() <= rect.bottom())
+        const Zan::Point p = system->pos();
+        if (p.x >= rect.left() && p.x <= rect.right() && p.y >= rect.top() && p.y <= rect.bottom())
             selection->addMember(system);
     }
     announce(view, selection);

@@ -286,8 +286,8 @@ TEST_F(AreaGeometryScenario, KeptOutlinesAndAimLinesFollowEveryChange)
     ASSERT_NE(speaker, nullptr);
     const auto freshAim = [speaker] {
         const double phi = speaker->get(QStringLiteral("ls.dir_phi")).toDouble() * M_PI / 180.0;
-        const QVector3D p = speaker->pos();
-        return QLineF(p.x(), p.y(), p.x() + std::cos(phi) * 100.0, p.y() - std::sin(phi) * 100.0);
+        const Zan::Point p = speaker->pos();
+        return QLineF(p.x, p.y, p.x + std::cos(phi) * 100.0, p.y - std::sin(phi) * 100.0);
     };
     for (const char *key : {"ls.pos_x", "ls.pos_y", "ls.dir_phi"}) {
         SCOPED_TRACE(key);

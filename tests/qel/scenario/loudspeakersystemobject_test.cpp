@@ -9,6 +9,7 @@
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
 #include "support/logcapture.h"
+#include "zan/common/vector3d.h"
 
 #include <QLineF>
 #include <QMatrix4x4>
@@ -136,11 +137,11 @@ TEST_F(LoudspeakerTest, PositionAimAndTransform)
     LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.single")));
     ASSERT_TRUE(s);
     // A new system stands at height 4 aimed at angle 0.
-    EXPECT_EQ(s->pos(), QVector3D(0, 0, 4));
+    EXPECT_EQ(s->pos(), (Zan::Point{0, 0, 4}));
     s->set(QStringLiteral("ls.pos_x"), 2.0);
     s->set(QStringLiteral("ls.pos_y"), 3.0);
     s->set(QStringLiteral("ls.dir_phi"), 90.0);
-    EXPECT_EQ(s->pos(), QVector3D(2, 3, 4));
+    EXPECT_EQ(s->pos(), (Zan::Point{2, 3, 4}));
     EXPECT_DOUBLE_EQ(s->dirPhi_deg(), 90.0);
     const QLineF aim = s->aimLine(1.0);
     EXPECT_NEAR(aim.x2(), 2.0, 1e-9);
@@ -152,6 +153,40 @@ TEST_F(LoudspeakerTest, PositionAimAndTransform)
     EXPECT_NEAR(p.z(), 4.0, 1e-5);
     EXPECT_TRUE(LoudspeakerSystemObject::affectsGeometry(QStringLiteral("ls.dir_phi")));
     EXPECT_FALSE(LoudspeakerSystemObject::affectsGeometry(QStringLiteral("ls.gain")));
+}
+
+// Positions a float cannot hold come back as stored, before and after the row is saved and read again,
+// and the aim starts there.
+TEST_F(LoudspeakerTest, PositionComesBackAsStored)
+{
+    const Zan::Point cases[] = {
+        {123.456789012, -0.1, 7.3},
+        {400.0000001, -400.0000001, 1e-7},
+        {-0.1, 0.30000000000000004, 400.0 + 3e-7},
+    };
+    const auto digits = [](const Zan::Point &p) {
+        return QStringLiteral("(%1, %2, %3)").arg(p.x, 0, 'g', 17).arg(p.y, 0, 'g', 17).arg(p.z, 0, 'g', 17).toStdString();
+    };
+    const auto expectStored = [&](const Zan::Point &read, const Zan::Point &stored) {
+        EXPECT_EQ(read, stored) << "read " << digits(read);
+    };
+    const int id = addSystem(QStringLiteral("acme.rig.single"));
+    for (const Zan::Point &stored : cases) {
+        SCOPED_TRACE("stored " + digits(stored));
+        const QVector3D narrowed = Zan::toVector3D(stored);
+        ASSERT_NE((Zan::Point{narrowed.x(), narrowed.y(), narrowed.z()}), stored) << "a case a float can hold";
+        LoudspeakerSystemObject *s = system(id);
+        ASSERT_TRUE(s);
+        s->set(QStringLiteral("ls.pos_x"), stored.x);
+        s->set(QStringLiteral("ls.pos_y"), stored.y);
+        s->set(QStringLiteral("ls.pos_z"), stored.z);
+        expectStored(s->pos(), stored);
+        EXPECT_EQ(s->aimLine(1.0).p1(), QPointF(stored.x, stored.y));
+        s->forceSave();
+        manager->reloadModels();
+        ASSERT_TRUE(system(id));
+        expectStored(system(id)->pos(), stored);
+    }
 }
 
 TEST_F(LoudspeakerTest, EffectiveMuteFollowsMuteAndEverySolo)

@@ -3,6 +3,7 @@
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/speakers/riggingsummary.h"
+#include "support/loudspeakerfixture.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
 
@@ -175,6 +176,23 @@ TEST_F(ScenarioHashTest, AVanishedAreaChangesTheHash)
     const std::string after = hash(system, roles);
     EXPECT_NE(after, before);
     EXPECT_EQ(after.size(), 22u);
+}
+
+// Beam presets store the hash of the system they were computed for; a stored preset must keep reading as
+// up to date, so the hash of a system placed off the float grid is the one it has always been.
+class SystemHashTest : public LoudspeakerTest
+{
+};
+
+TEST_F(SystemHashTest, APlacedSystemHashesAsStoredPresetsExpect)
+{
+    Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
+    ASSERT_TRUE(s);
+    s->set(QStringLiteral("ls.pos_x"), 123.456789012);
+    s->set(QStringLiteral("ls.pos_y"), -0.1);
+    s->set(QStringLiteral("ls.pos_z"), 400.0000001);
+    s->set(QStringLiteral("ls.dir_phi"), 12.3456789);
+    EXPECT_EQ(Qel::Mom::scenarioHash(*s, {}, *devices->listenerObjectsModel()), "qW0YxMyFOHWePxtdRERK5Q");
 }
 
 } // namespace

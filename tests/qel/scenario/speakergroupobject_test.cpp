@@ -248,18 +248,18 @@ TEST_F(SpeakerGroupTest, StereoParametersOfTwoMembers)
     stereo->set(QStringLiteral("calc.stereo.phi"), 180.0);
     EXPECT_EQ(reports.count(QStringLiteral("calc.stereo.phi")), 1);
     EXPECT_EQ(reports.count(QStringLiteral("calc.mbrs.ls.pos_x")), 0);
-    EXPECT_NEAR(system(a)->pos().x(), 1.0, 1e-5);
-    EXPECT_NEAR(system(a)->pos().y(), 1.0, 1e-5);
-    EXPECT_NEAR(system(b)->pos().y(), -1.0, 1e-5);
+    EXPECT_NEAR(system(a)->pos().x, 1.0, 1e-5);
+    EXPECT_NEAR(system(a)->pos().y, 1.0, 1e-5);
+    EXPECT_NEAR(system(b)->pos().y, -1.0, 1e-5);
     EXPECT_NEAR(system(a)->dirPhi_deg(), 170.0, 1e-4);
     EXPECT_NEAR(system(b)->dirPhi_deg(), 190.0, 1e-4);
 
     // Three members are no pair: nothing moves.
-    const QVector3D before = system(c)->pos();
+    const Zan::Point before = system(c)->pos();
     group(three)->setStereoParameter(QStringLiteral("d"), 10.0);
     group(one)->setStereoParameter(QStringLiteral("x"), 10.0);
     EXPECT_EQ(system(c)->pos(), before);
-    EXPECT_NEAR(system(a)->pos().x(), 1.0, 1e-5);
+    EXPECT_NEAR(system(a)->pos().x, 1.0, 1e-5);
 }
 
 } // namespace

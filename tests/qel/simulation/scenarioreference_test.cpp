@@ -50,6 +50,7 @@
 #include "support/waitfor.h"
 
 #include "zan/acoustics/excitationspectrumfilter.h"
+#include "zan/common/vector3d.h"
 #include "zan/filters/autoeqconfig.h"
 #include "zan/preset/dpreset.h"
 #include "zan/response/filter.h"
@@ -550,7 +551,7 @@ protected:
             return rows;
         const int delaySpeaker = speakerIndexOf(system, found->internal.get());
         rows.push_back({kase, Facts, 1, delaySpeaker, 0, 0, 0.0, 0.0});
-        const double distance = (delaySystem->pos() - ref.points[0]).length();
+        const double distance = (Zan::toVector3D(delaySystem->pos()) - ref.points[0]).length();
         rows.push_back({kase, Facts, 3, 0, 0, 0, Qel::Kep::makeDelay(*manager.scenario(), distance, Zan::DelayUnit::Metres).seconds, 0.0});
         // The arrival reads the whole chain's field on the standard grid: the composite. Its start is
         // relative to its own peak, so the build at 0 dB gives the switched-on system's.

@@ -1,5 +1,6 @@
 #include "scenariobuildfixture.h"
 
+#include "zan/common/vector3d.h"
 #include "zan/response/samplingmetadata.h"
 #include "zan/response/speedofsound.h"
 
@@ -71,7 +72,7 @@ TEST_F(SpeakerEntriesTest, AnswersOfTheCurrentSystem)
     // 34.3 m away at 20 degrees the sound takes about 0.0999 s (the cabinet's piston sits a little off
     // the system's position); 10 m farther, 10 / c more, to a sample.
     const auto arrival = [&](float metres) {
-        const QFuture<double> delay = sim->computeDelayForSpeaker(s->pos() + QVector3D(metres, 0, 0), s);
+        const QFuture<double> delay = sim->computeDelayForSpeaker(Zan::toVector3D(s->pos()) + QVector3D(metres, 0, 0), s);
         EXPECT_TRUE(waitFor([&] { return delay.isFinished(); }));
         return delay.resultCount() ? delay.result() : -1.0;
     };

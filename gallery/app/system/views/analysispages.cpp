@@ -16,6 +16,7 @@
 #include "gallery/app/system/views/curvessettled.h"
 #include "gallery/app/system/views/galleryscenario.h"
 
+#include "zan/common/vector3d.h"
 #include "zangui/plot/hideablelegend.h"
 
 #include <QComboBox>
@@ -27,17 +28,22 @@ namespace {
 
 using namespace ViewsGallery;
 
+float distanceM(const QVector3D &point, const Qel::LoudspeakerSystemObject *system)
+{
+    return (Zan::toVector3D(system->pos()) - point).length();
+}
+
 // Levels falling with the distance, arrivals at the chain's delay plus the distance at 343 m/s.
 class DistanceSource : public SpeakerSignalSource
 {
 public:
     QFuture<double> level_dB(const QVector3D &point, Qel::LoudspeakerSystemObject *system) override
     {
-        return ready(110.0 - 20.0 * std::log10(std::max(1.0f, (system->pos() - point).length())) - gainOffset(system));
+        return ready(110.0 - 20.0 * std::log10(std::max(1.0f, distanceM(point, system))) - gainOffset(system));
     }
     QFuture<double> arrival_s(const QVector3D &point, const Qel::LoudspeakerSystemObject *system) override
     {
-        return ready(nominalDelay_s(system).value_or(0.0) + (system->pos() - point).length() / 343.0);
+        return ready(nominalDelay_s(system).value_or(0.0) + distanceM(point, system) / 343.0);
     }
     std::optional<double> nominalDelay_s(const Qel::LoudspeakerSystemObject *system) const override
     {
@@ -46,7 +52,7 @@ public:
     std::vector<std::complex<double>> complexField(const QVector3D &point, const Qel::LoudspeakerSystemObject *system,
                                                    const Zan::SamplingMetaData &grid) const override
     {
-        const double arrival = nominalDelay_s(system).value_or(0.0) + (system->pos() - point).length() / 343.0;
+        const double arrival = nominalDelay_s(system).value_or(0.0) + distanceM(point, system) / 343.0;
         std::vector<std::complex<double>> field(grid.nSamples());
         const std::complex<double> j(0.0, 1.0);
         for (std::size_t k = 0; k < field.size(); ++k) {

@@ -10,6 +10,7 @@
 #include "support/audiencefixture.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "zan/common/vector3d.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -73,8 +74,8 @@ TEST_F(SpeakerTabTest, AgreeingMembersShowTheEditors)
 
     // Editing the height writes both members.
     box("zBox")->setValue(7.5);
-    EXPECT_FLOAT_EQ(a->pos().z(), 7.5f);
-    EXPECT_FLOAT_EQ(b->pos().z(), 7.5f);
+    EXPECT_FLOAT_EQ(a->pos().z, 7.5f);
+    EXPECT_FLOAT_EQ(b->pos().z, 7.5f);
 
     // Without members the tab is disabled.
     tab->setObject(nullptr);
@@ -137,7 +138,7 @@ TEST_F(SpeakerTabTest, DifferingHeightAndRiggingShowSyncButtons)
         return true;
     });
     tab->findChild<QPushButton *>(QStringLiteral("syncZButton"))->click();
-    EXPECT_FLOAT_EQ(b->pos().z(), 6.0f);
+    EXPECT_FLOAT_EQ(b->pos().z, 6.0f);
     EXPECT_EQ(page("zStack"), QStringLiteral("editorZPage"));
 }
 
@@ -164,9 +165,9 @@ TEST_F(SpeakerTabTest, APairOnOnePointIsSpreadToFinitePositions)
     ASSERT_EQ(page("stereoStack"), QStringLiteral("pageStereoEditor"));
     box("dBox")->setValue(4.0);
     for (const Qel::LoudspeakerSystemObject *s : {a, b}) {
-        EXPECT_TRUE(std::isfinite(s->pos().x()) && std::isfinite(s->pos().y()));
+        EXPECT_TRUE(std::isfinite(s->pos().x) && std::isfinite(s->pos().y));
     }
-    EXPECT_NEAR((a->pos() - b->pos()).length(), 4.0f, 1e-4f);
+    EXPECT_NEAR((Zan::toVector3D(a->pos()) - Zan::toVector3D(b->pos())).length(), 4.0f, 1e-4f);
     EXPECT_NEAR(box("dBox")->value(), 4.0, 1e-6);
 }
 

@@ -100,8 +100,8 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
 
     // The editor writes every member.
     box->setValue(5.5);
-    EXPECT_DOUBLE_EQ(a->pos().z(), 5.5f);
-    EXPECT_DOUBLE_EQ(b->pos().z(), 5.5f);
+    EXPECT_DOUBLE_EQ(a->pos().z, 5.5f);
+    EXPECT_DOUBLE_EQ(b->pos().z, 5.5f);
 
     b->set(QStringLiteral("ls.pos_z"), 9.0);
     EXPECT_FALSE(group->get(QStringLiteral("calc.") + Height).isValid());
@@ -118,8 +118,8 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
     EXPECT_TRUE(ok(dialog)->isEnabled());
     ok(dialog)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_DOUBLE_EQ(a->pos().z(), 9.0f);
-    EXPECT_DOUBLE_EQ(b->pos().z(), 9.0f);
+    EXPECT_DOUBLE_EQ(a->pos().z, 9.0f);
+    EXPECT_DOUBLE_EQ(b->pos().z, 9.0f);
     EXPECT_EQ(stack->currentWidget(), valuePage);
     EXPECT_DOUBLE_EQ(box->value(), 9.0);
 }
@@ -149,11 +149,11 @@ TEST_F(GroupSyncTest, RebuiltRowsDisableOkAndCancelWritesNothing)
     EXPECT_EQ(table(dialog)->model()->rowCount(), 3);
     EXPECT_FALSE(ok(dialog)->isEnabled());
     dialog.accept();
-    EXPECT_DOUBLE_EQ(a->pos().z(), 6.0f);
+    EXPECT_DOUBLE_EQ(a->pos().z, 6.0f);
     table(dialog)->selectRow(0);
     dialog.reject();
-    EXPECT_DOUBLE_EQ(b->pos().z(), 9.0f);
-    EXPECT_DOUBLE_EQ(c->pos().z(), 3.0f);
+    EXPECT_DOUBLE_EQ(b->pos().z, 9.0f);
+    EXPECT_DOUBLE_EQ(c->pos().z, 3.0f);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(position, nullptr);
         position->set(QStringLiteral("pos_x"), 20.0);
         position->set(QStringLiteral("pos_y"), 0.0);
-        position->set(QStringLiteral("pos_z"), system(near)->pos().z());
+        position->set(QStringLiteral("pos_z"), system(near)->pos().z);
     }
 
     void TearDown() override

@@ -227,9 +227,9 @@ TEST_F(SideViewItemsTest, MoveToCurrentPlaneKeepsTheHeight)
     auto *otherItem = static_cast<SpeakerSideScenarioPlotItem *>(view->itemForObject(other));
     ASSERT_NE(otherItem, nullptr);
     otherItem->actions().last()->trigger();
-    EXPECT_NEAR(other->pos().x(), foot.x(), 1e-5);
-    EXPECT_NEAR(other->pos().y(), foot.y(), 1e-5);
-    EXPECT_NEAR(other->pos().z(), 5.5, 1e-6);
+    EXPECT_NEAR(other->pos().x, foot.x(), 1e-5);
+    EXPECT_NEAR(other->pos().y, foot.y(), 1e-5);
+    EXPECT_NEAR(other->pos().z, 5.5, 1e-6);
 }
 
 TEST_F(SideViewItemsTest, AimLinesShowOnTheCurrentSystemAndTheLabelWhileHighlighted)

@@ -11,6 +11,7 @@
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/sideviewgrid.h"
 #include "app/system/views/sideviewplotcontrol.h"
+#include "zan/common/vector3d.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -243,13 +244,13 @@ protected:
         plane = view->planeLine();
         // Over the system's drawing, with the move mode on.
         view->setMode(Qel::Kep::UiMode::Move);
-        grab = viewPixel(view->transformFrom3D(start));
+        grab = viewPixel(view->transformFrom3D(Zan::toVector3D(start)));
         mouse(QEvent::MouseMove, grab, Qt::NoButton);
         ASSERT_EQ(view->currentlyHighlightedObject(), lineArray());
     }
 
     ScenarioPlotItem *item = nullptr;
-    QVector3D start;
+    Zan::Point start;
     QLineF plane;
     QPoint grab;
 };
@@ -258,13 +259,13 @@ TEST_F(SideViewMoveTest, ADragMovesTheSystemAlongThePlaneAndUp)
 {
     mouse(QEvent::MouseButtonPress, grab);
     EXPECT_TRUE(view->currentMode().isInAction());
-    const QPoint target = viewPixel(view->transformFrom3D(start) + QPointF(2.0, 1.0));
+    const QPoint target = viewPixel(view->transformFrom3D(Zan::toVector3D(start)) + QPointF(2.0, 1.0));
     mouse(QEvent::MouseMove, target);
     const double tolerance = 1.5 / view->zoom();
     const QPointF unit = plane.p2() - plane.p1();
-    EXPECT_NEAR(lineArray()->pos().x(), start.x() + 2.0 * unit.x(), tolerance);
-    EXPECT_NEAR(lineArray()->pos().y(), start.y() + 2.0 * unit.y(), tolerance);
-    EXPECT_NEAR(lineArray()->pos().z(), start.z() + 1.0, tolerance);
+    EXPECT_NEAR(lineArray()->pos().x, start.x + 2.0 * unit.x(), tolerance);
+    EXPECT_NEAR(lineArray()->pos().y, start.y + 2.0 * unit.y(), tolerance);
+    EXPECT_NEAR(lineArray()->pos().z, start.z + 1.0, tolerance);
     // The plane stays while the object that defines it is dragged, and follows at the release.
     EXPECT_EQ(view->planeLine(), plane);
     mouse(QEvent::MouseButtonRelease, target);
@@ -290,7 +291,7 @@ TEST_F(SideViewMoveTest, EscapeRestoresTheStoredValuesExactly)
 
 TEST_F(SideViewMoveTest, APressOverEmptySpaceStartsNothing)
 {
-    const QPoint empty = viewPixel(view->transformFrom3D(start) + QPointF(6.0, 6.0));
+    const QPoint empty = viewPixel(view->transformFrom3D(Zan::toVector3D(start)) + QPointF(6.0, 6.0));
     mouse(QEvent::MouseMove, empty, Qt::NoButton);
     ASSERT_EQ(view->currentlyHighlightedObject(), nullptr);
     mouse(QEvent::MouseButtonPress, empty);
@@ -383,7 +384,7 @@ TEST_F(SideViewTest, TheDefaultModePansAndShowsTheArrowOverAnItem)
     EXPECT_NEAR(view->viewCentre().x(), before.x() - 2.0, 1.0 / view->zoom());
     EXPECT_NEAR(view->viewCentre().y(), before.y(), 1e-9);
 
-    const QPointF systemAt = view->transformFrom3D(lineArray()->pos());
+    const QPointF systemAt = view->transformFrom3D(Zan::toVector3D(lineArray()->pos()));
     mouse(QEvent::MouseMove, viewPixel(systemAt), Qt::NoButton);
     EXPECT_EQ(view->currentlyHighlightedObject(), lineArray());
     EXPECT_EQ(view->canvas()->cursor().shape(), Qt::ArrowCursor);

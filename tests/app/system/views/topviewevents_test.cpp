@@ -11,6 +11,7 @@
 
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/store/scenario.h"
+#include "zan/common/vector3d.h"
 #include "zangui/plot/axisadjuster.h"
 #include "zangui/plot/stylableplotpicker.h"
 
@@ -260,7 +261,7 @@ TEST_F(TopViewEventsTest, TheContextMenuHoldsTheActionsOfTheItemUnderTheMouse)
         QApplication::sendEvent(view, &event);
         QApplication::processEvents();
     };
-    openAt(speaker->pos().toPointF());
+    openAt(Zan::toVector3D(speaker->pos()).toPointF());
     ASSERT_EQ(menus, 1);
     ASSERT_EQ(shown.size(), expected.size() + 1);
     EXPECT_TRUE(separatorFirst);

@@ -8,6 +8,7 @@
 #include "app/system/views/topviewplotcontrol.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "zan/common/vector3d.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -306,10 +307,10 @@ TEST_F(TopViewModesTest, SelectTogglesAClickedSystemKeepsTheCurrentOneAndAddsByR
     };
     // The current system toggles and is added back: it stays in, whatever it was before.
     for (int k = 0; k < 2; ++k) {
-        click(pixelOf(a->pos().toPointF()));
+        click(pixelOf(Zan::toVector3D(a->pos()).toPointF()));
         EXPECT_TRUE(selection->members().contains(a));
     }
-    click(pixelOf(b->pos().toPointF()));
+    click(pixelOf(Zan::toVector3D(b->pos()).toPointF()));
     EXPECT_EQ(selection->members().contains(b), !bWasIn);
     EXPECT_TRUE(selection->members().contains(a));
     ASSERT_EQ(selected.count(), 3);
@@ -318,7 +319,7 @@ TEST_F(TopViewModesTest, SelectTogglesAClickedSystemKeepsTheCurrentOneAndAddsByR
     // A band around b (Shift held) adds it and removes nothing.
     if (selection->members().contains(b))
         selection->toggleMember(b);
-    const QPoint bAt = pixelOf(b->pos().toPointF());
+    const QPoint bAt = pixelOf(Zan::toVector3D(b->pos()).toPointF());
     const QPoint corner = bAt + metres(-3, 3);
     hover(corner, Qt::NoButton, Qt::ShiftModifier);
     press(corner, Qt::ShiftModifier);
@@ -352,7 +353,7 @@ TEST_F(TopViewModesTest, ShiftReleasedDuringARubberBandEndsItWithoutASelection)
     const QVector<Qel::LoudspeakerSystemObject *> members = selection->members();
     QSignalSpy selected(view, &TopViewWidget::deviceSelected);
     key(QEvent::KeyPress, Qt::Key_Shift);
-    const QPoint bAt = pixelOf(b->pos().toPointF());
+    const QPoint bAt = pixelOf(Zan::toVector3D(b->pos()).toPointF());
     const QPoint corner = bAt + metres(-3, 3);
     hover(corner, Qt::NoButton, Qt::ShiftModifier);
     press(corner, Qt::ShiftModifier);
@@ -382,7 +383,7 @@ TEST_F(TopViewModesTest, DefaultPansAndADoubleClickOpensTheEditorOfTheObject)
     doubleClick(pixelOf(position->pos().toPointF()));
     ASSERT_EQ(listenerSelected.count(), 1);
     EXPECT_EQ(listenerSelected.at(0).at(0).value<Qel::ListenerObject *>(), position);
-    doubleClick(pixelOf(speaker->pos().toPointF()));
+    doubleClick(pixelOf(Zan::toVector3D(speaker->pos()).toPointF()));
     ASSERT_EQ(deviceSelected.count(), 1);
     EXPECT_EQ(deviceSelected.at(0).at(0).value<Qel::DeviceObject *>(), speaker);
     doubleClick(pixelOf(QPointF(0, 28)));

@@ -17,6 +17,7 @@
 
 #include "programpages.h"
 #include "programspeakers.h"
+#include "zan/common/vector3d.h"
 #include "zangui/scaling/scaler.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
@@ -112,8 +113,8 @@ TEST_F(SystemViewsTest, TheTopViewsHoverLabelReadsTheHeightTypedInTheEditor)
         zBox->findChild<QLineEdit *>()->selectAll();
         QTest::keyClicks(zBox, locale.toString(z, 'f', 2));
         QTest::keyClick(zBox, Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return std::abs(line->pos().z() - z) < 1e-6; })) << line->pos().z();
-        const QPoint at = pixelOf(view, line->pos().toPointF());
+        ASSERT_TRUE(waitFor([&] { return std::abs(line->pos().z - z) < 1e-6; })) << line->pos().z;
+        const QPoint at = pixelOf(view, Zan::toVector3D(line->pos()).toPointF());
         hover(view, at + QPoint(40, 40));
         hover(view, at);
         ASSERT_EQ(view->currentlyHighlightedObject(), line);
