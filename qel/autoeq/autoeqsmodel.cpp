@@ -141,7 +141,9 @@ QStringList AutoEqsModel::basicColumns() const
 
 int AutoEqsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 12;
+    // The columns every file version has, in the field table's order.
+    static const int columns = int(AutoEqObject::columns(0).size());
+    return parent.isValid() ? 0 : columns;
 }
 
 int AutoEqsModel::count() const

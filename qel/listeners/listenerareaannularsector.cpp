@@ -41,13 +41,13 @@ ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model
     // The keys keep both radii at 0 or more; only a file can hold less, which would put samples behind
     // the centre. A negative inner radius is taken as 0, a negative outer one as its size (at least
     // the inner radius and the smallest width), as a circular sector's; the next save writes that.
-    double inner = getBySectorColId(InnerRadius).toDouble();
+    double inner = vertexValue(AnnularSectorField::InnerRadius).toDouble();
     if (!(inner >= 0.0)) {
         qCWarning(lcListeners) << "Annular sector" << myId() << "has a negative inner radius" << inner << ": taken as 0";
         inner = 0.0;
         setInCache(AnnularSectorField::InnerRadius, inner);
     }
-    const double outer = getBySectorColId(OuterRadius).toDouble();
+    const double outer = vertexValue(AnnularSectorField::OuterRadius).toDouble();
     if (outer < 0.0) {
         const double taken = std::max(inner + MinAreaSizeM, -outer);
         qCWarning(lcListeners) << "Annular sector" << myId() << "has a negative outer radius" << outer << ": taken as"
@@ -56,19 +56,12 @@ ListenerAreaAnnularSector::ListenerAreaAnnularSector(ListenerObjectsModel *model
     }
 }
 
-QVariant ListenerAreaAnnularSector::getBySectorColId(SectorColId id) const
-{
-    if (id == OuterRadius)
-        return keptRecord(QStringLiteral("geom2")).value(0);
-    return keptRecord(QStringLiteral("geom")).value(int(id));
-}
-
 void ListenerAreaAnnularSector::saveVertices()
 {
     updateVertexRow(keptRecord(QStringLiteral("geom")), 0);
     QSqlQuery query(db());
     query.prepare(QStringLiteral("UPDATE listener_object_geometry SET pos_x = ? WHERE listener_object_id=? AND vertex_no=1;"));
-    query.addBindValue(getBySectorColId(OuterRadius));
+    query.addBindValue(vertexValue(AnnularSectorField::OuterRadius));
     query.addBindValue(myId());
     execOrThrow(query);
 }
@@ -77,10 +70,10 @@ AnnularSectorShape ListenerAreaAnnularSector::shape() const
 {
     AnnularSectorShape s;
     s.placement = placement();
-    s.innerRadiusM = getBySectorColId(InnerRadius).toDouble();
-    s.thetaDeg = getBySectorColId(Theta).toDouble();
-    s.riseM = getBySectorColId(Height).toDouble();
-    s.outerRadiusM = getBySectorColId(OuterRadius).toDouble();
+    s.innerRadiusM = vertexValue(AnnularSectorField::InnerRadius).toDouble();
+    s.thetaDeg = vertexValue(AnnularSectorField::Theta).toDouble();
+    s.riseM = vertexValue(AnnularSectorField::Rise).toDouble();
+    s.outerRadiusM = vertexValue(AnnularSectorField::OuterRadius).toDouble();
     return s;
 }
 

@@ -15,11 +15,8 @@ public:
     // The sizes and calculated values its editor binds, with their units.
     static FieldTable sizeFields();
 
-    enum SectorColId { InnerRadius = 0, Theta = 1, Height = 2, OuterRadius = 3 };
-
     ListenerAreaAnnularSector(ListenerObjectsModel *model, const QSqlRecord &record);
 
-    QVariant getBySectorColId(SectorColId id) const;
     void saveVertices();
     AnnularSectorShape shape() const override;
 

@@ -2,6 +2,7 @@
 
 #include "qel/listeners/areageometry.h"
 #include "qel/listeners/listenerfieldkeys.h"
+#include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenericons.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/logging.h"
@@ -92,7 +93,8 @@ int ListenerAreaObject::zIndex() const
 {
     QVector<ListenerAreaObject *> areas = listenerModel()->listenerAreas();
     std::stable_sort(areas.begin(), areas.end(), [](const ListenerAreaObject *a, const ListenerAreaObject *b) {
-        return a->getByColId(5).toDouble() < b->getByColId(5).toDouble();
+        constexpr int PosZCol = columnOf(ListenerFieldTable, ListenerField::PosZ);
+        return a->getByColId(PosZCol).toDouble() < b->getByColId(PosZCol).toDouble();
     });
     const auto found = std::find(areas.begin(), areas.end(), this);
     return found == areas.end() ? -1 : int(found - areas.begin());
@@ -147,6 +149,14 @@ AreaPlacement ListenerAreaObject::placement() const
     p.posZM = number(ListenerField::PosZ);
     p.dirPhiDeg = number(ListenerField::DirPhi);
     return p;
+}
+
+QVariant ListenerAreaObject::vertexValue(FieldName key) const
+{
+    const char *column = key.column();
+    const QSqlRecord record = keptRecord(QString::fromLatin1(key.text, int(column - key.text) - 1));
+    const int position = record.indexOf(QLatin1String(column));
+    return position < 0 ? QVariant() : record.value(position);
 }
 
 double ListenerAreaObject::number(const QString &key) const

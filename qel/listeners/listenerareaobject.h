@@ -64,6 +64,9 @@ protected:
     void removeFromDb() override;
 
     AreaPlacement placement() const;
+    // A size stored in the kind's vertex records, read under its key: TrapeziumField::BackWidth is column
+    // pos_y of record "geom2". Invalid when the record lacks the column.
+    QVariant vertexValue(FieldName key) const;
     double number(const QString &key) const;
     // Writes the values through setInternal in the given order; the union of the changed keys.
     QSet<QString> writeAll(const QVector<QPair<QString, double>> &values);

@@ -40,11 +40,6 @@ ListenerAreaRect::ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord
 {
 }
 
-QVariant ListenerAreaRect::getByRectColId(RectColId id) const
-{
-    return keptRecord(QStringLiteral("rect")).value(int(id));
-}
-
 void ListenerAreaRect::saveVertex()
 {
     updateVertexRow(keptRecord(QStringLiteral("rect")), 0);
@@ -54,9 +49,9 @@ RectShape ListenerAreaRect::shape() const
 {
     RectShape s;
     s.placement = placement();
-    s.lengthM = getByRectColId(Length).toDouble();
-    s.widthM = getByRectColId(Width).toDouble();
-    s.riseM = getByRectColId(Height).toDouble();
+    s.lengthM = vertexValue(RectField::Length).toDouble();
+    s.widthM = vertexValue(RectField::Width).toDouble();
+    s.riseM = vertexValue(RectField::Rise).toDouble();
     return s;
 }
 

@@ -14,11 +14,8 @@ public:
     // The sizes and calculated values its editor binds, with their units.
     static FieldTable sizeFields();
 
-    enum RectColId { Length = 0, Width = 1, Height = 2 };
-
     ListenerAreaRect(ListenerObjectsModel *model, const QSqlRecord &record);
 
-    QVariant getByRectColId(RectColId id) const;
     void saveVertex();
     RectShape shape() const override;
 

@@ -32,17 +32,12 @@ ListenerAreaSector::ListenerAreaSector(ListenerObjectsModel *model, const QSqlRe
 {
     // The keys keep the radius positive; only a file can hold a negative one, which would put every
     // sample behind the apex. Taken as its size; the next save writes that.
-    const double radius = getBySectorColId(Radius).toDouble();
+    const double radius = vertexValue(SectorField::Radius).toDouble();
     if (radius < 0.0) {
         qCWarning(lcListeners) << "Circular sector" << myId() << "has a negative radius" << radius << ": taken as"
                                << -radius;
         setInCache(SectorField::Radius, -radius);
     }
-}
-
-QVariant ListenerAreaSector::getBySectorColId(SectorColId id) const
-{
-    return keptRecord(QStringLiteral("geom")).value(int(id));
 }
 
 QRectF ListenerAreaSector::circleRect() const
@@ -59,9 +54,9 @@ SectorShape ListenerAreaSector::shape() const
 {
     SectorShape s;
     s.placement = placement();
-    s.radiusM = getBySectorColId(Radius).toDouble();
-    s.thetaDeg = getBySectorColId(Theta).toDouble();
-    s.riseM = getBySectorColId(Height).toDouble();
+    s.radiusM = vertexValue(SectorField::Radius).toDouble();
+    s.thetaDeg = vertexValue(SectorField::Theta).toDouble();
+    s.riseM = vertexValue(SectorField::Rise).toDouble();
     return s;
 }
 

@@ -14,11 +14,8 @@ public:
     // The sizes and calculated values its editor binds, with their units.
     static FieldTable sizeFields();
 
-    enum SectorColId { Radius = 0, Theta = 1, Height = 2 };
-
     ListenerAreaSector(ListenerObjectsModel *model, const QSqlRecord &record);
 
-    QVariant getBySectorColId(SectorColId id) const;
     QRectF circleRect() const;
     void saveVertex();
     SectorShape shape() const override;

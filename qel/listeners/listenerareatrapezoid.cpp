@@ -36,19 +36,12 @@ ListenerAreaTrapezoid::ListenerAreaTrapezoid(ListenerObjectsModel *model, const 
 {
 }
 
-QVariant ListenerAreaTrapezoid::getByTrapezColId(TrapezColId id) const
-{
-    if (id == Width2)
-        return keptRecord(QStringLiteral("geom2")).value(0);
-    return keptRecord(QStringLiteral("geom")).value(int(id));
-}
-
 void ListenerAreaTrapezoid::saveVertices()
 {
     updateVertexRow(keptRecord(QStringLiteral("geom")), 0);
     QSqlQuery query(db());
     query.prepare(QStringLiteral("UPDATE listener_object_geometry SET pos_y = ? WHERE listener_object_id=? AND vertex_no=1;"));
-    query.addBindValue(getByTrapezColId(Width2));
+    query.addBindValue(vertexValue(TrapeziumField::BackWidth));
     query.addBindValue(myId());
     execOrThrow(query);
 }
@@ -58,10 +51,10 @@ TrapeziumShape ListenerAreaTrapezoid::shape() const
     TrapeziumShape s;
     s.form = m_form;
     s.placement = placement();
-    s.lengthM = getByTrapezColId(Length).toDouble();
-    s.frontWidthM = getByTrapezColId(Width1).toDouble();
-    s.riseM = getByTrapezColId(Height).toDouble();
-    s.backWidthM = getByTrapezColId(Width2).toDouble();
+    s.lengthM = vertexValue(TrapeziumField::Length).toDouble();
+    s.frontWidthM = vertexValue(TrapeziumField::FrontWidth).toDouble();
+    s.riseM = vertexValue(TrapeziumField::Rise).toDouble();
+    s.backWidthM = vertexValue(TrapeziumField::BackWidth).toDouble();
     return s;
 }
 

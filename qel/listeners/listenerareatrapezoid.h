@@ -15,9 +15,6 @@ public:
     // The sizes and calculated values its editor binds, with their units.
     static FieldTable sizeFields();
 
-    enum TrapezColId { Length = 0, Width1 = 1, Height = 2, Width2 = 3 };
-
-    QVariant getByTrapezColId(TrapezColId id) const;
     void saveVertices();
     TrapeziumShape shape() const override;
 

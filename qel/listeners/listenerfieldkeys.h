@@ -1,6 +1,6 @@
 #pragma once
 
-// The keys of the listener objects' records and calculated values: the constants listenerobject.cpp's and
+// The keys of the listener objects' records and calculated values: the constants listenerfields.h's and
 // the area kinds' field tables are built from (see qel/scenario/fieldkeys.h).
 
 #include "qel/store/fieldspec.h"

@@ -1,6 +1,7 @@
 #include "qel/listeners/listenerobject.h"
 
 #include "qel/listeners/listenerfieldkeys.h"
+#include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/store/apoactionmanager.h"
 #include "qel/store/fieldspec.h"
@@ -14,21 +15,7 @@ namespace Qel {
 
 namespace {
 
-constexpr char ListenerTableName[] = "listener_object";
-
-// In the order of the table's version column lists. Every field but the name, the colour and the
-// compute switch places the object (the areas of beam-steered arrays follow them).
-constexpr FieldSpec Fields[] = {
-    {"id", ListenerTableName, FieldType::Int, "", 0, GeometryField, nullptr},
-    fieldRow(ListenerField::ObjectType, ListenerTableName, "", 0, GeometryField),
-    {"name", ListenerTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    fieldRow(ListenerField::PosX, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
-    fieldRow(ListenerField::PosY, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
-    fieldRow(ListenerField::PosZ, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
-    fieldRow(ListenerField::DirPhi, ListenerTableName, "deg", 0, GeometryField, nullptr, 0, 360),
-    {"colour", ListenerTableName, FieldType::Colour, "", 0, NoFieldFlag, nullptr},
-    fieldRow(ListenerField::IsComputed, ListenerTableName, "", 8, NoFieldFlag),
-};
+constexpr auto &Fields = ListenerFieldTable;
 
 } // namespace
 

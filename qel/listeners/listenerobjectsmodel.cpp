@@ -8,6 +8,7 @@
 #include "qel/listeners/listenerareatrapezium.h"
 #include "qel/listeners/listeneraverage.h"
 #include "qel/listeners/listenerfieldkeys.h"
+#include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenerposition.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
@@ -22,6 +23,10 @@
 namespace Qel {
 
 namespace {
+
+// The model's columns are the rows', in the field table's order.
+constexpr int TypeColumn = columnOf(ListenerFieldTable, ListenerField::ObjectType);
+constexpr int NameColumn = columnOf(ListenerFieldTable, FieldName{"name"});
 
 // The side of the icon the name cell shows, in design pixels.
 constexpr int ListIconPx = 18;
@@ -80,7 +85,9 @@ ListenerObjectsModel::~ListenerObjectsModel() = default;
 
 int ListenerObjectsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 8;
+    // The columns every file version has, in the field table's order.
+    static const int columns = int(ListenerObject::columns(0).size());
+    return parent.isValid() ? 0 : columns;
 }
 
 QVariant ListenerObjectsModel::data(const QModelIndex &index, int role) const
@@ -88,17 +95,17 @@ QVariant ListenerObjectsModel::data(const QModelIndex &index, int role) const
     ListenerObject *object = listenerObject(index.row());
     if (role == ListenerObjectRole)
         return QVariant::fromValue(object);
-    if (object && index.column() == 2 && role == Qt::DecorationRole) {
+    if (object && index.column() == NameColumn && role == Qt::DecorationRole) {
         return listIconPixmap(object->icon(), ListIconPx);
     }
-    if (object && index.column() == 2 && role == Qt::ToolTipRole)
+    if (object && index.column() == NameColumn && role == Qt::ToolTipRole)
         return Kep::listenerObjectTypeName(int(object->type()));
     return AbstractPersistentObjectsModel::data(index, role);
 }
 
 AbstractPersistentObject::UP ListenerObjectsModel::createObject(const QSqlRecord &record)
 {
-    const int type = record.value(1).toInt();
+    const int type = record.value(TypeColumn).toInt();
     if (!Kep::isListenerObjectType(type))
         throw ScenarioDataInconsistency(QStringLiteral("Unknown ListenerObject type %1").arg(type));
     return Makers[type](this, record);
@@ -106,7 +113,7 @@ AbstractPersistentObject::UP ListenerObjectsModel::createObject(const QSqlRecord
 
 bool ListenerObjectsModel::makesObjectOf(const QSqlRecord &record) const
 {
-    return m_rows == Rows::All || record.value(1).toInt() != int(Kep::ListenerObjectType::Position);
+    return m_rows == Rows::All || record.value(TypeColumn).toInt() != int(Kep::ListenerObjectType::Position);
 }
 
 QString ListenerObjectsModel::tableName() const

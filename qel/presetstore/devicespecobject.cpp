@@ -77,18 +77,8 @@ SpeakerSystemDescription DeviceSpecObject::speakerSystemDescription() const
 
 namespace {
 
-// Shared by every preset of the same device spec, hence never written once stored.
-constexpr char SpecTableName[] = "preset_device_spec";
-constexpr FieldSpec Fields[] = {
-    {"id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
-    {"category", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
-    {"vendor_id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
-    {"device_type_id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
-    {"model_id", SpecTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
-    {"system_type", SpecTableName, FieldType::Text, "", 12, NoFieldFlag, nullptr},
-    {"cluster_setup", SpecTableName, FieldType::Text, "", 12, NoFieldFlag, nullptr},
-};
-
+constexpr auto &SpecTableName = DeviceSpecRows::TableName;
+constexpr auto &Fields = DeviceSpecRows::Fields;
 
 const QString UnknownSystemName = QStringLiteral("-- unknown --");
 

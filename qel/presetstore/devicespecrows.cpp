@@ -7,15 +7,28 @@
 
 namespace Qel::DeviceSpecRows {
 
+namespace {
+
+enum Column {
+    CategoryCol = columnOf(Fields, FieldName{"category"}),
+    VendorIdCol = columnOf(Fields, FieldName{"vendor_id"}),
+    DeviceTypeIdCol = columnOf(Fields, FieldName{"device_type_id"}),
+    ModelIdCol = columnOf(Fields, FieldName{"model_id"}),
+    SystemTypeCol = columnOf(Fields, FieldName{"system_type"}),
+    ClusterSetupCol = columnOf(Fields, FieldName{"cluster_setup"}),
+};
+
+} // namespace
+
 DeviceSpec fromRecord(const QSqlRecord &record)
 {
     DeviceSpec spec;
-    spec.category = Kep::DeviceCategory(record.value(1).toInt());
-    spec.vendorId = Zan::VendorId(quint8(record.value(2).toLongLong() & 0xff));
-    spec.deviceTypeId = Zan::DeviceTypeId(record.value(3).toInt());
-    spec.modelId = quint16(record.value(4).toLongLong() & 0xffff);
-    spec.systemType = record.value(5).toString();
-    spec.clusterSetup = record.value(6).toString();
+    spec.category = Kep::DeviceCategory(record.value(CategoryCol).toInt());
+    spec.vendorId = Zan::VendorId(quint8(record.value(VendorIdCol).toLongLong() & 0xff));
+    spec.deviceTypeId = Zan::DeviceTypeId(record.value(DeviceTypeIdCol).toInt());
+    spec.modelId = quint16(record.value(ModelIdCol).toLongLong() & 0xffff);
+    spec.systemType = record.value(SystemTypeCol).toString();
+    spec.clusterSetup = record.value(ClusterSetupCol).toString();
     return spec;
 }
 

@@ -41,6 +41,12 @@ constexpr FieldSpec Fields[] = {
     {"device_spec_id", PresetTableName, FieldType::Int, "", 12, NoFieldFlag, nullptr},
 };
 
+enum Column {
+    NameCol = columnOf(Fields, FieldName{"name"}),
+    XmlCol = columnOf(Fields, FieldName{"xml"}),
+    DeviceSpecIdCol = columnOf(Fields, FieldName{"device_spec_id"}),
+};
+
 const Zan::TIAddr &basePresetIndexAddr()
 {
     static const Zan::TIAddr address{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag};
@@ -58,7 +64,7 @@ const Zan::TIAddr &nameAddr()
 PresetObject::PresetObject(PresetsSystemModel *model, const QSqlRecord &record)
     : AbstractPersistentObject(model, record), m_model(model), m_syncTimer(new QTimer(this))
 {
-    QByteArray xml = decryptXmlIfNeeded(record.value(2).toByteArray());
+    QByteArray xml = decryptXmlIfNeeded(record.value(XmlCol).toByteArray());
     QBuffer buffer(&xml);
     m_preset = Zan::PresetXmlReader::buildPreset(&buffer, model->repo(), this);
     m_syncTimer->setSingleShot(true);
@@ -79,12 +85,12 @@ PresetObject::~PresetObject() = default;
 
 QString PresetObject::name() const
 {
-    return getByColId(1).toString();
+    return getByColId(NameCol).toString();
 }
 
 DeviceSpecObject *PresetObject::deviceSpecObj() const
 {
-    const QVariant id = getByColId(3);
+    const QVariant id = getByColId(DeviceSpecIdCol);
     const DeviceSpecModel *specs = m_model->deviceSpecModel();
     if (id.isNull() || !id.isValid() || !specs)
         return nullptr;
@@ -93,7 +99,7 @@ DeviceSpecObject *PresetObject::deviceSpecObj() const
 
 quint32 PresetObject::xmlChecksum() const
 {
-    const QByteArray xml = decryptXmlIfNeeded(getByColId(2).toByteArray());
+    const QByteArray xml = decryptXmlIfNeeded(getByColId(XmlCol).toByteArray());
     boost::crc_32_type crc;
     crc.process_bytes(xml.constData(), size_t(xml.size()));
     return crc.checksum();

@@ -27,49 +27,11 @@ namespace Qel {
 
 namespace {
 
-constexpr char DeviceTableName[] = "device";
-constexpr char DspTableName[] = "dsp";
 const QString DspTable = QString::fromLatin1(DspTableName);
-
-// The device row, then the dsp record. Every stored field but the name, the unique id and the user
-// preset's text changes what the simulation computes.
-constexpr FieldSpec Fields[] = {
-    {"id", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"category", DeviceTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    {"name", DeviceTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
-    fieldRow(DeviceField::DspId, DeviceTableName, "", 0, AudioField),
-    fieldRow(DspField::Id, DspTableName, "", 0, AudioField),
-    fieldRow(DspField::DeviceTypeId, DspTableName, "", 0, AudioField, CalcField::DeviceType.text),
-    fieldRow(DspField::ActivePresetId, DspTableName, "", 0, AudioField),
-    fieldRow(DspField::UniqueId, DspTableName, "", 0, NoFieldFlag),
-    fieldRow(DspField::ModelId, DspTableName, "", 2, AudioField),
-    fieldRow(DspField::VendorId, DspTableName, "", 2, AudioField),
-    fieldRow(DspField::UserPreset, DspTableName, "", 2, NoFieldFlag, CalcField::FilterStateEff.text),
-    fieldRow(DspField::MasterGain, DspTableName, "dB", 4, AudioField, nullptr, -80, 20),
-    fieldRow(DspField::UserInput, DspTableName, "", 4, AudioField, nullptr, 0, 255),
-    fieldRow(DspField::FilterState, DspTableName, "", 7, AudioField, CalcField::FilterStateEff.text),
-    fieldRow(DspField::LocalPresetId, DspTableName, "", 12, AudioField),
-};
+constexpr auto &Fields = DeviceFieldTable;
 
 constexpr int DspFirst = fieldIndex(Fields, DspField::Id.text);
 constexpr int DspCount = int(std::size(Fields)) - DspFirst;
-
-constexpr bool dspPositionIs(DeviceObject::DspColId position, const char *key)
-{
-    return DspFirst + int(position) == fieldIndex(Fields, key);
-}
-static_assert(dspPositionIs(DeviceObject::DspIdCol, DspField::Id.text)
-              && dspPositionIs(DeviceObject::DeviceTypeIdCol, DspField::DeviceTypeId.text)
-              && dspPositionIs(DeviceObject::ActivePresetIdCol, DspField::ActivePresetId.text)
-              && dspPositionIs(DeviceObject::UniqueIdCol, DspField::UniqueId.text)
-              && dspPositionIs(DeviceObject::ModelIdCol, DspField::ModelId.text)
-              && dspPositionIs(DeviceObject::VendorIdCol, DspField::VendorId.text)
-              && dspPositionIs(DeviceObject::UserPresetCol, DspField::UserPreset.text)
-              && dspPositionIs(DeviceObject::MasterGainCol, DspField::MasterGain.text)
-              && dspPositionIs(DeviceObject::UserInputCol, DspField::UserInput.text)
-              && dspPositionIs(DeviceObject::FilterStateCol, DspField::FilterState.text)
-              && dspPositionIs(DeviceObject::LocalPresetIdCol, DspField::LocalPresetId.text),
-              "the dsp column positions follow the field table");
 
 QString dspKey(const char *column)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/scenario/devicefields.h"
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/kepenums.h"
 #include "zan/device/deviceuniqueid.h"
@@ -32,19 +33,19 @@ class DeviceObject : public AbstractPersistentObject
     Q_OBJECT
 
 public:
-    // Positions of the dsp record (its columns of the newest file version).
+    // Positions of the dsp record (its columns of the newest file version), made of its field table.
     enum DspColId {
-        DspIdCol = 0,
-        DeviceTypeIdCol = 1,
-        ActivePresetIdCol = 2,
-        UniqueIdCol = 3,
-        ModelIdCol = 4,
-        VendorIdCol = 5,
-        UserPresetCol = 6,
-        MasterGainCol = 7,
-        UserInputCol = 8,
-        FilterStateCol = 9,
-        LocalPresetIdCol = 10,
+        DspIdCol = columnOf(DeviceFieldTable, DspField::Id),
+        DeviceTypeIdCol = columnOf(DeviceFieldTable, DspField::DeviceTypeId),
+        ActivePresetIdCol = columnOf(DeviceFieldTable, DspField::ActivePresetId),
+        UniqueIdCol = columnOf(DeviceFieldTable, DspField::UniqueId),
+        ModelIdCol = columnOf(DeviceFieldTable, DspField::ModelId),
+        VendorIdCol = columnOf(DeviceFieldTable, DspField::VendorId),
+        UserPresetCol = columnOf(DeviceFieldTable, DspField::UserPreset),
+        MasterGainCol = columnOf(DeviceFieldTable, DspField::MasterGain),
+        UserInputCol = columnOf(DeviceFieldTable, DspField::UserInput),
+        FilterStateCol = columnOf(DeviceFieldTable, DspField::FilterState),
+        LocalPresetIdCol = columnOf(DeviceFieldTable, DspField::LocalPresetId),
     };
 
     using Warning = QPair<Kep::WarningLevel, QString>;

@@ -11,6 +11,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/audiosystemstatus.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
+#include "qel/scenario/devicefields.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
@@ -121,7 +122,9 @@ QVariant DevicesModel::data(const QModelIndex &index, int role) const
     DeviceObject *device = deviceObject(index.row());
     if (role == DeviceObjectRole)
         return device ? QVariant::fromValue(device) : QVariant();
-    if (device && index.column() == 2 && role == Qt::DecorationRole) {
+    // The model's columns are the device row's, in its field table's order.
+    constexpr int NameColumn = columnOf(DeviceFieldTable, FieldName{"name"});
+    if (device && index.column() == NameColumn && role == Qt::DecorationRole) {
         return listIconPixmap(device->icon(), ListIconPx);
     }
     return AbstractPersistentObjectsModel::data(index, role);

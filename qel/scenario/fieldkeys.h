@@ -1,10 +1,10 @@
 #pragma once
 
 // The keys of the scenario records that several objects and windows name: the constants their field
-// tables (loudspeakersystemobject.cpp, deviceobject.cpp, loudspeakercomponentobject.cpp, autoeqobject.cpp,
-// routingobject.cpp) are built from, and the calculated keys the objects answer. Code names a field through these, never by
-// a literal; the vocabulary check holds it to that (and to the keys of the other *fieldkeys.h, on the
-// floors of the objects that answer them).
+// tables (loudspeakersystemfields.h, devicefields.h, routingfields.h, loudspeakercomponentobject.cpp,
+// autoeqobject.cpp) are built from, and the calculated keys the objects answer. Code names a field through
+// these, never by a literal; the vocabulary check holds it to that (and to the keys of the other
+// *fieldkeys.h, on the floors of the objects that answer them).
 
 #include "qel/listeners/listenerfieldkeys.h"
 #include "qel/store/commonfieldkeys.h"

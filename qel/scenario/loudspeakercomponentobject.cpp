@@ -37,11 +37,11 @@ constexpr FieldSpec Fields[] = {
 };
 
 enum Column {
-    IdCol = fieldIndex(Fields, "id"),
-    TypeCol = fieldIndex(Fields, ComponentField::ComponentType.text),
-    AngleCol = fieldIndex(Fields, ComponentField::MountAngle.text),
-    GainCol = fieldIndex(Fields, ComponentField::Gain.text),
-    FilterSettingCol = fieldIndex(Fields, ComponentField::FilterSetting.text),
+    IdCol = columnOf(Fields, FieldName{"id"}),
+    TypeCol = columnOf(Fields, ComponentField::ComponentType),
+    AngleCol = columnOf(Fields, ComponentField::MountAngle),
+    GainCol = columnOf(Fields, ComponentField::Gain),
+    FilterSettingCol = columnOf(Fields, ComponentField::FilterSetting),
 };
 
 const QString ComponentTable = QString::fromLatin1(ComponentTableName);

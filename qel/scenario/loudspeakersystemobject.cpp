@@ -34,41 +34,10 @@ namespace Qel {
 
 namespace {
 
-constexpr char LsTableName[] = "device_loudspeaker_system";
 const QString LsTable = QString::fromLatin1(LsTableName);
 const QString LsKey = QStringLiteral("ls");
+constexpr auto &Fields = LsFieldTable;
 
-// The "ls" record. Every field reaches the simulation (the filter names the system); position and
-// aim move it.
-constexpr FieldSpec Fields[] = {
-    fieldRow(LsField::DeviceId, LsTableName, "", 0, AudioField),
-    fieldRow(LsField::SystemType, LsTableName, "", 0, AudioField),
-    fieldRow(LsField::PosX, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
-    fieldRow(LsField::PosY, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
-    fieldRow(LsField::PosZ, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -100, 100),
-    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField, nullptr, 0, 360),
-    fieldRow(LsField::Gain, LsTableName, "dB", 0, AudioField, nullptr, -200, 0),
-    fieldRow(LsField::IsManualPinpoint, LsTableName, "", 0, AudioField),
-    fieldRow(LsField::Pinpoint, LsTableName, "", 0, AudioField),
-    fieldRow(LsField::ClusterSetup, LsTableName, "", 0, AudioField),
-    fieldRow(LsField::IsMute, LsTableName, "", 1, AudioField),
-    fieldRow(LsField::AutoEqId, LsTableName, "", 5, AudioField),
-    fieldRow(LsField::IsSolo, LsTableName, "", 9, AudioField),
-};
-
-using Ls = LoudspeakerSystemObject;
-static_assert(Ls::DeviceIdCol == fieldIndex(Fields, LsField::DeviceId.text)
-                  && Ls::SystemTypeCol == fieldIndex(Fields, LsField::SystemType.text)
-                  && Ls::PosXCol == fieldIndex(Fields, LsField::PosX.text) && Ls::PosYCol == fieldIndex(Fields, LsField::PosY.text)
-                  && Ls::PosZCol == fieldIndex(Fields, LsField::PosZ.text) && Ls::DirPhiCol == fieldIndex(Fields, LsField::DirPhi.text)
-                  && Ls::GainCol == fieldIndex(Fields, LsField::Gain.text)
-                  && Ls::IsManualPinpointCol == fieldIndex(Fields, LsField::IsManualPinpoint.text)
-                  && Ls::PinpointCol == fieldIndex(Fields, LsField::Pinpoint.text)
-                  && Ls::ClusterSetupCol == fieldIndex(Fields, LsField::ClusterSetup.text)
-                  && Ls::IsMuteCol == fieldIndex(Fields, LsField::IsMute.text)
-                  && Ls::AutoEqIdCol == fieldIndex(Fields, LsField::AutoEqId.text)
-                  && Ls::IsSoloCol == fieldIndex(Fields, LsField::IsSolo.text),
-              "the ls column positions follow the field table");
 constexpr double RadPerDeg = 0.017453292519943295;
 
 // The device types of beam-steered systems' DSPs.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/scenario/loudspeakersystemfields.h"
 #include "qel/scenario/riggabledeviceobject.h"
 #include "qel/store/abstractpersistentobject.h"
 #include "zan/common/point.h"
@@ -37,21 +38,21 @@ class LoudspeakerSystemObject : public RiggableDeviceObject
     Q_OBJECT
 
 public:
-    // Positions of the "ls" record.
+    // Positions of the "ls" record, made of its field table.
     enum LoudspeakerSystemField {
-        DeviceIdCol = 0,
-        SystemTypeCol = 1,
-        PosXCol = 2,
-        PosYCol = 3,
-        PosZCol = 4,
-        DirPhiCol = 5,
-        GainCol = 6,
-        IsManualPinpointCol = 7,
-        PinpointCol = 8,
-        ClusterSetupCol = 9,
-        IsMuteCol = 10,
-        AutoEqIdCol = 11,
-        IsSoloCol = 12,
+        DeviceIdCol = columnOf(LsFieldTable, LsField::DeviceId),
+        SystemTypeCol = columnOf(LsFieldTable, LsField::SystemType),
+        PosXCol = columnOf(LsFieldTable, LsField::PosX),
+        PosYCol = columnOf(LsFieldTable, LsField::PosY),
+        PosZCol = columnOf(LsFieldTable, LsField::PosZ),
+        DirPhiCol = columnOf(LsFieldTable, LsField::DirPhi),
+        GainCol = columnOf(LsFieldTable, LsField::Gain),
+        IsManualPinpointCol = columnOf(LsFieldTable, LsField::IsManualPinpoint),
+        PinpointCol = columnOf(LsFieldTable, LsField::Pinpoint),
+        ClusterSetupCol = columnOf(LsFieldTable, LsField::ClusterSetup),
+        IsMuteCol = columnOf(LsFieldTable, LsField::IsMute),
+        AutoEqIdCol = columnOf(LsFieldTable, LsField::AutoEqId),
+        IsSoloCol = columnOf(LsFieldTable, LsField::IsSolo),
     };
 
     class ComponentProxyImplementation;

@@ -4,6 +4,7 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/routingcheck.h"
+#include "qel/scenario/routingfields.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/routingsql.h"
 #include "qel/store/fieldspec.h"
@@ -11,12 +12,6 @@
 
 
 namespace Qel {
-
-namespace {
-
-enum Column { OutDeviceColumn = 1, OutPortColumn = 2, InDeviceColumn = 3, InPortColumn = 4, ButtonColumn = 6 };
-
-} // namespace
 
 RoutingModel::RoutingModel(DevicesModel *devices, ScenarioDbManager *manager)
     : AbstractPersistentObjectsModel(manager)
@@ -40,13 +35,13 @@ RoutingModel::~RoutingModel() = default;
 
 int RoutingModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 7;
+    return parent.isValid() ? 0 : RoutingButtonColumn + 1;
 }
 
 QVariant RoutingModel::data(const QModelIndex &index, int role) const
 {
     const int column = index.column();
-    if (column == ButtonColumn)
+    if (column == RoutingButtonColumn)
         return role == EditorKindRole ? QVariant(QStringLiteral("button")) : QVariant();
     if (column == OutPortColumn || column == InPortColumn) {
         if (role == EditorKindRole)
@@ -101,7 +96,7 @@ QVariant RoutingModel::headerData(int section, Qt::Orientation orientation, int 
             return tr("Output");
         case InPortColumn:
             return tr("Input");
-        case ButtonColumn:
+        case RoutingButtonColumn:
             return QVariant();
         default:
             break;
@@ -143,7 +138,7 @@ QString RoutingModel::tableName() const
 
 QStringList RoutingModel::basicColumns() const
 {
-    return RoutingObject::fields().columns("routing", ScenarioFileVersion);
+    return RoutingObject::fields().columns(RoutingTableName, ScenarioFileVersion);
 }
 
 RoutingObject *RoutingModel::routingObject(int row) const

@@ -4,6 +4,7 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/portids.h"
+#include "qel/scenario/routingfields.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/store/fieldspec.h"
 #include "qel/store/scenarioschema.h"
@@ -16,18 +17,7 @@ namespace Qel {
 
 namespace {
 
-// Every change of a connection reaches the simulation (the signal filter watches the whole model).
-constexpr char RoutingTableName[] = "routing";
-constexpr FieldSpec Fields[] = {
-    {"id", RoutingTableName, FieldType::Int, "", 0, AudioField, nullptr},
-    fieldRow(RoutingField::OutDeviceId, RoutingTableName, "", 0, AudioField),
-    fieldRow(RoutingField::OutPortId, RoutingTableName, "", 0, AudioField),
-    fieldRow(RoutingField::InDeviceId, RoutingTableName, "", 0, AudioField),
-    fieldRow(RoutingField::InPortId, RoutingTableName, "", 0, AudioField),
-    fieldRow(RoutingField::ConnectionType, RoutingTableName, "", 0, AudioField),
-};
-// Positions in Fields, which is also the order the model and the row's own select read them in.
-enum Column { OutDeviceColumn = 1, OutPortColumn = 2, InDeviceColumn = 3, InPortColumn = 4 };
+constexpr auto &Fields = RoutingFieldTable;
 
 } // namespace
 

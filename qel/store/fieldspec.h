@@ -148,8 +148,8 @@ constexpr bool sameText(const char *a, const char *b)
 }
 } // namespace FieldSpecDetail
 
-// The position of key in the object's records (a link its owner writes takes none), for the column
-// enums that index a record; -1 when absent.
+// The position of key among the table's rows that the object's records hold (a link its owner writes
+// takes none); -1 when absent.
 template <std::size_t N>
 constexpr int fieldIndex(const FieldSpec (&specs)[N], const char *key)
 {
@@ -161,6 +161,35 @@ constexpr int fieldIndex(const FieldSpec (&specs)[N], const char *key)
             ++position;
     }
     return -1;
+}
+
+namespace FieldSpecDetail {
+// Not constexpr: reached while a column constant is computed, it stops the build.
+inline int keyIsNoColumnOfTheTable()
+{
+    return -1;
+}
+} // namespace FieldSpecDetail
+
+// The position of key's column in its record: among the rows of the same table, a link its owner writes
+// skipped. Reordering the table moves the constants made of this with it; a key the table lacks, or a
+// link, is no constant and does not compile.
+template <std::size_t N>
+constexpr int columnOf(const FieldSpec (&specs)[N], FieldName key)
+{
+    for (std::size_t row = 0; row < N; ++row) {
+        if (!FieldSpecDetail::sameText(specs[row].key, key.text))
+            continue;
+        if (specs[row].has(OwnerLinkField))
+            break;
+        int position = 0;
+        for (std::size_t before = 0; before < row; ++before) {
+            if (!specs[before].has(OwnerLinkField) && FieldSpecDetail::sameText(specs[before].table, specs[row].table))
+                ++position;
+        }
+        return position;
+    }
+    return FieldSpecDetail::keyIsNoColumnOfTheTable();
 }
 
 // A view of one class's field table: what a widget binder loops over.

@@ -4,6 +4,7 @@
 #include "app/system/editors/listeneraveragememberselectionmodel.h"
 
 #include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listeneraverage.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerposition.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr int NameColumn = 2;
+// The listener model's column of the names: the model's columns are the rows'.
+constexpr int NameColumn = Qel::columnOf(Qel::ListenerFieldTable, Qel::FieldName{"name"});
 
 const QIcon &minusIcon()
 {

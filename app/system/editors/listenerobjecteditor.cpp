@@ -11,6 +11,7 @@
 
 #include "qel/autoeq/autoeqsmodel.h"
 #include "qel/listeners/listenerfieldkeys.h"
+#include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerobjecttype.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-// The model column of the objects' names.
-constexpr int NameColumn = 2;
+// The model column of the objects' names: the models' columns are the rows'.
+constexpr int NameColumn = Qel::columnOf(Qel::ListenerFieldTable, Qel::FieldName{"name"});
 constexpr int RectPageMinimumHeight = 150;
 
 QFrame *line(QWidget *parent)

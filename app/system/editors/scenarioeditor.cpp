@@ -2,6 +2,7 @@
 
 #include "app/system/editors/scenariorowbinding_p.h"
 
+#include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/mapping/devicestatusmodel.h"
@@ -33,9 +34,13 @@ namespace {
 // Design pixels: a row, the status column as wide as a row is tall, and the status icon inside it.
 constexpr int RowHeight = 23;
 constexpr int StatusIconPx = 16;
-constexpr int ListenerNameColumn = 2;
-constexpr int ListenerColumns = 8;
-constexpr int DeviceNameColumn = 2;
+// The models' columns are their rows' (the listener's, the device's), in their field tables' order.
+constexpr int ListenerTypeColumn = Qel::columnOf(Qel::ListenerFieldTable, Qel::ListenerField::ObjectType);
+constexpr int ListenerNameColumn = Qel::columnOf(Qel::ListenerFieldTable, Qel::FieldName{"name"});
+constexpr int DeviceCategoryColumn = Qel::columnOf(Qel::DeviceFieldTable, Qel::FieldName{"category"});
+constexpr int DeviceNameColumn = Qel::columnOf(Qel::DeviceFieldTable, Qel::FieldName{"name"});
+constexpr int DeviceHiddenColumns[] = {Qel::columnOf(Qel::DeviceFieldTable, Qel::FieldName{"id"}), DeviceCategoryColumn,
+                                       Qel::columnOf(Qel::DeviceFieldTable, Qel::DeviceField::DspId)};
 
 QLabel *heading(const QString &text, const char *objectName, QWidget *parent)
 {
@@ -107,9 +112,9 @@ ScenarioEditor::ScenarioEditor(Qel::ScenarioDbManager *manager, const QList<QAct
     prepareTable(m_listenerTable);
     auto *listeners = new QSortFilterProxyModel(this);
     listeners->setSourceModel(manager->part<Qel::ListenerObjectsModel>());
-    listeners->sort(1, Qt::AscendingOrder);
+    listeners->sort(ListenerTypeColumn, Qt::AscendingOrder);
     m_listenerTable->setModel(listeners);
-    for (int column = 0; column < ListenerColumns; ++column)
+    for (int column = 0; column < listeners->columnCount(); ++column)
         m_listenerTable->setColumnHidden(column, column != ListenerNameColumn);
     m_listenerTable->horizontalHeader()->setSectionResizeMode(ListenerNameColumn, QHeaderView::Stretch);
 
@@ -117,9 +122,9 @@ ScenarioEditor::ScenarioEditor(Qel::ScenarioDbManager *manager, const QList<QAct
     prepareTable(m_devicesTable);
     auto *status = new Qel::DeviceStatusModel(manager->part<Qel::DevicesModel>(), this);
     auto *devices = new Qel::FilterModelNoVirtualMatrix(status, this);
-    devices->sort(1, Qt::AscendingOrder);
+    devices->sort(DeviceCategoryColumn, Qt::AscendingOrder);
     m_devicesTable->setModel(devices);
-    for (int column : {0, 1, 3})
+    for (int column : DeviceHiddenColumns)
         m_devicesTable->setColumnHidden(column, true);
     QHeaderView *deviceColumns = m_devicesTable->horizontalHeader();
     deviceColumns->setSectionResizeMode(DeviceNameColumn, QHeaderView::Stretch);
