@@ -42,6 +42,9 @@ public:
 
 protected:
     QwtPlotGrid *grid;
+
+private:
+    bool m_layingOut = false;
 };
 
 } // namespace ZanGui

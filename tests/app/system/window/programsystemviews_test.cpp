@@ -6,6 +6,7 @@
 #include "app/system/views/plotitemlabel.h"
 #include "app/system/views/sideviewplotcontrol.h"
 #include "app/system/views/sideviewwidget.h"
+#include "app/system/views/spectrum.h"
 #include "app/system/views/speakersideplotitem.h"
 #include "app/system/views/speakersidescenarioplotitem.h"
 #include "app/system/views/topviewplotcontrol.h"
@@ -27,10 +28,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTest>
 
 #include <qwt_plot.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 
 namespace {
 
@@ -225,6 +229,54 @@ TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
         EXPECT_TRUE(canvas.adjusted(room, room, -room, -room).contains(pixels))
             << "drawing " << pixels.top() << ".." << pixels.bottom() << " x " << pixels.left() << ".." << pixels.right()
             << " on a canvas " << canvas.top() << ".." << canvas.bottom() << " x " << canvas.left() << ".." << canvas.right();
+    }
+}
+
+// The spectrum's frequency scale spans its canvas whatever the order its page was laid out and shown in: the
+// 20 Hz and 20 kHz ticks, and the grid and curves there, on the canvas's edges. Laid out while its tab was
+// hidden, the scale once kept the border distances of its earlier length and stood up to 16 px off the
+// canvas, the curves' 20 Hz inside the canvas or left of it.
+TEST_F(SystemViewsTest, TheSpectrumsFrequencyScaleSpansItsCanvasHoweverItsPageWasLaidOut)
+{
+    Spectrum *spectrum = window->spectrum();
+    ASSERT_TRUE(spectrum);
+    const ZanGui::Scaler scaler(window);
+    const struct
+    {
+        const char *how;
+        QSize windowSize; // design pixels; empty: as opened
+    } cases[] = {
+        {"shown as opened", {}},
+        {"window grown while another view was shown", {1024, 768}},
+        {"window shrunk while another view was shown", {900, 700}},
+        {"window grown again while another view was shown", {1100, 820}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!c.windowSize.isEmpty()) {
+            window->viewTabs()->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(spectrum->isVisible());
+            window->resize(scaler.px(c.windowSize.width()), scaler.px(c.windowSize.height()));
+            QCoreApplication::processEvents();
+        }
+        showView(spectrum);
+        QTest::qWait(50);
+        const QWidget *canvas = spectrum->canvas();
+        const QwtScaleWidget *scale = spectrum->axisWidget(QwtPlot::xBottom);
+        const QwtScaleMap drawn = scale->scaleDraw()->scaleMap();
+        const QwtScaleMap plotted = spectrum->canvasMap(QwtPlot::xBottom);
+        const auto inWindow = [this](const QWidget *widget, double x) {
+            return widget->mapTo(window, QPoint(qRound(x), 0)).x();
+        };
+        const QRect area = canvas->contentsRect();
+        ASSERT_GT(area.width(), 0);
+        for (const auto &[freqHz, edgePx] : {std::pair(20.0, area.left()), std::pair(20000.0, area.right())}) {
+            SCOPED_TRACE(freqHz);
+            const int edge = inWindow(canvas, edgePx);
+            EXPECT_EQ(inWindow(scale, drawn.transform(freqHz)), edge) << "tick";
+            EXPECT_EQ(inWindow(canvas, plotted.transform(freqHz)), edge) << "grid and curves";
+        }
     }
 }
 
