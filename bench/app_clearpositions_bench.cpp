@@ -3,7 +3,8 @@
 // drawn, then the rows gone and the models reloaded (the old objects destroyed, the views' items with
 // them), the posted events delivered. The yardstick, measured in the same run, is the same clear with no
 // view over the models. "clear_ms" is the views' clear, "us_per_position" shows whether it grows
-// linearly (flat from 5k to 20k), "time_ratio" = with the views / the models alone.
+// linearly (flat from 5k to 20k), "time_ratio" = with the views / the models alone; "models_ms" and
+// "models_us_per_position" are the models' clear alone.
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/spectrum.h"
 #include "app/system/views/topviewwidget.h"
@@ -121,12 +122,16 @@ void BM_NewProjectOverPositions(benchmark::State &state)
     state.counters["clear_ms"] = oursNs / iterations / 1e6;
     state.counters["us_per_position"] = oursNs / iterations / n / 1000;
     state.counters["time_ratio"] = oursNs / referenceNs;
+    // The models' own clear, whose growth from 5k to 20k the views' figures include.
+    state.counters["models_ms"] = referenceNs / iterations / 1e6;
+    state.counters["models_us_per_position"] = referenceNs / iterations / n / 1000;
     state.counters["load1"] = load1();
 }
 
 } // namespace
 
 BENCHMARK(BM_NewProjectOverPositions)
+    ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)
     ->ArgNames({"positions"})
