@@ -23,7 +23,11 @@ AbstractPersistentObjectsModel::AbstractPersistentObjectsModel(ScenarioDbManager
 
 AbstractPersistentObjectsModel::~AbstractPersistentObjectsModel()
 {
-    releaseObjects(0, rowCount());
+    // The objects are this model's children and go with them in a moment: a deferred deletion each would
+    // only be taken back at each one's deletion, every time by a search of the whole posted-event queue.
+    for (AbstractPersistentObject::UP &o : m_objects)
+        if (o)
+            AbstractPersistentObject::retire(o.release());
 }
 
 int AbstractPersistentObjectsModel::rowCount(const QModelIndex &) const

@@ -172,6 +172,35 @@ TEST(ReleasedRows, EachDeletionFindsItselfFirstAmongTheObjectsGoing)
     }
 }
 
+// A model that goes takes its objects with its children. A deferred deletion posted for each would have
+// to be taken back at each one's deletion by a search of the whole posted-event queue: a program closing
+// over 20,000 positions spent a second on it.
+TEST(ReleasedRows, AModelGoingDeletesItsObjectsWithNoDeferredDeletionLeftWaiting)
+{
+    StoreDb store;
+    store.exec("INSERT INTO item(id, name) VALUES(1, 'a'), (2, 'b'), (3, 'c');");
+    auto *model = new ItemsModel(store.manager());
+    model->reload();
+    model->item(1)->set("name", "pending");
+    std::vector<QPointer<Qel::AbstractPersistentObject>> objects;
+    for (int row = 0; row < model->rowCount(); ++row)
+        objects.emplace_back(model->object(row));
+    int deferred = 0;
+    // Between the model's own destructor and its children's deletion, a deferred deletion still waiting
+    // takes its object here.
+    QObject::connect(model, &QObject::destroyed, [&objects, &deferred] {
+        for (const auto &o : objects) {
+            QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete);
+            deferred += o.isNull();
+        }
+    });
+    delete model;
+    EXPECT_EQ(deferred, 0);
+    for (const auto &o : objects)
+        EXPECT_TRUE(o.isNull());
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=2;"), "pending");
+}
+
 class ItemsModelTest : public ::testing::Test
 {
 protected:
