@@ -3,7 +3,8 @@
 // drawn, then the rows gone and the models reloaded (the old objects destroyed, the views' items with
 // them), the posted events delivered. The yardstick, measured in the same run, is the same clear with no
 // view over the models. "clear_ms" is the views' clear, "us_per_position" shows whether it grows
-// linearly (flat from 5k to 20k), "time_ratio" = with the views / the models alone.
+// linearly (flat from 5k to 20k), "time_ratio" = with the views / the models alone; "models_ms" and
+// "models_us_per_position" are the models' clear alone.
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/spectrum.h"
 #include "app/system/views/topviewwidget.h"
@@ -74,6 +75,19 @@ double clearNs(Qel::ScenarioDbManager &manager)
     return double(timer.nsecsElapsed());
 }
 
+// The clear of the models alone over n positions, on a scenario of its own.
+double modelsClearNs(int n)
+{
+    double ns = 0;
+    {
+        Qel::ScenarioDbManager::Ptr manager = simulatedScenario();
+        addPositions(*manager, n);
+        ns = clearNs(*manager);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ns;
+}
+
 struct Views
 {
     explicit Views(Qel::ScenarioDbManager *manager)
@@ -108,12 +122,7 @@ void BM_NewProjectOverPositions(benchmark::State &state)
             oursNs += clearNs(*manager);
             state.PauseTiming();
         }
-        {
-            Qel::ScenarioDbManager::Ptr manager = simulatedScenario();
-            addPositions(*manager, n);
-            referenceNs += clearNs(*manager);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        referenceNs += modelsClearNs(n);
         state.ResumeTiming();
         ++iterations;
     }
@@ -121,12 +130,56 @@ void BM_NewProjectOverPositions(benchmark::State &state)
     state.counters["clear_ms"] = oursNs / iterations / 1e6;
     state.counters["us_per_position"] = oursNs / iterations / n / 1000;
     state.counters["time_ratio"] = oursNs / referenceNs;
+    // The models' own clear, whose growth from 5k to 20k the views' figures include.
+    state.counters["models_ms"] = referenceNs / iterations / 1e6;
+    state.counters["models_us_per_position"] = referenceNs / iterations / n / 1000;
+    state.counters["load1"] = load1();
+}
+
+// The scenario going with its models, as at the program's end or a rescue point's check going away; the
+// yardstick, in the same run, is the models' clear over as many positions. "going_ratio" stays flat from
+// 1k to 20k when the going is linear.
+void BM_ScenarioGoingOverPositions(benchmark::State &state)
+{
+    ensureGuiApplication();
+    const int n = int(state.range(0));
+    double goingNs = 0, referenceNs = 0;
+    int iterations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Qel::ScenarioDbManager::Ptr manager = simulatedScenario();
+        addPositions(*manager, n);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        goingNs += double(timer.nsecsElapsed());
+        state.PauseTiming();
+        referenceNs += modelsClearNs(n);
+        state.ResumeTiming();
+        ++iterations;
+    }
+    state.counters["positions"] = n;
+    state.counters["going_ms"] = goingNs / iterations / 1e6;
+    state.counters["us_per_position"] = goingNs / iterations / n / 1000;
+    state.counters["going_ratio"] = goingNs / referenceNs;
     state.counters["load1"] = load1();
 }
 
 } // namespace
 
+BENCHMARK(BM_ScenarioGoingOverPositions)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->ArgNames({"positions"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 BENCHMARK(BM_NewProjectOverPositions)
+    ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)
     ->ArgNames({"positions"})

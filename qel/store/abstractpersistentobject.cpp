@@ -74,10 +74,15 @@ AbstractPersistentObject::~AbstractPersistentObject()
 
 void AbstractPersistentObject::release(AbstractPersistentObject *object)
 {
+    retire(object);
+    object->deleteLater();
+}
+
+void AbstractPersistentObject::retire(AbstractPersistentObject *object)
+{
     if (!object->m_removed && object->m_dirty)
         object->saveTransaction();
     object->m_removed = true;
-    object->deleteLater();
 }
 
 AbstractPersistentObject::SavePolicy AbstractPersistentObject::savePolicy()

@@ -181,6 +181,9 @@ private:
     };
 
     static void release(AbstractPersistentObject *object);
+    // The deleter's work but the deletion: saves what waits for the timer and marks the object removed.
+    // The model's destructor retires its objects this way, and its children's deletion takes them.
+    static void retire(AbstractPersistentObject *object);
     std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
     // Takes the values of a fresh row of the main table; values set here and not saved yet stay.
     void updateMainRecord(const QSqlRecord &record);

@@ -23,7 +23,11 @@ AbstractPersistentObjectsModel::AbstractPersistentObjectsModel(ScenarioDbManager
 
 AbstractPersistentObjectsModel::~AbstractPersistentObjectsModel()
 {
-    releaseObjects(0, rowCount());
+    // The objects are this model's children and go with them in a moment: a deferred deletion each would
+    // only be taken back at each one's deletion, every time by a search of the whole posted-event queue.
+    for (AbstractPersistentObject::UP &o : m_objects)
+        if (o)
+            AbstractPersistentObject::retire(o.release());
 }
 
 int AbstractPersistentObjectsModel::rowCount(const QModelIndex &) const
@@ -114,8 +118,10 @@ void AbstractPersistentObjectsModel::closeGap()
 void AbstractPersistentObjectsModel::releaseObjects(int first, int count)
 {
     closeGap();
-    // Last to first, through the deleters.
-    for (int k = count - 1; k >= 0; --k)
+    // First to last, through the deleters: rows are made in order, so the deletions come in the order
+    // the objects joined the model's children, and each one finds itself at the front of that list
+    // (QObject searches it from the front; last to first made a clear quadratic).
+    for (int k = 0; k < count; ++k)
         m_objects[size_t(first + k)].reset();
     m_objects.erase(m_objects.begin() + first, m_objects.begin() + first + count);
     m_rowOfIdStale = true;
@@ -316,9 +322,9 @@ void AbstractPersistentObjectsModel::removeObjectsFromCache(int row, int count)
         return;
     moveGapTo(row);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    // Last to first, through the deleters; their slots join the gap.
-    for (int k = count - 1; k >= 0; --k)
-        m_objects[m_gapAt + m_gapSize + std::size_t(k)].reset();
+    // First to last, through the deleters (see releaseObjects); their slots join the gap.
+    for (std::size_t k = 0; k < std::size_t(count); ++k)
+        m_objects[m_gapAt + m_gapSize + k].reset();
     m_gapSize += std::size_t(count);
     m_rowOfIdStale = true;
     endRemoveRows();

@@ -123,6 +123,84 @@ TEST(UpdateCache, RowSignalsFollowTheMatchingBlocksAndKeptObjectsStay)
     }
 }
 
+// Rows that go (a reload, a refresh that lost rows) are deleted later on the event loop; each deletion
+// searches the model's children from the front for itself. Counted here: the objects a deletion passes
+// that are released too and wait for theirs. None, when they go in the order they joined the model, or
+// a clear of n rows searches n * n / 2.
+TEST(ReleasedRows, EachDeletionFindsItselfFirstAmongTheObjectsGoing)
+{
+    const struct
+    {
+        const char *name;
+        const char *change;
+        bool reload;
+        int rowsLeft;
+    } cases[] = {
+        {"reload", "", true, 8},
+        {"rows in the middle gone", "DELETE FROM item WHERE id BETWEEN 3 AND 6;", false, 4},
+        {"all rows gone", "DELETE FROM item;", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int passed = 0;
+        int deleted = 0;
+        StoreDb store;
+        store.exec("INSERT INTO item(id, name) VALUES(1, 'a'), (2, 'b'), (3, 'c'), (4, 'd'), (5, 'e'), (6, 'f'),"
+                   " (7, 'g'), (8, 'h');");
+        auto *model = new ItemsModel(store.manager());
+        model->reload();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QObject::connect(model->object(row), &QObject::destroyed, [&passed, &deleted, model](QObject *gone) {
+                ++deleted;
+                for (QObject *child : model->children()) {
+                    if (child == gone)
+                        break;
+                    if (auto *o = qobject_cast<Qel::AbstractPersistentObject *>(child); o && !Qel::ApoHelper::isAlive(o))
+                        ++passed;
+                }
+            });
+        if (*c.change)
+            store.exec(c.change);
+        if (c.reload)
+            model->reload();
+        else
+            model->updateCache();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(model->rowCount(), c.rowsLeft);
+        EXPECT_EQ(deleted, 8 - (c.reload ? 0 : c.rowsLeft));
+        EXPECT_EQ(passed, 0);
+    }
+}
+
+// A model that goes takes its objects with its children. A deferred deletion posted for each would have
+// to be taken back at each one's deletion by a search of the whole posted-event queue: a program closing
+// over 20,000 positions spent a second on it.
+TEST(ReleasedRows, AModelGoingDeletesItsObjectsWithNoDeferredDeletionLeftWaiting)
+{
+    StoreDb store;
+    store.exec("INSERT INTO item(id, name) VALUES(1, 'a'), (2, 'b'), (3, 'c');");
+    auto *model = new ItemsModel(store.manager());
+    model->reload();
+    model->item(1)->set("name", "pending");
+    std::vector<QPointer<Qel::AbstractPersistentObject>> objects;
+    for (int row = 0; row < model->rowCount(); ++row)
+        objects.emplace_back(model->object(row));
+    int deferred = 0;
+    // Between the model's own destructor and its children's deletion, a deferred deletion still waiting
+    // takes its object here.
+    QObject::connect(model, &QObject::destroyed, [&objects, &deferred] {
+        for (const auto &o : objects) {
+            QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete);
+            deferred += o.isNull();
+        }
+    });
+    delete model;
+    EXPECT_EQ(deferred, 0);
+    for (const auto &o : objects)
+        EXPECT_TRUE(o.isNull());
+    EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=2;"), "pending");
+}
+
 class ItemsModelTest : public ::testing::Test
 {
 protected:
