@@ -149,13 +149,16 @@ void DeviceInfoDialog::buildForm()
     auto *textPage = named(new QWidget, "pageSNString");
     m_vendorSerialText = named(new QLineEdit(textPage), "serialNoVendorStringBox");
     (new QHBoxLayout(textPage))->addWidget(m_vendorSerialText);
+    // No margins of the pages' own: their inputs line up with the other rows'.
+    for (QWidget *page : {numberPage, textPage})
+        page->layout()->setContentsMargins(0, 0, 0, 0);
     m_vendorSerialStack->addWidget(numberPage);
     m_vendorSerialStack->addWidget(textPage);
     m_serial = readOnlyField(info, "serialNoLineEdit");
     m_inputConfiguration = readOnlyField(info, "inputConfigurationLineEdit");
     m_presetLib = readOnlyField(info, "presetLibraryVersionLineEdit");
-    m_vendorSerialLabel = new QLabel(tr("Serial No. (Vendor)"), info);
-    m_presetLibLabel = new QLabel(tr("Preset Library Version"), info);
+    m_vendorSerialLabel = secondaryLabel(tr("Serial No. (Vendor)"), info);
+    m_presetLibLabel = secondaryLabel(tr("Preset Library Version"), info);
     form->addRow(secondaryLabel(tr("Device Name"), info), m_name);
     form->addRow(secondaryLabel(tr("Vendor"), info), m_vendor);
     form->addRow(secondaryLabel(tr("Model Name"), info), m_model);
