@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTest>
 
 #include <qwt_plot.h>
@@ -83,6 +84,18 @@ protected:
         return QPointF(view->canvasMap(QwtPlot::xBottom).transform(plot.x()),
                        view->canvasMap(QwtPlot::yLeft).transform(plot.y()))
             .toPoint();
+    }
+
+    // The rigging plot the window shows the line in.
+    RiggingPlot *shownRiggingPlot() const
+    {
+        RiggingPlot *plot = nullptr;
+        for (auto *candidate : window->findChildren<RiggingPlot *>()) {
+            reveal(candidate);
+            if (!plot && candidate->isVisible() && candidate->speakerObject() == line)
+                plot = candidate;
+        }
+        return plot;
     }
 
     JovSystemWindow *window = nullptr;
@@ -200,12 +213,7 @@ TEST_F(SystemViewsTest, AViewAtItsFitFitsAgainWhenItsStripGainsARow)
 // the top once lay on the canvas's edge, cut.
 TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
 {
-    RiggingPlot *plot = nullptr;
-    for (auto *candidate : window->findChildren<RiggingPlot *>()) {
-        reveal(candidate);
-        if (!plot && candidate->isVisible() && candidate->speakerObject() == line)
-            plot = candidate;
-    }
+    RiggingPlot *plot = shownRiggingPlot();
     ASSERT_TRUE(plot);
     const int room = ZanGui::Scaler(plot).px(4);
     for (const auto perspective : {RiggingPlot::Side, RiggingPlot::Top, RiggingPlot::Oblique}) {
@@ -225,6 +233,25 @@ TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
             << "drawing " << pixels.top() << ".." << pixels.bottom() << " x " << pixels.left() << ".." << pixels.right()
             << " on a canvas " << canvas.top() << ".." << canvas.bottom() << " x " << canvas.left() << ".." << canvas.right();
     }
+}
+
+// Pushed as narrow as its splitter lets it, the rigging plot keeps a canvas to draw the array on at either
+// scale, at least about half its design width: its narrowest was a fixed 150 px, which at 192 DPI, its axis
+// twice as wide, left the drawing a strip.
+TEST_F(SystemViewsTest, TheRiggingPlotAtItsNarrowestKeepsItsCanvas)
+{
+    RiggingPlot *plot = shownRiggingPlot();
+    ASSERT_TRUE(plot);
+    auto *splitter = window->findChild<QSplitter *>(QStringLiteral("upperSplitter"));
+    ASSERT_TRUE(splitter);
+    ASSERT_EQ(splitter->indexOf(plot), 0);
+    splitter->setSizes({1, splitter->width()});
+    QCoreApplication::processEvents();
+    plot->grab();
+    ASSERT_TRUE(plot->isVisible());
+    const ZanGui::Scaler scaler(plot);
+    const int canvasPx = plot->canvas()->contentsRect().width();
+    EXPECT_GE(canvasPx, scaler.px(80)) << "canvas " << canvasPx << " px of a plot " << plot->width() << " px wide";
 }
 
 } // namespace
