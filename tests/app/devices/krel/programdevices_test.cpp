@@ -33,7 +33,6 @@
 #include <QScreen>
 #include <QStatusBar>
 
-#include <climits>
 #include <functional>
 #include <map>
 #include <utility>
@@ -297,9 +296,8 @@ int colourDistance(const QColor &a, const QColor &b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-// The span from the left edge of a form row's leftmost input to the right edge of its rightmost one, in
-// the dialog's pixels (a spin box's own line edit is the spin box).
-std::pair<int, int> inputSpan(QLayoutItem *field, QWidget *dialog)
+// The box round a form row's inputs, in the dialog's pixels (a spin box's own line edit is the spin box).
+QRect inputBox(QLayoutItem *field, QWidget *dialog)
 {
     QList<QWidget *> parts;
     if (field->widget())
@@ -308,22 +306,20 @@ std::pair<int, int> inputSpan(QLayoutItem *field, QWidget *dialog)
         for (int i = 0; i < layout->count(); ++i)
             if (QWidget *widget = layout->itemAt(i)->widget())
                 parts << widget;
-    int left = INT_MAX, right = INT_MIN;
+    QRect box;
     for (QWidget *part : parts) {
         const bool input = qobject_cast<QAbstractSpinBox *>(part)
             || (qobject_cast<QLineEdit *>(part) && !qobject_cast<QAbstractSpinBox *>(part->parentWidget()));
-        if (!input || !part->isVisibleTo(dialog))
-            continue;
-        const QPoint origin = part->mapTo(dialog, QPoint(0, 0));
-        left = qMin(left, origin.x());
-        right = qMax(right, origin.x() + part->width() - 1);
+        if (input && part->isVisibleTo(dialog))
+            box |= QRect(part->mapTo(dialog, QPoint(0, 0)), part->size());
     }
-    return {left, right};
+    return box;
 }
 
 // Every row of a device-info box reads alike: its label in the colour of the others, its input from the
-// same left to the same right edge ("Serial No. (Vendor)" was drawn in the editable label colour, its field
-// inset by its page's margins; "Preset Library Version" in the editable colour too). The rows are seen as
+// same left to the same right edge, as far below the row above as the others ("Serial No. (Vendor)" was
+// drawn in the editable label colour, its field inset by its page's margins, and where a device has none
+// its hidden row left a gap twice the others; "Preset Library Version" in the editable colour). Seen as
 // a user sees them a moment after the start: the amplifier's once it told its library's version, a
 // module's of the shipped demo projects with its vendor serial number.
 TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
@@ -359,6 +355,8 @@ TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
                 QString firstName;
                 QColor firstColour;
                 std::pair<int, int> firstSpan;
+                QRect above;
+                int firstGap = 0;
                 for (int i = 0; i < form->rowCount(); ++i) {
                     QLayoutItem *labelItem = form->itemAt(i, QFormLayout::LabelRole);
                     QLayoutItem *field = form->itemAt(i, QFormLayout::FieldRole);
@@ -367,13 +365,19 @@ TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
                         continue;
                     SCOPED_TRACE(label->text().toStdString());
                     const QColor colour = strokeColour(image, QRect(label->mapTo(dialog, QPoint(0, 0)), label->size()));
-                    const std::pair<int, int> span = inputSpan(field, dialog);
+                    const QRect box = inputBox(field, dialog);
+                    const std::pair<int, int> span{box.left(), box.right()};
+                    const int gap = box.top() - above.bottom();
+                    above = box;
                     if (rows++ == 0) {
                         firstName = label->text();
                         firstColour = colour;
                         firstSpan = span;
                         continue;
                     }
+                    if (rows == 2)
+                        firstGap = gap;
+                    EXPECT_LE(std::abs(gap - firstGap), 1) << gap << " px below the row above, the second row " << firstGap;
                     // A shade apart at most: the strongest pixel of a glyph's stroke lands a little off its colour.
                     EXPECT_LE(colourDistance(colour, firstColour), 8)
                         << colour.name().toStdString() << ", \"" << firstName.toStdString() << "\" "
