@@ -205,7 +205,7 @@ void ListenerAreaObject::updateVertexRow(const QSqlRecord &record, int vertexNo)
     execOrThrow(query);
 }
 
-QIcon ListenerAreaObject::paintedIcon(QPixmap (*paint)(const QColor &, const QColor &), const QColor &fill)
+QIcon ListenerAreaObject::paintedIcon(ListenerPixmapPainter paint, const QColor &fill)
 {
     return listenerObjectIcon(paint, fill, styleHooks().listenerObjectBorder(), styleHooks().listenerObjectBorderActive());
 }

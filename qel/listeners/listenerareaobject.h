@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qel/listeners/areaplacement.h"
+#include "qel/listeners/listenericons.h"
 #include "qel/listeners/listenerobject.h"
 
 #include <QPainterPath>
@@ -75,7 +76,7 @@ protected:
     // Writes the record's fields into vertex row vertexNo. Throws Zan::DbTransactionFailed.
     void updateVertexRow(const QSqlRecord &record, int vertexNo);
     // Normal pixmap in the listener border, active one in the active border, filled with the colour.
-    static QIcon paintedIcon(QPixmap (*paint)(const QColor &, const QColor &), const QColor &fill);
+    static QIcon paintedIcon(ListenerPixmapPainter paint, const QColor &fill);
 
 private:
     mutable QPolygonF m_outline;

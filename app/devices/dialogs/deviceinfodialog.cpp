@@ -100,6 +100,20 @@ int titleRoomPx(const QGroupBox *box)
     return label.right() + 1 + label.left();
 }
 
+// Takes the form row of the field out of its form, hidden: Qt 5's form layout keeps the spacing of a
+// hidden row, which left a gap twice the others where a device lacks the row.
+void dropRow(QWidget *field)
+{
+    auto *form = qobject_cast<QFormLayout *>(field->parentWidget()->layout());
+    Q_ASSERT(form);
+    const QFormLayout::TakeRowResult row = form->takeRow(field);
+    for (QLayoutItem *item : {row.labelItem, row.fieldItem}) {
+        if (item && item->widget())
+            item->widget()->hide();
+        delete item;
+    }
+}
+
 } // namespace
 
 DeviceInfoDialog::DeviceInfoDialog(Zan::Device *device, const Qel::DCRUniversal *dcr, QWidget *parent,
@@ -149,23 +163,26 @@ void DeviceInfoDialog::buildForm()
     auto *textPage = named(new QWidget, "pageSNString");
     m_vendorSerialText = named(new QLineEdit(textPage), "serialNoVendorStringBox");
     (new QHBoxLayout(textPage))->addWidget(m_vendorSerialText);
+    // No margins of the pages' own: their inputs line up with the other rows'.
+    for (QWidget *page : {numberPage, textPage})
+        page->layout()->setContentsMargins(0, 0, 0, 0);
     m_vendorSerialStack->addWidget(numberPage);
     m_vendorSerialStack->addWidget(textPage);
     m_serial = readOnlyField(info, "serialNoLineEdit");
     m_inputConfiguration = readOnlyField(info, "inputConfigurationLineEdit");
     m_presetLib = readOnlyField(info, "presetLibraryVersionLineEdit");
-    m_vendorSerialLabel = new QLabel(tr("Serial No. (Vendor)"), info);
-    m_presetLibLabel = new QLabel(tr("Preset Library Version"), info);
+    QLabel *vendorSerialLabel = secondaryLabel(tr("Serial No. (Vendor)"), info);
+    QLabel *presetLibLabel = secondaryLabel(tr("Preset Library Version"), info);
     form->addRow(secondaryLabel(tr("Device Name"), info), m_name);
     form->addRow(secondaryLabel(tr("Vendor"), info), m_vendor);
     form->addRow(secondaryLabel(tr("Model Name"), info), m_model);
     form->addRow(secondaryLabel(tr("Model Id"), info), m_modelId);
     form->addRow(secondaryLabel(tr("Device Type"), info), typeRow);
     form->addRow(secondaryLabel(tr("Firmware Version"), info), m_firmware);
-    form->addRow(m_vendorSerialLabel, m_vendorSerialStack);
+    form->addRow(vendorSerialLabel, m_vendorSerialStack);
     form->addRow(secondaryLabel(tr("Serial No. (PCB)"), info), m_serial);
     form->addRow(secondaryLabel(tr("Input Configuration"), info), m_inputConfiguration);
-    form->addRow(m_presetLibLabel, m_presetLib);
+    form->addRow(presetLibLabel, m_presetLib);
 
     m_networkGroup = named(new QGroupBox(tr("Network Settings"), this), "networkGroup");
     auto *network = new QFormLayout(m_networkGroup);
@@ -263,8 +280,8 @@ void DeviceInfoDialog::fill()
     m_modelId->setText(Zan::fullModelId(m_device));
     m_vendorSerialText->setValidator(new ZanGui::NameValidator(SerialTextLength + 1, m_vendorSerialText));
     const bool hasVendorSerial = m_storedSerial.kind != Qel::WhichVendorSerial::None;
-    m_vendorSerialLabel->setVisible(hasVendorSerial);
-    m_vendorSerialStack->setVisible(hasVendorSerial);
+    if (!hasVendorSerial)
+        dropRow(m_vendorSerialStack);
     if (m_storedSerial.kind == Qel::WhichVendorSerial::Number) {
         m_vendorSerialStack->setCurrentIndex(0);
         m_vendorSerialNumber->setValue(m_storedSerial.number);
@@ -272,9 +289,9 @@ void DeviceInfoDialog::fill()
         m_vendorSerialStack->setCurrentIndex(1);
         m_vendorSerialText->setText(m_storedSerial.text);
     }
-    m_presetLibLabel->setVisible(libVersion.has_value());
-    m_presetLib->setVisible(libVersion.has_value());
-    if (libVersion)
+    if (!libVersion)
+        dropRow(m_presetLib);
+    else
         m_presetLib->setText(Qel::presetLibVersionString(int(*libVersion)));
     const bool typeLocked = data.metaFlags() & TypeIdLockedMetaFlag;
     m_typeId->setReadOnly(typeLocked);

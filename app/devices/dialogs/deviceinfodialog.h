@@ -82,13 +82,11 @@ private:
     QSpinBox *m_typeId = nullptr;
     QLineEdit *m_typeName = nullptr;
     QLineEdit *m_firmware = nullptr;
-    QLabel *m_vendorSerialLabel = nullptr;
     QStackedWidget *m_vendorSerialStack = nullptr;
     QSpinBox *m_vendorSerialNumber = nullptr;
     QLineEdit *m_vendorSerialText = nullptr;
     QLineEdit *m_serial = nullptr;
     QLineEdit *m_inputConfiguration = nullptr;
-    QLabel *m_presetLibLabel = nullptr;
     QLineEdit *m_presetLib = nullptr;
     QCheckBox *m_dhcp = nullptr;
     QLineEdit *m_ip = nullptr;

@@ -340,28 +340,25 @@ void BeamsteeringSideView::updateSpeakerPlotItem()
 
 void BeamsteeringSideView::adaptScalesToSize()
 {
-    const double halfW = 0.5 * width() / m_zoom, halfH = 0.5 * height() / m_zoom;
-    setAxisScale(xBottom, m_viewCentre.x() - halfW, m_viewCentre.x() + halfW);
-    setAxisScale(yLeft, m_viewCentre.y() - halfH, m_viewCentre.y() + halfH);
+    const QwtInterval x = xRange(m_scale, size());
+    const QwtInterval y = yRange(m_scale, size());
+    setAxisScale(xBottom, x.minValue(), x.maxValue());
+    setAxisScale(yLeft, y.minValue(), y.maxValue());
 }
 
 void BeamsteeringSideView::fitDefaultView()
 {
     if (width() <= 0 || height() <= 0)
         return;
-    const double ratio = double(height()) / width();
-    const double dC = std::ceil(m_dExtent - 1.0) + 1.0;
-    const double zC = std::ceil(m_zExtent);
-    const double top = std::max(zC, ratio * dC);
-    const double w = ratio * dC < zC ? zC / ratio : dC;
-    m_viewCentre = QPointF((w + 1.0) / 2.0 - 1.0, top / 2.0);
-    m_zoom = float(height() / top);
+    // The plane from half a metre behind its start, whole metres long and high, with z = 0 at the bottom.
+    const QRectF plane(-0.5, 0.0, std::ceil(m_dExtent - 1.0) + 1.0, std::ceil(m_zExtent));
+    m_scale = fitFromCorner(plane, size());
     adaptScalesToSize();
 }
 
 void BeamsteeringSideView::zoomByFactor(double factor)
 {
-    m_zoom = std::max(0.1f, std::min(1000.0f, float(m_zoom * factor)));
+    m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
     adaptScalesToSize();
     replot();
 }
@@ -442,7 +439,7 @@ void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
     if (!m_panning)
         return;
     const QPoint pos = event->pos();
-    m_viewCentre -= invTransformPoint(pos) - invTransformPoint(m_lastMousePos);
+    m_scale.centre -= invTransformPoint(pos) - invTransformPoint(m_lastMousePos);
     m_lastMousePos = pos;
     adaptScalesToSize();
     replot();
@@ -450,12 +447,10 @@ void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
 
 void BeamsteeringSideView::wheelEvent(QWheelEvent *event)
 {
-    const double factor = std::pow(2.0, event->angleDelta().y() / 480.0);
+    const double factor = wheelFactor(event->angleDelta().y());
     const QPointF p = invTransformPoint(canvas()->mapFrom(this, event->position().toPoint()));
-    const QwtInterval x = axisInterval(xBottom), y = axisInterval(yLeft);
-    m_viewCentre = QPointF(p.x() + (x.maxValue() + x.minValue() - 2 * p.x()) / (2 * factor),
-                           p.y() + (y.maxValue() + y.minValue() - 2 * p.y()) / (2 * factor));
-    m_zoom = std::max(0.1f, std::min(1000.0f, float(m_zoom * factor)));
-    adaptScalesToSize();
-    replot();
+    // The point under the pointer stays put (the centre moves by the full factor even at a limit).
+    m_scale.centre = QPointF(wheelCentre(p.x(), axisInterval(xBottom), factor),
+                             wheelCentre(p.y(), axisInterval(yLeft), factor));
+    zoomByFactor(factor);
 }

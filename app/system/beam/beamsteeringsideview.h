@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/system/views/planscale.h"
 #include "qel/speakers/projection.h"
 #include "zan/common/linesegment.h"
 
@@ -82,8 +83,8 @@ public:
     double zExtent() const { return m_zExtent; }
     int nColumns() const { return m_nColumns; }
     QwtInterval splLimits() const { return m_splLimits; }
-    float zoom() const { return m_zoom; }
-    QPointF viewCentre() const { return m_viewCentre; }
+    double zoom() const { return m_scale.pixelsPerMetre; }
+    QPointF viewCentre() const { return m_scale.centre; }
     // The two lines of an area's cut (outer, inner), null for an area without one.
     std::pair<const QwtPlotCurve *, const QwtPlotCurve *> areaCut(const Qel::ListenerAreaObject *area) const;
     int nAreaCuts() const;
@@ -129,8 +130,7 @@ private:
     QLineF m_planeLine{QPointF(0, 0), QPointF(1, 0)};
     double m_dExtent = 30.0;
     double m_zExtent = 10.0;
-    QPointF m_viewCentre{0, 0};
-    float m_zoom = 10.0f;
+    PlanScale m_scale;
     bool m_panning = false;
     QPoint m_lastMousePos{0, 0};
     QwtInterval m_splLimits{-30.0, 0.0};

@@ -75,6 +75,8 @@ const PerspectiveSpec Perspectives[] = {
 
 // Beyond the drawing on every side, in design pixels: half a pin symbol and its pen.
 constexpr int MarginPx = 6;
+// The narrowest the plot is laid out, axis included, in design pixels.
+constexpr int MinimumWidthPx = 150;
 
 QwtSymbol *ellipse(int size, const QBrush &brush, const QPen &pen)
 {
@@ -110,7 +112,7 @@ RiggingPlot::RiggingPlot(QWidget *parent)
     ZanGui::setAlignCanvasToScales(this, true);
     axisWidget(xBottom)->setMargin(1);
     axisWidget(yLeft)->setMargin(1);
-    setMinimumWidth(150);
+    setMinimumWidth(ZanGui::Scaler(this).px(MinimumWidthPx));
 }
 
 RiggingPlot::~RiggingPlot()

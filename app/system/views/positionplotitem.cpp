@@ -19,6 +19,8 @@ namespace {
 // Design pixels, grown with the program's scale.
 constexpr int PinWidthPx = 23;
 constexpr int PinHeightPx = 32;
+// The pin's tip in its drawing, which lies on the position.
+constexpr QPointF PinTipPx(11.0, 32.0);
 constexpr double PinZ = 29.0;
 
 // The level a position shows, "-" while it has none (the position answers the lowest double then).
@@ -82,10 +84,13 @@ void PositionPlotItem::updateMarkerSymbol()
         return;
     auto *symbol = new SemiTransparentPixmapSymbol;
     symbol->opacity = opacity;
-    const QPixmap pixmap = position ? position->icon().pixmap(ZanGui::Scaler().size(QSize(PinWidthPx, PinHeightPx)), mode, QIcon::Off) : QPixmap();
+    const QSize sizePx = ZanGui::Scaler().size(QSize(PinWidthPx, PinHeightPx));
+    const QPixmap pixmap = position ? position->icon().pixmap(sizePx, mode, QIcon::Off) : QPixmap();
     symbol->setPixmap(pixmap);
-    symbol->setSize(ZanGui::Scaler().size(QSize(PinWidthPx, PinHeightPx)));
-    symbol->setPinPoint(QPointF(11, 32), true);
+    symbol->setSize(sizePx);
+    // In the symbol's pixels, which grow with the scale as its size does.
+    symbol->setPinPoint(QPointF(PinTipPx.x() * sizePx.width() / PinWidthPx, PinTipPx.y() * sizePx.height() / PinHeightPx),
+                        true);
     label.rect = symbol->boundingRect();
     marker.setSymbol(symbol);
 }

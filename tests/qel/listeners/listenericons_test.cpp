@@ -35,7 +35,7 @@ TEST(ListenerIcons, ShapesAreOutlinedInTheBorderAndFilledWithTheFill)
 {
     for (const IconCase &c : Icons) {
         SCOPED_TRACE(c.name);
-        const QImage image = c.paint(Border, Fill).toImage();
+        const QImage image = c.paint(Border, Fill, 1.0).toImage();
         ASSERT_EQ(image.size(), c.size);
         EXPECT_EQ(image.pixelColor(c.filled), Fill);
         EXPECT_EQ(image.pixelColor(c.outlined), Border);

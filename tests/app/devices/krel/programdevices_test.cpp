@@ -2,13 +2,16 @@
 // device manager and the controller window, each a window of its own in the program's look.
 
 #include "app/common/abstractcontrollerwindow.h"
+#include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/dialogs/deviceinfodialog.h"
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
+#include "qel/devices/whichvendorserial.h"
 #include "support/waitfor.h"
 #include "zan/devices/device.h"
+#include "zan/devices/mockdevice.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
@@ -18,7 +21,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -29,7 +34,9 @@
 #include <QStatusBar>
 
 #include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -264,6 +271,125 @@ TEST_F(DevicesProgramTest, DeviceInfoBoxTitlesDrawWhole)
         }
     }), 1);
     EXPECT_GE(measured, 2);
+}
+
+// The colour of a text's strokes where the dialog draws it over rect: the pixel farthest from the colour
+// most pixels there have (the background), as the strongest stroke of a glyph is drawn.
+QColor strokeColour(const QImage &image, const QRect &rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor background(
+        std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
+    QColor strongest = background;
+    for (const auto &count : counts)
+        if (Contrast::ratio(QColor(count.first), background) > Contrast::ratio(strongest, background))
+            strongest = QColor(count.first);
+    return strongest;
+}
+
+// The largest difference of the two colours in one channel.
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The box round a form row's inputs, in the dialog's pixels (a spin box's own line edit is the spin box).
+QRect inputBox(QLayoutItem *field, QWidget *dialog)
+{
+    QList<QWidget *> parts;
+    if (field->widget())
+        parts << field->widget() << field->widget()->findChildren<QWidget *>();
+    else if (QLayout *layout = field->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget *widget = layout->itemAt(i)->widget())
+                parts << widget;
+    QRect box;
+    for (QWidget *part : parts) {
+        const bool input = qobject_cast<QAbstractSpinBox *>(part)
+            || (qobject_cast<QLineEdit *>(part) && !qobject_cast<QAbstractSpinBox *>(part->parentWidget()));
+        if (input && part->isVisibleTo(dialog))
+            box |= QRect(part->mapTo(dialog, QPoint(0, 0)), part->size());
+    }
+    return box;
+}
+
+// Every row of a device-info box reads alike: its label in the colour of the others, its input from the
+// same left to the same right edge, as far below the row above as the others ("Serial No. (Vendor)" was
+// drawn in the editable label colour, its field inset by its page's margins, and where a device has none
+// its hidden row left a gap twice the others; "Preset Library Version" in the editable colour). Seen as
+// a user sees them a moment after the start: the amplifier's once it told its library's version, a
+// module's of the shipped demo projects with its vendor serial number.
+TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
+{
+    programOptions.demoFolder = DemoDeviceController::demoFolder(QStringLiteral(CORVANA_PROGRAM_FOLDER)).path();
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    Zan::Device *amplifier = demoAmplifier();
+    ASSERT_TRUE(amplifier);
+    ASSERT_TRUE(waitFor([amplifier] { return amplifier->presetListSyncer()->presetLibVersion().has_value(); }));
+    std::vector<std::pair<Zan::Device *, const char *>> shown{{amplifier, "presetLibraryVersionLineEdit"}};
+    for (const auto &device : startWindow().demoDevices()->demoDevices()) {
+        const auto serial = Qel::WhichVendorSerial::fromData(device->deviceData(), device->deviceDataExtension(), 0);
+        if (serial.kind != Qel::WhichVendorSerial::None) {
+            shown.emplace_back(device.get(), "serialNoVendorStack");
+            break;
+        }
+    }
+    ASSERT_EQ(shown.size(), 2u) << "no demo device with a vendor serial number";
+
+    for (const auto &[device, row] : shown) {
+        SCOPED_TRACE(device->name().toStdString());
+        ASSERT_TRUE(waitFor([&] { return startWindow().deviceOverviewModel()->syncerForDevice(device) != nullptr; }));
+        int rows = 0;
+        const int opened = onDeviceInfoDialog(
+            startWindow().deviceOverviewModel()->actionForDevice(device, ManagerDeviceEntry::ShowDeviceInfo),
+            [&, row = row](DeviceInfoDialog *dialog) {
+                auto *part = dialog->findChild<QWidget *>(QLatin1String(row));
+                EXPECT_TRUE(part && part->isVisible()) << row << " not shown";
+                auto *info = dialog->findChild<QGroupBox *>(QStringLiteral("deviceInfoGroup"));
+                auto *form = info ? qobject_cast<QFormLayout *>(info->layout()) : nullptr;
+                ASSERT_TRUE(form);
+                const QImage image = dialog->grab().toImage();
+                QString firstName;
+                QColor firstColour;
+                std::pair<int, int> firstSpan;
+                QRect above;
+                int firstGap = 0;
+                for (int i = 0; i < form->rowCount(); ++i) {
+                    QLayoutItem *labelItem = form->itemAt(i, QFormLayout::LabelRole);
+                    QLayoutItem *field = form->itemAt(i, QFormLayout::FieldRole);
+                    auto *label = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr;
+                    if (!label || !field || !label->isVisibleTo(dialog))
+                        continue;
+                    SCOPED_TRACE(label->text().toStdString());
+                    const QColor colour = strokeColour(image, QRect(label->mapTo(dialog, QPoint(0, 0)), label->size()));
+                    const QRect box = inputBox(field, dialog);
+                    const std::pair<int, int> span{box.left(), box.right()};
+                    const int gap = box.top() - above.bottom();
+                    above = box;
+                    if (rows++ == 0) {
+                        firstName = label->text();
+                        firstColour = colour;
+                        firstSpan = span;
+                        continue;
+                    }
+                    if (rows == 2)
+                        firstGap = gap;
+                    EXPECT_LE(std::abs(gap - firstGap), 1) << gap << " px below the row above, the second row " << firstGap;
+                    // A shade apart at most: the strongest pixel of a glyph's stroke lands a little off its colour.
+                    EXPECT_LE(colourDistance(colour, firstColour), 8)
+                        << colour.name().toStdString() << ", \"" << firstName.toStdString() << "\" "
+                        << firstColour.name().toStdString();
+                    EXPECT_EQ(span, firstSpan) << "input " << span.first << ".." << span.second << ", \""
+                                               << firstName.toStdString() << "\"'s " << firstSpan.first << ".."
+                                               << firstSpan.second;
+                }
+            });
+        EXPECT_EQ(opened, 1);
+        EXPECT_GE(rows, 8);
+    }
 }
 
 } // namespace

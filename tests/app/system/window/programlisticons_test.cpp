@@ -4,6 +4,7 @@
 #include "app/system/editors/scenarioeditor.h"
 #include "app/system/window/jovsystemwindow.h"
 
+#include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerobjecttype.h"
 #include "qel/mapping/devicestatusmodel.h"
@@ -18,7 +19,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -136,6 +141,64 @@ TEST_F(SystemListIconsTest, IconsGrowWithTheirNamesAndLieWholeInTheirCells)
         << " in a cell " << cell.left() << ".." << cell.right() << " x " << cell.top() << ".." << cell.bottom();
     EXPECT_GE(icon.width(), 0.8 * icon.height()) << "half an icon";
     EXPECT_GE(icon.height(), 0.6 * devices->fontMetrics().height());
+}
+
+// The share of the rectangle's pixels in its three most common colours: an icon drawn at the size it is
+// shown in has a background, a fill and an outline and nothing between them; one drawn smaller or larger
+// and scaled has its edges smeared into shades of them.
+double shareOfThreeColours(const QImage &image, const QRect &rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    std::vector<int> sorted;
+    for (const auto &count : counts)
+        sorted.push_back(count.second);
+    std::sort(sorted.rbegin(), sorted.rend());
+    sorted.resize(std::min<size_t>(sorted.size(), 3));
+    return double(std::accumulate(sorted.begin(), sorted.end(), 0)) / (rect.width() * rect.height());
+}
+
+// The audience areas' icons in the scenario list are drawn at the size they are shown in, at either scale:
+// drawn at 32 px wide and scaled to the list's 18 design px, they showed soft (blurred) at 192 DPI and smeared at
+// 96. The position's pin is drawn smoothed anyway, so only the outlined areas are measured.
+TEST_F(SystemListIconsTest, AudienceAreaIconsAreDrawnAtTheSizeTheyAreShownIn)
+{
+    using Qel::Kep::ListenerObjectType;
+    const ListenerObjectType areas[] = {ListenerObjectType::Rectangle, ListenerObjectType::Trapezium,
+                                        ListenerObjectType::RightTrapezium, ListenerObjectType::CircularSector,
+                                        ListenerObjectType::AnnularSector};
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    for (const ListenerObjectType type : areas)
+        listeners->addListenerObject(type);
+    reveal(editor);
+    QTest::qWait(50);
+
+    QTableView *view = table("listenerTable");
+    ASSERT_TRUE(view);
+    const ZanGui::Scaler scaler;
+    int measured = 0;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 2);
+        const auto *object = index.data(Qel::ListenerObjectsModel::ListenerObjectRole).value<Qel::ListenerObject *>();
+        if (!object || std::find(std::begin(areas), std::end(areas), object->type()) == std::end(areas))
+            continue;
+        SCOPED_TRACE(Qel::Kep::listenerObjectTypeName(int(object->type())).toStdString());
+        // The list holds a few rows at scale 2: each in view as the user scrolls to it.
+        view->scrollTo(index);
+        QCoreApplication::processEvents();
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect cell = view->visualRect(index);
+        ASSERT_TRUE(image.rect().contains(cell)) << "row " << row << " out of view";
+        const QRgb background = mostCommon(image, cell);
+        const auto [left, right] = firstDrawnColumns(image, cell, background, scaler.px(2));
+        ASSERT_GE(left, 0) << "nothing drawn";
+        const QRect icon = drawnBox(image, cell, left, right, background);
+        ++measured;
+        EXPECT_GE(shareOfThreeColours(image, icon), 0.95) << "icon " << icon.width() << "x" << icon.height();
+    }
+    EXPECT_EQ(measured, int(std::size(areas)));
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 #include "app/system/views/topviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerobjecttype.h"
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/fieldkeys.h"
 
@@ -28,10 +32,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
 #include <qwt_plot.h>
+#include <qwt_plot_marker.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
@@ -88,6 +95,18 @@ protected:
         return QPointF(view->canvasMap(QwtPlot::xBottom).transform(plot.x()),
                        view->canvasMap(QwtPlot::yLeft).transform(plot.y()))
             .toPoint();
+    }
+
+    // The rigging plot the window shows the line in.
+    RiggingPlot *shownRiggingPlot() const
+    {
+        RiggingPlot *plot = nullptr;
+        for (auto *candidate : window->findChildren<RiggingPlot *>()) {
+            reveal(candidate);
+            if (!plot && candidate->isVisible() && candidate->speakerObject() == line)
+                plot = candidate;
+        }
+        return plot;
     }
 
     JovSystemWindow *window = nullptr;
@@ -205,12 +224,7 @@ TEST_F(SystemViewsTest, AViewAtItsFitFitsAgainWhenItsStripGainsARow)
 // the top once lay on the canvas's edge, cut.
 TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
 {
-    RiggingPlot *plot = nullptr;
-    for (auto *candidate : window->findChildren<RiggingPlot *>()) {
-        reveal(candidate);
-        if (!plot && candidate->isVisible() && candidate->speakerObject() == line)
-            plot = candidate;
-    }
+    RiggingPlot *plot = shownRiggingPlot();
     ASSERT_TRUE(plot);
     const int room = ZanGui::Scaler(plot).px(4);
     for (const auto perspective : {RiggingPlot::Side, RiggingPlot::Top, RiggingPlot::Oblique}) {
@@ -277,6 +291,79 @@ TEST_F(SystemViewsTest, TheSpectrumsFrequencyScaleSpansItsCanvasHoweverItsPageWa
             EXPECT_EQ(inWindow(scale, drawn.transform(freqHz)), edge) << "tick";
             EXPECT_EQ(inWindow(canvas, plotted.transform(freqHz)), edge) << "grid and curves";
         }
+    }
+}
+
+// Pushed as narrow as its splitter lets it, the rigging plot keeps a canvas to draw the array on at either
+// scale, at least about half its design width: its narrowest was a fixed 150 px, which at 192 DPI, its axis
+// twice as wide, left the drawing a strip.
+TEST_F(SystemViewsTest, TheRiggingPlotAtItsNarrowestKeepsItsCanvas)
+{
+    RiggingPlot *plot = shownRiggingPlot();
+    ASSERT_TRUE(plot);
+    auto *splitter = window->findChild<QSplitter *>(QStringLiteral("upperSplitter"));
+    ASSERT_TRUE(splitter);
+    ASSERT_EQ(splitter->indexOf(plot), 0);
+    splitter->setSizes({1, splitter->width()});
+    QCoreApplication::processEvents();
+    plot->grab();
+    ASSERT_TRUE(plot->isVisible());
+    const ZanGui::Scaler scaler(plot);
+    const int canvasPx = plot->canvas()->contentsRect().width();
+    EXPECT_GE(canvasPx, scaler.px(80)) << "canvas " << canvasPx << " px of a plot " << plot->width() << " px wide";
+}
+
+// A listener position's pin points at the position with its tip in both views at either scale: its tip was
+// pinned at the 96-DPI pixel of the pin's drawing, so the grown pin at 192 DPI hung 14 px right of and 38 px
+// below the position.
+TEST_F(SystemViewsTest, AListenerPositionsPinPointsAtThePosition)
+{
+    // At 192 DPI the test's 800x600 screen leaves the side view no canvas: the window as it opens on a
+    // 1920x1200 desktop, frame aside.
+    if (ZanGui::Scaler().size(QSize(800, 480)).width() > window->screen()->availableGeometry().width())
+        window->resize(1918, 1175);
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
+    Qel::ListenerObject *position = listeners->listenerObject(listeners->rowById(id));
+    ASSERT_TRUE(position);
+    position->set(Qel::ListenerField::PosX, 4.0);
+    position->set(Qel::ListenerField::PosY, 0.0); // on the line's aim, so on the side view's plane too
+    const QColor fill = position->colour();
+    const ZanGui::Scaler scaler;
+    for (QwtPlot *view : {static_cast<QwtPlot *>(window->topView()), static_cast<QwtPlot *>(window->sideView())}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        showView(view);
+        if (auto *side = qobject_cast<SideViewWidget *>(view))
+            side->fitDefaultView();
+        else
+            window->topView()->fitToScenario();
+        QTest::qWait(50);
+        // Where the view has the position: the marker it placed for it.
+        const QwtPlotMarker *pin = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (const QwtPlotItem *item : view->itemList())
+                if (const auto *marker = dynamic_cast<const QwtPlotMarker *>(item); marker && marker->isVisible()
+                    && marker->symbol() && marker->title().text() == position->get(QStringLiteral("name")).toString())
+                    pin = marker;
+            return pin != nullptr;
+        })) << "no pin";
+        const QPoint at = pixelOf(view, pin->value());
+        // The pin's fill as drawn: its columns' middle and its lowest row, which ends just above the tip.
+        const QImage canvas = view->canvas()->grab().toImage();
+        const QRect around = QRect(at, QSize(1, 1)).adjusted(-scaler.px(60), -scaler.px(80), scaler.px(60), scaler.px(60));
+        QRect filled;
+        for (int y = qMax(0, around.top()); y <= qMin(canvas.height() - 1, around.bottom()); ++y)
+            for (int x = qMax(0, around.left()); x <= qMin(canvas.width() - 1, around.right()); ++x) {
+                const QColor c = canvas.pixelColor(x, y);
+                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) < 24)
+                    filled |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(filled.isEmpty()) << "no pin drawn near " << at.x() << "," << at.y();
+        EXPECT_LE(std::abs(filled.center().x() - at.x()), scaler.px(2))
+            << "pin drawn " << filled.left() << ".." << filled.right() << " about a position at x " << at.x();
+        EXPECT_GE(at.y(), filled.bottom()) << "pin's fill down to " << filled.bottom() << ", the position at y " << at.y();
+        EXPECT_LE(at.y() - filled.bottom(), scaler.px(6))
+            << "pin's fill down to " << filled.bottom() << ", the position at y " << at.y();
     }
 }
 
