@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFont>
 #include <QMessageBox>
+#include <QAbstractItemView>
 #include <QMovie>
 #include <QPainter>
 #include <QToolTip>
@@ -141,6 +142,16 @@ private:
         widget->resize(ZanGui::Scaler().size(designSize));
         widget->show();
         for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        // Item views place their rows and their index widgets on a timer of their own, which a loaded
+        // machine may not have run within those turns: a list drew without its last row, a table with its
+        // row buttons missing and one of them at the corner.
+        QList<QAbstractItemView *> views = widget->findChildren<QAbstractItemView *>();
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            views.prepend(view);
+        for (QAbstractItemView *view : qAsConst(views))
+            view->doItemsLayout();
+        for (int turn = 0; turn < 2; ++turn)
             QApplication::processEvents();
         QList<QPointer<QMovie>> stopped;
         for (QMovie *movie : widget->findChildren<QMovie *>()) {
