@@ -6,6 +6,8 @@
 #include "zan/protocol/devicecommand.h"
 #include "zan/protocol/slipudpport.h"
 
+#include "support/testveth.h"
+
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -45,8 +47,8 @@ VirtualDevicePeer::VirtualDevicePeer(Zan::MockDevice *device, const QHostAddress
     , m_device(device)
     , m_socket(new QUdpSocket(this))
 {
-    if (!address.isLoopback())
-        throw std::invalid_argument("a virtual device peer binds to loopback only");
+    if (!address.isLoopback() && !(TestVeth::isOnThePair(address) && TestVeth::inside()))
+        throw std::invalid_argument("a virtual device peer binds to loopback or the private test pair only");
     if (!m_socket->bind(address, Port))
         throw std::runtime_error(("cannot bind " + address.toString() + ":5001: " + m_socket->errorString())
                                      .toStdString());
@@ -54,7 +56,7 @@ VirtualDevicePeer::VirtualDevicePeer(Zan::MockDevice *device, const QHostAddress
         take(d, m_lastFrom, m_lastPort);
     });
     m_out = std::make_unique<FaultyDirection>(fromDevice, seed + 1, [this](const QByteArray &d) { sendNow(d); });
-    connect(m_socket, &QUdpSocket::readyRead, this, &VirtualDevicePeer::onReadyRead);
+    connect(m_socket, &QUdpSocket::readyRead, this, [this] { onReadyRead(m_socket); });
 }
 
 VirtualDevicePeer::VirtualDevicePeer(Zan::MockDevice *device, Zan::SlipUdpPort *line, QObject *parent)
@@ -91,10 +93,25 @@ int VirtualDevicePeer::lostFromDevice() const
     return m_out->lost;
 }
 
-void VirtualDevicePeer::onReadyRead()
+void VirtualDevicePeer::answerBroadcastPings()
 {
-    while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+    if (!m_socket || !TestVeth::isOnThePair(m_socket->localAddress()) || !TestVeth::inside())
+        throw std::invalid_argument("broadcast pings are answered on the private test pair only");
+    if (m_broadcast)
+        return;
+    // Shared: the program's own broadcast peers in the same namespace may listen there too.
+    m_broadcast = new QUdpSocket(this);
+    if (!m_broadcast->bind(TestVeth::BroadcastIp, Port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        throw std::runtime_error(("cannot bind " + TestVeth::BroadcastIp.toString() + ":5001: "
+                                  + m_broadcast->errorString()).toStdString());
+    // Answered from the device's own address, where the program then sends its commands.
+    connect(m_broadcast, &QUdpSocket::readyRead, this, [this] { onReadyRead(m_broadcast); });
+}
+
+void VirtualDevicePeer::onReadyRead(QUdpSocket *socket)
+{
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
         ++m_datagramsIn;
         m_lastFrom = datagram.senderAddress();
         m_lastPort = quint16(datagram.senderPort());

@@ -29,8 +29,9 @@ class VirtualDevicePeer : public QObject
 public:
     static constexpr quint16 Port = 5001;
 
-    // The device stays the caller's; address must lie in 127.0.0.0/8 (throws std::invalid_argument
-    // otherwise, and std::runtime_error when the port cannot be bound).
+    // The device stays the caller's; address must lie in 127.0.0.0/8, or on the test command's private veth
+    // pair from inside its namespace (throws std::invalid_argument otherwise, and std::runtime_error when the
+    // port cannot be bound).
     VirtualDevicePeer(Zan::MockDevice *device, const QHostAddress &address, LinkFaults toDevice = {},
                       LinkFaults fromDevice = {}, unsigned seed = 1, QObject *parent = nullptr);
     // On a serial line (port 5001 of the line's datagrams); takes the line over.
@@ -38,6 +39,9 @@ public:
     ~VirtualDevicePeer() override;
 
     QHostAddress address() const;
+    // Pings to the pair's broadcast address are answered too, as a device on a network answers them (only on
+    // the private veth pair; throws as the constructor does).
+    void answerBroadcastPings();
     // A device-data notification: the flag word, then a device record and/or extension records.
     void notifyDeviceData(const QByteArray &message);
     // A live-command notification carrying these live command records.
@@ -61,7 +65,7 @@ private:
         QList<QByteArray> answer; // sent again for a repeated command
     };
 
-    void onReadyRead();
+    void onReadyRead(QUdpSocket *socket);
     void take(const QByteArray &datagram, const QHostAddress &from, quint16 port);
     QList<QByteArray> execute(const QByteArray &header, const QByteArray &payload, Transfer &transfer);
     void send(const QByteArray &datagram);
@@ -71,6 +75,7 @@ private:
 
     Zan::MockDevice *m_device;
     QUdpSocket *m_socket = nullptr;
+    QUdpSocket *m_broadcast = nullptr;
     Zan::SlipUdpPort *m_line = nullptr;
     std::unique_ptr<FaultyDirection> m_in;
     std::unique_ptr<FaultyDirection> m_out;

@@ -1,35 +1,25 @@
 #include "qel/sync/devicemanager.h"
 
+#include "support/jovdevicefixture.h"
+#include "support/loopback.h"
 #include "support/projecttestsupport.h"
 #include "support/quickexchanger.h"
 #include "support/scriptedudpdevice.h"
+#include "support/testveth.h"
+#include "support/virtualdevicepeer.h"
 #include "support/waitfor.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/protocol/slipdataexchanger.h"
 
-#include <QNetworkInterface>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QHostAddress HostIp(QStringLiteral("10.77.0.1"));
-const QHostAddress DeviceIp(QStringLiteral("10.77.0.2"));
-const QHostAddress BroadcastIp(QStringLiteral("10.77.0.255"));
-
-// The broadcast path runs only inside the test command's private namespace, where it made the veth
-// pair cvtest0/cvtest1 on 10.77.0.0/24: every interface must be lo or one of the pair.
-bool insideTheTestNamespace()
-{
-    if (qgetenv("CORVANA_TEST_VETH_NET") != "10.77.0.0/24")
-        return false;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    return std::all_of(interfaces.begin(), interfaces.end(), [](const QNetworkInterface &itf) {
-        return itf.name() == QLatin1String("lo") || itf.name() == QLatin1String("cvtest0")
-            || itf.name() == QLatin1String("cvtest1");
-    });
-}
+using TestVeth::BroadcastIp;
+using TestVeth::DeviceIp;
+using TestVeth::HostIp;
 
 QByteArray deviceDataAnswer()
 {
@@ -43,7 +33,7 @@ QByteArray deviceDataAnswer()
 
 TEST(BroadcastDiscovery, DeviceAnsweringTheBroadcastPingIsFound)
 {
-    if (!insideTheTestNamespace())
+    if (!TestVeth::inside())
         GTEST_SKIP() << "needs the private namespace of scripts/test.sh with only lo and the test veth pair";
 
     auto *exchanger = new QuickExchanger(HostIp, Zan::AbstractHeader::V2);
@@ -83,4 +73,42 @@ TEST(BroadcastDiscovery, DeviceAnsweringTheBroadcastPingIsFound)
     ASSERT_NE(found0, nullptr);
     EXPECT_EQ(found0->contactData().hostAddress(), DeviceIp);
     EXPECT_EQ(found0->name(), QStringLiteral("Broadcast"));
+}
+
+// The stand-in amplifier of hand trials: a virtual device on the pair that answers the broadcast ping from its
+// own address is found there and read whole, as the program finds one on a network.
+TEST(BroadcastDiscovery, VirtualDeviceOnThePairIsFoundAndRead)
+{
+    if (!TestVeth::inside())
+        GTEST_SKIP() << "needs the private namespace of scripts/test.sh with only lo and the test veth pair";
+
+    const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA58);
+    VirtualDevicePeer peer(jov.get(), DeviceIp);
+    peer.answerBroadcastPings();
+    auto *exchanger = new QuickExchanger(HostIp, Zan::AbstractHeader::V2);
+    exchanger->setPollIntervalMs(50);
+    Qel::DeviceManager manager(const_cast<Qel::DCRUniversal *>(projectTestRepository()), exchanger,
+                               new Zan::SlipDataExchanger);
+    QSignalSpy found(&manager, &Qel::DeviceManager::deviceFound);
+    manager.initIpPolling();
+    ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }, 10000));
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xB0ADCA58);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->contactData().hostAddress(), DeviceIp);
+    EXPECT_EQ(device->name(), QStringLiteral("Mock Device"));
+    EXPECT_TRUE(device->isOnline());
+    EXPECT_GE(peer.commandsExecuted(), 1);
+    exchanger->stopSendingPing();
+}
+
+// Outside the private namespace the peer stays on loopback: an address of the pair is refused, and so is
+// answering broadcasts on loopback.
+TEST(BroadcastDiscovery, VirtualDevicePeerLeavesLoopbackOnlyForThePair)
+{
+    const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA59);
+    if (!TestVeth::inside())
+        EXPECT_THROW(VirtualDevicePeer(jov.get(), DeviceIp), std::invalid_argument);
+    EXPECT_THROW(VirtualDevicePeer(jov.get(), QHostAddress(QStringLiteral("192.168.1.20"))), std::invalid_argument);
+    VirtualDevicePeer loopback(jov.get(), loopbackAddressOfThisProcess());
+    EXPECT_THROW(loopback.answerBroadcastPings(), std::invalid_argument);
 }
