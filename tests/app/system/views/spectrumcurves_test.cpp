@@ -18,12 +18,16 @@
 #include "support/pistonspeakers.h"
 #include "support/waitfor.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -53,6 +57,25 @@ public:
         ListenerCurve::actuallyUpdate();
     }
     int started = 0;
+};
+
+// Every thread of the global pool kept busy until it goes, so that a computation asked for meanwhile waits
+// behind it; the tasks hold the semaphore's share, not the hold.
+class PoolHold
+{
+public:
+    PoolHold()
+    {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([gate = m_gate] { gate->acquire(); });
+    }
+    ~PoolHold() { m_gate->release(m_threads); }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+
+private:
+    const int m_threads = QThreadPool::globalInstance()->maxThreadCount();
+    const std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
 };
 
 // Counts its replots.
@@ -190,12 +213,17 @@ TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCanc
     ASSERT_TRUE(waitFor([&] { return settled(*curve) && curve->started > 0; }));
     EXPECT_EQ(curve->started, 1);
 
-    // Started, then moved before its result: only the second result arrives.
-    position->set(QStringLiteral("pos_x"), 5.0);
-    ASSERT_TRUE(waitFor([&] { return curve->started == 2; }));
-    const QFuture<QVector<QPointF>> first = curve->futureWatcher()->future();
-    position->set(QStringLiteral("pos_x"), 9.0);
-    EXPECT_TRUE(first.isCanceled());
+    // Started, then moved before its result: only the second result arrives. The pool is held meanwhile, so the
+    // computation is still running when the move comes, however fast this build or slow this machine is.
+    {
+        PoolHold hold;
+        position->set(QStringLiteral("pos_x"), 5.0);
+        ASSERT_TRUE(waitFor([&] { return curve->started == 2; }));
+        const QFuture<QVector<QPointF>> first = curve->futureWatcher()->future();
+        ASSERT_FALSE(first.isFinished());
+        position->set(QStringLiteral("pos_x"), 9.0);
+        EXPECT_TRUE(first.isCanceled());
+    }
     ASSERT_TRUE(waitFor([&] { return curve->started == 3 && settled(*curve); }));
     const QFuture<QVector<QPointF>> alone =
         simulation->computeFrequencyResponse(position->pos(), ZanGui::CurvePlot::DefaultFrequencyVector);
