@@ -9,8 +9,9 @@
 
 namespace Zan {
 
+// A null device is one that is gone: it has no transport, and send fails the request on the next turn.
 DeviceRequest::DeviceRequest(Device *device)
-    : BasicRequest(device->communicator())
+    : BasicRequest(device ? device->communicator() : nullptr)
     , m_device(device)
 {
 }

@@ -245,6 +245,11 @@ ActivePresetIdRequest *PresetListSyncer::ongoingActivePresetStateReq() const
     return m_ongoingActiveStateReq.data();
 }
 
+Device *PresetListSyncer::device() const
+{
+    return m_device.data();
+}
+
 QString PresetListSyncer::technicalName() const
 {
     return QStringLiteral("PLS::") + m_device->technicalName();

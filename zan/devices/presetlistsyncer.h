@@ -101,7 +101,8 @@ public:
     DeviceDataExtension deviceDataExtension() const;
     bool isOnline() const;
 
-    Device *device() const { return m_device; }
+    // Null from the moment the device starts being destroyed.
+    Device *device() const;
 
 signals:
     void presetListRetrievalFailed();
@@ -117,7 +118,9 @@ private:
     void onPresetListRequestFinished();
     int firstPositionOf(const std::optional<PresetInfoList::Index> &idx) const;
 
-    Device *m_device;
+    // Guarded: the syncer is a child of its device and still answers requests that end while the device's
+    // children go (its transport fails what it had pending); by then the device is no longer one.
+    QPointer<Device> m_device;
     PresetInfoList m_presetList;
     std::optional<PresetInfoList::Index> m_activePreset;
     std::optional<PresetInfoList::Index> m_activeBasePreset;

@@ -250,18 +250,26 @@ TEST_F(DeviceTest, RequestWithoutCommandsFinishesOnTheNextTurn)
     EXPECT_EQ(finished.count() + failed.count(), 1);
 }
 
+// Gone before the request is sent, or already before it is made (a guarded pointer that reads null).
 TEST_F(DeviceTest, RequestForADeviceThatIsGoneFails)
 {
-    auto *gone = new TestDevice(&communicator, Zan::ConnectionInfo(DeviceIp));
-    auto *r = new SimpleCommandRequest(gone, [](const Zan::AbstractDeviceCommandFactory *f) {
-        return QList<DeviceCommand>{f->activePresetIdCmd()};
-    });
-    QSignalSpy failed(r, &AbstractRequest::failed);
-    delete gone;
-    r->send();
-    ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
-    EXPECT_EQ(failed.first().first().value<AbstractRequest::FailureReason>(), AbstractRequest::ProcessingError);
-    EXPECT_TRUE(communicator.queued.isEmpty());
+    for (bool goneBeforeMade : {false, true}) {
+        SCOPED_TRACE(goneBeforeMade ? "gone before made" : "gone before sent");
+        auto *gone = new TestDevice(&communicator, Zan::ConnectionInfo(DeviceIp));
+        if (goneBeforeMade) {
+            delete gone;
+            gone = nullptr;
+        }
+        auto *r = new SimpleCommandRequest(gone, [](const Zan::AbstractDeviceCommandFactory *f) {
+            return QList<DeviceCommand>{f->activePresetIdCmd()};
+        });
+        QSignalSpy failed(r, &AbstractRequest::failed);
+        delete gone;
+        r->send();
+        ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
+        EXPECT_EQ(failed.first().first().value<AbstractRequest::FailureReason>(), AbstractRequest::ProcessingError);
+        EXPECT_TRUE(communicator.queued.isEmpty());
+    }
 }
 
 TEST_F(DeviceTest, SimpleCommandRequestNeedsABuilder)

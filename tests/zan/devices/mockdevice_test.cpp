@@ -3,6 +3,8 @@
 #include "zan/common/exception.h"
 #include "zan/devices/mockcommunicator.h"
 #include "zan/devices/mockdeviceerror.h"
+#include "zan/devices/presetlistsynceramp2.h"
+#include "zan/devices/presetlistsynceruserbase.h"
 #include "zan/devices/simplecommandrequest.h"
 #include "zan/protocol/abstractdevicecommandfactory.h"
 
@@ -207,6 +209,40 @@ TEST(MockDeviceTest, ActivePresetGoesToTheSyncer)
         EXPECT_EQ(syncer.isDirty(), c.dirty);
     }
     EXPECT_TRUE(log.messages({QtWarningMsg}).isEmpty()) << log.text().toStdString();
+}
+
+// The transport of a simulated device is its child: destroyed with an upload under way, the device takes
+// the transport along, which fails the upload, and the preset list syncer, a later child, answers that
+// with a resync while the device is no longer one. The resync must not reach for the device.
+TEST(MockDeviceTest, DestroyedWithAnUploadUnderWay)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<Zan::PresetListSyncer *(Zan::Device *)> makeSyncer;
+        Index slot;
+    };
+    const Case cases[] = {
+        {"bank-0 upload, list resync", [](Zan::Device *d) { return new Zan::PresetListSyncerUserBase(d); },
+         Index(4, false, 0)},
+        {"crossover upload, catalogue resync",
+         [](Zan::Device *d) {
+             auto *syncer = new Zan::PresetListSyncerAmp2(d);
+             syncer->setXoverListAutoSync(true);
+             return syncer;
+         },
+         Index(4, false, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *device = new TestMockDevice;
+        device->setAnswerDelay(1s);
+        device->setPresetListSyncer(c.makeSyncer(device));
+        Ended upload(device->presetListSyncer()->submitRawPresetToIdx({"image"}, c.slot, false));
+        delete device;
+        EXPECT_EQ(upload.outcomes, QList<int>{int(AbstractRequest::TimedOut)});
+        QTest::qWait(10); // whatever was made as the device went ends on its own
+    }
 }
 
 TEST(MockDeviceTest, IdentityOfASimulatedDevice)
