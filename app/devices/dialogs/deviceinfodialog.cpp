@@ -16,6 +16,7 @@
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/devicespecmini.h"
 #include "zangui/input/validators.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/input/clampingboxes.h"
 
@@ -147,8 +148,10 @@ void DeviceInfoDialog::buildForm()
     m_modelId = readOnlyField(info, "modelIdLineEdit");
     m_typeId = named(new ZanGui::ClampingSpinBox(info), "deviceIdBox");
     m_typeId->setRange(0, 65535);
-    m_typeId->setMinimumSize(107, 32);
-    m_typeId->setStyleSheet(QStringLiteral("margin-right: 3px;"));
+    // Design pixels, so the box keeps its shape beside the scaled rows at any scale.
+    const ZanGui::Scaler scaler(m_typeId);
+    m_typeId->setMinimumSize(scaler.size(QSize(107, 32)));
+    m_typeId->setStyleSheet(QStringLiteral("margin-right: %1px;").arg(scaler.px(3)));
     m_typeName = readOnlyField(info, "deviceTypeLineEdit");
     auto *typeRow = new QHBoxLayout;
     typeRow->setSpacing(0);

@@ -13,6 +13,7 @@
 #include "zan/devices/device.h"
 #include "zan/devices/mockdevice.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
 #include "support/app/contrast.h"
@@ -31,6 +32,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include <functional>
@@ -271,6 +273,40 @@ TEST_F(DevicesProgramTest, DeviceInfoBoxTitlesDrawWhole)
         }
     }), 1);
     EXPECT_GE(measured, 2);
+}
+
+// Where a grabbed widget draws light (text) pixels, its outer `inset` pixels (the frame) aside.
+QRect litRect(const QImage &image, int inset)
+{
+    QRect lit;
+    for (int y = inset; y < image.height() - inset; ++y)
+        for (int x = inset; x < image.width() - inset; ++x)
+            if (qGray(image.pixel(x, y)) > 90)
+                lit |= QRect(x, y, 1, 1);
+    return lit;
+}
+
+// The device type box keeps its shape at any scale: its widest number takes at most half its width, as
+// at scale 1 (at 192 DPI its fixed 107 px were no more than the five digits need, the number filling
+// the box).
+TEST_F(DevicesProgramTest, DeviceTypeBoxHoldsItsWidestNumberWithRoom)
+{
+    int measured = 0;
+    EXPECT_EQ(onDeviceInfoDialog(demoInfoAction(), [&](DeviceInfoDialog *dialog) {
+        auto *box = dialog->findChild<QSpinBox *>(QStringLiteral("deviceIdBox"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->isVisible());
+        const int shown = box->value();
+        box->setValue(box->maximum());
+        QCoreApplication::processEvents();
+        const QRect digits = litRect(box->grab().toImage(), ZanGui::Scaler(box).px(2));
+        box->setValue(shown);
+        ASSERT_FALSE(digits.isEmpty()) << "no number drawn";
+        ++measured;
+        EXPECT_LE(2 * digits.width(), box->width())
+            << "digits " << digits.width() << " px wide in a box " << box->width() << " px wide";
+    }), 1);
+    EXPECT_EQ(measured, 1);
 }
 
 // The colour of a text's strokes where the dialog draws it over rect: the pixel farthest from the colour

@@ -1,5 +1,6 @@
 // The top and side views of the system design as the program opens them, with a line array: what their
-// hover labels say and where they lie, and what a fit leaves under the floating tool strips.
+// hover labels say and where they lie, what a fit leaves under the floating tool strips, and the side view's
+// plane box showing each plane's name whole.
 
 #include "app/system/deviceeditor/deviceeditor.h"
 #include "app/system/rigging/riggingplot.h"
@@ -29,6 +30,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -58,6 +60,16 @@ QList<std::pair<QString, QRectF>> shownLabels(QwtPlot *plot)
         shown.append({label->text().text(), box});
     }
     return shown;
+}
+
+// The last column of a grabbed box, left of `before`, that draws a light (text or icon) pixel; -1 if none.
+int lastLitColumn(const QImage &image, int before)
+{
+    for (int x = std::min(before, image.width()) - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 90)
+                return x;
+    return -1;
 }
 
 class SystemViewsTest : public ProgramFixture
@@ -364,6 +376,48 @@ TEST_F(SystemViewsTest, AListenerPositionsPinPointsAtThePosition)
         EXPECT_GE(at.y(), filled.bottom()) << "pin's fill down to " << filled.bottom() << ", the position at y " << at.y();
         EXPECT_LE(at.y() - filled.bottom(), scaler.px(6))
             << "pin's fill down to " << filled.bottom() << ", the position at y " << at.y();
+    }
+}
+
+// The plane box sizes itself to its names: each is drawn whole at the width it is shown at, as it is in
+// the same box made wider. An icon's name once lost its last pixels to the gap after the icon; which names
+// lose them depends on their last glyph and the scale.
+TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
+{
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
+    Qel::ListenerObject *position = listeners->listenerObject(listeners->rowById(id));
+    ASSERT_TRUE(position);
+    SideViewWidget *side = window->sideView();
+    showView(side);
+    auto *box = side->plotControl()->findChild<QComboBox *>(QStringLiteral("planeSelector"));
+    ASSERT_TRUE(box);
+    const ZanGui::Scaler scaler(box);
+    const QString given = position->get(QStringLiteral("name")).toString();
+    for (const QString &name : {given, QStringLiteral("Listener"), QStringLiteral("Balcony")}) {
+        position->set(QStringLiteral("name"), name);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(box->findText(name), box->count() - 1) << "the position's row";
+        for (int row = 0; row < box->count(); ++row) {
+            SCOPED_TRACE(box->itemText(row).toStdString());
+            box->setCurrentIndex(row);
+            QCoreApplication::processEvents();
+            const int shownWidth = box->width();
+            ASSERT_GE(shownWidth, box->sizeHint().width());
+            const QImage shown = box->grab().toImage();
+            box->setFixedWidth(shownWidth + scaler.px(60));
+            QCoreApplication::processEvents();
+            const QImage wide = box->grab().toImage();
+            box->setMinimumWidth(0);
+            box->setMaximumWidth(QWIDGETSIZE_MAX);
+            QCoreApplication::processEvents();
+            // Left of the shown box's right border: where the text ends, or would end, in both.
+            const int inside = shownWidth - scaler.px(2);
+            const int shownEnd = lastLitColumn(shown, inside);
+            ASSERT_GT(shownEnd, 0) << "nothing drawn";
+            EXPECT_EQ(shownEnd, lastLitColumn(wide, inside))
+                << "text drawn to x " << shownEnd << " in a box " << shownWidth << " px wide";
+        }
     }
 }
 
