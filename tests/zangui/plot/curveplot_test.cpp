@@ -5,6 +5,8 @@
 #include "zangui/plot/orderedlegenditem.h"
 #include "zangui/widgets/clickableicon.h"
 
+#include "support/legendtitles.h"
+
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QPen>
@@ -17,7 +19,6 @@
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -150,22 +151,7 @@ TEST(OrderedLegendItemTest, EntriesTakenOutTogetherLeaveTheOthersInTheirOrder)
         }
         eq->setVisible(false);
         eq->setVisible(true);
-        // The titles in the order the legend draws them, row by row.
-        const auto drawn = [&] {
-            plot.replot();
-            plot.canvas()->grab(); // the legend lays its entries out when drawn
-            QList<std::pair<QRect, QString>> entries;
-            for (const QwtPlotItem *item : ordered->plotItems())
-                for (const QRect &box : ordered->legendGeometries(item))
-                    entries.append({box, item->title().text()});
-            std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-                return std::make_pair(a.first.top(), a.first.left()) < std::make_pair(b.first.top(), b.first.left());
-            });
-            QStringList titles;
-            for (const auto &entry : entries)
-                titles.append(entry.second);
-            return titles.join(QLatin1Char(' ')).toStdString();
-        };
+        const auto drawn = [&] { return legendTitlesAsDrawn(&plot, ordered); };
         ASSERT_EQ(drawn(), "P1 P2 FIR EQ");
         ordered->removeEntries([&](const QwtPlotItem *item) { return c.gone.contains(item->title().text()); });
         EXPECT_EQ(drawn(), c.left.join(QLatin1Char(' ')).toStdString());
