@@ -4,7 +4,9 @@
 // them), the posted events delivered. The yardstick, measured in the same run, is the same clear with no
 // view over the models. "clear_ms" is the views' clear, "us_per_position" shows whether it grows
 // linearly (flat from 5k to 20k), "time_ratio" = with the views / the models alone; "models_ms" and
-// "models_us_per_position" are the models' clear alone.
+// "models_us_per_position" are the models' clear alone. "eq_shown" 1: the spectrum lists an EQ curve
+// beside the positions' curves, as it does while an editor shows a device's EQ, so that its legend keeps an
+// entry through the clear.
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/spectrum.h"
 #include "app/system/views/topviewwidget.h"
@@ -20,6 +22,8 @@
 #include <QSplitter>
 #include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <qwt_plot_curve.h>
 
 #include <cstdlib>
 #include <memory>
@@ -90,7 +94,7 @@ double modelsClearNs(int n)
 
 struct Views
 {
-    explicit Views(Qel::ScenarioDbManager *manager)
+    Views(Qel::ScenarioDbManager *manager, bool eqShown)
     {
         auto *simulation = manager->part<Qel::Simulation>();
         window.resize(1280, 800);
@@ -98,7 +102,10 @@ struct Views
         auto *panes = new QSplitter(Qt::Vertical, &window);
         panes->addWidget(new TopViewWidget(manager, simulation, panes));
         panes->addWidget(new SideViewWidget(manager, simulation, panes));
-        panes->addWidget(new Spectrum(manager, simulation, panes));
+        auto *spectrum = new Spectrum(manager, simulation, panes);
+        if (eqShown)
+            spectrum->mainCurve()->setTitle(QStringLiteral("Main: EQ"));
+        panes->addWidget(spectrum);
         layout->addWidget(panes);
         window.show();
         settle();
@@ -110,13 +117,14 @@ void BM_NewProjectOverPositions(benchmark::State &state)
 {
     ensureGuiApplication();
     const int n = int(state.range(0));
+    const bool eqShown = state.range(1) != 0;
     double oursNs = 0, referenceNs = 0;
     int iterations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             Qel::ScenarioDbManager::Ptr manager = simulatedScenario();
-            Views views(manager.get());
+            Views views(manager.get(), eqShown);
             addPositions(*manager, n);
             state.ResumeTiming();
             oursNs += clearNs(*manager);
@@ -127,6 +135,7 @@ void BM_NewProjectOverPositions(benchmark::State &state)
         ++iterations;
     }
     state.counters["positions"] = n;
+    state.counters["eq_shown"] = eqShown;
     state.counters["clear_ms"] = oursNs / iterations / 1e6;
     state.counters["us_per_position"] = oursNs / iterations / n / 1000;
     state.counters["time_ratio"] = oursNs / referenceNs;
@@ -179,10 +188,8 @@ BENCHMARK(BM_ScenarioGoingOverPositions)
     ->UseRealTime();
 
 BENCHMARK(BM_NewProjectOverPositions)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->ArgNames({"positions"})
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->ArgNames({"positions", "eq_shown"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

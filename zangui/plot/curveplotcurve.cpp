@@ -21,7 +21,7 @@ void CurvePlotCurve::setVisible(bool on)
 
 QList<QwtLegendData> CurvePlotCurve::legendData() const
 {
-    if (!isVisible())
+    if (!isVisible() || title().isEmpty())
         return {};
     return QwtPlotCurve::legendData();
 }

@@ -4,7 +4,7 @@
 
 namespace ZanGui {
 
-// A curve that leaves every legend while it is hidden.
+// A curve that leaves every legend while it is hidden or untitled: an entry without a text names nothing.
 class CurvePlotCurve : public QwtPlotCurve
 {
 public:

@@ -1,5 +1,6 @@
 #include "zangui/plot/hideablelegend.h"
 
+#include "zangui/plot/orderedlegenditem.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/widgets/clickableicon.h"
 
@@ -18,7 +19,7 @@ namespace {
 // A legend item that clears the legend object's pointer when it dies. The plot's item dictionary
 // deletes its items before the plot's children (among them the legend object) are destroyed, and the
 // legend object still sees events in between.
-class TrackedLegendItem : public QwtPlotLegendItem
+class TrackedLegendItem : public OrderedLegendItem
 {
 public:
     explicit TrackedLegendItem(QwtPlotLegendItem **slot) : m_slot(slot) {}

@@ -35,8 +35,9 @@ ModelCurvePlot::ModelCurvePlot(QWidget *parent)
       m_legend(new ZanGui::HideableLegend(this, false)),
       m_highlightable(mainCurve())
 {
-    m_sourceCurve = createHighlightableCurve(sourcePen(Qt::blue), tr("Source Curve"));
+    // Named before the other curves come: a curve enters the legend with its title, the target first.
     mainCurve()->setTitle(tr("Target Response"));
+    m_sourceCurve = createHighlightableCurve(sourcePen(Qt::blue), tr("Source Curve"));
 
     setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
     setAxisScaleDiv(QwtPlot::xBottom, ZanGui::makeFrequencyScaleDiv());

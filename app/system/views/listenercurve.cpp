@@ -42,6 +42,8 @@ ListenerCurve::ListenerCurve(std::unique_ptr<QwtPlotCurve> curve, Qel::ListenerO
     , curve(std::move(curve))
     , watcher(new QFutureWatcher<QVector<QPointF>>(this))
 {
+    // Named at once: a curve enters the legend with its title, and so in the order the curves came.
+    this->curve->setTitle(name());
     connect(watcher, &QFutureWatcherBase::finished, this, &ListenerCurve::onComputationFinished);
     if (Qel::Simulation *simulation = host->simulation()) {
         connect(simulation, &Qel::Simulation::inputSignalChanged, this, &ListenerCurve::update);

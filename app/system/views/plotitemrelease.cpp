@@ -1,5 +1,7 @@
 #include "app/system/views/plotitemrelease.h"
 
+#include "zangui/plot/orderedlegenditem.h"
+
 #include <qwt_abstract_legend.h>
 #include <qwt_legend_data.h>
 #include <qwt_plot.h>
@@ -30,6 +32,10 @@ bool releasePlotItems(QwtPlot *plot, const std::function<bool()> &release)
             continue;
         if (item->rtti() == QwtPlotItem::Rtti_PlotLegend) {
             auto *legend = static_cast<QwtPlotLegendItem *>(item);
+            if (auto *ordered = dynamic_cast<ZanGui::OrderedLegendItem *>(legend)) {
+                ordered->removeEntries([&gone](const QwtPlotItem *p) { return gone.count(p) > 0; });
+                continue;
+            }
             const QList<const QwtPlotItem *> shown = legend->plotItems();
             if (std::all_of(shown.begin(), shown.end(), [&](const QwtPlotItem *p) { return gone.count(p) > 0; })) {
                 legend->clearLegend();

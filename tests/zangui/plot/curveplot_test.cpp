@@ -2,7 +2,10 @@
 #include "zangui/plot/curveplot.h"
 #include "zangui/plot/gappedqwtplotcurve.h"
 #include "zangui/plot/hideablelegend.h"
+#include "zangui/plot/orderedlegenditem.h"
 #include "zangui/widgets/clickableicon.h"
+
+#include "support/legendtitles.h"
 
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
@@ -116,6 +119,45 @@ TEST_F(CurvePlotTest, HiddenCurveLeavesTheLegendOnce)
     EXPECT_EQ(legendUpdates, 1);
     curve->setVisible(true);
     EXPECT_TRUE(legend->legendItem()->plotItems().contains(curve));
+}
+
+// Entries taken out together leave the others in the order they came in, not in the plot's order of its
+// items: the EQ curve, hidden and shown again, came in last. An entry coming in afterwards goes last.
+TEST(OrderedLegendItemTest, EntriesTakenOutTogetherLeaveTheOthersInTheirOrder)
+{
+    const struct
+    {
+        const char *what;
+        QStringList gone;
+        QStringList left;
+    } cases[] = {
+        {"the positions", {"P1", "P2"}, {"FIR", "EQ"}},
+        {"one amid the others", {"P2"}, {"P1", "FIR", "EQ"}},
+        {"none", {}, {"P1", "P2", "FIR", "EQ"}},
+        {"all", {"P1", "P2", "FIR", "EQ"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurvePlot plot(nullptr, QStringLiteral("frequency"), QStringLiteral("gain"));
+        plot.resize(600, 400);
+        auto *legend = new HideableLegend(&plot, true);
+        auto *ordered = dynamic_cast<OrderedLegendItem *>(legend->legendItem());
+        ASSERT_TRUE(ordered);
+        QwtPlotCurve *eq = nullptr;
+        for (const char *title : {"P1", "EQ", "P2", "FIR"}) {
+            QwtPlotCurve *curve = plot.createCurve(QPen(Qt::red), QString::fromLatin1(title));
+            if (qstrcmp(title, "EQ") == 0)
+                eq = curve;
+        }
+        eq->setVisible(false);
+        eq->setVisible(true);
+        const auto drawn = [&] { return legendTitlesAsDrawn(&plot, ordered); };
+        ASSERT_EQ(drawn(), "P1 P2 FIR EQ");
+        ordered->removeEntries([&](const QwtPlotItem *item) { return c.gone.contains(item->title().text()); });
+        EXPECT_EQ(drawn(), c.left.join(QLatin1Char(' ')).toStdString());
+        plot.createCurve(QPen(Qt::red), QStringLiteral("P3"));
+        EXPECT_EQ(drawn(), (c.left + QStringList{QStringLiteral("P3")}).join(QLatin1Char(' ')).toStdString());
+    }
 }
 
 TEST_F(CurvePlotTest, GridColourAndMousePositions)

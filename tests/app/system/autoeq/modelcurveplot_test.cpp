@@ -9,10 +9,12 @@
 #include "zangui/plot/hideablelegend.h"
 
 #include "support/app/apptest.h"
+#include "support/legendtitles.h"
 
 #include <QStandardItemModel>
 
 #include <qwt_plot_curve.h>
+#include <qwt_plot_legenditem.h>
 
 #include <cmath>
 
@@ -109,6 +111,13 @@ TEST_F(ModelCurvePlotTest, TheHoveredLegendEntryIsDrawnAtFullStrength)
     EXPECT_EQ(plot.mainCurve()->pen(), weakMain);
     EXPECT_EQ(plot.modelCurve()->pen(), weakModel);
     EXPECT_EQ(plot.sourceCurve()->pen(), weakSource);
+}
+
+// The target's entry stands first, before the subsystem's curves: its curve is named after it is made.
+TEST_F(ModelCurvePlotTest, TheLegendListsTheTargetFirst)
+{
+    plot.resize(900, 400);
+    EXPECT_EQ(legendTitlesAsDrawn(&plot, plot.legend()->legendItem()), "Target Response Source Curve Model Curve");
 }
 
 TEST_F(ModelCurvePlotTest, StyledColoursReadBackAsTheWeakPen)

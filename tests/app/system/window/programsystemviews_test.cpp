@@ -24,6 +24,7 @@
 #include "programpages.h"
 #include "programspeakers.h"
 #include "zan/common/vector3d.h"
+#include "zangui/plot/hideablelegend.h"
 #include "zangui/scaling/scaler.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
@@ -34,12 +35,18 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+
 #include <qwt_plot.h>
+#include <qwt_plot_legenditem.h>
 #include <qwt_plot_marker.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_map.h>
@@ -70,6 +77,81 @@ int lastLitColumn(const QImage &image, int before)
             if (qGray(image.pixel(x, y)) > 90)
                 return x;
     return -1;
+}
+
+// A paint device that keeps the texts a painting writes, each with the point it starts at (device pixels),
+// and drops everything else.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QSize &size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QList<std::pair<QString, QPointF>> &texts() const { return m_engine.texts; }
+
+protected:
+    // The screen's resolution, so that texts are laid out as on the canvas.
+    int metric(PaintDeviceMetric metric) const override
+    {
+        const QImage screenLike(1, 1, QImage::Format_ARGB32);
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return qRound(m_size.width() * 25.4 / screenLike.logicalDpiX());
+        case PdmHeightMM: return qRound(m_size.height() * 25.4 / screenLike.logicalDpiY());
+        case PdmDpiX: case PdmPhysicalDpiX: return screenLike.logicalDpiX();
+        case PdmDpiY: case PdmPhysicalDpiY: return screenLike.logicalDpiY();
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            texts.append({item.text(), painter()->combinedTransform().map(at)});
+        }
+        Type type() const override { return User; }
+        QList<std::pair<QString, QPointF>> texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// The entries of the plot's legend as the plot draws its canvas, row by row: the text written in each
+// entry's box, empty for an entry without one.
+QStringList drawnLegendEntries(QwtPlot *plot, const QwtPlotLegendItem *legend)
+{
+    TextRecorder recorder(plot->canvas()->size());
+    {
+        QPainter painter(&recorder);
+        plot->drawCanvas(&painter);
+    }
+    QList<QRect> boxes;
+    if (legend->isVisible())
+        for (const QwtPlotItem *item : legend->plotItems())
+            boxes += legend->legendGeometries(item);
+    std::sort(boxes.begin(), boxes.end(), [](const QRect &a, const QRect &b) {
+        return std::make_pair(a.top(), a.left()) < std::make_pair(b.top(), b.left());
+    });
+    QStringList entries;
+    for (const QRect &box : qAsConst(boxes)) {
+        QString text;
+        for (const auto &[written, at] : recorder.texts())
+            if (box.contains(at.toPoint()))
+                text += written;
+        entries.append(text);
+    }
+    return entries;
 }
 
 class SystemViewsTest : public ProgramFixture
@@ -418,6 +500,50 @@ TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
             EXPECT_EQ(shownEnd, lastLitColumn(wide, inside))
                 << "text drawn to x " << shownEnd << " in a box " << shownWidth << " px wide";
         }
+    }
+}
+
+// The spectrum's legend lists the curves the user has, each by its title, and nothing else: on a spectrum
+// whose EQ curves no editor had named (the summed EQ and its phase are built untitled), it listed them as
+// two entries without a text.
+TEST_F(SystemViewsTest, TheSpectrumsLegendListsTheTitledCurvesOnly)
+{
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
+    Spectrum *shown = window->spectrum();
+    ASSERT_TRUE(shown);
+    showView(shown);
+    // A spectrum of its own on the window's project, as a page of its own would show it.
+    auto own = std::make_unique<Spectrum>(window->manager(), shown->simulation());
+    own->resize(shown->size());
+    own->show();
+    const struct
+    {
+        const char *what;
+        Spectrum *spectrum;
+        int editorTab; // -1: as it is
+        QStringList entries;
+    } cases[] = {
+        {"the window's, beside the audience", shown, JovSystemWindow::AudienceTab, {"Position"}},
+        {"the window's, beside the subsystem's EQ", shown, JovSystemWindow::SubsystemTab,
+         {"Position", "Virtual Matrix: Main System"}},
+        {"one of its own", own.get(), -1, {"Position"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.editorTab >= 0)
+            window->editorTabs()->setCurrentIndex(c.editorTab);
+        const QwtPlotLegendItem *legend = c.spectrum->legend()->legendItem();
+        QStringList drawn;
+        waitFor([&] {
+            c.spectrum->replot();
+            drawn = drawnLegendEntries(c.spectrum, legend);
+            return drawn == c.entries;
+        });
+        const auto quoted = [](const QStringList &texts) {
+            return QStringLiteral("\"%1\"").arg(texts.join(QStringLiteral("\", \""))).toStdString();
+        };
+        EXPECT_EQ(quoted(drawn), quoted(c.entries)) << drawn.size() << " entries";
     }
 }
 
