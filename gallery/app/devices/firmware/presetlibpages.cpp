@@ -112,11 +112,15 @@ CORVANA_GALLERY_PAGES("firmware")
             return;
         waitUntil([&] { return uploadButton(dialog.get())->isEnabled(); });
         gallery.save(dialog.get(), QStringLiteral("presetlib-update-idle-invalid"), size);
-        // At its last phase, just before the dialog ends with its result.
+        // At its last phase, just before the dialog ends with its result. The device is held at its first preset,
+        // so that no progress of the upload itself overtakes the one pictured on a slow machine.
+        Qel::holdAfterWrites(blank.get(), Zan::BasicHeader::MsgPreset, 0);
         uploadButton(dialog.get())->click();
+        waitUntil([&] { return blank->mockCommunicator()->isHolding(); });
         dialog->onProgress(1.0);
         dialog->findChild<QLabel *>(QStringLiteral("progressLabel"))->setText(QStringLiteral("..."));
         gallery.save(dialog.get(), QStringLiteral("presetlib-update-done"), size);
+        blank->mockCommunicator()->releaseHold();
         waitUntil([&] { return !dialog->isUploading(); });
         gallery.saveBoxes({QStringLiteral("box-presetlib-failed")},
                           [&] { dialog->onFailed(Zan::AbstractRequest::TimedOut); });
