@@ -32,6 +32,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyleOption>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -486,6 +487,12 @@ TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
             QCoreApplication::processEvents();
             const int shownWidth = box->width();
             ASSERT_GE(shownWidth, box->sizeHint().width());
+            // The drop-down with its arrow, right of the text's field.
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const int dropDown =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).left();
+            ASSERT_GT(dropDown, 0);
             const QImage shown = box->grab().toImage();
             box->setFixedWidth(shownWidth + scaler.px(60));
             QCoreApplication::processEvents();
@@ -493,8 +500,8 @@ TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
             box->setMinimumWidth(0);
             box->setMaximumWidth(QWIDGETSIZE_MAX);
             QCoreApplication::processEvents();
-            // Left of the shown box's right border: where the text ends, or would end, in both.
-            const int inside = shownWidth - scaler.px(2);
+            // Left of the shown box's drop-down: where the text ends, or would end, in both.
+            const int inside = dropDown;
             const int shownEnd = lastLitColumn(shown, inside);
             ASSERT_GT(shownEnd, 0) << "nothing drawn";
             EXPECT_EQ(shownEnd, lastLitColumn(wide, inside))
