@@ -14,19 +14,25 @@
 #include <string>
 #include <utility>
 
+// The boxes of a legend's entries as it lays them out, row by row, each with the item it names.
+inline QList<std::pair<QRect, const QwtPlotItem *>> legendBoxesInOrder(const QwtPlotLegendItem *legend)
+{
+    QList<std::pair<QRect, const QwtPlotItem *>> boxes;
+    for (const QwtPlotItem *item : legend->plotItems())
+        for (const QRect &box : legend->legendGeometries(item))
+            boxes.append({box, item});
+    std::sort(boxes.begin(), boxes.end(), [](const auto &a, const auto &b) {
+        return std::make_pair(a.first.top(), a.first.left()) < std::make_pair(b.first.top(), b.first.left());
+    });
+    return boxes;
+}
+
 inline std::string legendTitlesAsDrawn(QwtPlot *plot, const QwtPlotLegendItem *legend)
 {
     plot->replot();
     plot->canvas()->grab();
-    QList<std::pair<QRect, QString>> entries;
-    for (const QwtPlotItem *item : legend->plotItems())
-        for (const QRect &box : legend->legendGeometries(item))
-            entries.append({box, item->title().text()});
-    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-        return std::make_pair(a.first.top(), a.first.left()) < std::make_pair(b.first.top(), b.first.left());
-    });
     QStringList titles;
-    for (const auto &entry : entries)
-        titles.append(entry.second);
+    for (const auto &[box, item] : legendBoxesInOrder(legend))
+        titles.append(item->title().text());
     return titles.join(QLatin1Char(' ')).toStdString();
 }

@@ -17,6 +17,7 @@
 #include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
 #include "support/app/contrast.h"
+#include "support/app/litpixels.h"
 #include "support/app/modaldriver.h"
 #include "support/app/programfixture.h"
 
@@ -275,17 +276,6 @@ TEST_F(DevicesProgramTest, DeviceInfoBoxTitlesDrawWhole)
     EXPECT_GE(measured, 2);
 }
 
-// Where a grabbed widget draws light (text) pixels, its outer `inset` pixels (the frame) aside.
-QRect litRect(const QImage &image, int inset)
-{
-    QRect lit;
-    for (int y = inset; y < image.height() - inset; ++y)
-        for (int x = inset; x < image.width() - inset; ++x)
-            if (qGray(image.pixel(x, y)) > 90)
-                lit |= QRect(x, y, 1, 1);
-    return lit;
-}
-
 // The device type box keeps its shape at any scale: its widest number takes at most half its width, as
 // at scale 1 (at 192 DPI its fixed 107 px were no more than the five digits need, the number filling
 // the box).
@@ -299,7 +289,7 @@ TEST_F(DevicesProgramTest, DeviceTypeBoxHoldsItsWidestNumberWithRoom)
         const int shown = box->value();
         box->setValue(box->maximum());
         QCoreApplication::processEvents();
-        const QRect digits = litRect(box->grab().toImage(), ZanGui::Scaler(box).px(2));
+        const QRect digits = LitPixels::litRect(box->grab().toImage(), ZanGui::Scaler(box).px(2));
         box->setValue(shown);
         ASSERT_FALSE(digits.isEmpty()) << "no number drawn";
         ++measured;

@@ -26,7 +26,9 @@
 #include "zan/common/vector3d.h"
 #include "zangui/plot/hideablelegend.h"
 #include "zangui/scaling/scaler.h"
+#include "support/app/litpixels.h"
 #include "support/app/programfixture.h"
+#include "support/legendtitles.h"
 #include "support/waitfor.h"
 
 #include <QAbstractSpinBox>
@@ -68,16 +70,6 @@ QList<std::pair<QString, QRectF>> shownLabels(QwtPlot *plot)
         shown.append({label->text().text(), box});
     }
     return shown;
-}
-
-// The last column of a grabbed box, left of `before`, that draws a light (text or icon) pixel; -1 if none.
-int lastLitColumn(const QImage &image, int before)
-{
-    for (int x = std::min(before, image.width()) - 1; x >= 0; --x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qGray(image.pixel(x, y)) > 90)
-                return x;
-    return -1;
 }
 
 // A paint device that keeps the texts a painting writes, each with the point it starts at (device pixels),
@@ -137,15 +129,10 @@ QStringList drawnLegendEntries(QwtPlot *plot, const QwtPlotLegendItem *legend)
         QPainter painter(&recorder);
         plot->drawCanvas(&painter);
     }
-    QList<QRect> boxes;
-    if (legend->isVisible())
-        for (const QwtPlotItem *item : legend->plotItems())
-            boxes += legend->legendGeometries(item);
-    std::sort(boxes.begin(), boxes.end(), [](const QRect &a, const QRect &b) {
-        return std::make_pair(a.top(), a.left()) < std::make_pair(b.top(), b.left());
-    });
     QStringList entries;
-    for (const QRect &box : qAsConst(boxes)) {
+    if (!legend->isVisible())
+        return entries;
+    for (const auto &[box, item] : legendBoxesInOrder(legend)) {
         QString text;
         for (const auto &[written, at] : recorder.texts())
             if (box.contains(at.toPoint()))
@@ -502,9 +489,9 @@ TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
             QCoreApplication::processEvents();
             // Left of the shown box's drop-down: where the text ends, or would end, in both.
             const int inside = dropDown;
-            const int shownEnd = lastLitColumn(shown, inside);
+            const int shownEnd = LitPixels::lastLitColumn(shown, inside);
             ASSERT_GT(shownEnd, 0) << "nothing drawn";
-            EXPECT_EQ(shownEnd, lastLitColumn(wide, inside))
+            EXPECT_EQ(shownEnd, LitPixels::lastLitColumn(wide, inside))
                 << "text drawn to x " << shownEnd << " in a box " << shownWidth << " px wide";
         }
     }
