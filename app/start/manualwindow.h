@@ -28,8 +28,9 @@ private:
 
 namespace Manual {
 
-// Opens the page with the desktop; when the desktop cannot, in the program's own manual window, one per
-// owner (a child of it, made on first need). Nothing for an empty path.
+// Opens the page with the desktop; when the desktop cannot (no program for HTML pages by `xdg-mime query
+// default text/html`, or xdg-open fails), in the program's own manual window, one per owner (a child of it,
+// made on first need). Without the xdg tools, Qt's desktop services decide. Nothing for an empty path.
 void open(QWidget *owner, const QString &page);
 
 } // namespace Manual

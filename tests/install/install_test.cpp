@@ -5,7 +5,10 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/start/manuallocation.h"
 #include "app/start/startup.h"
+#include "qel/cuscon/cusconfile.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/speakers/dsdfilewriter.h"
+#include "zan/cuscondef/cuscondefinition.h"
 #include "zan/preset/dpreset.h"
 
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -120,22 +124,43 @@ TEST_F(InstallTree, TheManPageDescribesEveryOptionOfTheHelp)
     EXPECT_EQ(options, 9);
 }
 
-// The channel preset and the user preset are both XML with the root element "configuration": the preset
-// type of the files the program writes tells them apart, by content, with no name to go by.
-TEST_F(InstallTree, MimeMagicTellsTheProgramsPresetFilesApart)
+// Every file the program writes that has a magic of its own is known by its content alone, with no name to
+// go by: the speaker definition (a zip whose first member is the library), the custom controller (JSON that
+// names its definition first), and the channel and user presets, both XML with the root element
+// "configuration", told apart by the preset type. (The project databases are SQLite: their suffix decides.)
+TEST_F(InstallTree, MimeMagicKnowsEveryFileTheProgramWritesByItsContent)
 {
     const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     QTemporaryDir files;
     const struct {
-        int presetTypeId;
+        const char *file;
         const char *type;
-    } cases[] = {{4003, "application/x-corvana-channel-preset"}, {4001, "application/x-corvana-user-preset"}};
+        std::function<void(const QString &)> write;
+    } cases[] = {
+        {"channel-preset", "application/x-corvana-channel-preset",
+         [&](const QString &fileName) {
+             const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(Zan::PresetTypeId(4003)));
+             ASSERT_TRUE(preset);
+             preset->saveFile(fileName);
+         }},
+        {"user-preset", "application/x-corvana-user-preset",
+         [&](const QString &fileName) {
+             const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(Zan::PresetTypeId(4001)));
+             ASSERT_TRUE(preset);
+             preset->saveFile(fileName);
+         }},
+        {"speaker-definition", "application/x-corvana-speaker-definition",
+         [](const QString &fileName) { Qel::writeDsdFile(fileName, "{}", {{QStringLiteral("flat.spk"), "x"}}); }},
+        {"custom-controller", "application/x-corvana-custom-controller",
+         [](const QString &fileName) {
+             ASSERT_TRUE(Qel::Cus::saveCusConFile(Zan::CusConDefinition(QStringLiteral("Stage"), Qt::red), nullptr, fileName));
+         }},
+    };
     QStringList written;
     for (const auto &c : cases) {
-        const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(Zan::PresetTypeId(c.presetTypeId)));
-        ASSERT_TRUE(preset) << c.presetTypeId;
-        written.append(files.filePath(QString::number(c.presetTypeId)));
-        preset->saveFile(written.last());
+        written.append(files.filePath(QLatin1String(c.file)));
+        c.write(written.last());
+        ASSERT_TRUE(QFile::exists(written.last())) << c.file;
     }
     // The database as a system builds it: its packages and the installed one, merged by update-mime-database.
     const QString data = files.filePath(QStringLiteral("share"));
@@ -157,7 +182,7 @@ TEST_F(InstallTree, MimeMagicTellsTheProgramsPresetFilesApart)
     const QStringList types = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(types.size(), int(std::size(cases))) << probe.readAllStandardError().toStdString();
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(types.at(int(i)).toStdString(), cases[i].type) << cases[i].presetTypeId;
+        EXPECT_EQ(types.at(int(i)).toStdString(), cases[i].type) << cases[i].file;
 }
 
 TEST_F(InstallTree, TheDesktopEntryNamesAnInstalledIconAndDefinedTypes)

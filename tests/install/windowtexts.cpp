@@ -87,6 +87,10 @@ void addWidget(QSet<QString> &texts, const QWidget *widget)
 void addActions(QSet<QString> &texts, const QList<QAction *> &actions)
 {
     for (const QAction *action : actions) {
+        // A hidden entry (one the menu shows only in some state, such as the firmware updates while the
+        // repository is empty) is none of the texts the user reads now.
+        if (!action->isVisible())
+            continue;
         add(texts, action->text());
         if (const QMenu *menu = action->menu()) {
             add(texts, menu->title());
@@ -101,7 +105,7 @@ QSet<QString> of(const QWidget *window)
     addWidget(texts, window);
     // Windows it owns (its dialogs, its menus' popups) are windows of their own.
     for (const QWidget *child : window->findChildren<QWidget *>())
-        if (child->window() == window)
+        if (child->window() == window && child->isVisibleTo(window))
             addWidget(texts, child);
     return texts;
 }

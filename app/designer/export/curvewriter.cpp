@@ -49,7 +49,7 @@ void CurveWriter::updateNeededCurves()
     }
 }
 
-void CurveWriter::saveAllCurves(const QString &folderPath, std::function<void()> onFinished,
+void CurveWriter::saveAllCurves(const QString &folderPath, std::function<void(const QStringList &)> onFinished,
                                 std::function<void(const QString &)> onError)
 {
     const QFileInfo folder(folderPath);
@@ -95,6 +95,7 @@ void CurveWriter::writeCurvesToDir()
 {
     const Zan::SamplingMetaData grid(Zan::StandardGridSampleRateHz, Zan::StandardGridBins);
     m_savePending = false;
+    QStringList written;
     try {
         for (const int group : m_neededCurves.uniqueKeys()) {
             QList<Qel::FullCurveId> curves = m_neededCurves.values(group);
@@ -109,6 +110,7 @@ void CurveWriter::writeCurvesToDir()
                 writer.write(std::vector<std::complex<float>>(curve.cbegin(), curve.cend()));
             }
             writer.commit();
+            written.append(name);
         }
     } catch (const Zan::Exception &e) {
         qCWarning(lcApp) << "Curve export into" << m_targetFolder.path() << "failed:" << e.message();
@@ -118,6 +120,6 @@ void CurveWriter::writeCurvesToDir()
         return;
     }
     if (m_onFinished)
-        m_onFinished();
+        m_onFinished(written);
     emit finishedSavingCurves();
 }

@@ -248,8 +248,12 @@ void JovDeveloperWindow::saveCurves()
     if (m_folderChooser) {
         choice = m_folderChooser(this, caption, start);
     } else {
-        QFileDialog dialog(this, caption, start, QString());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The curves go into a folder of their own, one file per kind: the dialog asks for that folder (a new
+        // one made with its button, or an empty one), not for a file name.
+        QFileDialog dialog(this, caption, start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, tr("Export Here"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             choice.path = dialog.selectedFiles().first();
         choice.directory = dialog.directory().absolutePath();
@@ -259,8 +263,15 @@ void JovDeveloperWindow::saveCurves()
     if (choice.path.isEmpty())
         return;
     // A failed export is told to the user, not only logged: the folder may hold nothing or half the curves.
+    const QString folder = QDir::toNativeSeparators(choice.path);
     m_curveWriter->saveAllCurves(
-        choice.path, [] { qCDebug(lcApp) << "Curve export successful."; },
+        choice.path,
+        [this, folder](const QStringList &fileNames) {
+            qCDebug(lcApp) << "Curve export successful:" << fileNames;
+            Prompter::current().tell(this, Prompter::Icon::Information, tr("Curves exported"),
+                                     tr("%n file(s) written into the folder \"%1\": %2", nullptr, fileNames.size())
+                                         .arg(folder, fileNames.join(QStringLiteral(", "))));
+        },
         [this](const QString &message) {
             qCDebug(lcApp) << "Curve export failed:" << message;
             Prompter::current().tell(this, Prompter::Icon::Critical, tr("Curve export failed"), message);

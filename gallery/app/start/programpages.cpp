@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace {
 
 QAction *helpAction(QMainWindow &window, const QString &text)
@@ -52,7 +54,14 @@ CORVANA_GALLERY_PAGES("start")
     demo->setChecked(true);
     Zan::Device *amplifier = start.demoDevices()->demoDevices().empty() ? nullptr
                                                                         : start.demoDevices()->demoDevices().back().get();
-    settle([&] { return amplifier && start.deviceOverviewModel()->syncerForDevice(amplifier); });
+    // Every demo device listed, as the user sees them once they are on: the amplifier and the modules, which
+    // come up later than it.
+    settle([&] {
+        const auto &devices = start.demoDevices()->demoDevices();
+        return amplifier && std::all_of(devices.begin(), devices.end(), [&](const auto &device) {
+                   return start.deviceOverviewModel()->syncerForDevice(device.get()) != nullptr;
+               }) && start.deviceOverviewModel()->rowCount() >= int(devices.size());
+    });
     start.show();
     gallery.save(&start, QStringLiteral("program-start"), QSize(700, 520));
 

@@ -8,10 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDesktopServices>
+#include <QFile>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -32,11 +36,34 @@ public slots:
 class ManualWindowTest : public ProgramFixture
 {
 protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        m_path = qgetenv("PATH");
+        // The desktop's tools are the test's stand-ins (none unless a case writes them), whatever this machine has.
+        ASSERT_TRUE(QDir().mkpath(tools()));
+        qputenv("PATH", tools().toLocal8Bit());
+    }
     void TearDown() override
     {
+        qputenv("PATH", m_path);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ProgramFixture::TearDown();
     }
+
+    QString tools() const { return folder().filePath(QStringLiteral("desktop-tools")); }
+    QString openedList() const { return folder().filePath(QStringLiteral("xdg-open-was-asked")); }
+
+    // A stand-in desktop tool: a shell script on PATH.
+    void writeTool(const QString &name, const QString &body) const
+    {
+        QFile file(tools() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void removeTool(const QString &name) const { QFile::remove(tools() + QLatin1Char('/') + name); }
 
     ManualWindow *shownManual() const
     {
@@ -47,6 +74,9 @@ protected:
     }
 
     QAction *openManual() const { return menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Open Manual")}); }
+
+private:
+    QByteArray m_path;
 };
 
 // Clicks the first link to target in the browser's page, where the user sees it.
@@ -68,6 +98,27 @@ void clickLink(QTextBrowser *browser, const QString &target)
         }
     }
     ADD_FAILURE() << "no link to " << target.toStdString();
+}
+
+// The character format of the first fragment that holds text.
+QTextCharFormat formatOf(const QTextDocument *document, const QString &text)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    ADD_FAILURE() << "no fragment holds " << text.toStdString();
+    return {};
+}
+
+bool hasBorderedTable(const QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextCursor at(block);
+        if (const QTextTable *table = at.currentTable(); table && table->cellAt(0, 0).format().toTableCellFormat().leftBorder() > 0)
+            return true;
+    }
+    return false;
 }
 
 TEST_F(ManualWindowTest, TheDesktopOpensThePageWhenItCan)
@@ -105,11 +156,69 @@ TEST_F(ManualWindowTest, WithoutABrowserTheManualOpensInsideTheProgramAndFollows
         << manual->browser()->source().toString().toStdString();
     EXPECT_EQ(manual->windowTitle(), QStringLiteral("Designing a preset in the designer – Corvana manual"));
     EXPECT_TRUE(manual->browser()->toPlainText().contains(QLatin1String("Export DDD for Dispatch...")));
+    // The page's style sheet holds here too: a quoted program text stands out, code has its background and a
+    // table its cell borders.
+    EXPECT_TRUE(formatOf(manual->browser()->document(), QStringLiteral("Export DDD for Dispatch...")).fontItalic());
+    EXPECT_EQ(formatOf(manual->browser()->document(), QStringLiteral(".jovp")).background().color(), QColor(0xf0, 0xf0, 0xf0));
+    EXPECT_TRUE(hasBorderedTable(manual->browser()->document()));
 
     // Asked again, the one window comes back to the contents.
     action->trigger();
     EXPECT_EQ(shownManual(), manual);
     EXPECT_EQ(manual->browser()->source().fileName(), QStringLiteral("index.htm"));
+}
+
+// Qt reports success once it has started xdg-open, so the program asks the xdg tools itself: no program for
+// HTML, or xdg-open failing (exit 3: "no method available"), shows the manual in the program's own window.
+TEST_F(ManualWindowTest, TheOwnWindowOpensWhereverTheDesktopToolsCannotShowThePage)
+{
+    const struct {
+        const char *name;
+        const char *htmlHandler; // what `xdg-mime query default text/html` prints; null: no xdg-mime
+        int openExitCode;
+        bool xdgOpenAsked;
+        bool ownWindow;
+    } cases[] = {
+        {"a browser opens it", "firefox-esr.desktop", 0, true, false},
+        {"no program for HTML", "", 0, false, true},
+        {"xdg-open finds no method", "firefox-esr.desktop", 3, true, true},
+        {"no xdg-mime, xdg-open fails", nullptr, 3, true, true},
+        {"no xdg-mime, xdg-open opens it", nullptr, 0, true, false},
+    };
+    QAction *action = openManual();
+    ASSERT_TRUE(action && action->isEnabled());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(openedList());
+        if (c.htmlHandler)
+            writeTool(QStringLiteral("xdg-mime"), QStringLiteral("echo '%1'").arg(QLatin1String(c.htmlHandler)));
+        else
+            removeTool(QStringLiteral("xdg-mime"));
+        writeTool(QStringLiteral("xdg-open"),
+                  QStringLiteral("echo \"$1\" >> '%1'\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit %2")
+                      .arg(openedList())
+                      .arg(c.openExitCode));
+
+        action->trigger();
+        if (c.ownWindow)
+            ASSERT_TRUE(waitFor([this] { return shownManual() != nullptr; }));
+        else
+            ASSERT_TRUE(waitFor([this] { return QFile::exists(openedList()); }));
+        // Every tool has answered once the window is up or the page asked for; nothing more comes.
+        QTest::qWait(100);
+        ASSERT_EQ(QFile::exists(openedList()), c.xdgOpenAsked);
+        if (c.xdgOpenAsked) {
+            QFile opened(openedList());
+            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QUrl(QString::fromLocal8Bit(opened.readAll().trimmed())).fileName(), QStringLiteral("index.htm"));
+        }
+        ManualWindow *manual = shownManual();
+        EXPECT_EQ(manual != nullptr, c.ownWindow);
+        if (manual) {
+            EXPECT_TRUE(manual->browser()->toPlainText().contains(QLatin1String("Contents")));
+            manual->close();
+        }
+    }
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
         QSignalSpy done(&writer, &CurveWriter::finishedSavingCurves);
         QString error;
         bool ok = false;
-        writer.saveAllCurves(folderPath, [&] { ok = true; }, [&](const QString &text) { error = text; });
+        writer.saveAllCurves(folderPath, [&](const QStringList &names) { ok = true; written = names; }, [&](const QString &text) { error = text; });
         if (error.isEmpty()) {
             EXPECT_TRUE(waitFor([&] { return done.count() == 1; }, 20000));
         }
@@ -33,6 +33,9 @@ protected:
         Zan::SpkReader reader(file.toStdString());
         return reader.nChannels();
     }
+
+    // The file names the last finished export reported.
+    QStringList written;
 };
 
 } // namespace
@@ -54,6 +57,10 @@ TEST_F(CurveWriterTest, OneFilePerKindWithAChannelPerInputOrOutput)
         EXPECT_EQ(channelsOf(QDir(target).filePath(file)), file.contains(QStringLiteral("_by_input")) ? inputs : outputs)
             << file.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("total_by_input.spk")));
+    // What it reports having written is what the folder holds.
+    QStringList reported = written;
+    reported.sort();
+    EXPECT_EQ(reported, files);
 }
 
 // An existing folder with files is refused before anything is written; an empty one is used.

@@ -246,14 +246,20 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
     EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
     EXPECT_EQ(QDir(full).entryList(QDir::Files), QStringList{QStringLiteral("kept.spk")});
 
-    // A new folder is written.
+    // A new folder is written, and the box that ends the export names it and its files.
     const QString fresh = folder().filePath(QStringLiteral("fresh"));
     window->setFolderChooser([&](QWidget *, const QString &, const QString &) {
         return JovDeveloperWindow::FolderChoice{fresh, folder().path()};
     });
+    prompter.answer(QStringLiteral("OK"));
     window->saveCurves();
-    ASSERT_TRUE(waitFor([&] { return !QDir(fresh).entryList({QStringLiteral("*.spk")}, QDir::Files).isEmpty(); }, 20000));
-    EXPECT_EQ(prompter.shown.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return prompter.shown.size() == 2; }, 20000));
+    const QStringList files = QDir(fresh).entryList({QStringLiteral("*.spk")}, QDir::Files);
+    EXPECT_EQ(files.size(), 7);
+    EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Information);
+    EXPECT_TRUE(prompter.shown.last().text.contains(QDir::toNativeSeparators(fresh))) << prompter.shown.last().text.toStdString();
+    for (const QString &file : files)
+        EXPECT_TRUE(prompter.shown.last().text.contains(file)) << file.toStdString();
 }
 
 TEST_F(WindowMenusTest, RescuePointsAreDescribedAndRestoredUntitled)
