@@ -217,7 +217,8 @@ private:
             w.sourceFolders = QStringList{QStringLiteral("app/designer")};
         } else if (name == QLatin1String("kep")) {
             from(openSystemDesign());
-            w.sourceFolders = QStringList{QStringLiteral("app/system")};
+            // The scenario's objects name their own properties (an array's "Rigging").
+            w.sourceFolders = QStringList{QStringLiteral("app/system"), QStringLiteral("qel/scenario")};
         } else if (name == QLatin1String("channel")) {
             from(openControllerWindow(demoAmplifier()));
             w.sourceFolders = QStringList{QStringLiteral("app/devices/krel")};
@@ -262,8 +263,9 @@ TEST_F(ManualWindowsTest, EveryQuoteIsATextOfTheWindowsItsPageIsAbout)
     }
 }
 
-// A text stands in the manual only for the window that shows it: another window's text, a dialog's title
-// given as its button, a message of another window's sources, are refused.
+// A text stands in the manual only for the window that shows it, in the state it stands in: another window's
+// text, a dialog's title given as its button, a hidden entry, a message of another window's sources, are
+// refused.
 TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
 {
     const struct {
@@ -283,6 +285,14 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         {"kep", "Unknown Filetype", true, true},
         {"start virtual-device-manager", "Build Device", false, false},
         {"start", "Build Device", false, true},
+        // Entries the start window hides in its state (no firmware images, no device of that kind) are no
+        // texts it shows; quoted as a state's text, the sources must hold them.
+        {"start", "Update Firmware on Multiple Devices...", false, true},
+        {"start", "Update Firmware on Multiple Devices...", true, false},
+        {"start", "Reboot Device", false, true},
+        {"start", "Encoder Setting (DEMO)", false, true},
+        {"start", "Monitor Device...", false, true},
+        {"start", "Identify Device", false, false},
     };
     for (const auto &c : cases) {
         Page page;

@@ -1,5 +1,7 @@
 #include "manualtexts.h"
 
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QXmlStreamReader>
 
 namespace ManualTexts {
@@ -113,7 +115,10 @@ QStringList sourceLiterals(const QString &s)
 void ProgramTexts::add(const QStringList &literals)
 {
     static const QRegularExpression placeholder(QStringLiteral("%\\d{1,2}"));
-    for (const QString &text : literals) {
+    for (const QString &literal : literals) {
+        // A rich-text literal ("<h3>Auto EQ Source Curve</h3>") shows as its plain text.
+        const QString text = Qt::mightBeRichText(literal) ? shownText(QTextDocumentFragment::fromHtml(literal).toPlainText())
+                                                          : literal;
         QString letters = text;
         letters.remove(placeholder);
         if (std::count_if(letters.cbegin(), letters.cend(), [](QChar c) { return c.isLetter(); }) < 2)
