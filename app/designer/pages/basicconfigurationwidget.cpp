@@ -51,9 +51,6 @@ namespace {
 using Connector = ZanGui::UiPresetConnector;
 
 constexpr Zan::PresetTypeId CrossoverPresetTypeId = 4000;
-// The impulse start is the first whole sample within 20 dB of the energy's peak, which puts it up to a
-// few samples before the sound's arrival; a distance within one step of the ms box of it matches.
-constexpr double ImpulseStartToleranceMs = 0.1;
 
 const Zan::TIBAddr &copiedValues()
 {
@@ -419,7 +416,7 @@ void BasicConfigurationWidget::updateMicDistanceStyle()
     const QList<QWidget *> boxes{m_distanceFt, m_distanceM, m_distanceMs};
     if (n > 0 && start != std::numeric_limits<double>::max()) {
         const double ms = m_distanceMs->value();
-        const bool beyondStart = ms > start + ImpulseStartToleranceMs;
+        const bool beyondStart = ms > start + Qel::MeasurementListModel::ImpulseStartToleranceMs;
         const bool violated = ms < start - 2.0 || beyondStart;
         QString toolTip;
         if (beyondStart)
