@@ -21,6 +21,7 @@
 #include "app/common/systemmodule.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/cuscon/manager.h"
+#include "qel/project/projectschema.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
@@ -187,7 +188,7 @@ void StartMenus::showAbout()
     browser->setObjectName(QStringLiteral("aboutText"));
     browser->setOpenExternalLinks(true);
     browser->setFrameShape(QFrame::NoFrame);
-    browser->setHtml(text.arg(QCoreApplication::applicationVersion(), QString::number(8), QString::fromLatin1(qVersion()),
+    browser->setHtml(text.arg(QCoreApplication::applicationVersion(), QString::number(Qel::UserDddVersion), QString::fromLatin1(qVersion()),
                               organisation, application));
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);

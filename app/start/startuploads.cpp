@@ -17,6 +17,7 @@
 #include "qel/devicetypeids.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
+#include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/speakers/dsddddfacadebuiltinlib.h"
 #include "qel/speakers/dsddddfacadedddfile.h"
@@ -47,7 +48,6 @@ namespace {
 const QString DddSuffix = QStringLiteral("ddd");
 const QString UploadFileKey = QStringLiteral("dddUploadFnam");
 const QString BrowseFileKey = QStringLiteral("dddBrowseFnam");
-constexpr int SupportedDddVersion = 8;
 constexpr quint16 NoModelId = 0xFFFF;
 
 QString dddKind()
@@ -110,7 +110,7 @@ std::unique_ptr<const Qel::DbManager> StartUploads::openDddInternal(const QStrin
                "able to open the %6.</p>")
                 .arg(QFileInfo(file).fileName().toHtmlEscaped())
                 .arg(db->getFileVersion())
-                .arg(SupportedDddVersion)
+                .arg(Qel::UserDddVersion)
                 .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName(), dddKind()));
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "qel/preset/devamplifierchecks.h"
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devinputtypechecks.h"
+#include "qel/preset/firtiming.h"
 #include "qel/preset/devoutputchecks.h"
 #include "qel/preset/xoverlocks.h"
 #include "qel/preset/xoverpresetids.h"
@@ -115,6 +116,19 @@ void appendSoftRangeReports(const Zan::DPreset *preset, QList<PresetErrorReport>
     }
 }
 
+// The microphone cannot stand farther than the sound of any compensated output has travelled.
+void appendMicDistanceReports(const Zan::DPreset *preset, QList<PresetErrorReport> &reports)
+{
+    const TIAddr distance{DeviceTag, MeasurementMicDistanceTag};
+    if (!preset->hasAddress(distance))
+        return;
+    const int n = Zan::TreeItemAddressHelper::nOutputs(preset);
+    for (int i = 0; i < n; ++i) {
+        if (micDistanceExceedsMeasuredDelay(preset, i))
+            reports.append({PresetErrorReport::SoftRangeViolation, {distance, TIAddr{DeviceTag, OutputTag, i, MeasurementIdTag}}});
+    }
+}
+
 } // namespace
 
 bool checkXoverTypeConsistency(const Zan::DPreset *preset)
@@ -143,6 +157,7 @@ QList<Zan::PresetErrorReport> DeveloperPresetDescription::buildErrorReports(cons
     appendOutputMapReports(preset, reports);
     reports << xoverLockErrorReports(preset);
     appendSoftRangeReports(preset, reports);
+    appendMicDistanceReports(preset, reports);
     reports << checkAmplifierCharacteristicConsistency(preset);
     return reports;
 }

@@ -70,6 +70,19 @@ void updateAutoPreFirDelay(Zan::DPreset *preset, int output)
     preset->writeValue(preAddress, int(samples), false);
 }
 
+bool micDistanceExceedsMeasuredDelay(const Zan::DPreset *preset, int output)
+{
+    const Zan::TIAddr fir = firAddress(output);
+    const int measurementId = preset->readValue(outputAddress(output).child(Zan::MeasurementIdTag)).toInt();
+    const Zan::TIAddr measurementDelay{Zan::ContextTag, Zan::MeasurementDelayTag, measurementId};
+    if (measurementId <= 0 || !preset->readValue(fir.child(Zan::ActiveTag)).toBool()
+        || !preset->readValue(fir.child(Zan::EqualizeMeasurementTag)).toBool() || !preset->hasAddress(measurementDelay))
+        return false;
+    const double travelMs =
+        1000 * preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::MeasurementMicDistanceTag}).toDouble() / SpeedOfSoundMPerS;
+    return preset->readValue(measurementDelay).toDouble() - travelMs < -MicDistanceToleranceMs;
+}
+
 void updateOutputDelay(Zan::DPreset *preset, int output)
 {
     Zan::TreeItem *item = preset->itemForAddress(outputAddress(output));

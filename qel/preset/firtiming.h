@@ -32,4 +32,12 @@ void updateAutoPreFirDelay(Zan::DPreset *preset, int output);
 // delay := pre-fir-delay + post-fir-delay.
 void updateOutputDelay(Zan::DPreset *preset, int output);
 
+// How far, in ms, the microphone may seem to stand beyond the measured delay before the output's
+// FIR cannot take it: the measured delay is the impulse's energy centre, at or after the arrival.
+constexpr double MicDistanceToleranceMs = 0.1;
+// True when the active FIR of the output compensates a measurement the context knows whose measured
+// delay is shorter than the microphone's travel time (beyond the tolerance): the loudspeaker would
+// have to sound before it is fed, which neither the pre-FIR delay nor the FIR's taps can give.
+bool micDistanceExceedsMeasuredDelay(const Zan::DPreset *preset, int output);
+
 } // namespace Qel

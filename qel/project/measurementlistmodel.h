@@ -42,6 +42,9 @@ public:
     double computedDelayForId(int id) const;
     // Where the impulse rises within 20 dB of its peak, in ms; computed once per id.
     double computedImpulseStartForId(int id) const;
+    // That first whole sample within 20 dB lies up to a few samples before the sound's arrival: a
+    // microphone distance (as a travel time) within this many ms beyond the start still matches it.
+    static constexpr double ImpulseStartToleranceMs = 0.1;
     // The voltage the measurement was taken at; 2.83 when unknown.
     double measurementVoltageForId(int id) const;
 

@@ -11,6 +11,11 @@ namespace Qel {
 // table; it marks files whose signature covers the measurements too.
 constexpr int ProjectFileVersion = 9;
 
+// The device definition data version the user is told: the About box, the Export DDD filter and the
+// messages about a DDD this program cannot read. It names the format, which version 9 left as it was;
+// a reader that needs the signature rule checks the file's own file_version (ProjectFileVersion).
+constexpr int UserDddVersion = 8;
+
 // The signature of a definition file (projectsignature.h, stored in project_settings.ddd_signature) is
 // HMAC-SHA-256 over these bytes. Every field is a u32 little-endian byte count and the value: integers
 // as int64 little-endian (8 bytes), reals as IEEE-754 double little-endian (8 bytes), text as UTF-8,

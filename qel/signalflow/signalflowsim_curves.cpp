@@ -125,7 +125,8 @@ SignalFlowSimPrivate::Recipe SignalFlowSimPrivate::recipeFor(const FullCurveId &
                                          {Stage::ChannelEq, o},
                                          {Stage::Fir, o},
                                          {Stage::OutputDelay, o},
-                                         {Stage::GainPolarity, o}});
+                                         {Stage::GainPolarity, o},
+                                         {Stage::AmplifierGain, o}});
                 recipe.push_back(std::move(term));
             }
             return recipe;
@@ -151,7 +152,8 @@ SignalFlowSimPrivate::Recipe SignalFlowSimPrivate::recipeFor(const FullCurveId &
                  {Stage::ChannelEq, c},
                  {Stage::Fir, c},
                  {Stage::OutputDelay, c},
-                 {Stage::GainPolarity, c}}};
+                 {Stage::GainPolarity, c},
+                 {Stage::AmplifierGain, c}}};
     case Crossover:
         return {{{Stage::Iir, c}, {Stage::Target, c}}};
     default:

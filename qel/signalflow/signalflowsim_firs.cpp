@@ -9,7 +9,9 @@
 #include "zan/filters/crossoverconfig.h"
 #include "zan/filters/firfilter.h"
 #include "zan/futures/futurehelpers.h"
+#include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
+#include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
@@ -90,6 +92,10 @@ void SignalFlowSimPrivate::startDesign(int output)
     bool designable = target && measurement->isValid() && feed->isValid();
     try {
         config = Zan::crossoverConfigFromItem(childOf(outputItem(output), Zan::CrossoverFirTag));
+        // The same travel time as the automatic pre-FIR delay takes off the measured delay.
+        const Zan::TIAddr micDistance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
+        if (m_preset->hasAddress(micDistance))
+            config.measurementTravelTime = m_preset->readValue(micDistance).toDouble() / SpeedOfSoundMPerS;
     } catch (const Zan::Exception &e) {
         qCWarning(lcSignalFlow) << "Signal flow: the crossover FIR settings of output" << output << "are not usable:" << e.message();
         designable = false;

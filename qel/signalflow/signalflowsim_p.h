@@ -53,6 +53,7 @@ public:
         ChannelEq,
         OutputDelay,
         GainPolarity,
+        AmplifierGain, // the amplifier behind the output, which the FIR's source counts in as well
         Fir,
         Target,
     };

@@ -68,6 +68,11 @@ void SignalFlowSimPrivate::onAddressChanged(const Zan::TIAddr &address, bool str
         }
     } else if (tag == Zan::XoverLockTag) {
         onLockChanged(address.relativeFromLevel(1), structural);
+    } else if (tag == Zan::MeasurementMicDistanceTag) {
+        // The designs take the microphone's travel time out of their measurements.
+        const QList<int> outputs = m_firs.keys();
+        for (const int output : outputs)
+            redesignFir(output);
     }
 }
 
@@ -102,6 +107,8 @@ void SignalFlowSimPrivate::onOutputChanged(int output, const Zan::TIAddr &relati
         invalidateStage({Stage::Measurement, output});
     } else if (tag == Zan::ExtGainTag || tag == Zan::PreFirDelayTag) {
         invalidateStage({Stage::Feed, output});
+        if (tag == Zan::ExtGainTag)
+            invalidateStage({Stage::AmplifierGain, output});
     } else if (tag == Zan::DelayTag) {
         invalidateStage({Stage::OutputDelay, output});
     } else if (tag == Zan::GainTag || tag == Zan::PhaseInversionTag) {

@@ -82,6 +82,8 @@ std::shared_ptr<const FlowStage> SignalFlowSimPrivate::buildStage(const StageKey
             return gainDelayPolarity(outputItem(c), Zan::GainTag, QString(), true);
         case Stage::Feed:
             return gainDelayPolarity(outputItem(c), Zan::ExtGainTag, Zan::PreFirDelayTag, false);
+        case Stage::AmplifierGain:
+            return gainDelayPolarity(outputItem(c), Zan::ExtGainTag, QString(), false);
         case Stage::Measurement: {
             const int id = int(numberOr(outputItem(c), Zan::MeasurementIdTag, 0.0));
             slot.measurement.clear();

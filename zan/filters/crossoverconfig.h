@@ -16,6 +16,9 @@ struct CrossoverConfig
     bool applyIrWindow = true;         // window the impulse (automatically unless iRWindow is given)
     std::vector<float> iRWindow;       // a given window of exactly nTaps values, or empty
     bool useOptimizer = false;         // refine the taps with a Nelder-Mead search
+    // s: the sound's travel time from the loudspeaker to the microphone. The measured phase is taken
+    // less this delay, so the FIR is not asked to undo the air between them.
+    double measurementTravelTime = 0.0;
 };
 
 } // namespace Zan

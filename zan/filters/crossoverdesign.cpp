@@ -157,6 +157,16 @@ arma::cx_vec loudspeakerResponse(const arma::cx_vec &measured, double binHz, con
     return response;
 }
 
+// The measured response advanced by the microphone's travel time: only the loudspeaker's own delay stays.
+arma::cx_vec withoutTravelTime(arma::cx_vec measured, double omegaStep, double travelTimeS)
+{
+    if (travelTimeS != 0.0) {
+        for (arma::uword i = 0; i < measured.n_elem; ++i)
+            measured[i] *= std::polar(1.0, static_cast<double>(i) * omegaStep * travelTimeS);
+    }
+    return measured;
+}
+
 arma::fvec impulseWindow(const CrossoverConfig &config, double impulseOffsetSamples, double sampleRateHz)
 {
     if (!config.applyIrWindow)
@@ -201,7 +211,8 @@ std::unique_ptr<FirFilter> FirFilter::buildCrossover(const std::vector<std::comp
     double impulseOffset = 0.0;
     const bool equalize = config.equalizeMeasurement && !measurement.empty();
     if (equalize) {
-        const arma::cx_vec measured = resample(measurement, measurementMeta, computationMeta);
+        const arma::cx_vec measured = withoutTravelTime(resample(measurement, measurementMeta, computationMeta),
+                                                        omegaStep, config.measurementTravelTime);
         impulseOffset = curveOffset_samples(measured);
         distortion = loudspeakerResponse(measured, binHz, config);
         mixed /= distortion;

@@ -146,7 +146,7 @@ void ProjectManagementUI::exportDdd()
     const QString proposal = QDir(existingStart(m_dddExportDir.absolutePath())).absoluteFilePath(currentProjectTitle());
     const QString suffix = QStringLiteral("ddd");
     const QString file = saveFileChooser()(window(), tr("Export DDD"), proposal,
-                                           tr("Device Definition Data v%1 (*.%2)").arg(Qel::ProjectFileVersion).arg(suffix));
+                                           tr("Device Definition Data v%1 (*.%2)").arg(Qel::UserDddVersion).arg(suffix));
     if (file.isEmpty())
         return;
     m_dddExportDir = QFileInfo(file).absoluteDir();

@@ -193,7 +193,7 @@ void MeasurementInfoDisplay::updateDistanceRelatedValues()
         setState(Warning, tr("The sampling data of this measurement do not match\nthe current preset (%1 kHz, %2 "
                              "samples).\nIt will be interpolated for FIR calculation.")
                               .arg(oneDecimal(presetRate / 1000), QString::number(Zan::StandardGridBins)));
-    else if (m_distanceMs > m_startMs)
+    else if (m_distanceMs > m_startMs + Qel::MeasurementListModel::ImpulseStartToleranceMs)
         setState(Warning, tr("The detected offset is smaller than\nthe specified microphone distance."));
     else
         setState(Check, QString());

@@ -416,9 +416,10 @@ void BasicConfigurationWidget::updateMicDistanceStyle()
     const QList<QWidget *> boxes{m_distanceFt, m_distanceM, m_distanceMs};
     if (n > 0 && start != std::numeric_limits<double>::max()) {
         const double ms = m_distanceMs->value();
-        const bool violated = ms < start - 2.0 || ms > start;
+        const bool beyondStart = ms > start + Qel::MeasurementListModel::ImpulseStartToleranceMs;
+        const bool violated = ms < start - 2.0 || beyondStart;
         QString toolTip;
-        if (start < ms)
+        if (beyondStart)
             toolTip = tr("Are you sure that this value is correct?\nIt is greater than the calculated Impulse Start.\n"
                          "The Measurement Mic Distance distance is needed\nfor latency normalisation in the FIR algorithm.");
         else if (ms < start - 2.0)

@@ -56,6 +56,10 @@ QString reportText(const Zan::PresetErrorReport &report)
     } else if (report.kind == Zan::PresetErrorReport::SoftRangeViolation && !tag.isEmpty()) {
         if (tag == QLatin1String("target-delay"))
             return QStringLiteral("\"Target Latency\" (Out %1) is out of range.").arg(outputNumber(report.addresses.first()));
+        if (tag == QLatin1String("measurement-mic-distance"))
+            return ResourceOverviewWidget::tr("\"Measurement Dist.\" is farther than the measured delay of Out %1: its FIR "
+                                              "cannot reach the target latency.")
+                .arg(outputNumber(report.addresses.last()));
         return report.addresses.first().toString() + QStringLiteral(" out of recommended range.");
     }
     QString text = ResourceOverviewWidget::tr("Preset Error Code %1").arg(report.kind);

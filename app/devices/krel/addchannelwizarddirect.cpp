@@ -8,6 +8,7 @@
 #include "qel/devicetypeids.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/project/dbmanager.h"
+#include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/xoverpresetlistmodel.h"
 #include "qel/project/xoverpresetmimedata.h"
@@ -29,7 +30,6 @@
 namespace KrelCon {
 namespace {
 
-constexpr int SupportedDddVersion = 8;
 constexpr Zan::VendorId FamilyVendor = Zan::VendorId(4);
 constexpr int FamilyDeviceType = Qel::Dti::KrelAmp;
 
@@ -115,7 +115,7 @@ std::unique_ptr<Qel::DbManager> AddChannelWizardDirect::openDddInternal(const QS
                      .replace(QLatin1String("%6"), kind)
                      .arg(QDir(fileName).dirName())
                      .arg(db->getFileVersion())
-                     .arg(SupportedDddVersion)
+                     .arg(Qel::UserDddVersion)
                      .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName()));
         return nullptr;
     default:

@@ -1,6 +1,7 @@
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/developerpresets.h"
 #include "support/settablepresetcontext.h"
+#include "zan/preset/preseterrorreport.h"
 
 #include <QSignalSpy>
 
@@ -176,3 +177,35 @@ TEST_F(RecommendedRanges, PresetAnnouncesTheRangesAWriteChanges)
 }
 
 } // namespace
+
+// The measured delay less the microphone's travel time is what the loudspeaker adds; it cannot be
+// negative, so a microphone set farther than the sound has travelled is reported with the output.
+TEST_F(RecommendedRanges, AMicrophoneFartherThanTheMeasuredDelayIsReported)
+{
+    const Zan::PresetErrorReport farther{Zan::PresetErrorReport::SoftRangeViolation,
+                                         {TIAddr::fromString(QStringLiteral("/device/measurement-mic-distance")),
+                                          TIAddr::fromString(output(0, "measurement-id"))}};
+    const struct
+    {
+        double delayMs;
+        double distanceM;
+        bool active;
+        bool reported;
+    } cases[] = {
+        {5.83, 2.00, true, false}, // 5.827 ms of air: the measured delay matches
+        {2.9, 1.00, true, false},  // 2.914 ms, within the tolerance
+        {0.0, 0.00, true, false},
+        {5.83, 1.50, true, false}, // nearer: the loudspeaker's own 1.46 ms, which the FIR and pre-delay take
+        {5.83, 2.50, true, true},
+        {2.9, 1.50, true, true},
+        {0.0, 0.50, true, true},
+        {5.83, 2.50, false, false}, // no FIR that compensates the measurement
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delayMs << " ms at " << c.distanceM << " m, active " << c.active);
+        context->setMeasurementDelay(1, c.delayMs);
+        setRaw(preset.get(), "/device/measurement-mic-distance", c.distanceM);
+        setRaw(preset.get(), output(0, "crossover-fir/active"), c.active);
+        EXPECT_EQ(preset->errorReports().contains(farther), c.reported);
+    }
+}

@@ -12,6 +12,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/filters/biquadfilter.h"
 #include "zan/filters/firfilter.h"
+#include "zan/filters/iirfilter.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/treefunctions.h"
@@ -26,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <cmath>
 #include <future>
 
@@ -724,4 +728,113 @@ TEST_F(SignalFlowSimTest, ItemsWithoutADesignGiveEmptyCurvesAndNoFir)
     EXPECT_TRUE(log.has(QtWarningMsg, {"Signal flow", "FIR of output", "1", "cannot be designed"})) << log.text().toStdString();
     // Unaffected curves are whole.
     EXPECT_FALSE(sim->getIrregularCurve(FullCurveId(2, 1, 1)).first.isEmpty());
+}
+
+// The FIR designs of a two-way crossover with speaker compensation, from measurements that carry the
+// air between loudspeaker and microphone: each way's FIR with its measurement, and the output's total,
+// reach the target level along the crossover target over the way's pass band.
+TEST_F(SignalFlowSimTest, CompensatingFirsFollowTheTargetWhateverTheAirBeforeTheMicrophone)
+{
+    constexpr double SoundMPerS = 343.21462268256795;
+    constexpr double TargetSpl = 100.0;
+    constexpr double AmplifierGainDb = 26.0;
+    const auto pascal = [](double spl) { return 2e-5 * std::pow(10.0, spl / 20.0); };
+    const auto splOf = [](std::complex<double> v) { return 20.0 * std::log10(std::abs(v) / 2e-5); };
+    const IirFilter lowPass(1800.0, FilterLowPass, CharLinkwitzRiley, 4, StandardGrid);
+    const IirFilter highPassOnly(1800.0, FilterHighPass, CharLinkwitzRiley, 4, StandardGrid);
+    const IirFilter tweeterTop(20000.0, FilterLowPass, CharButterworth, 2, StandardGrid);
+    const auto lowPassTarget = [&](double w) { return lowPass.valueAt(w); };
+    const auto highPassTarget = [&](double w) { return highPassOnly.valueAt(w) * tweeterTop.valueAt(w); };
+    const IirFilter wooferBass(45.0, FilterHighPass, CharButterworth, 2, StandardGrid);
+    const IirFilter wooferTop(4000.0, FilterLowPass, CharButterworth, 2, StandardGrid);
+    const IirFilter tweeterBass(900.0, FilterHighPass, CharButterworth, 2, StandardGrid);
+    const struct Way
+    {
+        std::function<std::complex<double>(double)> loudspeaker; // Pa at omega, without the air
+        std::function<std::complex<double>(double)> target;
+        double fromHz, toHz;
+    } flat[] = {{[&](double) { return std::complex<double>(pascal(94.0)); }, lowPassTarget, 100.0, 1800.0},
+                {[&](double) { return std::complex<double>(pascal(94.0)); }, highPassTarget, 1800.0, 16000.0}},
+      twoWay[] = {// The woofer's bass lift ripples below about 600 Hz (see the crossover design's own test).
+                  {[&](double w) { return pascal(90.0) * wooferBass.valueAt(w) * wooferTop.valueAt(w); }, lowPassTarget,
+                   700.0, 1800.0},
+                  {[&](double w) { return pascal(96.0) * tweeterBass.valueAt(w); }, highPassTarget, 1800.0, 16000.0}};
+    const struct
+    {
+        const char *name;
+        const Way *ways;
+    } sets[] = {{"flat", flat}, {"two-way", twoWay}};
+
+    for (int o = 0; o < 2; ++o) {
+        const QString fir = QStringLiteral("/device/output[%1]/crossover-fir").arg(o);
+        setCount(fir, "eq", 0);
+        set(fir + "/active", true);
+        set(fir + "/algorithm-id", 0);
+        set(fir + "/equalize-measurement", true);
+        set(fir + "/target-delay", 5.0);
+        set(fir + "/target-spl", TargetSpl);
+        set(fir + "/low-pass-only", o == 0);
+        set(fir + "/use-optimizer", false);
+        set(fir + "/ir-windowing", 1);
+        set(fir + "/smoothing-oct-fraction", 3.0);
+        // The woofer's high pass is left out by low-pass-only; the tweeter's low pass lies far above.
+        for (int edge : {0, 1}) {
+            const bool tweeterTop = o == 1 && edge == 1;
+            set(fir + QStringLiteral("/order[%1]").arg(edge), tweeterTop ? 2 : 4);
+            set(fir + QStringLiteral("/characteristic[%1]").arg(edge), int(tweeterTop ? CharButterworth : CharLinkwitzRiley));
+            set(fir + QStringLiteral("/frequency[%1]").arg(edge), tweeterTop ? 20000.0 : 1800.0);
+        }
+        set(QStringLiteral("/device/output[%1]/extgain").arg(o), AmplifierGainDb);
+    }
+    const double step = StandardGrid.omegaStep();
+    for (const auto &set_ : sets) {
+        for (const double travelMs : {0.0, 2.9, 5.83}) {
+            for (int o = 0; o < 2; ++o) {
+                QVector<std::complex<float>> values(int(StandardGrid.nSamples()));
+                for (int k = 0; k < values.size(); ++k) {
+                    const std::complex<double> air = std::polar(1.0, -k * step * travelMs / 1000.0);
+                    values[k] = std::complex<float>(set_.ways[o].loudspeaker(k * step) * air / pascal(AmplifierGainDb) * 2e-5);
+                }
+                const int row = measurements->addMeasurement(QStringLiteral("%1 %2 %3").arg(set_.name).arg(travelMs).arg(o),
+                                                             {values, StandardGrid});
+                set(QStringLiteral("/device/output[%1]/measurement-id").arg(o), measurements->index(row, 0).data().toInt());
+            }
+            set("/device/measurement-mic-distance", travelMs / 1000.0 * SoundMPerS);
+            for (const int taps : {512, 1024}) {
+                SCOPED_TRACE(testing::Message() << set_.name << ", " << travelMs << " ms, " << taps << " taps");
+                for (int o = 0; o < 2; ++o)
+                    set(QStringLiteral("/device/output[%1]/crossover-fir/taps").arg(o), taps);
+                startSim();
+                const QList<FullCurveId> ids{{Qel::Fir, Qel::OutputSide, 0}, {Qel::Fir, Qel::OutputSide, 1},
+                                             {Qel::PreFir, Qel::OutputSide, 0}, {Qel::PreFir, Qel::OutputSide, 1},
+                                             {Qel::Net, Qel::OutputSide, 0}, {Qel::Net, Qel::OutputSide, 1}};
+                ASSERT_TRUE(compute(ids));
+                for (int o = 0; o < 2; ++o) {
+                    const std::shared_ptr<const FirFilter> designed = sim->getFirFilter(FullCurveId(Qel::Fir, Qel::OutputSide, o));
+                    ASSERT_TRUE(designed);
+                    const std::vector<std::complex<float>> firValues = designed->getVector();
+                    const QVector<std::complex<float>> source = sim->getCurve(FullCurveId(Qel::PreFir, Qel::OutputSide, o)).first;
+                    const QVector<std::complex<float>> total = sim->getCurve(FullCurveId(Qel::Net, Qel::OutputSide, o)).first;
+                    ASSERT_EQ(firValues.size(), std::size_t(source.size()));
+                    ASSERT_EQ(total.size(), source.size());
+                    double reachedWorst = 0.0;
+                    double totalWorst = 0.0;
+                    for (int k = 1; k < source.size(); ++k) {
+                        const double hz = k * 48000.0 / 16384;
+                        if (hz < set_.ways[o].fromHz || hz > set_.ways[o].toHz)
+                            continue;
+                        const double wanted = TargetSpl + 20.0 * std::log10(std::abs(set_.ways[o].target(k * step)));
+                        const double reached = splOf(std::complex<double>(firValues[k]) * std::complex<double>(source.at(k)));
+                        reachedWorst = std::max(reachedWorst, std::abs(reached - wanted));
+                        totalWorst = std::max(totalWorst, std::abs(splOf(total.at(k)) - wanted));
+                    }
+                    EXPECT_LT(reachedWorst, 0.5) << "output " << o;
+                    EXPECT_LT(totalWorst, 0.5) << "output " << o << ": the total reads another level";
+                    if (std::getenv("CORVANA_PRINT_DEVIATIONS"))
+                        std::printf("%-8s %5.2f ms %5d taps out %d: %7.3f dB, total %7.3f dB\n", set_.name, travelMs, taps, o,
+                                    reachedWorst, totalWorst);
+                }
+            }
+        }
+    }
 }

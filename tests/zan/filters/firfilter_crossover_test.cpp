@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -217,6 +219,82 @@ TEST(FirFilterCrossoverTest, SearchBendsTheTapsButNotTheirEnds)
         largestChange = std::max(largestChange, std::abs(a[i] - b[i]));
     EXPECT_GT(largestChange, 0.0f);
     EXPECT_LT(largestChange, 0.1f * std::abs(a[peakIndex(a)]));
+}
+
+// A loudspeaker way as the microphone hears it: its response in pascals, delayed by the air between.
+struct MeasuredWay
+{
+    const char *name;
+    std::function<std::complex<double>(double)> loudspeaker; // Pa at omega, without the air
+    std::function<std::complex<double>(double)> target;      // the crossover target of the way
+    bool lowPassOnly;
+    double fromHz; // the way's pass band, where the sum must follow the target
+    double toHz;
+};
+
+double pascalAt(double spl)
+{
+    return 2e-5 * std::pow(10.0, spl / 20.0);
+}
+
+// The largest deviation in dB of the way's FIR with its measurement from the target at targetSpl,
+// over the way's pass band.
+double largestDeviationDb(const MeasuredWay &way, double travelS, int nTaps)
+{
+    constexpr double TargetSpl = 100.0;
+    std::vector<std::complex<float>> measurement(Grid.nSamples());
+    const double step = Grid.omegaStep();
+    for (std::size_t i = 0; i < measurement.size(); ++i)
+        measurement[i] = std::complex<float>(way.loudspeaker(i * step) * std::polar(1.0, -double(i) * step * travelS));
+    Zan::CrossoverConfig config;
+    config.nTaps = nTaps;
+    config.targetDelay = 0.005;
+    config.targetSpl = TargetSpl;
+    config.lowPassOnly = way.lowPassOnly;
+    config.measurementTravelTime = travelS;
+    const FunctionTarget target(way.target);
+    const auto fir = FirFilter::buildCrossover(measurement, Grid, config, target, Grid);
+    const std::vector<std::complex<float>> response = fir->getVector();
+    double largest = 0.0;
+    for (std::size_t i = 1; i < response.size(); ++i) {
+        const double hz = i * step / omegaOf(1.0);
+        if (hz < way.fromHz || hz > way.toHz)
+            continue;
+        const double reached = dB(std::complex<double>(response[i]) * std::complex<double>(measurement[i]) / pascalAt(0.0));
+        largest = std::max(largest, std::abs(reached - TargetSpl - dB(way.target(i * step))));
+    }
+    return largest;
+}
+
+TEST(FirFilterCrossoverTest, MeasuredWaysFollowTheirTargetWhateverTheAirBetween)
+{
+    const Zan::IirFilter lowPass(1800.0, Zan::FilterLowPass, Zan::CharLinkwitzRiley, 4, Grid);
+    const Zan::IirFilter highPass(1800.0, Zan::FilterHighPass, Zan::CharLinkwitzRiley, 4, Grid);
+    const Zan::IirFilter wooferBass(45.0, Zan::FilterHighPass, Zan::CharButterworth, 2, Grid);
+    const Zan::IirFilter wooferTop(4000.0, Zan::FilterLowPass, Zan::CharButterworth, 2, Grid);
+    const Zan::IirFilter tweeterBass(900.0, Zan::FilterHighPass, Zan::CharButterworth, 2, Grid);
+    const auto lp = [&](double w) { return lowPass.valueAt(w); };
+    const auto hp = [&](double w) { return highPass.valueAt(w); };
+    // The design lifts the woofer's bass roll-off up to its hold level, 10 dB under the peak; whatever the
+    // tap count that lift ripples into the band below about 600 Hz, so the woofer is judged from 700 Hz.
+    const MeasuredWay ways[] = {
+        {"flat 94 dB, low pass", [](double) { return std::complex<double>(pascalAt(94.0)); }, lp, true, 100.0, 1800.0},
+        {"flat 94 dB, high pass", [](double) { return std::complex<double>(pascalAt(94.0)); }, hp, false, 1800.0,
+         16000.0},
+        {"woofer", [&](double w) { return pascalAt(90.0) * wooferBass.valueAt(w) * wooferTop.valueAt(w); }, lp, true,
+         700.0, 1800.0},
+        {"tweeter", [&](double w) { return pascalAt(96.0) * tweeterBass.valueAt(w); }, hp, false, 1800.0, 16000.0},
+    };
+    for (const MeasuredWay &way : ways) {
+        for (const double travelMs : {0.0, 2.9, 5.83}) {
+            for (const int nTaps : {512, 1024}) {
+                const double deviation = largestDeviationDb(way, travelMs / 1000.0, nTaps);
+                if (std::getenv("CORVANA_PRINT_DEVIATIONS"))
+                    std::printf("%-22s %5.2f ms %5d taps: %7.3f dB\n", way.name, travelMs, nTaps, deviation);
+                EXPECT_LT(deviation, 0.5) << way.name << ", " << travelMs << " ms, " << nTaps << " taps";
+            }
+        }
+    }
 }
 
 } // namespace

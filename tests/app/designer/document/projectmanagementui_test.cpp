@@ -5,6 +5,7 @@
 #include "support/projecttestsupport.h"
 #include "support/syncrecordingvfs.h"
 
+#include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 
 #include <QAction>
@@ -490,10 +491,10 @@ TEST_F(ProjectFilesTest, DefinitionExportProposesTheTitleAndReportsAFailureOnce)
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_TRUE(Qel::DbManager::makeReadonlyDbManager(repository(), ddd)->verifyDddSignature());
     EXPECT_TRUE(ui->projectFnam().isEmpty()); // the export is no save
-    // The filter names the version of the files the export writes.
+    // The filter names the DDD version the About box names, whatever file version the export writes.
     const QString written = SqlTestConnection(ddd).value(QStringLiteral("SELECT file_version FROM project_settings")).toString();
-    ASSERT_FALSE(written.isEmpty());
-    EXPECT_EQ(offeredFilter, QStringLiteral("Device Definition Data v%1 (*.ddd)").arg(written));
+    EXPECT_EQ(written, QString::number(Qel::ProjectFileVersion));
+    EXPECT_EQ(offeredFilter, QStringLiteral("Device Definition Data v8 (*.ddd)"));
 
     chosen << file(QStringLiteral("missing/Hall.ddd"));
     prompter.answer(QStringLiteral("OK"));

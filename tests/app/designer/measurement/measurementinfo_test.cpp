@@ -75,6 +75,31 @@ TEST_F(MeasurementInfoTest, DistanceAndGridDecideTheIcon)
     EXPECT_NE(display.toolTip().indexOf(QStringLiteral("(96.0 kHz, 8193 samples)")), -1);
 }
 
+// A pure delay at the distance it stands for: its impulse start lies a little before the arrival, and
+// that is no reason to doubt the distance.
+TEST_F(MeasurementInfoTest, TheDistanceOfAPureDelayMatchesIt)
+{
+    Qel::MeasurementListModel *model = manager->measurementListModel();
+    MeasurementInfoDisplay display(model, working());
+    const struct
+    {
+        double delayMs;
+        double distanceMs;
+        MeasurementInfoDisplay::MeasurementState state;
+    } cases[] = {
+        {5.83, 5.83, MeasurementInfoDisplay::Check},
+        {5.83, 2000.0 / 343.21462268256795, MeasurementInfoDisplay::Check}, // 2.00 m
+        {2.9, 2.9, MeasurementInfoDisplay::Check},
+        {5.83, 6.0, MeasurementInfoDisplay::Warning},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delayMs << " ms measured, " << c.distanceMs << " ms of distance");
+        display.setMeasurementRow(addRow(QStringLiteral("Delay %1").arg(c.delayMs), delayed(48000, 8193, c.delayMs)));
+        display.setMeasurementDistance(c.distanceMs);
+        EXPECT_EQ(display.state(), c.state);
+    }
+}
+
 TEST_F(MeasurementInfoTest, VoltageIsWrittenOnlyByTheUser)
 {
     Qel::MeasurementListModel *model = manager->measurementListModel();

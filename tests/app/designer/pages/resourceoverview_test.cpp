@@ -57,6 +57,9 @@ TEST(ResourceMessageTest, ReportsReadByCodeAndTag)
          QStringLiteral("Inconsistent latency value on Out 3")},
         {{Report::SoftRangeViolation, {at("/device/output[0]/target-delay")}},
          QStringLiteral("\"Target Latency\" (Out 1) is out of range.")},
+        {{Report::SoftRangeViolation, {at("/device/measurement-mic-distance"), at("/device/output[1]/measurement-id")}},
+         QStringLiteral("\"Measurement Dist.\" is farther than the measured delay of Out 2: its FIR cannot reach the "
+                        "target latency.")},
         {{Report::SoftRangeViolation, {at("/device/output[1]/gain")}},
          at("/device/output[1]/gain").toString() + QStringLiteral(" out of recommended range.")},
         {{Report::Inconsistency, {at("/device/output[1]/gain"), at("/device/input[0]/gain")}},

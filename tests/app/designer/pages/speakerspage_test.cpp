@@ -192,9 +192,9 @@ TEST_F(SpeakersPageTest, CopyTakesDelaysMeasurementsDistanceAndEqsButNoPreFirDel
 namespace {
 
 // A measurement whose impulse comes after a pure delay.
-int addDelayedMeasurement(Qel::MeasurementListModel *model, const QString &name, int delaySamples)
+int addDelayedMeasurement(Qel::MeasurementListModel *model, const QString &name, double delaySamples,
+                          int bins = 1025)
 {
-    const int bins = 1025;
     QVector<std::complex<float>> response(bins);
     for (int k = 0; k < bins; ++k)
         response[k] = std::polar(1.0f, float(-2.0 * M_PI * k * delaySamples / (2.0 * (bins - 1))));
@@ -228,7 +228,8 @@ TEST_F(SpeakersPageTest, DistanceIsJudgedAgainstTheEarliestImpulseStart)
     } cases[] = {
         {start - 1.0, false, plausible},
         {start - 1.95, false, plausible},
-        {start + 0.05, true, QStringLiteral("Are you sure that this value is correct?\nIt is greater")},
+        {start + 0.05, false, plausible}, // within the few samples the start lies before the arrival
+        {start + 0.15, true, QStringLiteral("Are you sure that this value is correct?\nIt is greater")},
         {start - 2.05, true, QStringLiteral("Are you sure that this value is correct?\nIt is over 2 ms less")},
     };
     for (const auto &c : cases) {
@@ -246,6 +247,38 @@ TEST_F(SpeakersPageTest, DistanceIsJudgedAgainstTheEarliestImpulseStart)
         p->measurementBox(o)->setCurrentIndex(list->rowById(0));
     p->distanceBoxMs()->setValue(start);
     EXPECT_TRUE(p->distanceBoxMs()->toolTip().isEmpty());
+}
+
+// A pure delay measured at the distance it stands for: its impulse start comes a little before the
+// arrival, and the distance must not be doubted for that.
+TEST_F(SpeakersPageTest, TheDistanceOfAPureDelayIsNotDoubted)
+{
+    const double soundMPerS = 343.21462268256795;
+    const struct
+    {
+        double delayMs;
+        double distanceM;
+        bool violated;
+    } cases[] = {
+        {5.83, 2.00, false},
+        {2000.0 / soundMPerS, 2.00, false},
+        {2.9, 1.00, false},
+        {5.83, 2.05, true},
+        {5.83, 1.20, true},
+    };
+    setOutputs(2);
+    Qel::MeasurementListModel *list = manager->measurementListModel();
+    BasicConfigurationWidget *p = make();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delayMs << " ms at " << c.distanceM << " m");
+        const int id = addDelayedMeasurement(list, QStringLiteral("Delay %1").arg(c.delayMs), c.delayMs * 48.0, 8193);
+        p->measurementBox(0)->setCurrentIndex(list->rowById(id));
+        p->measurementBox(1)->setCurrentIndex(list->rowById(id));
+        p->distanceBoxM()->setValue(c.distanceM);
+        EXPECT_EQ(p->distanceBoxMs()->property("isRangeViolated").toBool(), c.violated)
+            << "impulse start " << list->computedImpulseStartForId(id) << " ms, box " << p->distanceBoxMs()->value();
+        EXPECT_EQ(p->distanceBoxMs()->toolTip().startsWith(QStringLiteral("Are you sure")), c.violated);
+    }
 }
 
 // Each output keeps the measurement it holds while the list is read again, whether a new measurement
