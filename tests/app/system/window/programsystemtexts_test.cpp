@@ -316,12 +316,15 @@ TEST_F(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
         SCOPED_TRACE(label->text().toStdString());
         const QRect rect(label->mapTo(plot->canvas(), QPoint()) * drawn.devicePixelRatio(),
                          label->size() * drawn.devicePixelRatio());
-        const QColor background = drawn.pixelColor(rect.topLeft());
-        double best = 1.0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                best = std::max(best, contrast(drawn.pixelColor(x, y), background));
-        EXPECT_GE(best, 3.0);
+        // Text against what it is drawn on, wherever under the label the map shows the most: each corner.
+        for (const QPoint corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+            const QColor background = drawn.pixelColor(corner);
+            double best = 1.0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    best = std::max(best, contrast(drawn.pixelColor(x, y), background));
+            EXPECT_GE(best, 4.5) << "against " << qPrintable(background.name()) << " at " << corner.x() << "," << corner.y();
+        }
     }
     dialog->reject();
 }
