@@ -95,6 +95,23 @@ protected:
         return window;
     }
 
+    // The auto-EQ dialog of the window, shown. At 192 DPI the test's screen (800x600) is smaller than the
+    // dialog's design size, which a desktop screen holds: the dialog gets the room its layout asks for.
+    AutoEqDialog *openAutoEqDialog()
+    {
+        JovSystemWindow *window = open();
+        auto *dialog = window ? window->autoEqEditor()->findChild<AutoEqDialog *>() : nullptr;
+        if (!dialog)
+            return nullptr;
+        dialog->showForAutoEq(nullptr);
+        QCoreApplication::processEvents();
+        if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
+            dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+            QCoreApplication::processEvents();
+        }
+        return dialog;
+    }
+
     // A system of the built-in library added to the scenario, shown in the Device tab.
     static Qel::DeviceObject *addShown(JovSystemWindow *window, const char *systemId)
     {
@@ -124,18 +141,8 @@ TEST_F(SystemTextsTest, EveryEditorTabIsWholeAtTheOpeningSize)
 
 TEST_F(SystemTextsTest, ModelCurveEqHeadersAreWhole)
 {
-    JovSystemWindow *window = open();
-    ASSERT_TRUE(window);
-    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    AutoEqDialog *dialog = openAutoEqDialog();
     ASSERT_TRUE(dialog);
-    dialog->showForAutoEq(nullptr);
-    QCoreApplication::processEvents();
-    // At 192 DPI the test's screen (800x600) is smaller than the dialog's design size, which a desktop
-    // screen holds: the room its layout asks for.
-    if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
-        dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
-        QCoreApplication::processEvents();
-    }
     auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->isVisible());
@@ -159,11 +166,8 @@ TEST_F(SystemTextsTest, ModelCurveEqHeadersAreWhole)
 // The EQ table's rows hold their buttons: none reaches into the next row.
 TEST_F(SystemTextsTest, ModelCurveEqRowsHoldTheirButtons)
 {
-    JovSystemWindow *window = open();
-    ASSERT_TRUE(window);
-    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    AutoEqDialog *dialog = openAutoEqDialog();
     ASSERT_TRUE(dialog);
-    dialog->showForAutoEq(nullptr);
     auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
     ASSERT_TRUE(table);
     auto *model = qobject_cast<ZanGui::DynamicEqTableModel *>(table->model());
