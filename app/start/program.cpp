@@ -23,31 +23,6 @@
 
 namespace {
 
-void setUpLook(const QString &liveStylingFolder)
-{
-    QApplication::setStyle(new ZanGui::ProgramStyle);
-    if (!liveStylingFolder.isEmpty())
-        qCDebug(lcApp) << "Live styling dir set to" << liveStylingFolder;
-    // The scale is fixed here, from the screen and the font the platform gives.
-    AppStyleConfig::initPalette(liveStylingFolder);
-    QPalette palette = QGuiApplication::palette();
-    palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
-    QGuiApplication::setPalette(palette);
-    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
-
-    QFont font = QApplication::font();
-    const int oldSize = font.pixelSize();
-    font.setPixelSize(ZanGui::Scaler().px(12));
-    QApplication::setFont(font);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    qCDebug(lcApp) << "UI layout dimensions:" << "font size (px):" << oldSize << font.pixelSize()
-                   << ", logical dpi:" << (screen ? screen->logicalDotsPerInch() : 0.0)
-                   << ", scale factor:" << ZanGui::Scaler::factor;
-    // On the application, so that every top-level window has it: the designer, the dialogs without a
-    // parent, the boxes before the start window.
-    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
-}
-
 void addFonts()
 {
     const QDir programFolder(QCoreApplication::applicationDirPath());
@@ -78,6 +53,31 @@ Program::~Program()
 void Program::prepareApplication()
 {
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+}
+
+void Program::setUpLook(const QString &liveStylingFolder)
+{
+    QApplication::setStyle(new ZanGui::ProgramStyle);
+    if (!liveStylingFolder.isEmpty())
+        qCDebug(lcApp) << "Live styling dir set to" << liveStylingFolder;
+    // The scale is fixed here, from the screen and the font the platform gives.
+    AppStyleConfig::initPalette(liveStylingFolder);
+    QPalette palette = QGuiApplication::palette();
+    palette.setBrush(QPalette::All, QPalette::Link, QBrush(ZanGui::GlobalStyleParams::instance()->linkFontColor()));
+    QGuiApplication::setPalette(palette);
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
+
+    QFont font = QApplication::font();
+    const int oldSize = font.pixelSize();
+    font.setPixelSize(ZanGui::Scaler().px(12));
+    QApplication::setFont(font);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    qCDebug(lcApp) << "UI layout dimensions:" << "font size (px):" << oldSize << font.pixelSize()
+                   << ", logical dpi:" << (screen ? screen->logicalDotsPerInch() : 0.0)
+                   << ", scale factor:" << ZanGui::Scaler::factor;
+    // On the application, so that every top-level window has it: the designer, the dialogs without a
+    // parent, the boxes before the start window.
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
 }
 
 std::unique_ptr<Program> Program::setUp(const Options &options)

@@ -32,6 +32,9 @@ public:
 
     // What must precede the application object.
     static void prepareApplication();
+    // The application's look alone, as setUp makes it: the style, the palette, the scale computed from the
+    // screen's logical resolution and the application font, the pixel font of that scale, the style sheet.
+    static void setUpLook(const QString &liveStylingFolder);
     // Needs the application object; the start window is made hidden. Throws Zan::Exception when the
     // built-in device descriptions cannot be read.
     static std::unique_ptr<Program> setUp(const Options &options);

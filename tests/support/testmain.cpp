@@ -50,6 +50,10 @@ int main(int argc, char **argv)
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
 
+    // The offscreen screen's logical resolution is about 100 DPI of its own; a desktop's is 96, which the
+    // program's scale starts from. A registration that runs a suite at another (QT_FONT_DPI=192) keeps it.
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "96");
     QApplication app(argc, argv);
     // A one-processor machine gets a pool of one thread: suites run again with small pools (set by the
     // test registration) to show that no pool task waits for work queued behind it.

@@ -14,6 +14,10 @@ public:
 
     void setVisible(bool on) override;
     QList<QwtLegendData> legendData() const override;
+    // A line's swatch in the curve's colour, opaque and at least two pixels thick, on whole pixels: a
+    // curve not hovered is drawn weakened, and its 1-px line fell on two rows of an even-height icon at
+    // half strength each, too faint to tell the curve by.
+    QwtGraphic legendIcon(int index, const QSizeF &size) const override;
 };
 
 } // namespace ZanGui

@@ -10,6 +10,9 @@ namespace ZanGui {
 namespace {
 
 constexpr double ReadableRatio = 4.5;
+// A colour of this luminance, at 0.8 over rgb(51, 51, 51), is 3.3:1 from it.
+constexpr double MinLineLuminance = 0.3;
+constexpr int SaturationStep = 10;
 
 double linear(double channel)
 {
@@ -28,6 +31,16 @@ double contrastRatio(const QColor &a, const QColor &b)
     const double la = relativeLuminance(a);
     const double lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor lineColourOnDarkCanvas(const QColor &colour)
+{
+    QColor paled = colour;
+    for (int saturation = colour.hsvSaturation(); saturation > 0 && relativeLuminance(paled) < MinLineLuminance;) {
+        saturation = std::max(0, saturation - SaturationStep);
+        paled = QColor::fromHsv(colour.hsvHue(), saturation, colour.value(), colour.alpha());
+    }
+    return paled;
 }
 
 QColor readableTextColour(const QColor &background, const QColor &preferred)

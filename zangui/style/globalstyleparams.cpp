@@ -1,6 +1,7 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include "zangui/logging.h"
+#include "zangui/style/contrast.h"
 #include "zangui/style/kitstylehooks.h"
 
 #include <QCoreApplication>
@@ -128,7 +129,8 @@ QColor GlobalStyleParams::getColour(int n) const
 
 QColor GlobalStyleParams::getOctaveColour(int n, bool highlight) const
 {
-    return withHueShift(highlight ? m_octaveCycleHighlightColour : m_octaveCycleBaseColour, 45 * n);
+    // The cycle's blues and violets paled for the dark canvas the band curves are drawn on.
+    return lineColourOnDarkCanvas(withHueShift(highlight ? m_octaveCycleHighlightColour : m_octaveCycleBaseColour, 45 * n));
 }
 
 QwtLinearColorMap *GlobalStyleParams::buildMappingColorMap() const
@@ -185,7 +187,10 @@ QPen GlobalStyleParams::weakenPen(const QPen &pen)
     QColor colour = pen.color();
     colour.setAlphaF(std::max(0.0, colour.alphaF() - 0.2));
     weaker.setColor(colour);
-    weaker.setWidthF(std::max(0.0, pen.widthF() - 1.0));
+    // A pixel thinner, but never below one screen pixel: the style's 1-px curve at the program's scale
+    // (1.09 px at 96 DPI) left a tenth of a pixel, drawn as a faint trace. A hairline stays as it is.
+    const double width = pen.widthF();
+    weaker.setWidthF(std::max(std::min(width, 1.0), width - 1.0));
     return weaker;
 }
 

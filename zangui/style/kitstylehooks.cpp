@@ -2,6 +2,7 @@
 
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
+#include "zangui/style/contrast.h"
 #include "zangui/style/globalstyleparams.h"
 
 namespace ZanGui {
@@ -44,6 +45,12 @@ QColor KitStyleHooks::listenerObjectBorderActive() const
 {
     const GlobalStyleParams *s = style();
     return s ? s->listenerObjectBorderActive() : StyleHooks::listenerObjectBorderActive();
+}
+
+QColor KitStyleHooks::listenerColour(int k) const
+{
+    // Paler, not darker or of another hue, so that the series keeps its order of hues.
+    return lineColourOnDarkCanvas(StyleHooks::listenerColour(k));
 }
 
 QColor KitStyleHooks::eqCurveColourForListener(const QColor &listenerColour) const

@@ -14,6 +14,8 @@ public:
     QColor drawOnButtonColour() const override;
     QColor listenerObjectBorder() const override;
     QColor listenerObjectBorderActive() const override;
+    // The default series, lightened where its hue is dark (blue, violet, red) for the dark canvas.
+    QColor listenerColour(int k) const override;
     QColor eqCurveColourForListener(const QColor &listenerColour) const override;
     QPixmap padPixmapToSize(const QPixmap &pixmap, const QSize &size) const override;
     QColor alertFontColour() const override;

@@ -20,6 +20,8 @@ namespace {
 // Design pixels, grown with the program's scale.
 constexpr int PaddingPx = 10;
 constexpr int GapPx = 3;
+// Between the parts of a value line ("x = … | y = … | z = …").
+const QString PartSeparator = QStringLiteral(" | ");
 
 QPointF toPixels(const QPointF &p, const QwtScaleMap &xMap, const QwtScaleMap &yMap)
 {
@@ -39,6 +41,7 @@ PlotItemLabel::~PlotItemLabel() = default;
 void PlotItemLabel::setText(const QString &text, QwtText::TextFormat format)
 {
     m_text = QwtText(text, format);
+    m_format = format;
 }
 
 void PlotItemLabel::setNamedText(const QString &name, const QStringList &lines)
@@ -57,9 +60,24 @@ QString positionLine(const QVector3D &posM)
              locale.toString(double(posM.z()), 'f', 2));
 }
 
+QwtText PlotItemLabel::textWithin(double canvasWidthPx) const
+{
+    if (m_text.textSize().width() + ZanGui::Scaler().pxF(PaddingPx) <= canvasWidthPx || !m_text.text().contains(PartSeparator))
+        return m_text;
+    QwtText folded = m_text;
+    const QString lineBreak = m_format == QwtText::RichText ? QStringLiteral("<br/>") : QStringLiteral("\n");
+    folded.setText(QString(m_text.text()).replace(PartSeparator, lineBreak), m_format);
+    return folded;
+}
+
 QRectF PlotItemLabel::boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const
 {
-    const QSizeF size = m_text.textSize() + QSizeF(ZanGui::Scaler().pxF(PaddingPx), ZanGui::Scaler().pxF(PaddingPx));
+    return boxFor(m_text, xMap, yMap);
+}
+
+QRectF PlotItemLabel::boxFor(const QwtText &text, const QwtScaleMap &xMap, const QwtScaleMap &yMap) const
+{
+    const QSizeF size = text.textSize() + QSizeF(ZanGui::Scaler().pxF(PaddingPx), ZanGui::Scaler().pxF(PaddingPx));
     switch (m_placement) {
     case AboveSymbol: {
         const QPointF p = toPixels(anchor, xMap, yMap);
@@ -82,7 +100,7 @@ QRectF PlotItemLabel::boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) c
 
 QRectF PlotItemLabel::boxWithin(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const
 {
-    QRectF box = boxFor(xMap, yMap);
+    QRectF box = boxFor(textWithin(canvasRect.width()), xMap, yMap);
     if (!box.isValid() || !canvasRect.isValid())
         return box;
     box.moveLeft(std::max(canvasRect.left(), std::min(box.left(), canvasRect.right() - box.width())));
@@ -112,7 +130,7 @@ QRectF PlotItemLabel::boxWithin(const QwtScaleMap &xMap, const QwtScaleMap &yMap
 void PlotItemLabel::draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                          const QRectF &canvasRect) const
 {
-    QwtText text = m_text;
+    QwtText text = textWithin(canvasRect.width());
     if (const QwtPlot *p = plot()) {
         text.setColor(p->property("fontColor").value<QColor>());
         const QVariant background = p->property("fontBackground");

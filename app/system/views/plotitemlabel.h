@@ -29,9 +29,12 @@ public:
     const QwtText &text() const { return m_text; }
     // The box the text goes into, in canvas pixels.
     QRectF boxFor(const QwtScaleMap &xMap, const QwtScaleMap &yMap) const;
+    // The text as a canvas that many pixels wide shows it: a line wider than the canvas goes onto a line
+    // for each of its " | " parts (the position at 192 DPI beside the colour bar).
+    QwtText textWithin(double canvasWidthPx) const;
     // That box moved inside the canvas, so that a label near an edge is read whole, and below the
-    // canvas's floating tool strips it would lie under; a box larger than the canvas keeps its top left
-    // corner inside.
+    // canvas's floating tool strips it would lie under; a box larger than the canvas (after textWithin)
+    // keeps its top left corner inside.
     QRectF boxWithin(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect) const;
 
     void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
@@ -42,8 +45,11 @@ public:
     QPointF anchor;
 
 private:
+    QRectF boxFor(const QwtText &text, const QwtScaleMap &xMap, const QwtScaleMap &yMap) const;
+
     const Placement m_placement;
     QwtText m_text;
+    QwtText::TextFormat m_format = QwtText::AutoText;
 };
 
 // "x = 1.50 m | y = -2.25 m | z = 0.80 m", in the user's locale.

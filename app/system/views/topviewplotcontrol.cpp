@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int InitialBandType = Zan::Din::BandType(5); // 1/12 octave
@@ -41,6 +43,16 @@ constexpr BandRule BandRules[] = {
     {Zan::Din::Octave1_24End - Zan::Din::Octave1_24Start + 2, 1, 0}, // broadband
     {73, 72, 24}, {25, 24, 0}, {9, 8, 0}, {5, 4, 4}, {3, 2, 2}, {2, 1, 1},
 };
+
+// A layout's width laid out as a row, whichever way it runs now.
+int rowWidth(const QBoxLayout *layout)
+{
+    int width = 0;
+    for (int i = 0; i < layout->count(); ++i)
+        width += layout->itemAt(i)->sizeHint().width() + (i > 0 ? std::max(0, layout->spacing()) : 0);
+    const QMargins margins = layout->contentsMargins();
+    return width + margins.left() + margins.right();
+}
 
 } // namespace
 
@@ -77,6 +89,7 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     for (QPushButton *b : {m_zoomInButton, m_zoomOutButton, m_fitButton})
         zoomLayout->addWidget(b);
     layout->addLayout(zoomLayout);
+    layout->setAlignment(zoomLayout, Qt::AlignLeft);
 
     const ZanGui::Scaler scaler(this);
     m_signalBox = new QComboBox(this);
@@ -126,11 +139,17 @@ TopViewPlotControl::~TopViewPlotControl() = default;
 void TopViewPlotControl::fitCanvas(int roomPx)
 {
     const QMargins margins = m_rows->contentsMargins();
-    const int choices = m_zoomAndSignal->sizeHint().width() + m_choices->spacing() + m_bands->sizeHint().width();
     const int frame = margins.left() + margins.right();
+    const int zoomAndSignal = rowWidth(m_zoomAndSignal);
+    const int bands = rowWidth(m_bands);
+    const int choices = zoomAndSignal + m_choices->spacing() + bands;
     const bool oneRow = frame + choices + m_rows->spacing() + m_modes->sizeHint().width() <= roomPx;
     m_rows->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_choices->setDirection(oneRow || frame + choices <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Narrower still (192 DPI with the colour bar beside the canvas): the signal box under the zoom buttons
+    // and the band boxes one under the other, rather than under the bar.
+    m_zoomAndSignal->setDirection(frame + zoomAndSignal <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_bands->setDirection(frame + bands <= roomPx ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 Qel::Kep::UiMode TopViewPlotControl::mode() const

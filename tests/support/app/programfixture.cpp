@@ -9,6 +9,7 @@
 #include "app/start/startmodules.h"
 #include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
+#include "support/app/programlook.h"
 #include "support/waitfor.h"
 #include "zan/devices/mockdevice.h"
 #include "zangui/scaling/scaler.h"
@@ -76,6 +77,9 @@ void ProgramFixture::startProgram()
 {
     // The style object's icon caches live as long as the process; a run starts with none.
     ZanGui::GlobalStyleParams::instance()->clearIconCaches();
+    // A run starts with the desktop's font in points, from which setUp computes the scale; a later start
+    // would otherwise find the pixel font of the previous one and compute another.
+    QApplication::setFont(desktopFont());
     m_program = Program::setUp(programOptions);
     startWindow().show();
     QAction *demo = menuAction(&startWindow(), {QStringLiteral("&Help"), QStringLiteral("Demo Devices")});

@@ -3,6 +3,7 @@
 #include "qel/stylehooks.h"
 #include "support/logcapture.h"
 #include "zangui/scaling/widgethelpers.h"
+#include "zangui/style/contrast.h"
 
 #include <QFile>
 #include <QLinearGradient>
@@ -278,9 +279,16 @@ TEST(GlobalStyleParamsColours, ColourCycleAndOctaveColoursTurnTheHue)
     style->setColourCycleBaseColour(savedBase);
     style->setColourCycleHueDistance(savedDistance);
 
-    EXPECT_EQ(style->getOctaveColour(0, false), QColor::fromHsv(330, 160, 190));
-    EXPECT_EQ(style->getOctaveColour(1, false), QColor::fromHsv(15, 160, 190));
+    // The octave cycle turns by 45 degrees; its darker hues paled for the dark canvas (a line of them read
+    // down to 1.5:1 there), the light ones as they are.
     EXPECT_EQ(style->getOctaveColour(2, true), QColor::fromHsv(60, 160, 220));
+    EXPECT_EQ(style->getOctaveColour(3, false), QColor::fromHsv(105, 160, 190));
+    for (int n = 0; n < 8; ++n) {
+        const QColor colour = style->getOctaveColour(n, false);
+        EXPECT_EQ(colour.hsvHue(), (330 + 45 * n) % 360) << n;
+        EXPECT_EQ(colour.value(), 190) << n;
+        EXPECT_GE(ZanGui::relativeLuminance(colour), 0.3) << n;
+    }
 }
 
 TEST(GlobalStyleParamsColours, MappingColourMapFollowsTheGradientStops)
@@ -333,7 +341,9 @@ TEST(GlobalStyleParamsPens, PensAndBrushesDerivedFromAColour)
     const struct
     {
         double alpha, width, weakAlpha, weakWidth;
-    } weaken[] = {{0.1, 0.5, 0.0, 0.0}, {1.0, 3.0, 0.8, 2.0}, {0.5, 1.0, 0.3, 0.0}};
+    } weaken[] = {{0.1, 0.5, 0.0, 0.5},   {1.0, 3.0, 0.8, 2.0}, {0.5, 1.0, 0.3, 1.0},
+                  // The style's 1-px curve at the program's scale at 96 and 192 DPI; a hairline.
+                  {1.0, 12.0 / 11, 0.8, 1.0}, {1.0, 24.0 / 11, 0.8, 13.0 / 11}, {1.0, 0.0, 0.8, 0.0}};
     for (const auto &w : weaken) {
         QColor colour(Qt::red);
         colour.setAlphaF(w.alpha);
@@ -355,6 +365,30 @@ TEST(GlobalStyleParamsPens, PensAndBrushesDerivedFromAColour)
     const QPen cusCon = GlobalStyleParams::instance()->devCtlCusConCurvePen();
     EXPECT_EQ(cusCon.color(), GlobalStyleParams::instance()->devCtlCusConCurveColour());
     EXPECT_DOUBLE_EQ(cusCon.widthF(), 1.0);
+}
+
+// The listeners' default colours, drawn as the views draw a curve not hovered (weakened, at 0.8 of its
+// opacity) on the dark canvases, stand out from them by 3:1, each of the series' hue: the second of them
+// (violet) read 1.9:1, the fourth (red) 2.7:1.
+TEST(GlobalStyleParamsHooks, EveryListenerColourStandsOutOnTheDarkCanvas)
+{
+    initWithCountingProvider(QString());
+    const Qel::StyleHooks &hooks = Qel::styleHooks();
+    const Qel::StyleHooks defaults;
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        const QColor colour = hooks.listenerColour(k);
+        EXPECT_EQ(colour.hsvHue(), defaults.listenerColour(k).hsvHue());
+        EXPECT_NE(colour, hooks.listenerColour(k + 1));
+        const QColor weak = GlobalStyleParams::weakenPen(QPen(colour)).color();
+        for (const QColor canvas : {QColor(29, 29, 29), QColor(51, 51, 51)}) {
+            const double a = weak.alphaF();
+            const QColor drawn = QColor::fromRgbF(a * weak.redF() + (1 - a) * canvas.redF(),
+                                                  a * weak.greenF() + (1 - a) * canvas.greenF(),
+                                                  a * weak.blueF() + (1 - a) * canvas.blueF());
+            EXPECT_GE(ZanGui::contrastRatio(drawn, canvas), 3.0) << qPrintable(colour.name()) << " on " << qPrintable(canvas.name());
+        }
+    }
 }
 
 // Once the style object is set up, qel's models get its colours and icons through their hooks.

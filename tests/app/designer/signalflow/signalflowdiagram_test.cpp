@@ -6,6 +6,7 @@
 #include "app/designer/signalflow/signalflowdiagram1xn.h"
 #include "app/designer/signalflow/signalflowelement.h"
 #include "app/designer/signalflow/switchelement.h"
+#include "support/app/programlook.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QApplication>
@@ -220,27 +221,22 @@ TEST(SignalFlowPictures, WiresAndSwitchContacts)
     EXPECT_EQ(contacts.boundingRect(), QRectF(-14, -14, 28, 28));
 }
 
-// Scaled up, the captions keep the design scale's size in whichever unit the application font has: the
-// program sizes its font in pixels, where a point size is -1 and dividing it left the font as it was.
+// At the program's scale (computed from the screen: 96 DPI here, 192 in the case's scale-2 run) the captions
+// keep the design scale's size in whichever unit the application font has: the program sizes its font in
+// pixels, where a point size is -1 and dividing it left the font as it was.
 TEST(SignalFlowDiagram, CaptionsKeepTheDesignSizeInPixelsAndInPoints)
 {
-    const double oldFactor = ZanGui::Scaler::factor;
-    const QFont oldFont = QApplication::font();
-    ZanGui::Scaler::factor = 2.0;
-    QFont pixels = oldFont;
-    pixels.setPixelSize(24);
-    QApplication::setFont(pixels);
+    const ProgramLook look;
+    ASSERT_EQ(QApplication::font().pixelSize(), ZanGui::Scaler().px(12));
     {
         SignalFlowDiagram1xn diagram;
         EXPECT_EQ(diagram.scene()->font().pixelSize(), 12);
     }
-    QFont points = oldFont;
-    points.setPointSizeF(16);
+    QFont points = QApplication::font();
+    points.setPointSizeF(8 * ZanGui::Scaler::factor);
     QApplication::setFont(points);
     {
         SignalFlowDiagram1xn diagram;
-        EXPECT_DOUBLE_EQ(diagram.scene()->font().pointSizeF(), 8);
+        EXPECT_NEAR(diagram.scene()->font().pointSizeF(), 8, 1e-9);
     }
-    QApplication::setFont(oldFont);
-    ZanGui::Scaler::factor = oldFactor;
 }

@@ -2,7 +2,6 @@
 // opening size every column is whole and its response plots keep a readable width, and every text a label,
 // a box or a table header shows fits the room the window gives it.
 
-#include "app/common/appstyleconfig.h"
 #include "app/common/windowplacement.h"
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
@@ -49,28 +48,17 @@
 
 namespace {
 
-// The parameter: the screen's resolution in dots per inch.
-class DesignerSizesTest : public ProgramFixture, public testing::WithParamInterface<double>
+// The program at the scale it computes from the screen (96 DPI here, 192 in the suites' scale-2 run) and the
+// desktop's font.
+class DesignerSizesTest : public ProgramFixture
 {
 };
-using DesignerTextsTest = DesignerSizesTest;
-using DesignerDialogSizesTest = DesignerSizesTest;
-
-// The scale the program's start-up computes for a screen of that resolution and the platform's 9 pt font.
-double programScaleAt(double dpi)
+class DesignerTextsTest : public ProgramFixture
 {
-    return dpi / 96.0 * 9.0 / 8.25;
-}
-
-// The look the program's start-up makes at that scale (the fixture's screen has a resolution of its own).
-void useProgramLookAt(double factor)
+};
+class DesignerDialogSizesTest : public ProgramFixture
 {
-    ZanGui::Scaler::factor = factor;
-    QFont font = QApplication::font();
-    font.setPixelSize(ZanGui::Scaler().px(12));
-    QApplication::setFont(font);
-    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
-}
+};
 
 const QRect Screen1920x1200(0, 0, 1920, 1200);
 // A window manager's frame (openbox's: borders, a title bar, a bottom handle).
@@ -204,9 +192,8 @@ QStringList cutTexts(QWidget *top)
     return cut;
 }
 
-TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
+TEST_F(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     const QSize available = window->screen()->availableGeometry().size();
@@ -260,9 +247,8 @@ TEST_P(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
 
 // The columns the View menu hides and shows again are whole in every combination a user reaches (the curves
 // column's form follows the room the other columns leave).
-TEST_P(DesignerSizesTest, ColumnsStayWholeAsTheViewsComeAndGo)
+TEST_F(DesignerSizesTest, ColumnsStayWholeAsTheViewsComeAndGo)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     window->resize(openingClientSize(window));
@@ -330,9 +316,8 @@ QStringList cutViews(QWidget *page)
 // Each page shows its tables' columns whole (at 192 DPI the IIR filter table with a filter once needed 803
 // px and showed 714: "Orde", the remove button out of view), and the response plots beside it keep a
 // readable drawing area once the page column has made that room.
-TEST_P(DesignerSizesTest, TablesShowTheirColumnsAndPlotsTheirDrawingAreas)
+TEST_F(DesignerSizesTest, TablesShowTheirColumnsAndPlotsTheirDrawingAreas)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     PlotGroup *plots = window->plotGroup();
@@ -355,9 +340,8 @@ TEST_P(DesignerSizesTest, TablesShowTheirColumnsAndPlotsTheirDrawingAreas)
     });
 }
 
-TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
+TEST_F(DesignerTextsTest, EveryPageShowsItsTextsWhole)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     showEachPage(window, [](QWidget *page) {
@@ -383,9 +367,8 @@ TEST_P(DesignerTextsTest, EveryPageShowsItsTextsWhole)
 // The texts that were cut in the program at 192 DPI, where the style's own metrics (frames, spin buttons, a
 // header's padding) follow the screen's resolution too: CTest runs this again on a 192-DPI screen
 // (app_designer_scale2). The Speakers page's distance label and every table header.
-TEST_P(DesignerTextsTest, DistanceLabelAndTableHeadersAreWhole)
+TEST_F(DesignerTextsTest, DistanceLabelAndTableHeadersAreWhole)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     bool distanceSeen = false;
@@ -403,9 +386,8 @@ TEST_P(DesignerTextsTest, DistanceLabelAndTableHeadersAreWhole)
 
 // The file dialog of a measurement import ("+" beside an output's measurement) opens at a size from its font:
 // its list shows a dozen names, its folder box a folder's name (at 192 DPI it opened at its 96-DPI size).
-TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
+TEST_F(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
 {
-    useProgramLookAt(programScaleAt(GetParam()));
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     auto *page = window->findChild<BasicConfigurationWidget *>();
@@ -451,9 +433,5 @@ TEST_P(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
     }
     EXPECT_EQ(size.boundedTo(room), size);
 }
-
-INSTANTIATE_TEST_SUITE_P(Dpi, DesignerDialogSizesTest, testing::Values(96.0, 192.0));
-INSTANTIATE_TEST_SUITE_P(Dpi, DesignerSizesTest, testing::Values(96.0, 192.0));
-INSTANTIATE_TEST_SUITE_P(Dpi, DesignerTextsTest, testing::Values(96.0, 192.0));
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/devices/overview/devicemanagertableview.h"
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "support/app/apptest.h"
+#include "support/app/programlook.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QAction>
@@ -60,6 +61,8 @@ protected:
         return view.viewport()->grab().toImage();
     }
 
+    QRect drawnWarningIcon();
+
     QStandardItemModel model;
     DeviceManagerTableView view;
     JovDeviceOverviewDelegate *delegate = new JovDeviceOverviewDelegate(&view);
@@ -76,15 +79,20 @@ QRect differingPixels(const QImage &a, const QImage &b)
     return box;
 }
 
-TEST_F(DeviceTableViewTest, WarningIconSitsInsideTheRightEndCentred)
+// The pixels a warning adds to the first cell, a name's.
+QRect DeviceTableViewTest::drawnWarningIcon()
 {
     QStandardItem *name = cell(0, 0, "warning");
     name->setText(QStringLiteral("Jov"));
     const QImage plain = picture();
     name->setData(QStringLiteral("Fan failure"), M::WarningRole);
-    const QImage warned = picture();
+    return differingPixels(plain, picture());
+}
+
+TEST_F(DeviceTableViewTest, WarningIconSitsInsideTheRightEndCentred)
+{
+    const QRect icon = drawnWarningIcon();
     const QRect cellRect = view.visualRect(model.index(0, 0));
-    const QRect icon = differingPixels(plain, warned);
     ASSERT_FALSE(icon.isEmpty()) << "no icon drawn";
     const QRect expected = JovDeviceOverviewDelegate::warningIconRect(cellRect);
     EXPECT_EQ(expected.size(), QSize(18, 18));
@@ -94,17 +102,21 @@ TEST_F(DeviceTableViewTest, WarningIconSitsInsideTheRightEndCentred)
     EXPECT_GE(icon.width(), 9) << "the icon is drawn at its size";
 }
 
-// At twice the scale (192 DPI) the icon is twice as large, still inside the cell's right end.
-TEST_F(DeviceTableViewTest, WarningIconGrowsWithTheScale)
+// At the program's scale (computed from the screen: 96 DPI here, 192 in the case's scale-2 run) the icon is
+// drawn at that scale's size, centred, still inside the cell's right end.
+TEST_F(DeviceTableViewTest, WarningIconGrowsWithTheProgramsScale)
 {
-    const double before = ZanGui::Scaler::factor;
-    ZanGui::Scaler::factor = 2.0;
-    const QRect cell(0, 0, 300, 60);
-    const QRect icon = JovDeviceOverviewDelegate::warningIconRect(cell);
-    ZanGui::Scaler::factor = before;
-    EXPECT_EQ(icon.size(), QSize(36, 36));
-    EXPECT_EQ(icon.right(), cell.right() - 8);
-    EXPECT_LE(std::abs(icon.center().y() - cell.center().y()), 1);
+    const ProgramLook look;
+    const ZanGui::Scaler scaler;
+    view.setColumnWidth(0, scaler.px(200));
+    view.setRowHeight(0, scaler.px(40));
+    view.resize(scaler.px(400), scaler.px(200));
+    const QRect icon = drawnWarningIcon();
+    const QRect cellRect = view.visualRect(model.index(0, 0));
+    ASSERT_FALSE(icon.isEmpty()) << "no icon drawn";
+    EXPECT_GE(icon.width(), int(9 * ZanGui::Scaler::factor)) << "the icon keeps its design size";
+    EXPECT_LE(icon.right(), cellRect.right() - scaler.px(4));
+    EXPECT_LE(std::abs(icon.center().y() - cellRect.center().y()), int(2 * ZanGui::Scaler::factor));
 }
 
 TEST_F(DeviceTableViewTest, ChoiceOpensOnTheBareNameAndWritesTheValue)

@@ -13,7 +13,8 @@
 #include "qel/store/scenariodbmanager.h"
 
 #include "support/app/apptest.h"
-#include "support/scaledlook.h"
+#include "support/app/programlook.h"
+#include "zangui/scaling/scaler.h"
 #include "support/app/scenariofixtures.h"
 
 #include <QAction>
@@ -130,19 +131,16 @@ TEST_F(HeaderTest, FormHoldsIconButtonsWithTheirHoverTexts)
     EXPECT_TRUE(nameEdit->property("important").toBool());
 }
 
-// The buttons grow with the program's scale, so that at 192 DPI the add button's menu arrow leaves its
-// icon free.
-TEST_F(HeaderTest, ButtonsGrowWithTheScale)
+// The buttons grow with the program's scale (computed from the screen: 96 DPI here, 192 in the case's
+// scale-2 run), so that at 192 DPI the add button's menu arrow leaves its icon free.
+TEST_F(HeaderTest, ButtonsGrowWithTheProgramsScale)
 {
     const ScenarioFixture scenario(ScenarioFixture::Kind::Empty);
-    for (double factor : {1.0, 2.0}) {
-        SCOPED_TRACE(factor);
-        const ScaledLook look(factor);
-        build(scenario.manager().part<Qel::ListenerObjectsModel>(), 2);
-        for (QPushButton *button : {editButton, addButton, removeButton})
-            EXPECT_EQ(button->width(), int(32 * factor));
-        delete header;
-    }
+    const ProgramLook look;
+    build(scenario.manager().part<Qel::ListenerObjectsModel>(), 2);
+    for (QPushButton *button : {editButton, addButton, removeButton})
+        EXPECT_EQ(button->width(), ZanGui::Scaler().px(32));
+    delete header;
 }
 
 TEST_F(HeaderTest, EmptyModelGivesNoObjectAndOnlyAdding)

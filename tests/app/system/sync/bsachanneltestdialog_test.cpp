@@ -2,7 +2,7 @@
 
 #include "qel/virtualdevices/mockcommandframe.h"
 #include "support/refusingdevice.h"
-#include "support/scaledlook.h"
+#include "support/app/programlook.h"
 #include "syncfixture.h"
 #include "zangui/widgets/extendedbusyanimation.h"
 
@@ -178,12 +178,12 @@ TEST_F(ChannelTestDialogTest, WithoutASpeakerTheListIsEmptyAndDisabled)
     EXPECT_TRUE(device->tested.isEmpty());
 }
 
-// The channels of one speaker differ towards the end of their texts: each row is whole, at either scale.
-TEST_F(ChannelTestDialogTest, EveryRowIsWholeAtEitherScale)
+// The channels of one speaker differ towards the end of their texts: each row is whole at the program's
+// scale (computed from the screen: 96 DPI here, 192 in the case's scale-2 run).
+TEST_F(ChannelTestDialogTest, EveryRowIsWholeAtTheProgramsScale)
 {
-    for (double factor : {1.0, 2.0}) {
-        SCOPED_TRACE(factor);
-        const ScaledLook look(factor);
+    {
+        const ProgramLook look;
         BsaChannelTestDialog scaled;
         scaled.showForSpeaker(link);
         QCoreApplication::processEvents();

@@ -15,7 +15,8 @@
 #include "zangui/plot/axisadjuster.h"
 #include "zangui/plot/stylableplotpicker.h"
 
-#include "support/scaledlook.h"
+#include "support/app/programlook.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
@@ -99,15 +100,17 @@ TEST_F(TopViewEventsTest, AreaRotationHandlesStayTwentyTwoPixelsOutAfterEveryCha
     check("fit");
 }
 
-// On a screen at twice the scale the symbols, handles and their reach grow with the text.
+// At the program's scale (computed from the screen: 96 DPI here, 192 in the case's scale-2 run) the
+// symbols, handles and their reach grow with the text.
 TEST_F(TopViewEventsTest, SymbolsAndHandlesGrowWithTheProgramsScale)
 {
-    const ScaledLook look(2.0);
+    const ProgramLook look;
+    const ZanGui::Scaler scaler;
     make(ScenarioFixture::Kind::Filled);
     auto *position = listener<Qel::ListenerPosition>(scenario->filled().positions[0]);
     const auto *pin = static_cast<PositionTopPlotItem *>(view->itemForObject(position))->pin().symbol();
     ASSERT_NE(pin, nullptr);
-    EXPECT_EQ(pin->size(), QSize(46, 64));
+    EXPECT_EQ(pin->size(), scaler.size(QSize(23, 32)));
     for (const auto &item : view->scenarioItems())
         if (auto *area = dynamic_cast<ListenerAreaPlotItem *>(item.get())) {
             const QPointF anchor = area->obj()->handles().first();
@@ -116,17 +119,17 @@ TEST_F(TopViewEventsTest, SymbolsAndHandlesGrowWithTheProgramsScale)
                                        - view->canvasMap(QwtPlot::xBottom).transform(anchor.x()),
                                    view->canvasMap(QwtPlot::yLeft).transform(handle.yValue())
                                        - view->canvasMap(QwtPlot::yLeft).transform(anchor.y())),
-                        44.0, 0.5);
+                        scaler.pxF(22), 0.5);
         }
-    // The aim handle of a position reaches 40 px from its line.
+    // The aim handle of a position reaches 20 design pixels from its line.
     position->set(QStringLiteral("pos_x"), -40.0);
     position->set(QStringLiteral("pos_y"), 25.0);
     position->set(QStringLiteral("dir_phi"), 0.0); // along +x
     view->fitToScenario();
     ScenarioPlotItem *item = view->itemForObject(position);
     const double metrePx = view->planScale().pixelsPerMetre;
-    EXPECT_EQ(item->handleIdAtPosition(QPointF(-38.0, 25.0 + 39.0 / metrePx)).first, 0);
-    EXPECT_EQ(item->handleIdAtPosition(QPointF(-38.0, 25.0 + 41.0 / metrePx)).first, -1);
+    EXPECT_EQ(item->handleIdAtPosition(QPointF(-38.0, 25.0 + (scaler.pxF(20) - 1) / metrePx)).first, 0);
+    EXPECT_EQ(item->handleIdAtPosition(QPointF(-38.0, 25.0 + (scaler.pxF(20) + 1) / metrePx)).first, -1);
 }
 
 TEST_F(TopViewEventsTest, TheColourBarShowsOnlyWithTheSimulationOnAndAreasPresent)

@@ -8,12 +8,18 @@
 #include "app/system/window/jovsystemwindow.h"
 
 #include "qel/autoeq/autoeqobject.h"
+#include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerobjecttype.h"
 
 #include "programpages.h"
 #include "programspeakers.h"
 #include "support/app/contrast.h"
 #include "support/app/programfixture.h"
+#include "support/legendtitles.h"
+#include "support/waitfor.h"
 
+#include "zangui/eq/eqgui.h"
 #include "zangui/plot/hideablelegend.h"
 #include "zangui/plot/stylableplotpicker.h"
 
@@ -29,6 +35,8 @@
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_legenditem.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,9 +66,10 @@ protected:
     }
 };
 
-// Each plot of the window and its auto-EQ dialog, on its page: its legend's entries (a curve of its own
-// laid in, its icon invisible, so only the text can stand out) and its tracker's text at the canvas's
-// centre, drawn as the picker draws them, read against the box they stand in.
+// Each plot of the window and its auto-EQ dialog, on its page: its legend's entries as the legend draws
+// them (two listener areas, the subsystem's EQ, the auto-EQ pages' sums among them), each entry's text
+// read against its box and its swatch, a line, standing out from it; and its tracker's text at the
+// canvas's centre, drawn as the picker draws them, read against the box they stand in.
 TEST_F(SystemLooksTest, EveryLegendAndTrackerReads)
 {
     JovSystemWindow *window = open();
@@ -68,6 +77,12 @@ TEST_F(SystemLooksTest, EveryLegendAndTrackerReads)
     Qel::LoudspeakerSystemObject *line = addRkLine(window);
     ASSERT_TRUE(line);
     window->showDevice(line);
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    QStringList areas;
+    for (int i = 0; i < 2; ++i) {
+        const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
+        areas << listeners->listenerObject(listeners->rowById(id))->get(QStringLiteral("name")).toString();
+    }
     auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
     ASSERT_TRUE(dialog);
     dialog->showForAutoEq(nullptr);
@@ -75,6 +90,7 @@ TEST_F(SystemLooksTest, EveryLegendAndTrackerReads)
 
     QList<QwtPlot *> plots = window->findChildren<QwtPlot *>();
     QSet<QByteArray> legends, trackers;
+    QStringList entries;
     for (QwtPlot *plot : plots) {
         const QByteArray kind = plot->metaObject()->className();
         SCOPED_TRACE(kind.toStdString());
@@ -83,28 +99,41 @@ TEST_F(SystemLooksTest, EveryLegendAndTrackerReads)
             continue;
         QWidget *canvas = plot->canvas();
         if (auto *legend = plot->findChild<ZanGui::HideableLegend *>()) {
-            // The probe's entry alone: the other entries' icons are coloured lines.
-            QList<QwtPlotItem *> listed;
-            for (QwtPlotItem *item : plot->itemList())
-                if (item->testItemAttribute(QwtPlotItem::Legend)) {
-                    listed.append(item);
-                    item->setItemAttribute(QwtPlotItem::Legend, false);
-                }
-            auto *probe = new QwtPlotCurve(QStringLiteral("Probe Curve Title"));
-            probe->setPen(QPen(Qt::transparent));
-            probe->attach(plot);
+            // Beside the subsystem's page the spectrum shows its EQ ("Virtual Matrix: ...") too.
+            const int editorTab = window->editorTabs()->currentIndex();
+            if (kind == "Spectrum")
+                window->editorTabs()->setCurrentIndex(JovSystemWindow::SubsystemTab);
             legend->showLegend();
-            plot->replot();
-            QCoreApplication::processEvents();
-            const QImage drawn = canvas->grab().toImage();
-            const QRect box = legend->legendItem()->geometry(canvas->contentsRect());
-            ASSERT_FALSE(box.isEmpty());
-            EXPECT_GE(bestContrast(drawn, box.adjusted(1, 1, -1, -1)), 4.5) << "legend at " << box.x() << "," << box.y();
+            QwtPlotLegendItem *item = legend->legendItem();
+            QImage drawn;
+            QList<std::pair<QRect, const QwtPlotItem *>> boxes;
+            // Until every listed curve has its entry (the spectrum's come as their curves are made).
+            waitFor([&] {
+                plot->replot();
+                QCoreApplication::processEvents();
+                drawn = canvas->grab().toImage();
+                boxes = legendBoxesInOrder(item);
+                return !boxes.isEmpty() && (kind != "Spectrum" || boxes.size() >= 3);
+            });
+            ASSERT_FALSE(boxes.isEmpty());
+            const double ratio = drawn.devicePixelRatio();
+            const int margin = item->itemMargin();
+            for (const auto &[box, curve] : boxes) {
+                const QString title = curve->title().text();
+                SCOPED_TRACE(title.toStdString());
+                const QRect inner = box.adjusted(margin, margin, -margin, -margin);
+                const int iconWidth = curve->legendIconSize().width();
+                const QRect swatch(inner.left(), inner.top(), iconWidth, inner.height());
+                const QRect text = inner.adjusted(iconWidth + item->itemSpacing(), 0, 0, 0);
+                const auto inImage = [ratio](const QRect &r) {
+                    return QRect((QPointF(r.topLeft()) * ratio).toPoint(), r.size() * ratio);
+                };
+                EXPECT_GE(bestContrast(drawn, inImage(text)), 4.5) << "entry at " << box.x() << "," << box.y();
+                EXPECT_GE(bestContrast(drawn, inImage(swatch)), 3.0) << "swatch at " << swatch.x() << "," << swatch.y();
+                entries << title;
+            }
+            window->editorTabs()->setCurrentIndex(editorTab);
             legends.insert(kind);
-            probe->detach();
-            delete probe;
-            for (QwtPlotItem *item : listed)
-                item->setItemAttribute(QwtPlotItem::Legend, true);
         }
         for (auto *picker : canvas->findChildren<ZanGui::StylablePlotPicker *>()) {
             // A point with a tracker text: over an item some views leave it to the item's label.
@@ -130,6 +159,10 @@ TEST_F(SystemLooksTest, EveryLegendAndTrackerReads)
     dialog->reject();
     for (const char *kind : {"Spectrum", "ApplyAutoEqPlot", "ModelCurvePlot"})
         EXPECT_TRUE(legends.contains(kind)) << kind << " not checked";
+    for (const QString &title : areas + QStringList{QStringLiteral("Target Response"), QStringLiteral("IIR EQ")})
+        EXPECT_TRUE(entries.contains(title)) << qPrintable(title) << " not checked, only " << qPrintable(entries.join(", "));
+    EXPECT_TRUE(std::any_of(entries.cbegin(), entries.cend(), [](const QString &t) { return t.startsWith("Virtual Matrix"); }))
+        << "no Virtual Matrix entry";
     for (const char *kind : {"Spectrum", "TopViewWidget", "DelayAlignmentPlot", "RiggingPlot"})
         EXPECT_TRUE(trackers.contains(kind)) << kind << " not checked";
 }
@@ -153,6 +186,53 @@ TEST_F(SystemLooksTest, AutoEqCurvesStandOutFromTheCanvas)
                   {"Target Response", apply->targetCurveColor()}, {"Result", apply->resultCurveColor()}};
     for (const auto &curve : curves)
         EXPECT_GE(Contrast::ratio(curve.colour, canvas), 3.0) << curve.name << " " << qPrintable(curve.colour.name());
+}
+
+// The best contrast of a pixel that a curve changes: of its colour with the curve against the one without.
+double bestContrastOfChange(const QImage &with, const QImage &without)
+{
+    double best = 1.0;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y)
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                best = std::max(best, Contrast::ratio(with.pixelColor(x, y), without.pixelColor(x, y)));
+    return best;
+}
+
+// The auto-EQ pages' sums of their EQs, drawn before anything is computed (the model page's "Target
+// Response", the apply page's "IIR EQ"), stand out from the canvas as drawn, by 3:1. At 96 DPI the style's
+// 1-px curve, weakened by a pixel as a curve not hovered is, was left a tenth of a pixel wide: a trace.
+TEST_F(SystemLooksTest, TheAutoEqSumsStandOutAsDrawn)
+{
+    JovSystemWindow *window = open();
+    ASSERT_TRUE(window);
+    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    ASSERT_TRUE(dialog);
+    dialog->showForAutoEq(nullptr);
+    QCoreApplication::processEvents();
+    QStringList checked;
+    for (ZanGui::EqGui *plot : dialog->findChildren<ZanGui::EqGui *>()) {
+        const QByteArray kind = plot->metaObject()->className();
+        if (kind != "ModelCurvePlot" && kind != "ApplyAutoEqPlot")
+            continue;
+        reveal(plot);
+        QwtPlotCurve *sum = plot->mainCurve();
+        SCOPED_TRACE(sum->title().text().toStdString());
+        // The curve alone: its legend entry goes with it.
+        if (auto *legend = plot->findChild<ZanGui::HideableLegend *>())
+            legend->legendItem()->setVisible(false);
+        plot->replot();
+        const QImage with = plot->canvas()->grab().toImage();
+        sum->setVisible(false);
+        plot->replot();
+        const QImage without = plot->canvas()->grab().toImage();
+        sum->setVisible(true);
+        EXPECT_GE(bestContrastOfChange(with, without), 3.0);
+        checked << sum->title().text();
+    }
+    dialog->reject();
+    checked.sort();
+    EXPECT_EQ(checked.join(QStringLiteral(", ")).toStdString(), "IIR EQ, Target Response");
 }
 
 // The edited system's aim line in the top view, drawn on the canvas: 3:1 at least.

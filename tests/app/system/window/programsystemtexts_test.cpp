@@ -2,7 +2,6 @@
 // each is whole in its tab, header section, cell or list row, and the directivity strip's labels read on
 // any colour of the map beneath.
 
-#include "app/common/appstyleconfig.h"
 #include "app/system/autoeq/autoeqdialog.h"
 #include "app/system/autoeq/autoeqeditor.h"
 #include "app/system/beam/beamsteeringdialog.h"
@@ -84,26 +83,33 @@ int widestItem(const QComboBox *box)
     return widest;
 }
 
-// The program at a scale: the factor, the font and the style sheet as start-up makes them at it, before
-// the system window is built (the fixture puts the look back).
-class SystemTextsTest : public ProgramFixture, public ::testing::WithParamInterface<double>
+// The program at the scale it computes from the screen (96 DPI here, 192 in the suite's scale-2 run) and
+// the desktop's font.
+class SystemTextsTest : public ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ZanGui::Scaler::factor = GetParam();
-        QFont font = QApplication::font();
-        font.setPixelSize(ZanGui::Scaler().px(12));
-        QApplication::setFont(font);
-        qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(nullptr));
-    }
-
     JovSystemWindow *open()
     {
         auto *window = qobject_cast<JovSystemWindow *>(openSystemDesign());
         EXPECT_TRUE(window);
         return window;
+    }
+
+    // The auto-EQ dialog of the window, shown. At 192 DPI the test's screen (800x600) is smaller than the
+    // dialog's design size, which a desktop screen holds: the dialog gets the room its layout asks for.
+    AutoEqDialog *openAutoEqDialog()
+    {
+        JovSystemWindow *window = open();
+        auto *dialog = window ? window->autoEqEditor()->findChild<AutoEqDialog *>() : nullptr;
+        if (!dialog)
+            return nullptr;
+        dialog->showForAutoEq(nullptr);
+        QCoreApplication::processEvents();
+        if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
+            dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+            QCoreApplication::processEvents();
+        }
+        return dialog;
     }
 
     // A system of the built-in library added to the scenario, shown in the Device tab.
@@ -116,7 +122,7 @@ protected:
     }
 };
 
-TEST_P(SystemTextsTest, EveryEditorTabIsWholeAtTheOpeningSize)
+TEST_F(SystemTextsTest, EveryEditorTabIsWholeAtTheOpeningSize)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
@@ -133,20 +139,10 @@ TEST_P(SystemTextsTest, EveryEditorTabIsWholeAtTheOpeningSize)
         EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls";
 }
 
-TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
+TEST_F(SystemTextsTest, ModelCurveEqHeadersAreWhole)
 {
-    JovSystemWindow *window = open();
-    ASSERT_TRUE(window);
-    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    AutoEqDialog *dialog = openAutoEqDialog();
     ASSERT_TRUE(dialog);
-    dialog->showForAutoEq(nullptr);
-    QCoreApplication::processEvents();
-    // At 192 DPI the test's screen (800x600) is smaller than the dialog's design size, which a desktop
-    // screen holds: the room its layout asks for.
-    if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
-        dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
-        QCoreApplication::processEvents();
-    }
     auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->isVisible());
@@ -168,13 +164,10 @@ TEST_P(SystemTextsTest, ModelCurveEqHeadersAreWhole)
 }
 
 // The EQ table's rows hold their buttons: none reaches into the next row.
-TEST_P(SystemTextsTest, ModelCurveEqRowsHoldTheirButtons)
+TEST_F(SystemTextsTest, ModelCurveEqRowsHoldTheirButtons)
 {
-    JovSystemWindow *window = open();
-    ASSERT_TRUE(window);
-    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    AutoEqDialog *dialog = openAutoEqDialog();
     ASSERT_TRUE(dialog);
-    dialog->showForAutoEq(nullptr);
     auto *table = dialog->findChild<QTableView *>(QStringLiteral("eqTableView"));
     ASSERT_TRUE(table);
     auto *model = qobject_cast<ZanGui::DynamicEqTableModel *>(table->model());
@@ -202,7 +195,7 @@ TEST_P(SystemTextsTest, ModelCurveEqRowsHoldTheirButtons)
 // The choices of the delay plot, the routing editor's new connection and the top view's strip each show
 // their longest item whole, with items that came after the first show; the strip's parts lie on the
 // canvas (not under the colour bar beside it).
-TEST_P(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
+TEST_F(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
@@ -252,7 +245,7 @@ TEST_P(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
     }
 }
 
-TEST_P(SystemTextsTest, LimiterViewerCellsAreWhole)
+TEST_F(SystemTextsTest, LimiterViewerCellsAreWhole)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
@@ -290,7 +283,7 @@ TEST_P(SystemTextsTest, LimiterViewerCellsAreWhole)
     viewer->close();
 }
 
-TEST_P(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
+TEST_F(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
@@ -327,18 +320,21 @@ TEST_P(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
         SCOPED_TRACE(label->text().toStdString());
         const QRect rect(label->mapTo(plot->canvas(), QPoint()) * drawn.devicePixelRatio(),
                          label->size() * drawn.devicePixelRatio());
-        const QColor background = drawn.pixelColor(rect.topLeft());
-        double best = 1.0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                best = std::max(best, contrast(drawn.pixelColor(x, y), background));
-        EXPECT_GE(best, 3.0);
+        // Text against what it is drawn on, wherever under the label the map shows the most: each corner.
+        for (const QPoint corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+            const QColor background = drawn.pixelColor(corner);
+            double best = 1.0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    best = std::max(best, contrast(drawn.pixelColor(x, y), background));
+            EXPECT_GE(best, 4.5) << "against " << qPrintable(background.name()) << " at " << corner.x() << "," << corner.y();
+        }
     }
     dialog->reject();
 }
 
 // The dialog's list grows with the font: all eight built-in systems in sight, none cut.
-TEST_P(SystemTextsTest, AddSpeakerSystemShowsEveryRow)
+TEST_F(SystemTextsTest, AddSpeakerSystemShowsEveryRow)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
@@ -368,7 +364,7 @@ TEST_P(SystemTextsTest, AddSpeakerSystemShowsEveryRow)
 }
 
 // Dialogs open at their design size in the scale, as far as the screen allows, not at fixed pixels.
-TEST_P(SystemTextsTest, DialogsOpenAtTheirSizeInTheScale)
+TEST_F(SystemTextsTest, DialogsOpenAtTheirSizeInTheScale)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
@@ -394,8 +390,5 @@ TEST_P(SystemTextsTest, DialogsOpenAtTheirSizeInTheScale)
         dialog->close();
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Scales, SystemTextsTest, ::testing::Values(1.0, 2.0),
-                         [](const auto &info) { return info.param == 1.0 ? "At96Dpi" : "At192Dpi"; });
 
 } // namespace

@@ -179,6 +179,18 @@ protected:
             .toPoint();
     }
 
+    // The labels the top view shows with the mouse moved onto the line (from beside it); none when the
+    // line is not the object the view highlights then.
+    QList<std::pair<QString, QRectF>> hoverTheLine(TopViewWidget *view) const
+    {
+        const QPoint at = pixelOf(view, Zan::toVector3D(line->pos()).toPointF());
+        hover(view, at + QPoint(40, 40));
+        hover(view, at);
+        if (view->currentlyHighlightedObject() != line)
+            return {};
+        return shownLabels(view);
+    }
+
     // The rigging plot the window shows the line in.
     RiggingPlot *shownRiggingPlot() const
     {
@@ -219,11 +231,7 @@ TEST_F(SystemViewsTest, TheTopViewsHoverLabelReadsTheHeightTypedInTheEditor)
         QTest::keyClicks(zBox, locale.toString(z, 'f', 2));
         QTest::keyClick(zBox, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return std::abs(line->pos().z - z) < 1e-6; })) << line->pos().z;
-        const QPoint at = pixelOf(view, Zan::toVector3D(line->pos()).toPointF());
-        hover(view, at + QPoint(40, 40));
-        hover(view, at);
-        ASSERT_EQ(view->currentlyHighlightedObject(), line);
-        const auto labels = shownLabels(view);
+        const auto labels = hoverTheLine(view);
         ASSERT_EQ(labels.size(), 1);
         EXPECT_TRUE(labels.first().first.contains(QStringLiteral("z = %1 m").arg(locale.toString(z, 'f', 2))))
             << labels.first().first.toStdString();
@@ -447,6 +455,44 @@ TEST_F(SystemViewsTest, AListenerPositionsPinPointsAtThePosition)
         EXPECT_LE(at.y() - filled.bottom(), scaler.px(6))
             << "pin's fill down to " << filled.bottom() << ", the position at y " << at.y();
     }
+}
+
+// With the simulation on and a listener area, the SPL colour bar takes the right of the view: the strip, its
+// boxes whole, and the line's hover label lie inside the canvas left of it, on the window as it opens on a
+// 1920x1200 desktop. At 192 DPI the boxes ran on under the bar, their arrows hidden, and the label was cut
+// after "z = 6.".
+TEST_F(SystemViewsTest, WithTheSimulationOnTheStripAndTheHoverLabelStayLeftOfTheColourBar)
+{
+    window->resize(1918, 1175);
+    line->set(Qel::LsField::PosZ, 6.0);
+    auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
+    listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
+    TopViewWidget *top = window->topView();
+    showView(top);
+    QComboBox *signal = top->plotControl()->signalBox();
+    signal->setCurrentIndex(signal->findText(QStringLiteral("Simulation On")));
+    ASSERT_TRUE(waitFor([&] { return top->axisEnabled(QwtPlot::yRight); })) << "no colour bar";
+    top->fitToScenario();
+    QTest::qWait(50);
+    QWidget *canvas = top->canvas();
+    const QRect room = canvas->contentsRect();
+    const QRect bar = top->axisWidget(QwtPlot::yRight)->geometry();
+    ASSERT_LE(canvas->geometry().right(), bar.left()) << "the bar beside the canvas";
+    for (const QWidget *part : top->plotControl()->findChildren<QWidget *>()) {
+        if (!part->isVisibleTo(canvas) || !part->isWidgetType() || part->width() == 0)
+            continue;
+        SCOPED_TRACE(part->metaObject()->className());
+        const QRect at(part->mapTo(canvas, QPoint()), part->size());
+        EXPECT_TRUE(room.contains(at)) << "from " << at.left() << " to " << at.right() << ", the canvas to " << room.right();
+    }
+
+    const auto labels = hoverTheLine(top);
+    ASSERT_EQ(labels.size(), 1);
+    const QString &text = labels.first().first;
+    EXPECT_TRUE(text.contains(QStringLiteral("z = ") + QLocale().toString(6.0, 'f', 2))) << text.toStdString();
+    const QRectF box = labels.first().second;
+    EXPECT_TRUE(QRectF(room).contains(box)) << "label from " << box.left() << " to " << box.right() << ", the canvas to "
+                                            << room.right();
 }
 
 // The plane box sizes itself to its names: each is drawn whole at the width it is shown at, as it is in
