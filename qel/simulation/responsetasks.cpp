@@ -32,8 +32,9 @@ constexpr int MaxPointsPerTask = 16;
 class BlockAverage
 {
 public:
-    BlockAverage(const WeightedPoints &points, PointCurve curveAt, StaleCheck stale)
-        : m_points(points)
+    BlockAverage(QFutureInterface<QVector<QPointF>> out, const WeightedPoints &points, PointCurve curveAt, StaleCheck stale)
+        : m_out(std::move(out))
+        , m_points(points)
         , m_curveAt(std::move(curveAt))
         , m_stale(std::move(stale))
         , m_blocks((points.size() + MaxPointsPerTask - 1) / MaxPointsPerTask)
@@ -44,17 +45,17 @@ public:
         m_out.reportStarted();
     }
 
-    static QFuture<QVector<QPointF>> start(const WeightedPoints &points, PointCurve curveAt, StaleCheck stale)
+    // Ends out (started or not) with the average.
+    static void start(QFutureInterface<QVector<QPointF>> out, const WeightedPoints &points, PointCurve curveAt,
+                      StaleCheck stale)
     {
-        auto run = std::make_shared<BlockAverage>(points, std::move(curveAt), std::move(stale));
-        const QFuture<QVector<QPointF>> future = run->m_out.future();
+        auto run = std::make_shared<BlockAverage>(std::move(out), points, std::move(curveAt), std::move(stale));
         if (run->m_blocks == 0) {
             run->finish();
-            return future;
+            return;
         }
         for (int block = 0; block < run->m_blocks; ++block)
             QThreadPool::globalInstance()->start([run, block] { run->runBlock(block); }, AveragedCurveTaskPriority);
-        return future;
     }
 
 private:
@@ -101,6 +102,7 @@ private:
         m_out.reportFinished();
     }
 
+    QFutureInterface<QVector<QPointF>> m_out;
     const WeightedPoints m_points;
     const PointCurve m_curveAt;
     const StaleCheck m_stale;
@@ -111,14 +113,29 @@ private:
     std::atomic<bool> m_failed{false};
     std::mutex m_errorMutex;
     std::unique_ptr<Zan::Exception> m_error;
-    QFutureInterface<QVector<QPointF>> m_out;
 };
+
+PointCurve bandCurveAt(std::shared_ptr<const BandCaches> caches)
+{
+    return [caches = std::move(caches)](const QPair<QVector3D, double> &weighted) {
+        return guarded([&] {
+            const Zan::Point p = widened(weighted.first);
+            QVector<QPointF> curve;
+            curve.reserve(caches->midbandsHz.size());
+            for (int i = 0; i < caches->midbandsHz.size(); ++i)
+                curve.append(QPointF(caches->midbandsHz[i], caches->systems[static_cast<std::size_t>(i)].dBAtCachedBand(p)));
+            return WeightedCurve(curve, weighted.second);
+        });
+    };
+}
 
 } // namespace
 
 QFuture<QVector<QPointF>> averageOverPoints(const WeightedPoints &points, PointCurve curveAt, StaleCheck stale)
 {
-    return BlockAverage::start(points, std::move(curveAt), std::move(stale));
+    QFutureInterface<QVector<QPointF>> out;
+    BlockAverage::start(out, points, std::move(curveAt), std::move(stale));
+    return out.future();
 }
 
 QVector<QPointF> responseForBands(const Zan::AudioSystem &system, const Zan::Point &point, Zan::Din::BandType type)
@@ -158,16 +175,34 @@ QFuture<QVector<QPointF>> runResponseAtFrequencies(Zan::AudioSystem system, cons
 QFuture<QVector<QPointF>> mapAveragedResponseForBands(std::shared_ptr<const BandCaches> caches, const WeightedPoints &points,
                                                       StaleCheck stale)
 {
-    return averageOverPoints(points, [caches = std::move(caches)](const QPair<QVector3D, double> &weighted) {
-        return guarded([&] {
-            const Zan::Point p = widened(weighted.first);
-            QVector<QPointF> curve;
-            curve.reserve(caches->midbandsHz.size());
-            for (int i = 0; i < caches->midbandsHz.size(); ++i)
-                curve.append(QPointF(caches->midbandsHz[i], caches->systems[static_cast<std::size_t>(i)].dBAtCachedBand(p)));
-            return WeightedCurve(curve, weighted.second);
-        });
-    }, std::move(stale));
+    return averageOverPoints(points, bandCurveAt(std::move(caches)), std::move(stale));
+}
+
+QFuture<QVector<QPointF>> averagedResponseForBands(Zan::AudioSystem system, Zan::Din::BandType type,
+                                                   const WeightedPoints &points, StaleCheck stale)
+{
+    QFutureInterface<QVector<QPointF>> out;
+    out.reportStarted();
+    const QFuture<QVector<QPointF>> future = out.future();
+    QThreadPool::globalInstance()->start(
+        [out, system = std::move(system), type, points, stale = std::move(stale)]() mutable {
+            if (out.isCanceled() || (stale && stale())) {
+                out.reportCanceled();
+                out.reportFinished();
+                return;
+            }
+            std::shared_ptr<const BandCaches> caches;
+            try {
+                caches = std::make_shared<const BandCaches>(buildBandCaches(system, type));
+            } catch (const Zan::Exception &e) {
+                out.reportException(e);
+                out.reportFinished();
+                return;
+            }
+            BlockAverage::start(out, points, bandCurveAt(std::move(caches)), std::move(stale));
+        },
+        AveragedCurveTaskPriority);
+    return future;
 }
 
 QFuture<QVector<QPointF>> mapAveragedResponseAtFrequencies(Zan::AudioSystem system, QVector<double> frequenciesHz,

@@ -46,6 +46,11 @@ QFuture<QVector<QPointF>> averageOverPoints(const WeightedPoints &points, PointC
 // The same over the points' responses per band, and at the frequencies.
 QFuture<QVector<QPointF>> mapAveragedResponseForBands(std::shared_ptr<const BandCaches> caches, const WeightedPoints &points,
                                                       StaleCheck stale = {});
+// The same over the system's responses per band, its caches built first on the pool (not on the caller's
+// thread: a fine band type over many radiators takes a good part of a second). Ends with the build's
+// error when the system does not hold together.
+QFuture<QVector<QPointF>> averagedResponseForBands(Zan::AudioSystem system, Zan::Din::BandType type,
+                                                   const WeightedPoints &points, StaleCheck stale = {});
 QFuture<QVector<QPointF>> mapAveragedResponseAtFrequencies(Zan::AudioSystem system, QVector<double> frequenciesHz,
                                                            const WeightedPoints &points, StaleCheck stale = {});
 

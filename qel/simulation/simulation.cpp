@@ -376,8 +376,7 @@ QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponseForBands(c
     // notice to the continuation's future comes a turn of the event loop later.
     auto request = std::make_shared<QFuture<QVector<QPointF>>>();
     *request = chainOnAudioSystem<QVector<QPointF>>([points, type, request](Zan::AudioSystem &&system) {
-        auto caches = std::make_shared<const BandCaches>(buildBandCaches(system, type));
-        return mapAveragedResponseForBands(std::move(caches), points, staleCheck(request));
+        return averagedResponseForBands(std::move(system), type, points, staleCheck(request));
     });
     return *request;
 }

@@ -5,8 +5,9 @@
 
 namespace Qel {
 
-// QThreadPool::start's priority: higher first; QtConcurrent's own tasks run at 0.
+// QThreadPool::start's priority: higher first; QtConcurrent's own tasks (the system's builds among them)
+// run at 0, so the curves also leave the next system's build ahead of them.
 constexpr int FieldMapTaskPriority = 1;
-constexpr int AveragedCurveTaskPriority = 0;
+constexpr int AveragedCurveTaskPriority = -1;
 
 } // namespace Qel
