@@ -1,13 +1,16 @@
 // The averaged curve over weighted points in blocks of pool tasks: the weighted sum, the same curve on
-// every run, a request cancelled or overtaken before its tasks run computes nothing, and a field map
-// queued after it takes the free thread first.
+// every run, a request cancelled or overtaken before its tasks run computes nothing, a field map queued
+// after it takes the free thread first, and the band caches of a band curve built on the pool.
 
+#include "qel/simulation/bandcaches.h"
 #include "qel/simulation/fieldtasks.h"
 #include "qel/simulation/responsetasks.h"
 
 #include "pistonsystem.h"
 #include "support/waitfor.h"
 
+#include "zan/common/exception.h"
+#include "zan/measurement/din.h"
 #include "zan/response/logfrequencyset.h"
 
 #include <QSemaphore>
@@ -162,6 +165,42 @@ TEST(AverageOverPointsTest, AFieldMapAskedForLaterTakesTheFreeThreadFirst)
     ASSERT_TRUE(settled(curve));
     EXPECT_EQ(map->resultCount(), 200);
     EXPECT_EQ(*beforeTheMap, 0);
+}
+
+// Building the caches of every band takes the caller's thread no longer: the request returns while the
+// pool is busy and ends with the curve, or with the error of a system whose chains cannot be followed.
+TEST(AverageOverPointsTest, ABandCurveBuildsItsCachesOnThePool)
+{
+    const struct
+    {
+        const char *name;
+        Zan::AudioSystem system;
+        bool fails;
+    } cases[] = {
+        {"one source", PistonSystem::singleSource(0.001, 0.5), false},
+        {"a routing loop", PistonSystem::routingLoop(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFuture<QVector<QPointF>> future;
+        {
+            PoolGate gate;
+            future = Qel::averagedResponseForBands(c.system, Zan::Din::Octave, points(20));
+            EXPECT_FALSE(future.isFinished());
+        }
+        ASSERT_TRUE(settled(future));
+        if (c.fails) {
+            EXPECT_THROW(future.results(), Zan::Exception);
+            continue;
+        }
+        ASSERT_EQ(future.resultCount(), 1);
+        EXPECT_EQ(future.result().size(), Qel::mapAveragedResponseForBands(
+                                              std::make_shared<const Qel::BandCaches>(
+                                                  Qel::buildBandCaches(c.system, Zan::Din::Octave)),
+                                              points(20))
+                                              .result()
+                                              .size());
+    }
 }
 
 } // namespace
