@@ -5,9 +5,10 @@
 
 namespace Qel {
 
-// QThreadPool::start's priority: higher first; QtConcurrent's own tasks (the system's builds among them)
-// run at 0, so the curves also leave the next system's build ahead of them.
-constexpr int FieldMapTaskPriority = 1;
+// QThreadPool::start's priority: higher first. The maps keep QtConcurrent's own priority (0), that of the
+// system's builds, so that a move's build still comes before a map over the system it replaces; the
+// curves queue behind both.
+constexpr int FieldMapTaskPriority = 0;
 constexpr int AveragedCurveTaskPriority = -1;
 
 } // namespace Qel
