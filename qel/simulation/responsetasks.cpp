@@ -191,11 +191,18 @@ QFuture<QVector<QPointF>> averagedResponseForBands(Zan::AudioSystem system, Zan:
                 out.reportFinished();
                 return;
             }
+            // A drag overtakes many requests while their caches are built: they stop between bands.
+            const auto overtaken = [&] { return out.isCanceled() || (stale && stale()); };
             std::shared_ptr<const BandCaches> caches;
             try {
-                caches = std::make_shared<const BandCaches>(buildBandCaches(system, type));
+                caches = std::make_shared<const BandCaches>(buildBandCaches(system, type, overtaken));
             } catch (const Zan::Exception &e) {
                 out.reportException(e);
+                out.reportFinished();
+                return;
+            }
+            if (overtaken()) {
+                out.reportCanceled();
                 out.reportFinished();
                 return;
             }

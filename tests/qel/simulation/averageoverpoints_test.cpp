@@ -203,4 +203,16 @@ TEST(AverageOverPointsTest, ABandCurveBuildsItsCachesOnThePool)
     }
 }
 
+// A request overtaken while its band caches are built stops between two bands.
+TEST(AverageOverPointsTest, ABandBuildStopsBetweenBandsOnceOvertaken)
+{
+    const Zan::AudioSystem system = PistonSystem::singleSource(0.001, 0.5);
+    const int all = int(Qel::buildBandCaches(system, Zan::Din::Octave).systems.size());
+    ASSERT_GT(all, 4);
+    int asked = 0;
+    const Qel::BandCaches some = Qel::buildBandCaches(system, Zan::Din::Octave, [&] { return ++asked > 3; });
+    EXPECT_EQ(int(some.systems.size()), 3);
+    EXPECT_EQ(some.midbandsHz.size(), 3);
+}
+
 } // namespace
