@@ -2,6 +2,8 @@
 // (Program::setUp, the start window shown), then the start window's "System Designer" button clicked.
 //  - First: the first opening in a new home (no settings, a new project database), as a new user's first.
 //  - Second: the first opening of a later run in the same home (the program ended and set up again).
+// Every run of the program is a process of its own, as every start of the program is: nothing the
+// previous opening loaded or cached is there.
 // Each row reports "visible_ms", the median from the click to the designer's first paint (target <= 1000),
 // "ready_ms", the median from the click to the end of the work that follows the window (its first curves
 // computed, the busy panel gone), and "visible_ratio", visible_ms over "startup_ms": the median of the
@@ -13,7 +15,8 @@
 #include "app/start/startmodules.h"
 #include "app/start/program.h"
 
-#include "quietapplication.h"
+#include "freshprocess.h"
+#include "programbench.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,17 +36,7 @@
 
 namespace {
 
-double load1()
-{
-    double load = 0.0;
-    return getloadavg(&load, 1) == 1 ? load : -1.0;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using namespace ProgramBench;
 
 // Notes the first paint a widget receives.
 class FirstPaint : public QObject
@@ -59,28 +52,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-void ensureApplication()
-{
-    static bool made = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        Program::prepareApplication();
-        ensureQuietApplication<QApplication>();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
-
-// A home of its own for the program: the test-mode data folders and the settings inside it.
-void useHome(const QString &home)
-{
-    qputenv("HOME", QFile::encodeName(home));
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, QDir(home).filePath(QStringLiteral("settings")));
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-}
 
 struct Opening
 {
@@ -126,6 +97,36 @@ Opening runOnce(const QString &home)
     return times;
 }
 
+// The child: one run of the program in the home it is given.
+void BM_DesignerOpeningInProcess(benchmark::State &state)
+{
+    ensureApplication();
+    const QString home = FreshProcess::parameter("OPENING_HOME");
+    for (auto _ : state) {
+        const Opening times = runOnce(home);
+        if (times.visibleMs <= 0) {
+            state.SkipWithError("the designer did not open");
+            return;
+        }
+        state.counters["startup_ms"] = times.startupMs;
+        state.counters["visible_ms"] = times.visibleMs;
+        state.counters["ready_ms"] = times.readyMs;
+    }
+}
+
+// One run in a process of its own.
+Opening runInProcess(benchmark::State &state, const QString &home)
+{
+    std::string error;
+    const auto counters =
+        FreshProcess::runChild("BM_DesignerOpeningInProcess", {{"OPENING_HOME", home.toStdString()}}, &error);
+    if (counters.empty()) {
+        state.SkipWithError(error.c_str());
+        return {};
+    }
+    return {counters.at("startup_ms"), counters.at("visible_ms"), counters.at("ready_ms")};
+}
+
 void report(benchmark::State &state, const std::vector<Opening> &runs)
 {
     std::vector<double> startup, visible, ready;
@@ -143,30 +144,41 @@ void report(benchmark::State &state, const std::vector<Opening> &runs)
 
 void BM_DesignerFirstOpening(benchmark::State &state)
 {
-    ensureApplication();
     std::vector<Opening> runs;
     for (auto _ : state) {
         QTemporaryDir home;
-        runs.push_back(runOnce(home.path()));
+        runs.push_back(runInProcess(state, home.path()));
     }
     report(state, runs);
 }
 
 void BM_DesignerSecondOpening(benchmark::State &state)
 {
-    ensureApplication();
     std::vector<Opening> runs;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir home;
-        runOnce(home.path());
+        runInProcess(state, home.path());
         state.ResumeTiming();
-        runs.push_back(runOnce(home.path()));
+        runs.push_back(runInProcess(state, home.path()));
     }
     report(state, runs);
 }
 
-} // namespace
+const bool registered = [] {
+    if (FreshProcess::isChild()) {
+        benchmark::RegisterBenchmark("BM_DesignerOpeningInProcess", BM_DesignerOpeningInProcess)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    } else {
+        benchmark::RegisterBenchmark("BM_DesignerFirstOpening", BM_DesignerFirstOpening)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("BM_DesignerSecondOpening", BM_DesignerSecondOpening)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    return true;
+}();
 
-BENCHMARK(BM_DesignerFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DesignerSecondOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace

@@ -1,10 +1,12 @@
-// The SPL map of the top view following a loudspeaker dragged with the mouse, as a user drags it: the
-// view in a window over a stored scenario of 8 "RK Line"s (a grid and 4 tops each, 32 radiators) fed by
-// two amplifiers, the simulation the program's own (buildSimulatedScenarioModels), a 100 m x 50 m
-// rectangle computed on the view's 200 x 200 grid (40,000 points), a 1/3-octave band. As in the system
-// window, the side view below the top view shares the simulation and maps its plane on every move too,
-// the pool runs the ideal thread count, and the GUI thread sleeps while no event waits (the moves come
-// from a timer). The mouse events go to the canvas, so that the view's picker and move mode see them first.
+// The SPL map of the top view following a loudspeaker dragged with the mouse, as a user drags it in the
+// program: the program set up as main sets it up (Program::setUp), the system-design window opened from the
+// start window with everything it builds (its editors, the rigging plot, the view tabs: side view,
+// spectrum, delay alignment), over a scenario of 8 "RK Line"s (a grid and 4 tops each, 32 radiators) fed by
+// two amplifiers, a 100 m x 50 m rectangle computed on the view's 200 x 200 grid (40,000 points), a
+// 1/3-octave band, the simulation on. The second argument is the view tab shown below the top view:
+// 0 the side view (the spectrum hidden behind it, as the window opens), 1 the spectrum (its curves
+// recomputed on every move). The GUI thread sleeps while no event waits (the moves come from a timer);
+// the mouse events go to the canvas, so that the view's picker and move mode see them first.
 //  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
 //    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
 //    frame; "built_ms", "mapped_ms" and "pictured_ms" the medians to the moved system's adoption, to the
@@ -21,10 +23,16 @@
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
 //    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
 //    meanwhile ("limits_longest_event_ms", "limits_longest_event_cpu_ms").
-// Each row also gives the machine's load ("load1") and the pool's threads ("pool_threads").
+// Each row also gives the machine's load ("load1") and the pool's threads ("pool_threads"). Run inside a
+// private network namespace (the device discovery binds to loopback).
+#include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
 #include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/listenercurve.h"
 #include "app/system/views/sideviewwidget.h"
+#include "app/system/views/spectrum.h"
 #include "app/system/views/topviewwidget.h"
+#include "app/system/window/jovsystemwindow.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -39,16 +47,17 @@
 
 #include "builtinscenario.h"
 #include "guibench.h"
+#include "programbench.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QSplitter>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <qwt_plot_canvas.h>
 
@@ -262,7 +271,7 @@ private:
 
 // Runs the event loop as the program's does, asleep until an event comes, until the condition holds or
 // the time is up.
-bool runUntil(const std::function<bool()> &condition, int timeoutMs)
+bool runLoopUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
@@ -281,8 +290,20 @@ bool runUntil(const std::function<bool()> &condition, int timeoutMs)
 struct DragRig
 {
     DragRig()
-        : manager(simulatedScenario())
     {
+        ProgramBench::useHome(home.path());
+        program = Program::setUp({});
+        JovManagerWindow *start = program->startWindow();
+        start->show();
+        auto *button = start->findChild<QPushButton *>(QStringLiteral("jovSystemButton"));
+        if (!button)
+            return;
+        button->click();
+        system = qobject_cast<JovSystemWindow *>(start->modules()->systemWindow());
+        if (!system)
+            return;
+        runLoopUntil([] { return false; }, 300);
+        manager = system->manager();
         QSqlDatabase db = manager->database();
         db.transaction();
         QSqlQuery q(db);
@@ -314,6 +335,7 @@ struct DragRig
         manager->part<Qel::PresetsSystemModel>()->restoreConsistencyWithSubsystems();
         manager->reloadModels();
         simulation = manager->part<Qel::Simulation>();
+        simulation->updateInputSignal();
         auto *listeners = manager->part<Qel::ListenerObjectsModel>();
         const int areaId = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
         area = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(areaId)));
@@ -324,23 +346,11 @@ struct DragRig
         area->set(QStringLiteral("rect.pos_y"), 50.0);
         area->set(QStringLiteral("is_computed"), true);
 
-        // The system window's panes: the top view above, the side view on the first tab below it.
-        window.resize(1280, 800);
-        auto *layout = new QVBoxLayout(&window);
-        auto *panes = new QSplitter(Qt::Vertical, &window);
-        view = new TopViewWidget(manager.get(), simulation, panes);
-        auto *tabs = new QTabWidget(panes);
-        side = new SideViewWidget(manager.get(), simulation, tabs);
-        tabs->addTab(side, QStringLiteral("Side View"));
-        panes->addWidget(view);
-        panes->addWidget(tabs);
-        panes->setSizes({400, 368});
-        layout->addWidget(panes);
-        QObject::connect(view, &TopViewWidget::splLimitsChanged, side, &SideViewWidget::setSplLimits);
-        side->setSplLimits(view->splLimits());
+        view = system->topView();
+        side = system->sideView();
+        spectrum = system->spectrum();
         // The 1 kHz third octave, as the band box gives it: 9 points 1/24 octave apart.
         simulation->setFreqBand(Zan::LogFrequencySet(9, -4, 24));
-        window.show();
         simulation->setActive(true);
         view->fitToScenario();
         item = dynamic_cast<ListenerAreaPlotItem *>(view->itemForObject(area));
@@ -351,10 +361,27 @@ struct DragRig
     // Until nothing is pending: the simulation ready, both views' maps done and the top view's pictured.
     bool settle(int timeoutMs = 20000)
     {
-        return runUntil([this] {
+        return runLoopUntil([this] {
             return simulation->isReady() && item && !item->isWaiting() && item->futureWatcher()->isFinished()
-                   && item->showsFill() && !item->isPicturing() && side->futureWatcher().isFinished();
+                   && item->showsFill() && !item->isPicturing() && side->futureWatcher().isFinished()
+                   && spectrumSettled();
         }, timeoutMs);
+    }
+
+    // The view tab below the top view: the side view (0) or the spectrum (1).
+    void showTab(int shown)
+    {
+        system->viewTabs()->setCurrentWidget(shown ? static_cast<QWidget *>(spectrum) : side);
+    }
+    // A shown spectrum's curves all computed; a hidden one's wait.
+    bool spectrumSettled() const
+    {
+        if (!spectrum->isVisible())
+            return true;
+        for (const ListenerCurve *curve : spectrum->curves())
+            if (curve->state() == AbstractSpectrumCurveUpdater::Computing)
+                return false;
+        return true;
     }
 
     QPoint pixelOf(const QPointF &plan) const
@@ -371,7 +398,7 @@ struct DragRig
     void mouse(QEvent::Type type, const QPoint &pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QWidget *canvas = view->canvas();
-        QMouseEvent event(type, QPointF(pixel), canvas->mapTo(&window, pixel), canvas->mapToGlobal(pixel), button,
+        QMouseEvent event(type, QPointF(pixel), canvas->mapTo(canvas->window(), pixel), canvas->mapToGlobal(pixel), button,
                           buttons, Qt::NoModifier);
         QApplication::sendEvent(canvas, &event);
     }
@@ -386,13 +413,16 @@ struct DragRig
     void moveTo(const QPoint &pixel) { mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::LeftButton); }
     void letGo(const QPoint &pixel) { mouse(QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton); }
 
-    Qel::ScenarioDbManager::Ptr manager;
+    QTemporaryDir home;
+    std::unique_ptr<Program> program;
+    JovSystemWindow *system = nullptr;
+    Qel::ScenarioDbManager *manager = nullptr;
     Qel::Simulation *simulation = nullptr;
     Qel::DevicesModel *devices = nullptr;
     QPointer<Qel::ListenerAreaObject> area;
     QPointer<Qel::LoudspeakerSystemObject> dragged;
-    QWidget window;
     TopViewWidget *view = nullptr;
+    Spectrum *spectrum = nullptr;
     SideViewWidget *side = nullptr;
     ListenerAreaPlotItem *item = nullptr;
     QPoint start;
@@ -400,9 +430,14 @@ struct DragRig
 
 DragRig *readyRig(benchmark::State &state)
 {
-    ensureGuiApplication();
+    ProgramBench::ensureApplication();
     static DragRig *rig = new DragRig;
-    if (!rig->item || !rig->dragged || !rig->settle()) {
+    if (!rig->item || !rig->dragged) {
+        state.SkipWithError("the system window did not open");
+        return nullptr;
+    }
+    rig->showTab(int(state.range(0)));
+    if (!rig->settle()) {
         state.SkipWithError("the top view's map did not fill");
         return nullptr;
     }
@@ -496,7 +531,7 @@ void BM_MoveToMap(benchmark::State &state)
     state.counters["load1"] = load1();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
-BENCHMARK(BM_MoveToMap)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MoveToMap)->ArgName("spectrum_shown")->Arg(0)->Arg(1)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Drag(benchmark::State &state)
 {
@@ -575,7 +610,7 @@ void BM_Drag(benchmark::State &state)
     state.counters["load1"] = load1();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
-BENCHMARK(BM_Drag)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Drag)->ArgName("spectrum_shown")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Paint(benchmark::State &state)
 {
@@ -632,6 +667,6 @@ void BM_Paint(benchmark::State &state)
     state.counters["limits_longest_event_cpu_ms"] = longest.cpuMs;
     state.counters["load1"] = load1();
 }
-BENCHMARK(BM_Paint)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint)->ArgName("spectrum_shown")->Arg(0)->Arg(1)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

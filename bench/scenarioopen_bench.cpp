@@ -1,68 +1,61 @@
-// Opening a scenario of 1000, 5000 and 20,000 listener positions as the program opens one: the file's
-// check (a read-only scenario over it and its state), then the read into a working scenario of the
-// program's simulated models, the models reloaded. The second argument is the check's models: 1 those the
-// program's check builds (no objects of the positions), 0 every model of the file, as the check was. The yardstick, measured in the same run on the same
-// file, is the plain SQL read of the same rows into a vector of structs. "time_ratio" = ours / reference,
-// "us_per_position" shows whether the open grows linearly (it should stay flat from 1k to 20k);
-// "peak_rss_mb" is the process's peak resident size during the open (the kernel's high-water mark, reset
-// before each), "rss_ratio" its growth against the reference's.
-#include "builtinscenario.h"
-#include "quietapplication.h"
+// Opening a scenario of 1000, 5000, 10,000 and 20,000 listener positions as the program opens one: the
+// program set up (Program::setUp), the system-design window opened from the start window with all its
+// tabs, then the file handed over as a command line hands it over. Each row runs in a process of its own,
+// so that its peak resident size is its own and no row finds what an earlier one left.
+//  - "title_ms": from the hand-over to the window's title naming the file;
+//  - "idle_ms": to the end of the last delivery of 10 ms or more (2 s of quiet follow it), and
+//    "after_title_ms" the part after the title (target: within 4000 at 20,000 positions);
+//  - "longest_event_after_title_ms": the longest delivery after the title (while it lasts the window does
+//    not repaint);
+//  - "peak_rss_mb": the process's high-water mark at the end (target <= 700 at 20,000),
+//    "program_rss_mb" the resident size before the open;
+//  - "us_per_position": idle_ms per position (flat from 1k to 20k when the open is linear);
+//  - the yardstick, measured in the same process on the same file: the plain SQL read of the same rows
+//    ("reference_ms"); "time_ratio" = idle_ms / reference_ms.
+// "load1" is the machine's load. Run inside a private network namespace (the device discovery binds to
+// loopback).
+#include "app/start/jovmanagerwindow.h"
+#include "app/start/startmodules.h"
+#include "app/system/window/jovsystemwindow.h"
 
+#include "qel/scenario/projectoperations.h"
 #include "qel/store/scenariodbmanager.h"
+#include "zangui/application/singleinstance.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
+#include "freshprocess.h"
+#include "programbench.h"
+
+#include <QDir>
+#include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The kernel's high-water mark of the resident size, in kB: reset by writing 5 to clear_refs.
-void resetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using namespace ProgramBench;
 
-// A size in kB from /proc/self/status: "VmHWM:" the peak, "VmRSS:" the current resident size.
-double statusKb(const std::string &field)
+// Runs statements on a file of its own connection.
+bool execOn(const QString &file, const QString &statement)
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(field.size()));
-    return 0;
-}
-
-// An empty scenario of the program with n listener positions added on a grid of half a metre, saved as
-// the program saves one.
-QString writeScenario(const QTemporaryDir &dir, int n)
-{
-    const QString file = dir.filePath(QStringLiteral("positions%1.cvp").arg(n));
-    QFile::remove(file);
-    const Qel::ScenarioDbManager::Ptr source = bench::simulatedScenario();
-    QSqlDatabase db = source->database();
-    db.transaction();
+    bool ok = false;
     {
-        QSqlQuery query(db);
-        for (int i = 0; i < n; ++i)
-            bench::run(query,
-                       QStringLiteral("INSERT INTO listener_object (name, object_type, dir_phi, pos_x, pos_y, pos_z, "
-                                      "colour, is_computed) VALUES (?, 0, 0.0, ?, ?, 1.2, '#ff8000', 1)"),
-                       {QStringLiteral("Position %1").arg(i + 1), 0.5 * (i % 200), 0.5 * (i / 200)});
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-writer"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(statement);
+        }
+        db.close();
     }
-    db.commit();
-    if (!Qel::writeProject(*source, file))
-        qFatal("cannot write %s", qPrintable(file));
-    return file;
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-writer"));
+    return ok;
 }
 
 struct Row
@@ -98,57 +91,101 @@ std::vector<Row> readRows(const QString &file)
     return rows;
 }
 
-void BM_OpenScenario(benchmark::State &state)
+// The child: one open in this process.
+void BM_OpenScenarioInProgram(benchmark::State &state)
 {
-    // The listener objects draw their icons: a GUI application, on no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ensureQuietApplication<QApplication>();
-    const int n = int(state.range(0));
-    const Qel::ScenarioModelBuilder checkModels =
-        state.range(1) ? Qel::ScenarioModelBuilder(Qel::buildScenarioModelsForCheck) : Qel::buildScenarioModels;
-    QTemporaryDir dir;
-    const QString file = writeScenario(dir, n);
-    double oursNs = 0, referenceNs = 0, oursPeakKb = 0, referencePeakKb = 0;
-    int iterations = 0;
+    ensureApplication();
+    const int n = FreshProcess::parameter("POSITIONS", QStringLiteral("1000")).toInt();
+    QTemporaryDir home;
+    useHome(home.path());
     for (auto _ : state) {
-        state.PauseTiming();
-        Qel::ScenarioDbManager::Ptr working = bench::simulatedScenario();
-        const double before = statusKb("VmRSS:");
-        resetPeakRss();
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        const Qel::ScenarioDbManager::FileState checked = Qel::fileState(*Qel::makeReadonlyDbManagerForFnam(*working, file, checkModels));
-        const bool read = Qel::readProject(*working, file);
-        oursNs += double(timer.nsecsElapsed());
-        state.PauseTiming();
-        oursPeakKb += statusKb("VmHWM:") - before;
-        if (checked != Qel::ScenarioDbManager::FileState::Okay || !read)
-            state.SkipWithError("the scenario did not open");
-        working.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double referenceBefore = statusKb("VmRSS:");
-        resetPeakRss();
-        timer.restart();
+        std::unique_ptr<Program> program = Program::setUp({});
+        JovManagerWindow *start = program->startWindow();
+        start->show();
+        runUntil([] { return false; }, 200);
+        auto *button = start->findChild<QPushButton *>(QStringLiteral("jovSystemButton"));
+        if (!button) {
+            state.SkipWithError("no system-design button");
+            return;
+        }
+        button->click();
+        auto *system = qobject_cast<JovSystemWindow *>(start->modules()->systemWindow());
+        if (!system) {
+            state.SkipWithError("no system window");
+            return;
+        }
+        runUntil([] { return false; }, 500);
+
+        // The program's empty scenario saved as it saves one, with the positions on a half-metre grid.
+        const QString name = QStringLiteral("Positions%1").arg(n);
+        const QString file = QDir(home.path()).filePath(name + QStringLiteral(".cvp"));
+        if (!Qel::writeProject(*system->manager(), file)
+            || !execOn(file, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                            "INSERT INTO listener_object (name, object_type, dir_phi, pos_x, pos_y, pos_z, "
+                                            "colour, is_computed) SELECT 'Position ' || i, 0, 0.0, 0.5 * (i % 200), "
+                                            "0.5 * (i / 200), 1.2, '#ff8000', 1 FROM n")
+                                 .arg(n))) {
+            state.SkipWithError("the scenario could not be written");
+            return;
+        }
+        QElapsedTimer reference;
+        reference.start();
         benchmark::DoNotOptimize(readRows(file));
-        referenceNs += double(timer.nsecsElapsed());
-        referencePeakKb += statusKb("VmHWM:") - referenceBefore;
-        state.ResumeTiming();
-        ++iterations;
+        const double referenceMs = reference.nsecsElapsed() / 1e6;
+
+        const double programMb = statusMb("VmRSS:");
+        BusyWatch busy;
+        const QString title = QStringLiteral("%1 - KEP").arg(name);
+        const double t0 = busy.nowMs();
+        start->processApplicationMessage(ZanGui::startRequestMessage({file}));
+        if (!runUntil([&] { return system->windowTitle() == title; }, 300000)) {
+            state.SkipWithError("the title never named the file");
+            return;
+        }
+        const double titleMs = busy.nowMs() - t0;
+        busy.reset();
+        const double idleMs = busy.runUntilQuiet(2000, 300000) - t0;
+        state.counters["positions"] = n;
+        state.counters["title_ms"] = titleMs;
+        state.counters["idle_ms"] = std::max(idleMs, titleMs);
+        state.counters["after_title_ms"] = std::max(0.0, idleMs - titleMs);
+        state.counters["longest_event_after_title_ms"] = busy.longestMs();
+        state.counters["us_per_position"] = 1000.0 * std::max(idleMs, titleMs) / n;
+        state.counters["reference_ms"] = referenceMs;
+        state.counters["time_ratio"] = std::max(idleMs, titleMs) / std::max(referenceMs, 1e-3);
+        state.counters["peak_rss_mb"] = statusMb("VmHWM:");
+        state.counters["program_rss_mb"] = programMb;
+        state.counters["load1"] = load1();
+        program.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["positions"] = n;
-    state.counters["us_per_position"] = oursNs / iterations / n / 1000;
-    state.counters["time_ratio"] = oursNs / referenceNs;
-    state.counters["peak_rss_mb"] = oursPeakKb / iterations / 1024;
-    state.counters["reference_peak_rss_mb"] = referencePeakKb / iterations / 1024;
-    state.counters["rss_ratio"] = oursPeakKb / std::max(referencePeakKb, 1.0);
 }
 
-} // namespace
+// The parent: each row's open in a fresh process.
+void BM_OpenScenario(benchmark::State &state)
+{
+    for (auto _ : state)
+        FreshProcess::reportChild(state, "BM_OpenScenarioInProgram",
+                                  {{"POSITIONS", std::to_string(state.range(0))}});
+}
 
-BENCHMARK(BM_OpenScenario)
-    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
-    ->ArgNames({"positions", "check_without_positions"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+const bool registered = [] {
+    if (FreshProcess::isChild())
+        benchmark::RegisterBenchmark("BM_OpenScenarioInProgram", BM_OpenScenarioInProgram)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    else
+        benchmark::RegisterBenchmark("BM_OpenScenario", BM_OpenScenario)
+            ->ArgName("positions")
+            ->Args({1000})
+            ->Args({5000})
+            ->Args({10000})
+            ->Args({20000})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
+
+} // namespace

@@ -5,7 +5,7 @@
 
 namespace Qel {
 
-BandCaches buildBandCaches(const Zan::AudioSystem &system, Zan::Din::BandType type)
+BandCaches buildBandCaches(const Zan::AudioSystem &system, Zan::Din::BandType type, const std::function<bool()> &stop)
 {
     return guarded([&] {
         const std::vector<SweepBand> sweep = bandSweep(type);
@@ -13,6 +13,8 @@ BandCaches buildBandCaches(const Zan::AudioSystem &system, Zan::Din::BandType ty
         caches.midbandsHz.reserve(static_cast<int>(sweep.size()));
         caches.systems.reserve(sweep.size());
         for (const SweepBand &band : sweep) {
+            if (stop && stop())
+                break;
             caches.midbandsHz.append(band.midbandHz);
             caches.systems.emplace_back(system, frequencySetOf(band));
         }

@@ -5,6 +5,7 @@
 
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 namespace Qel {
@@ -18,7 +19,9 @@ struct BandCaches
 };
 
 // Computes every band's signal-chain responses once. Throws SimulationError for an unknown band type or
-// a system that does not hold together.
-BandCaches buildBandCaches(const Zan::AudioSystem &system, Zan::Din::BandType type);
+// a system that does not hold together. Once stop says so (asked before each band), the bands built so
+// far are all there is: the caller's request has been overtaken.
+BandCaches buildBandCaches(const Zan::AudioSystem &system, Zan::Din::BandType type,
+                           const std::function<bool()> &stop = {});
 
 } // namespace Qel

@@ -2,6 +2,7 @@
 
 #include "qel/simulation/gridomegas.h"
 #include "qel/simulation/taskguard_p.h"
+#include "qel/simulation/taskpriority_p.h"
 #include "qel/simulation/widenedpoint.h"
 
 #include "zan/acoustics/cachedaudiosystemlfs.h"
@@ -155,7 +156,7 @@ void BandLevelMap::startWorkers(const std::shared_ptr<BandLevelMap> &self, int c
     // Each worker started tries for two more until all m_workers have been: every one that m_running
     // waits for does start.
     for (int i = 0; i < count && m_started++ < m_workers; ++i)
-        QThreadPool::globalInstance()->start([self] { self->run(self); });
+        QThreadPool::globalInstance()->start([self] { self->run(self); }, FieldMapTaskPriority);
 }
 
 void BandLevelMap::run(const std::shared_ptr<BandLevelMap> &self)

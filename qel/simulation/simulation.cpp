@@ -32,6 +32,12 @@ namespace {
 
 constexpr double NepersPerDb = 0.1151292546497023; // ln 10 / 20
 
+// Read on pool threads once the request's future has been stored (before its continuation runs).
+StaleCheck staleCheck(std::shared_ptr<QFuture<QVector<QPointF>>> request)
+{
+    return [request = std::move(request)] { return request->isCanceled(); };
+}
+
 } // namespace
 
 Simulation::Simulation(ScenarioDbManager *dbManager, QObject *parent)
@@ -366,10 +372,13 @@ QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponseForBands(c
 {
     if (!d->active)
         return QtConcurrent::run([] { return QVector<QPointF>(); });
-    return chainOnAudioSystem<QVector<QPointF>>([points, type](Zan::AudioSystem &&system) {
-        auto caches = std::make_shared<const BandCaches>(buildBandCaches(system, type));
-        return mapAveragedResponseForBands(std::move(caches), points);
+    // The request's own future tells its blocks at once when the next change cancels it; the cancel's
+    // notice to the continuation's future comes a turn of the event loop later.
+    auto request = std::make_shared<QFuture<QVector<QPointF>>>();
+    *request = chainOnAudioSystem<QVector<QPointF>>([points, type, request](Zan::AudioSystem &&system) {
+        return averagedResponseForBands(std::move(system), type, points, staleCheck(request));
     });
+    return *request;
 }
 
 QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponse(const WeightedPoints &points,
@@ -377,9 +386,11 @@ QFuture<QVector<QPointF>> Simulation::computeAveragedFrequencyResponse(const Wei
 {
     if (!d->active)
         return QtConcurrent::run([] { return QVector<QPointF>(); });
-    return chainOnAudioSystem<QVector<QPointF>>([points, frequenciesHz](Zan::AudioSystem &&system) {
-        return mapAveragedResponseAtFrequencies(std::move(system), frequenciesHz, points);
+    auto request = std::make_shared<QFuture<QVector<QPointF>>>();
+    *request = chainOnAudioSystem<QVector<QPointF>>([points, frequenciesHz, request](Zan::AudioSystem &&system) {
+        return mapAveragedResponseAtFrequencies(std::move(system), frequenciesHz, points, staleCheck(request));
     });
+    return *request;
 }
 
 QFuture<double> Simulation::computeSpeakerFieldForSelectedBand(const QVector3D &point, LoudspeakerSystemObject *system) const

@@ -112,13 +112,16 @@ QFuture<Result> Simulation::chainAfter(const QFuture<Input> &input, Body body) c
     {
         QFuture<Result> inner; // a default future is finished and cancelled
         bool cancelled = false;
+        // Read when the input is there: a request cancelled meanwhile starts nothing, though the
+        // cancellation's own notice is still on its way through the event loop.
+        QFuture<Result> output;
     };
     auto state = std::make_shared<State>();
     // The simulation is the context: once it is gone the continuation never runs and the output ends
     // cancelled.
     QFuture<Result> output = AsyncFuture::observeFuture(
         input, const_cast<Simulation *>(this), [state, body = std::move(body)](const Input &value) mutable {
-            if (!state->cancelled)
+            if (!state->cancelled && !state->output.isCanceled())
                 state->inner = body(Input(value));
             return state->inner;
         });
@@ -127,6 +130,7 @@ QFuture<Result> Simulation::chainAfter(const QFuture<Input> &input, Body body) c
                                             state->cancelled = true;
                                             state->inner.cancel();
                                         });
+    state->output = output;
     keepRequest(output);
     return output;
 }

@@ -1,31 +1,22 @@
 #include "app/system/views/abstractspectrumcurveupdater.h"
 
-#include "app/logging.h"
+#include "app/system/views/curveschedule.h"
 #include "app/system/views/spectrumcurvehost.h"
 
 #include "qel/listeners/listenerobject.h"
-#include "qel/store/scenariodbmanager.h"
 
-#include <QTimer>
-
-AbstractSpectrumCurveUpdater::AbstractSpectrumCurveUpdater(Qel::ScenarioDbManager *dbManager,
-                                                           const Qel::ListenerObject *listener,
-                                                           SpectrumCurveHost *host, int intervalMs)
+AbstractSpectrumCurveUpdater::AbstractSpectrumCurveUpdater(const Qel::ListenerObject *listener,
+                                                           SpectrumCurveHost *host)
     : host(host)
     , listener(listener)
-    , updateTimer(new QTimer(this))
-    , dbManager(dbManager)
 {
-    updateTimer->setSingleShot(true);
-    updateTimer->setInterval(intervalMs);
-    connect(updateTimer, &QTimer::timeout, this, &AbstractSpectrumCurveUpdater::onTimeout);
 }
 
 AbstractSpectrumCurveUpdater::~AbstractSpectrumCurveUpdater() = default;
 
 void AbstractSpectrumCurveUpdater::endLife()
 {
-    updateTimer->stop();
+    host->curveSchedule()->unschedule(this);
     setState(Inactive);
 }
 
@@ -37,11 +28,14 @@ void AbstractSpectrumCurveUpdater::update()
         const bool computed = listener->isComputed();
         setVisible(computed);
         if (computed) {
-            updateTimer->start();
+            host->curveSchedule()->schedule(this);
             next = Computing;
+        } else {
+            host->curveSchedule()->unschedule(this);
         }
     } else {
         setVisible(false);
+        host->curveSchedule()->unschedule(this);
     }
     setState(next);
 }
@@ -62,15 +56,5 @@ QString AbstractSpectrumCurveUpdater::name() const
 
 bool AbstractSpectrumCurveUpdater::isWaiting() const
 {
-    return updateTimer->isActive();
-}
-
-void AbstractSpectrumCurveUpdater::onTimeout()
-{
-    if (dbManager && dbManager->isInTransition()) {
-        qCDebug(lcApp) << "Delaying recalc due to tranistion...";
-        updateTimer->start();
-        return;
-    }
-    actuallyUpdate();
+    return host->curveSchedule()->isScheduled(this);
 }

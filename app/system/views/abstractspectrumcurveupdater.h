@@ -5,18 +5,17 @@
 #include <QPointer>
 #include <QVector>
 
-class QTimer;
 class QwtPlotItem;
 class SpectrumCurveHost;
 
 namespace Qel {
 class ListenerObject;
-class ScenarioDbManager;
-} // namespace Qel
+}
 
 // Decides when the curve of one listener object is recomputed: every update() cancels the running
-// computation and restarts a short single-shot timer, so a burst of changes gives one computation; the
-// timer re-arms while the scenario is in a transition.
+// computation and puts the curve on its plot's schedule (one short timer for all the plot's curves), so a
+// burst of changes gives one computation; the schedule waits while the scenario is in a transition and
+// while the plot is hidden.
 class AbstractSpectrumCurveUpdater : public QObject
 {
     Q_OBJECT
@@ -24,14 +23,14 @@ class AbstractSpectrumCurveUpdater : public QObject
 public:
     enum State { Inactive = 0, Computing = 1, Finished = 2 };
 
-    AbstractSpectrumCurveUpdater(Qel::ScenarioDbManager *dbManager, const Qel::ListenerObject *listener,
-                                 SpectrumCurveHost *host, int intervalMs);
+    AbstractSpectrumCurveUpdater(const Qel::ListenerObject *listener, SpectrumCurveHost *host);
     ~AbstractSpectrumCurveUpdater() override;
 
     void update();
     void setState(State state);
     State state() const { return m_state; }
     QString name() const;
+    // On the schedule, its computation not started yet.
     bool isWaiting() const;
 
     // (Hz, dB) as the simulation delivered them.
@@ -39,6 +38,7 @@ public:
     virtual void setHighlight(bool highlight) = 0;
     virtual bool belongsToItem(const QwtPlotItem *item) const = 0;
     virtual void cancelComputation() = 0;
+    // Starts the computation; the schedule calls it.
     virtual void actuallyUpdate() = 0;
     virtual void setVisible(bool visible) = 0;
 
@@ -50,9 +50,5 @@ protected:
     QPointer<const Qel::ListenerObject> listener;
 
 private:
-    void onTimeout();
-
-    QTimer *updateTimer;
-    Qel::ScenarioDbManager *dbManager;
     State m_state = Inactive;
 };

@@ -2,6 +2,7 @@
 
 #include "app/logging.h"
 #include "app/system/kit/plotutilities.h"
+#include "app/system/views/legendbatch.h"
 #include "app/system/views/spectrumcurvehost.h"
 
 #include "qel/listeners/listenerobject.h"
@@ -16,8 +17,6 @@
 #include <qwt_plot_curve.h>
 
 namespace {
-
-constexpr int UpdateDelayMs = 10;
 
 // One replot for all the curves that changed in one pass of the event loop: a replot walks every curve,
 // and a scenario's reload or a simulation's results change them all at once (20,000 positions took a
@@ -38,12 +37,12 @@ void replotSoon(QwtPlot *plot)
 
 ListenerCurve::ListenerCurve(std::unique_ptr<QwtPlotCurve> curve, Qel::ListenerObject *listener,
                              SpectrumCurveHost *host)
-    : AbstractSpectrumCurveUpdater(host->dbManager(), listener, host, UpdateDelayMs)
+    : AbstractSpectrumCurveUpdater(listener, host)
     , curve(std::move(curve))
     , watcher(new QFutureWatcher<QVector<QPointF>>(this))
 {
     // Named at once: a curve enters the legend with its title, and so in the order the curves came.
-    this->curve->setTitle(name());
+    setLook();
     connect(watcher, &QFutureWatcherBase::finished, this, &ListenerCurve::onComputationFinished);
     if (Qel::Simulation *simulation = host->simulation()) {
         connect(simulation, &Qel::Simulation::inputSignalChanged, this, &ListenerCurve::update);
@@ -66,6 +65,7 @@ ListenerCurve::~ListenerCurve()
     delete watcher;
     watcher = nullptr;
     computation.cancel();
+    LegendBatch::forget(curve.get());
     endLife();
 }
 
@@ -83,6 +83,17 @@ QPen ListenerCurve::strongPen() const
 void ListenerCurve::setHighlight(bool highlight)
 {
     curve->setPen(highlight ? strongPen() : ZanGui::GlobalStyleParams::weakenPen(strongPen()));
+}
+
+// Inside a legend batch (the schedule starts its curves in one) the legend hears of it with the others.
+void ListenerCurve::setLook()
+{
+    {
+        const LegendBatch::Quiet quiet(curve->plot());
+        curve->setPen(ZanGui::GlobalStyleParams::weakenPen(strongPen()));
+        curve->setTitle(name());
+    }
+    LegendBatch::note(curve.get());
 }
 
 bool ListenerCurve::belongsToItem(const QwtPlotItem *item) const
@@ -116,8 +127,7 @@ void ListenerCurve::actuallyUpdate()
     Qel::Simulation *simulation = host->simulation();
     if (!simulation)
         return;
-    curve->setPen(ZanGui::GlobalStyleParams::weakenPen(strongPen()));
-    curve->setTitle(name());
+    setLook();
     QFuture<QVector<QPointF>> future;
     if (const auto *position = qobject_cast<const Qel::ListenerPosition *>(listener.data())) {
         future = isBandSpectrum()
@@ -150,6 +160,11 @@ void ListenerCurve::setVisible(bool visible)
 {
     if (curve->isVisible() == visible)
         return;
-    curve->setVisible(visible);
+    {
+        // A hidden curve leaves the legend.
+        const LegendBatch::Quiet quiet(curve->plot());
+        curve->setVisible(visible);
+    }
+    LegendBatch::note(curve.get());
     replotSoon(curve->plot());
 }

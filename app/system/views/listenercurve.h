@@ -38,6 +38,8 @@ public:
 
 private:
     void onComputationFinished();
+    // The weakened pen and the object's name.
+    void setLook();
 
     std::unique_ptr<QwtPlotCurve> curve;
     QFutureWatcher<QVector<QPointF>> *watcher;

@@ -4,6 +4,8 @@
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
 #include "app/system/kit/plotutilities.h"
+#include "app/system/views/curveschedule.h"
+#include "app/system/views/legendbatch.h"
 #include "app/system/views/listenercurve.h"
 #include "app/system/views/plotitemrelease.h"
 #include "app/system/views/spectrumcontrols.h"
@@ -43,6 +45,8 @@
 namespace {
 
 constexpr int MaxSpkChannels = 255;
+// The quiet time after the last change before the waiting curves compute.
+constexpr int UpdateDelayMs = 10;
 
 class PlotPicker : public ZanGui::EqGuiPlotPicker
 {
@@ -79,9 +83,18 @@ public:
     {
         setReplotHeld(true);
     }
+    // The curves made in one pass of the synchroniser (every object of a scenario just opened) enter the
+    // legend together when the pass refreshes the map.
     std::unique_ptr<ListenerCurve> createItem(Qel::ListenerObject *object) override
     {
-        std::unique_ptr<QwtPlotCurve> curve(spectrum->createCurve(QPen(Qt::NoPen), QString()));
+        if (!creating)
+            creating = std::make_unique<LegendBatch>();
+        std::unique_ptr<QwtPlotCurve> curve;
+        {
+            const LegendBatch::Quiet quiet(spectrum);
+            curve.reset(spectrum->createCurve(QPen(Qt::NoPen), QString()));
+        }
+        LegendBatch::note(curve.get());
         auto updater = std::make_unique<ListenerCurve>(std::move(curve), object, spectrum);
         if (!qobject_cast<Qel::ListenerPosition *>(object))
             progress->addWatcher(updater->futureWatcher());
@@ -92,18 +105,25 @@ public:
     {
         return releasePlotItems(spectrum, [this] { return SynchronizedMap::clearObjects(); });
     }
+    void refresh(bool force) override
+    {
+        creating.reset();
+        SynchronizedMap::refresh(force);
+    }
     // Each curve replots when its result arrives.
     void replot() override {}
 
 private:
     Spectrum *spectrum;
     MappingProgressIndicator *progress;
+    std::unique_ptr<LegendBatch> creating;
 };
 
 Spectrum::Spectrum(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
     : EqGui(parent)
     , m_dbManager(manager)
     , m_simulation(simulation)
+    , m_schedule(new CurveSchedule(manager, UpdateDelayMs, this))
     , m_axisAdjuster(new ZanGui::AxisAdjuster(QwtPlot::yLeft, 0.0, 200.0, 5.0, this))
     , m_controls(new SpectrumControls(canvas()))
     , m_progressIndicator(new MappingProgressIndicator(canvas()))
@@ -124,6 +144,8 @@ Spectrum::Spectrum(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation,
     m_firCurve->setYAxis(QwtPlot::yRight);
     m_firCurve->hide();
     setYAxis(QwtPlot::yRight);
+    // Not shown yet: the curves made below wait for the first show.
+    m_schedule->setShown(isVisible());
 
     auto *listeners = new Qel::Synchronizer(manager->part<Qel::ListenerObjectsModel>(), this);
     listeners->adoptMap(m_listenerMap);
@@ -192,6 +214,18 @@ void Spectrum::notifyCurveStateChanged()
         refreshPending = false;
         updateExportActionState();
     }, Qt::QueuedConnection);
+}
+
+void Spectrum::showEvent(QShowEvent *event)
+{
+    EqGui::showEvent(event);
+    m_schedule->setShown(true);
+}
+
+void Spectrum::hideEvent(QHideEvent *event)
+{
+    EqGui::hideEvent(event);
+    m_schedule->setShown(false);
 }
 
 void Spectrum::setFontColor(const QColor &colour)

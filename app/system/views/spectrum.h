@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class CurveSchedule;
 class MappingProgressIndicator;
 class QAction;
 class QwtPlotCurve;
@@ -51,6 +52,7 @@ public:
     Qel::Simulation *simulation() const override { return m_simulation; }
     std::optional<Zan::Din::BandType> bandType() const override { return m_bandType; }
     void notifyCurveStateChanged() override;
+    CurveSchedule *curveSchedule() const override { return m_schedule; }
 
     QColor fontColor() const { return m_fontColor; }
     void setFontColor(const QColor &colour);
@@ -85,6 +87,9 @@ public slots:
 
 protected:
     void updateMainCurveStyle() override;
+    // Hidden (behind another tab), the curves only mark themselves stale; shown, the stale ones compute.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     class ListenerMap;
@@ -97,6 +102,7 @@ private:
     QBrush m_fontBackground;
     Qel::ScenarioDbManager *m_dbManager;
     Qel::Simulation *m_simulation;
+    CurveSchedule *m_schedule;
     ZanGui::AxisAdjuster *m_axisAdjuster;
     SpectrumControls *m_controls;
     MappingProgressIndicator *m_progressIndicator;

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class CurveSchedule;
+
 namespace Qel {
 class ScenarioDbManager;
 class Simulation;
@@ -20,4 +22,6 @@ public:
     virtual std::optional<Zan::Din::BandType> bandType() const = 0;
     // A curve's state changed.
     virtual void notifyCurveStateChanged() = 0;
+    // Where the curves wait for their computation; it knows whether the plot is shown.
+    virtual CurveSchedule *curveSchedule() const = 0;
 };

@@ -1,6 +1,7 @@
 // The spectrum plot over the filled scenario and a simulation of two pistons: band curves only with the
 // simulation on and an input signal, the export actions' state, the table and .spk exports read back,
-// the nearest-point rule of a channel, failed exports, the SPL axis limits, legend highlight, the FIR curve.
+// the nearest-point rule of a channel, failed exports, the SPL axis limits, legend highlight, the FIR curve,
+// a spectrum hidden behind another tab, the curves of a scenario entering the legend as one batch.
 
 #include "app/system/views/listenercurve.h"
 #include "app/system/views/spectrum.h"
@@ -30,6 +31,8 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <qwt_legend_data.h>
@@ -40,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -106,6 +110,8 @@ protected:
                                                 qobject_cast<Qel::ListenerPosition *>(listeners->listenerObject(row))
                                                     != nullptr);
         spectrum = std::make_unique<Spectrum>(&scenario->manager(), simulation);
+        // Only a spectrum on screen computes its curves.
+        spectrum->show();
         spectrum->setFileChooser([this](QWidget *, const QString &caption, const QString &proposed, const QString &) {
             captions.append(caption);
             proposals.append(proposed);
@@ -379,6 +385,83 @@ TEST_F(SpectrumTest, ANewScenarioTakesTheCurvesOffTheLegendWithoutANoticePerCurv
     const QwtPlotItemList left = spectrum->itemList();
     for (const QwtPlotItem *item : legend->legendItem()->plotItems())
         EXPECT_TRUE(left.contains(const_cast<QwtPlotItem *>(item)));
+}
+
+// Behind another tab, as behind the side view in the system window, a change starts no computation: the
+// curves wait, stale, and compute once their tab is chosen.
+TEST_F(SpectrumTest, AHiddenSpectrumComputesNothingUntilItsTabIsShown)
+{
+    auto *tabs = new QTabWidget;
+    tabs->addTab(new QWidget, QStringLiteral("Side View"));
+    tabs->addTab(spectrum.get(), QStringLiteral("Spectrum"));
+    tabs->show();
+    ASSERT_FALSE(spectrum->isVisible());
+    const auto releaseTabs = qScopeGuard([&] {
+        tabs->removeTab(1);
+        spectrum->setParent(nullptr);
+        delete tabs;
+    });
+
+    Qel::ListenerObject *position = nullptr;
+    for (int row = 0; row < listeners->rowCount() && !position; ++row)
+        if (qobject_cast<Qel::ListenerPosition *>(listeners->listenerObject(row)))
+            position = listeners->listenerObject(row);
+    ASSERT_NE(position, nullptr);
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        int waiting;
+    } changes[] = {
+        {"switched on", [&] { switchOn(); }, 3},
+        {"a position moved", [&] { position->set(QStringLiteral("pos_x"), 6.5); }, 1},
+        {"the system changed", [&] { simulation->triggerRebuildAudioSystem(); }, 3},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_NE(tabs->currentIndex(), 1);
+        QVector<QFuture<QVector<QPointF>>> before;
+        for (const ListenerCurve *curve : spectrum->curves())
+            before.append(curve->futureWatcher()->future());
+        change.change();
+        QTest::qWait(80);
+        int waiting = 0;
+        for (int i = 0; i < before.size(); ++i) {
+            const ListenerCurve *curve = spectrum->curves()[i];
+            EXPECT_EQ(curve->futureWatcher()->future(), before[i]) << i;
+            waiting += curve->isWaiting();
+        }
+        EXPECT_EQ(waiting, change.waiting);
+
+        tabs->setCurrentIndex(1);
+        ASSERT_TRUE(waitFor([&] { return allSettled() && finished().size() == 3; }));
+        tabs->setCurrentIndex(0);
+    }
+}
+
+// A scenario's curves enter the legend together: Qwt's notice per curve walks every item of the plot.
+TEST_F(SpectrumTest, TheCurvesOfAScenarioEnterTheLegendAsOneBatch)
+{
+    const auto *legend = spectrum->canvas()->findChild<ZanGui::HideableLegend *>();
+    ASSERT_NE(legend, nullptr);
+    int notices = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(spectrum.get(), &QwtPlot::legendDataChanged, [&] { ++notices; });
+    scenario->manager().reloadModels();
+    QObject::disconnect(counting);
+    EXPECT_EQ(notices, 0);
+    const QVector<ListenerCurve *> curves = spectrum->curves();
+    ASSERT_EQ(curves.size(), listeners->rowCount());
+    // The computed objects' curves are listed by their names; the others are hidden and have no entry.
+    int listed = 0;
+    for (const ListenerCurve *curve : curves) {
+        SCOPED_TRACE(qPrintable(curve->name()));
+        const bool computed = curve->state() != AbstractSpectrumCurveUpdater::Inactive;
+        EXPECT_EQ(legend->legendItem()->plotItems().contains(&curve->plotCurve()), computed);
+        EXPECT_EQ(curve->plotCurve().title().text(), curve->name());
+        listed += computed;
+    }
+    EXPECT_EQ(listed, 3);
 }
 
 TEST_F(SpectrumTest, TheFirCurveShowsWhileAFilterIsGiven)

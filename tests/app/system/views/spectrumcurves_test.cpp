@@ -1,7 +1,8 @@
 // The spectrum's curve updaters against a simulation of two pistons, on a plot of their own: the states
 // as the object is computed or not, one computation per burst, a change while computing, the transition
-// lock, band curves as steps, and a curve whose object went.
+// lock, a hidden plot, one legend update for a batch, band curves as steps, and a curve whose object went.
 
+#include "app/system/views/curveschedule.h"
 #include "app/system/views/listenercurve.h"
 #include "app/system/views/spectrumcurvehost.h"
 
@@ -21,6 +22,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <qwt_legend_data.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 
@@ -39,8 +41,10 @@ public:
     Qel::Simulation *simulation() const override { return sim; }
     std::optional<Zan::Din::BandType> bandType() const override { return band; }
     void notifyCurveStateChanged() override { ++notifications; }
+    CurveSchedule *curveSchedule() const override { return schedule.get(); }
 
     Qel::ScenarioDbManager *manager = nullptr;
+    std::unique_ptr<CurveSchedule> schedule;
     Qel::Simulation *sim = nullptr;
     std::optional<Zan::Din::BandType> band;
     int notifications = 0;
@@ -90,6 +94,21 @@ public:
     int replots = 0;
 };
 
+// A legend drawn on the plot, as the spectrum's is: it hears of each item's title and look.
+class LegendProbe : public QwtPlotItem
+{
+public:
+    LegendProbe() { setItemInterest(QwtPlotItem::LegendInterest, true); }
+    void draw(QPainter *, const QwtScaleMap &, const QwtScaleMap &, const QRectF &) const override {}
+    void updateLegend(const QwtPlotItem *item, const QList<QwtLegendData> &data) override
+    {
+        ++told[item];
+        titles[item] = data.isEmpty() ? QString() : data.first().title().text();
+    }
+    QHash<const QwtPlotItem *, int> told;
+    QHash<const QwtPlotItem *, QString> titles;
+};
+
 class SpectrumCurvesTest : public AppTest
 {
 protected:
@@ -113,6 +132,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return simulation->isReady() && simulation->getAudioSystem().resultCount() == 1; }));
         host.manager = &scenario->manager();
         host.sim = simulation;
+        host.schedule = std::make_unique<CurveSchedule>(&scenario->manager(), 10);
         plot.setAutoDelete(false);
     }
 
@@ -229,6 +249,63 @@ TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCanc
         simulation->computeFrequencyResponse(position->pos(), ZanGui::CurvePlot::DefaultFrequencyVector);
     ASSERT_TRUE(waitFor([&] { return alone.isFinished(); }));
     EXPECT_EQ(curve->currentData(), alone.result());
+}
+
+// What is not shown does not compute: behind another tab a change only marks the curve stale, and it
+// computes once the plot is shown again.
+TEST_F(SpectrumCurvesTest, AHiddenPlotsCurvesWaitUntilItIsShown)
+{
+    auto curve = makeCurve(position);
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    const QVector<QPointF> before = curve->currentData();
+
+    host.schedule->setShown(false);
+    position->set(QStringLiteral("pos_x"), 7.0);
+    position->set(QStringLiteral("pos_y"), 2.0);
+    QTest::qWait(60);
+    EXPECT_EQ(curve->started, 1);
+    EXPECT_TRUE(curve->isWaiting());
+    EXPECT_EQ(curve->state(), AbstractSpectrumCurveUpdater::Computing);
+    EXPECT_EQ(curve->currentData(), before);
+
+    host.schedule->setShown(true);
+    ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    EXPECT_EQ(curve->started, 2);
+    EXPECT_NE(curve->currentData(), before);
+}
+
+// Qwt tells a plot's legend of each changed item by a walk over all its items: the curves that start
+// together tell it as one batch, each curve's entry once, and the plot announces none of them itself.
+TEST_F(SpectrumCurvesTest, CurvesStartingTogetherUpdateTheLegendOnce)
+{
+    constexpr int Curves = 60;
+    LegendProbe probe;
+    probe.attach(&plot);
+    std::vector<std::unique_ptr<CountingCurve>> curves;
+    for (int i = 0; i < Curves; ++i)
+        curves.push_back(makeCurve(position));
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(curves.begin(), curves.end(), [](const auto &c) { return c->state() == AbstractSpectrumCurveUpdater::Finished; });
+    }));
+
+    probe.told.clear();
+    int announced = 0;
+    QObject::connect(&plot, &QwtPlot::legendDataChanged, [&] { ++announced; });
+    // A new name and colour, then a move: every curve takes them when it starts.
+    position->set(QStringLiteral("name"), QStringLiteral("Front row"));
+    position->setColour(Qt::magenta);
+    position->set(QStringLiteral("pos_x"), 4.0);
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(curves.begin(), curves.end(), [](const auto &c) { return c->started == 2; });
+    }));
+    EXPECT_EQ(announced, 0);
+    for (const auto &curve : curves) {
+        const QwtPlotItem *item = &curve->plotCurve();
+        EXPECT_EQ(probe.told.value(item), 1);
+        EXPECT_EQ(probe.titles.value(item), QStringLiteral("Front row"));
+        EXPECT_EQ(curve->plotCurve().pen().color().rgb(), QColor(Qt::magenta).rgb());
+    }
+    probe.detach();
 }
 
 TEST_F(SpectrumCurvesTest, ATransitionLockDelaysTheComputation)

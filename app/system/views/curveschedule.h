@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class AbstractSpectrumCurveUpdater;
+class QTimer;
+
+namespace Qel {
+class ScenarioDbManager;
+}
+
+// The curves of one plot waiting for their computation, started together by one single-shot timer: each
+// schedule() restarts it, so a burst of changes to any number of curves starts each once. While the
+// scenario is in a transition the timer re-arms; while the plot is hidden the curves stay waiting (stale)
+// and start once it is shown again. The curves start in the order they were first scheduled.
+class CurveSchedule : public QObject
+{
+    Q_OBJECT
+
+public:
+    CurveSchedule(Qel::ScenarioDbManager *dbManager, int intervalMs, QObject *parent = nullptr);
+    ~CurveSchedule() override;
+
+    void schedule(AbstractSpectrumCurveUpdater *curve);
+    void unschedule(const AbstractSpectrumCurveUpdater *curve);
+    bool isScheduled(const AbstractSpectrumCurveUpdater *curve) const;
+    int scheduledCount() const { return int(m_waiting.size()); }
+
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+
+private:
+    void onTimeout();
+
+    Qel::ScenarioDbManager *m_dbManager;
+    QTimer *m_timer;
+    // Each waiting curve with the serial of its first scheduling.
+    QHash<AbstractSpectrumCurveUpdater *, quint64> m_waiting;
+    quint64 m_nextSerial = 0;
+    bool m_shown = true;
+};
