@@ -32,6 +32,37 @@ int pointState(FileState state)
     }
 }
 
+// Why a point of that state cannot be restored; empty for a usable one.
+QString stateReason(FileState state)
+{
+    switch (state) {
+    case FileState::Okay:
+    case FileState::PresetsBroken:
+        return {};
+    case FileState::NotOpen:
+        return QObject::tr("A rescue point cannot be opened as a database.");
+    case FileState::Damaged:
+        return QObject::tr("A rescue point is damaged: the database check finds faults in the file.");
+    case FileState::NotAScenario:
+        return QObject::tr("A rescue point holds no scenario.");
+    case FileState::TooNew:
+        return QObject::tr("A rescue point stems from a newer version of this application.");
+    case FileState::DefinitionsMissing:
+        return QObject::tr("A rescue point needs device definitions that are not installed.");
+    case FileState::DefinitionsIncompatible:
+        return QObject::tr("A rescue point needs device definitions incompatible with those installed.");
+    case FileState::RoutingDefective:
+        return QObject::tr("A rescue point holds a defective routing.");
+    case FileState::VirtualMatrixPresetInvalid:
+        return QObject::tr("A rescue point holds an invalid virtual-matrix preset.");
+    case FileState::Legacy:
+        return QObject::tr("A rescue point stems from a version too old to be restored.");
+    case FileState::Inconsistent:
+        return QObject::tr("A rescue point holds data that contradict each other.");
+    }
+    return {};
+}
+
 class RescuePointHelper : public RescuePointsModel::Helper
 {
 public:
@@ -51,9 +82,11 @@ public:
             info.name = QStringLiteral("?");
             info.state = RescuePointsModel::Unreadable;
             info.details = QStringLiteral("-");
+            info.reason = stateReason(state);
             return info;
         }
         info.state = pointState(state);
+        info.reason = stateReason(state);
         info.name = point->scenario() ? point->scenario()->get(QStringLiteral("name")).toString() : QString();
         info.details = Qel::compileHtmlSummary(*point);
         return info;
