@@ -102,9 +102,11 @@ void TextFileFirImporter::parse()
         // The locale reads "nan" and "inf" as numbers: no device holds such a tap.
         if (!ok || !std::isfinite(tap)) {
             m_status = NotAllNumbers;
+            // The field up to its first line break, and at most 40 characters of it.
+            const QString shown = fields[i].section(QLatin1Char('\n'), 0, 0).trimmed().left(40);
             m_problem = tr("Line %1 holds \"%2\", which is no finite number.")
                             .arg(lines[size_t(i)])
-                            .arg(fields[i].left(40));
+                            .arg(shown.size() < fields[i].size() ? shown + QStringLiteral("...") : shown);
             return;
         }
         taps.push_back(tap);
