@@ -32,6 +32,15 @@ int pointState(FileState state)
     }
 }
 
+// Whether the file begins as every SQLite database does; a scenario's state says nothing useful of
+// other files.
+bool isDatabaseFile(const QString &path)
+{
+    static const QByteArray header("SQLite format 3", 16); // with its terminating zero byte
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
+}
+
 // Why a point of that state cannot be restored; empty for a usable one.
 QString stateReason(FileState state)
 {
@@ -75,9 +84,16 @@ public:
     {
         RescuePointsModel::PointInfo info;
         info.time = Rescue::rescuePointTime(QFileInfo(path).fileName(), Rescue::ScenarioTag);
+        if (!isDatabaseFile(path)) {
+            info.name = QStringLiteral("?");
+            info.state = RescuePointsModel::Unreadable;
+            info.details = QStringLiteral("-");
+            info.reason = QObject::tr("A rescue point is no database file.");
+            return info;
+        }
         const Qel::ScenarioDbManager::Ptr point = makeReadonlyScenarioLike(*m_manager, path);
         const FileState state = Qel::fileState(*point);
-        if (state == FileState::Inconsistent || state == FileState::NotOpen) {
+        if (state == FileState::Inconsistent || state == FileState::NotOpen || state == FileState::Damaged) {
             qCDebug(lcApp) << "state is:" << int(state);
             info.name = QStringLiteral("?");
             info.state = RescuePointsModel::Unreadable;

@@ -292,7 +292,7 @@ TEST_F(SystemWindowMenusTest, RescuePointsAreListedWithTheirStatusAndRestoredAsT
          "A rescue point stems from a newer version of this application."},
         {"2026-03-03T10_00_00", RescuePointsModel::DependenciesMissing, true,
          "A rescue point needs device definitions that are not installed."},
-        {"2026-03-04T10_00_00", RescuePointsModel::Unreadable, false, "A rescue point cannot be opened as a database."},
+        {"2026-03-04T10_00_00", RescuePointsModel::Unreadable, false, "A rescue point is no database file."},
         {"2026-03-05T10_00_00", RescuePointsModel::Unreadable, false,
          "A rescue point is damaged: the database check finds faults in the file."},
     };
