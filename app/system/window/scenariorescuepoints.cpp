@@ -84,22 +84,21 @@ public:
     {
         RescuePointsModel::PointInfo info;
         info.time = Rescue::rescuePointTime(QFileInfo(path).fileName(), Rescue::ScenarioTag);
-        if (!isDatabaseFile(path)) {
+        // Nothing of such a point is read: no name, no summary.
+        const auto unreadable = [&info](const QString &reason) {
             info.name = QStringLiteral("?");
             info.state = RescuePointsModel::Unreadable;
             info.details = QStringLiteral("-");
-            info.reason = QObject::tr("A rescue point is no database file.");
+            info.reason = reason;
             return info;
-        }
+        };
+        if (!isDatabaseFile(path))
+            return unreadable(QObject::tr("A rescue point is no database file."));
         const Qel::ScenarioDbManager::Ptr point = makeReadonlyScenarioLike(*m_manager, path);
         const FileState state = Qel::fileState(*point);
         if (state == FileState::Inconsistent || state == FileState::NotOpen || state == FileState::Damaged) {
             qCDebug(lcApp) << "state is:" << int(state);
-            info.name = QStringLiteral("?");
-            info.state = RescuePointsModel::Unreadable;
-            info.details = QStringLiteral("-");
-            info.reason = stateReason(state);
-            return info;
+            return unreadable(stateReason(state));
         }
         info.state = pointState(state);
         info.reason = stateReason(state);
