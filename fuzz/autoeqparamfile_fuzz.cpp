@@ -1,8 +1,9 @@
 // Fuzzes the reader of auto-EQ parameter files (".aeq", JSON through cereal) on any bytes: it must give
 // a configuration or Qel::AutoEqParamFileError, and a configuration it gives keeps to the file's
-// bounds (at most MaxBands bands).
+// bounds (at most MaxBands bands) and holds only values a subsystem and the device store.
 #include "qel/autoeq/autoeqparamfile.h"
 #include "zan/filters/autoeqconfig.h"
+#include "zan/filters/autoeqranges.h"
 
 #include <QByteArray>
 
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const Zan::AutoEqConfig config =
             Qel::AutoEqParamFile::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size)));
         if (config.biquads.size() > Qel::AutoEqParamFile::MaxBands)
+            std::abort();
+        if (!Zan::autoEqConfigRefusal(config, Qel::AutoEqParamFile::MaxBands).isEmpty())
             std::abort();
     } catch (const Qel::AutoEqParamFileError &) {
     }

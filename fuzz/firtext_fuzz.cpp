@@ -1,6 +1,6 @@
 // Fuzzes the FIR text importer: the first byte picks the separator and the decimal mark, the rest is
 // the file. Whatever the bytes, the importer must hold a FIR exactly when it is ready, with an even
-// tap count within the device limit.
+// tap count within the device limit and finite taps only.
 #include "fuzzinput.h"
 #include "qel/project/textfilefirimporter.h"
 #include "zan/filters/firfilter.h"
@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,9 @@ void check(const Qel::TextFileFirImporter &importer)
         const std::size_t n = filter->getFirCoeffs().size();
         if (n == 0 || n % 2 != 0 || n > std::size_t(Qel::TextFileFirImporter::MaxTaps) + 1)
             std::abort();
+        for (const float tap : filter->getFirCoeffs())
+            if (!std::isfinite(tap))
+                std::abort();
     }
 }
 

@@ -1,6 +1,8 @@
 // Fuzzes reading a project file into a working scenario: any bytes must give true or false, and the
 // working database must stay sound either way (SQLite's integrity check passes, no reference
-// dangles) and carry the current version.
+// dangles), carry the current version and hold only auto-EQ values that a subsystem holds (a second
+// repair finds nothing).
+#include "qel/scenario/autoeqrows.h"
 #include "qel/scenario/scenariofile.h"
 #include "qel/store/scenarioschema.h"
 
@@ -67,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     // Nothing stays attached.
     if (ScenarioFuzz::firstValue(env.work, QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")) != QLatin1String("0"))
+        std::abort();
+    QSqlQuery query(env.work);
+    if (!Qel::repairAutoEqRows(query).isEmpty())
         std::abort();
     return 0;
 }

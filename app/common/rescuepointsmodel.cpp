@@ -81,7 +81,8 @@ QVariant RescuePointsModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole)
             return index.column() == DateColumn ? QLocale().toString(entry.info.time, QLocale::ShortFormat) : entry.info.name;
         if (role == Qt::ToolTipRole)
-            return toolTipForState(entry.info.state);
+            return entry.info.state != Usable && !entry.info.reason.isEmpty() ? entry.info.reason
+                                                                              : toolTipForState(entry.info.state);
         return {};
     case DeleteColumn:
         switch (role) {
@@ -143,6 +144,16 @@ void RescuePointsModel::restoreFromIdx(const QModelIndex &index)
 {
     if (index.isValid() && index.row() < m_entries.size())
         m_helper->restore(pathForRow(index.row()));
+}
+
+QStringList RescuePointsModel::unusableReasons() const
+{
+    QStringList reasons;
+    for (const Entry &entry : m_entries) {
+        if (entry.info.state != Usable && !entry.info.reason.isEmpty() && !reasons.contains(entry.info.reason))
+            reasons.append(entry.info.reason);
+    }
+    return reasons;
 }
 
 int RescuePointsModel::nUseableRescuePoints() const

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIcon>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -24,6 +25,9 @@ public:
         int state = Usable;
         // Rich text for the details pane.
         QString details;
+        // What keeps an unusable point from being restored, in the user's words (a damaged file, one
+        // from a newer version, ...); empty when the helper cannot tell.
+        QString reason;
     };
 
     // What the owning window knows about its rescue points.
@@ -60,6 +64,8 @@ public:
     QString pathForRow(int row) const;
     void restoreFromIdx(const QModelIndex &index);
     int nUseableRescuePoints() const;
+    // The reasons of the points that cannot be restored, each once, in list order.
+    QStringList unusableReasons() const;
 
 private:
     struct Entry

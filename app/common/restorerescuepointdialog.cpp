@@ -22,6 +22,7 @@ RestoreRescuePointDialog::RestoreRescuePointDialog(RescuePointsModel *model, QWi
     resize(ZanGui::Scaler(this).size(QSize(505, 350)));
     auto *grid = new QGridLayout(this);
     m_summary = new QLabel(tr("Found M rescue points, N of which are understood by this version."));
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
     grid->addWidget(m_summary, 0, 0, 1, 2);
 
     m_table = new ZanGui::RowWiseHoverTableView;
@@ -101,7 +102,10 @@ void RestoreRescuePointDialog::onSelectionChange()
 
 void RestoreRescuePointDialog::updateSummary()
 {
-    m_summary->setText(summaryText(m_model->rowCount(), m_model->nUseableRescuePoints()));
+    // The count alone would call a damaged point one of a newer version: the reasons follow it.
+    const QStringList reasons = m_model->unusableReasons();
+    m_summary->setText(summaryText(m_model->rowCount(), m_model->nUseableRescuePoints())
+                       + (reasons.isEmpty() ? QString() : QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))));
 }
 
 QString RestoreRescuePointDialog::summaryText(int n, int u)

@@ -48,6 +48,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -218,6 +219,15 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
                 &JovManagerWindow::processApplicationMessage);
         connect(application, &ZanGui::ZanApplication::fileOpenRequested, this,
                 &JovManagerWindow::processFileOpenRequest);
+        // The scenario's objects hold the user's latest changes until their save timers run; an escaped
+        // exception ends the program, so they are written to the working copy first.
+        connect(application, &ZanGui::ZanApplication::exceptionEscaped, this,
+                [this] {
+                    if (m_scenarioDb && m_scenarioDb->isOpen())
+                        m_scenarioDb->forceSaveAllPendingChanges();
+                    QSettings().sync();
+                },
+                Qt::DirectConnection);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager, &Qel::DeviceManager::stopAllConnections);
 

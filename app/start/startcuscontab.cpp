@@ -381,7 +381,8 @@ bool StartCusConTab::loadCusConIntoCreator(const QString &path)
     const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path);
     if (!contents.definition) {
         Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
-                                 tr("The file \"%1\" could not be read as a Custom Controller definition.").arg(path));
+                                 tr("The file \"%1\" could not be read as a Custom Controller definition:\n%2")
+                                     .arg(path, contents.refusal));
         return false;
     }
     m_creator->loadDefinitionToUi(*contents.definition, false, contents.values.get());

@@ -15,7 +15,9 @@
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 #include "zan/filters/autoeqconfig.h"
+#include "zan/filters/autoeqranges.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
@@ -35,20 +37,45 @@ constexpr FieldSpec Fields[] = {
     {"name", AutoEqTableName, FieldType::Text, "", 0, NoFieldFlag, nullptr},
     {"listener_object_id", AutoEqTableName, FieldType::Int, "", 0, NoFieldFlag, nullptr},
     fieldRow(AutoEqField::LowCutOffFilterChar, AutoEqTableName, "", 0, NoFieldFlag),
-    fieldRow(AutoEqField::LowCutOffFreq, AutoEqTableName, "Hz", 0, NoFieldFlag, nullptr, 20, 24000),
+    fieldRow(AutoEqField::LowCutOffFreq, AutoEqTableName, "Hz", 0, NoFieldFlag, nullptr,
+             Zan::autoEqRange(Zan::AutoEqValue::LowCutOffFreq).min, Zan::autoEqRange(Zan::AutoEqValue::LowCutOffFreq).max),
     fieldRow(AutoEqField::LowCutOffOrder, AutoEqTableName, "", 0, NoFieldFlag),
     fieldRow(AutoEqField::HighCutOffFilterChar, AutoEqTableName, "", 0, NoFieldFlag),
-    fieldRow(AutoEqField::HighCutOffFreq, AutoEqTableName, "Hz", 0, NoFieldFlag, nullptr, 20, 24000),
+    fieldRow(AutoEqField::HighCutOffFreq, AutoEqTableName, "Hz", 0, NoFieldFlag, nullptr,
+             Zan::autoEqRange(Zan::AutoEqValue::HighCutOffFreq).min, Zan::autoEqRange(Zan::AutoEqValue::HighCutOffFreq).max),
     fieldRow(AutoEqField::HighCutOffOrder, AutoEqTableName, "", 0, NoFieldFlag),
-    fieldRow(AutoEqField::SlopeDbOctave, AutoEqTableName, "dB/oct", 0, NoFieldFlag, nullptr, -20, 20),
-    fieldRow(AutoEqField::LogSmoothBwOctFraction, AutoEqTableName, "", 0, NoFieldFlag, nullptr, 1, 12),
-    fieldRow(AutoEqField::MaxBoostDb, AutoEqTableName, "dB", 0, NoFieldFlag, nullptr, 0, 100),
+    fieldRow(AutoEqField::SlopeDbOctave, AutoEqTableName, "dB/oct", 0, NoFieldFlag, nullptr,
+             Zan::autoEqRange(Zan::AutoEqValue::Slope).min, Zan::autoEqRange(Zan::AutoEqValue::Slope).max),
+    fieldRow(AutoEqField::LogSmoothBwOctFraction, AutoEqTableName, "", 0, NoFieldFlag, nullptr,
+             Zan::autoEqRange(Zan::AutoEqValue::Smoothing).min, Zan::autoEqRange(Zan::AutoEqValue::Smoothing).max),
+    fieldRow(AutoEqField::MaxBoostDb, AutoEqTableName, "dB", 0, NoFieldFlag, nullptr,
+             Zan::autoEqRange(Zan::AutoEqValue::MaxBoost).min, Zan::autoEqRange(Zan::AutoEqValue::MaxBoost).max),
     {"colour", AutoEqTableName, FieldType::Colour, "", 3, NoFieldFlag, nullptr},
 };
 
 constexpr int IconSizePx = 26;
-// Biquad types run from 0 to this.
-constexpr int LastEqType = 10;
+
+// A stored number outside what the boxes and the device's EQ items hold (a working copy of an older
+// version, a file read before its door checked) would be thrown at by the preset tree later: it is
+// brought into its range here, with a warning that names it.
+double readInRange(Zan::AutoEqValue value, double stored, int band, const QString &subsystem)
+{
+    if (Zan::isInAutoEqRange(value, stored))
+        return stored;
+    const double clamped = Zan::clampedToAutoEqRange(value, stored);
+    const QString warning = QStringLiteral("Auto EQ subsystem \"%1\": %2 It is read as %3.")
+                                .arg(subsystem, Zan::autoEqRangeRefusal(value, stored, band))
+                                .arg(clamped);
+    // Once per value and run: the configuration is read at every recomputation.
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker lock(&mutex);
+    if (!told.contains(warning)) {
+        told.insert(warning);
+        qCWarning(lcScenario).noquote() << warning;
+    }
+    return clamped;
+}
 
 const QString ModelCurveKey = CalcField::ModelCurve;
 const QString SpeakersKey = CalcField::Speakers;
@@ -220,14 +247,18 @@ Zan::AutoEqConfig AutoEqObject::autoEqConfig() const
         selectBiquads();
     Zan::AutoEqConfig config;
     config.lowCutOffFilterChar = get(AutoEqField::LowCutOffFilterChar).toInt();
-    config.lowCutOffFreq = get(AutoEqField::LowCutOffFreq).toDouble();
+    const QString subsystem = name();
+    const auto number = [&](const QString &key, Zan::AutoEqValue value) {
+        return readInRange(value, get(key).toDouble(), 0, subsystem);
+    };
+    config.lowCutOffFreq = number(AutoEqField::LowCutOffFreq, Zan::AutoEqValue::LowCutOffFreq);
     config.lowCutOffOrder = get(AutoEqField::LowCutOffOrder).toInt();
     config.highCutOffFilterChar = get(AutoEqField::HighCutOffFilterChar).toInt();
-    config.highCutOffFreq = get(AutoEqField::HighCutOffFreq).toDouble();
+    config.highCutOffFreq = number(AutoEqField::HighCutOffFreq, Zan::AutoEqValue::HighCutOffFreq);
     config.highCutOffOrder = get(AutoEqField::HighCutOffOrder).toInt();
-    config.slopeDbOctave = get(AutoEqField::SlopeDbOctave).toDouble();
-    config.logSmoothBWOctFraction = get(AutoEqField::LogSmoothBwOctFraction).toDouble();
-    config.maxBoost_dB = get(AutoEqField::MaxBoostDb).toDouble();
+    config.slopeDbOctave = number(AutoEqField::SlopeDbOctave, Zan::AutoEqValue::Slope);
+    config.logSmoothBWOctFraction = number(AutoEqField::LogSmoothBwOctFraction, Zan::AutoEqValue::Smoothing);
+    config.maxBoost_dB = number(AutoEqField::MaxBoostDb, Zan::AutoEqValue::MaxBoost);
     config.biquads = m_biquads;
     return config;
 }
@@ -265,9 +296,13 @@ void AutoEqObject::selectBiquads() const
             throw ScenarioDataInconsistency(QStringLiteral("Illegal EQ freq %1").arg(param.freq, 0, 'g'));
         if (param.q <= 0.0)
             throw ScenarioDataInconsistency(QStringLiteral("Illegal EQ quality %1").arg(param.q, 0, 'g'));
-        if (type < 0 || type > LastEqType)
+        if (type < Zan::FirstEqType || type > Zan::LastEqType)
             throw ScenarioDataInconsistency(QStringLiteral("Unexpected EQ type %1").arg(type));
         param.type = Zan::Eqtype(type);
+        const int band = m_biquads.size() + 1;
+        param.freq = readInRange(Zan::AutoEqValue::BandFreq, param.freq, band, name());
+        param.q = readInRange(Zan::AutoEqValue::BandQuality, param.q, band, name());
+        param.gain = readInRange(Zan::AutoEqValue::BandGain, param.gain, band, name());
         m_biquads.append({param, active});
     }
     m_biquadsState = BiquadsState::InStep;

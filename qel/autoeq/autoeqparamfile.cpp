@@ -5,8 +5,10 @@
 #include "zan/common/jsonshape.h"
 #include "zan/common/savefile.h"
 #include "zan/filters/autoeqconfig.h"
+#include "zan/filters/autoeqranges.h"
 
 #include <cereal/archives/json.hpp>
+#include <rapidjson/error/en.h>
 #include <cereal/types/utility.hpp>
 #include <cereal/types/vector.hpp>
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -70,30 +73,177 @@ struct ConfigRecord
 
 QString tr(const char *text) { return QCoreApplication::translate("Qel::AutoEqParamFile", text); }
 
-bool isCharacteristic(int value) { return value >= Zan::CharCritical && value <= Zan::CharLinkwitzRiley; }
-bool isOrder(int value) { return value == 2 || value == 4 || value == 6 || value == 8; }
-bool isEqType(int value) { return value >= Zan::EqLowPass6 && value <= Zan::EqAllpass12; }
-bool isPositive(double value) { return std::isfinite(value) && value > 0.0; }
+// What the archive demands of each member, told in the user's words before it is asked: the archive's
+// own refusals ("rapidjson internal assertion failure: IsObject()", "provided NVP (...) not found")
+// name nothing the user can find in the file.
+enum class Kind { Integer, Version, Number, Flag, Object, List };
 
-// Empty when a subsystem can hold the configuration, else what is wrong with it.
-QString unusableValue(const ConfigRecord &record)
+struct Member
 {
-    const Zan::AutoEqConfig &c = record.config;
-    if (!isCharacteristic(c.lowCutOffFilterChar) || !isCharacteristic(c.highCutOffFilterChar))
-        return tr("unknown filter characteristic");
-    if (!isOrder(c.lowCutOffOrder) || !isOrder(c.highCutOffOrder))
-        return tr("unknown filter order");
-    if (!isPositive(c.lowCutOffFreq) || !isPositive(c.highCutOffFreq) || !isPositive(c.logSmoothBWOctFraction)
-        || !std::isfinite(c.slopeDbOctave) || !std::isfinite(c.maxBoost_dB))
-        return tr("value out of range");
-    if (record.bands.size() > std::size_t(AutoEqParamFile::MaxBands))
-        return tr("more than %1 EQ bands").arg(AutoEqParamFile::MaxBands);
-    for (const auto &band : record.bands) {
-        const Zan::BiquadParam &b = band.first;
-        if (!isEqType(b.type) || !isPositive(b.freq) || !isPositive(b.q) || !std::isfinite(b.gain))
-            return tr("EQ band out of range");
+    const char *name;
+    Kind kind;
+};
+
+constexpr Member ConfigMembers[] = {
+    {"lowCutOffFilterChar", Kind::Integer},  {"lowCutOffFreq", Kind::Number},
+    {"lowCutOffOrder", Kind::Integer},       {"highCutOffFilterChar", Kind::Integer},
+    {"highCutOffFreq", Kind::Number},        {"highCutOffOrder", Kind::Integer},
+    {"slopeDbOctave", Kind::Number},         {"logSmoothBWOctFraction", Kind::Number},
+    {"maxBoost_dB", Kind::Number},           {"nTaps", Kind::Integer},
+    {"biquads", Kind::List},
+};
+constexpr Member BandMembers[] = {
+    {"freq", Kind::Number}, {"type", Kind::Integer}, {"q", Kind::Number}, {"gain", Kind::Number}};
+constexpr char VersionName[] = "cereal_class_version";
+
+bool hasKind(const rapidjson::Value &value, Kind kind)
+{
+    switch (kind) {
+    case Kind::Integer:
+        return value.IsInt();
+    case Kind::Version:
+        return value.IsUint();
+    case Kind::Number:
+        return value.IsNumber();
+    case Kind::Flag:
+        return value.IsBool();
+    case Kind::Object:
+        return value.IsObject();
+    case Kind::List:
+        return value.IsArray();
+    }
+    return false;
+}
+
+QString kindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Integer:
+        return tr("a whole number");
+    case Kind::Version:
+        return tr("a whole number from 0 up");
+    case Kind::Number:
+        return tr("a number");
+    case Kind::Flag:
+        return tr("true or false");
+    case Kind::Object:
+        return tr("an object");
+    case Kind::List:
+        return tr("a list");
     }
     return {};
+}
+
+QString valueText(const rapidjson::Value &value)
+{
+    if (value.IsNull())
+        return tr("null");
+    if (value.IsBool())
+        return value.GetBool() ? tr("true") : tr("false");
+    if (value.IsObject())
+        return tr("an object");
+    if (value.IsArray())
+        return tr("a list");
+    if (value.IsString())
+        return tr("text");
+    if (value.IsInt64() || value.IsUint64())
+        return value.IsInt64() ? QString::number(value.GetInt64()) : QString::number(value.GetUint64());
+    // A whole number written with a point ("4.0") is told as written, not as the integer it equals.
+    const double number = value.GetDouble();
+    if (std::isfinite(number) && std::floor(number) == number && std::fabs(number) < 1e15)
+        return QString::number(number, 'f', 1);
+    return QString::number(number, 'g', 12);
+}
+
+const rapidjson::Value *findMember(const rapidjson::Value &object, const char *name)
+{
+    // The first of repeated names, as the archive reads it.
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+        if (member->name.IsString() && std::strcmp(member->name.GetString(), name) == 0)
+            return &member->value;
+    }
+    return nullptr;
+}
+
+// Empty when the member is there and of its kind; where names the object ("the configuration").
+QString memberRefusal(const rapidjson::Value &object, const char *name, Kind kind, const QString &where)
+{
+    const rapidjson::Value *value = findMember(object, name);
+    if (!value)
+        return tr("\"%1\" is missing from %2.").arg(QLatin1String(name), where);
+    if (!hasKind(*value, kind))
+        return tr("\"%1\" of %2 is %3, not %4.").arg(QLatin1String(name), where, valueText(*value), kindText(kind));
+    return {};
+}
+
+QString bandRefusal(const rapidjson::Value &entry, int number)
+{
+    const QString where = tr("EQ band %1").arg(number);
+    if (!entry.IsObject())
+        return tr("%1 is %2, not an object.").arg(where, valueText(entry));
+    for (const QString &refusal : {memberRefusal(entry, "first", Kind::Object, where),
+                                   memberRefusal(entry, "second", Kind::Flag, where)}) {
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    const rapidjson::Value &first = *findMember(entry, "first");
+    // The archive versions a record in its first occurrence only.
+    if (number == 1) {
+        const QString refusal = memberRefusal(first, VersionName, Kind::Version, where);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    for (const Member &member : BandMembers) {
+        const QString refusal = memberRefusal(first, member.name, member.kind, where);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
+// Empty when the archive can read the document, else what in it is wrong.
+QString documentRefusal(const QByteArray &json)
+{
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag>(json.constData(),
+                                                                                          std::size_t(json.size()));
+    if (document.HasParseError()) {
+        const int line = json.left(int(document.GetErrorOffset())).count('\n') + 1;
+        return tr("The file is no JSON text (line %1): %2")
+            .arg(line)
+            .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())));
+    }
+    if (!document.IsObject() || document.MemberCount() == 0)
+        return tr("The file holds no configuration: its text is %1, not an object with one member.")
+            .arg(document.IsObject() ? tr("an empty object") : valueText(document));
+    const rapidjson::Value &config = document.MemberBegin()->value;
+    const QString where = tr("the configuration");
+    if (!config.IsObject())
+        return tr("The configuration is %1, not an object.").arg(valueText(config));
+    QString refusal = memberRefusal(config, VersionName, Kind::Version, where);
+    for (const Member &member : ConfigMembers) {
+        if (refusal.isEmpty())
+            refusal = memberRefusal(config, member.name, member.kind, where);
+    }
+    if (!refusal.isEmpty())
+        return refusal;
+    const rapidjson::Value &bands = *findMember(config, "biquads");
+    // More bands than a subsystem holds are refused without looking at them.
+    if (bands.Size() > unsigned(AutoEqParamFile::MaxBands))
+        return tr("There are %1 EQ bands: a subsystem holds at most %2.").arg(bands.Size()).arg(AutoEqParamFile::MaxBands);
+    for (rapidjson::SizeType i = 0; i < bands.Size(); ++i) {
+        const QString band = bandRefusal(bands[i], int(i) + 1);
+        if (!band.isEmpty())
+            return band;
+    }
+    return {};
+}
+
+// A UTF-8 byte-order mark, which editors put before the text and the parser does not expect.
+QByteArray withoutByteOrderMark(const QByteArray &json)
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    return json.startsWith(mark) ? json.mid(mark.size()) : json;
 }
 
 } // namespace
@@ -116,8 +266,9 @@ QByteArray toJson(const Zan::AutoEqConfig &config)
     return QByteArray(text.data(), int(text.size()));
 }
 
-Zan::AutoEqConfig fromJson(const QByteArray &json)
+Zan::AutoEqConfig fromJson(const QByteArray &text)
 {
+    const QByteArray json = withoutByteOrderMark(text);
     const QString refusal = Zan::jsonShapeRefusal(json, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
     if (!refusal.isEmpty())
         throw AutoEqParamFileError(refusal);
@@ -125,6 +276,9 @@ Zan::AutoEqConfig fromJson(const QByteArray &json)
     const QByteArray parsable = Zan::jsonWithReadableNumbers(json, &numberRefusal);
     if (!numberRefusal.isEmpty())
         throw AutoEqParamFileError(numberRefusal);
+    const QString documentProblem = documentRefusal(parsable);
+    if (!documentProblem.isEmpty())
+        throw AutoEqParamFileError(documentProblem);
     ConfigRecord record;
     try {
         std::istringstream in(parsable.toStdString());
@@ -132,13 +286,14 @@ Zan::AutoEqConfig fromJson(const QByteArray &json)
         // Unnamed: the first member of the root, whatever its name.
         archive(record);
     } catch (const std::exception &e) {
-        throw AutoEqParamFileError(QString::fromUtf8(e.what()));
+        // Checked above: what is left is the archive's own fault.
+        throw AutoEqParamFileError(tr("The file could not be read: %1").arg(QString::fromUtf8(e.what())));
     }
-    const QString problem = unusableValue(record);
-    if (!problem.isEmpty())
-        throw AutoEqParamFileError(problem);
     for (const auto &band : record.bands)
         record.config.biquads.append({band.first, band.second});
+    const QString problem = Zan::autoEqConfigRefusal(record.config, MaxBands);
+    if (!problem.isEmpty())
+        throw AutoEqParamFileError(problem);
     return record.config;
 }
 

@@ -28,10 +28,11 @@ constexpr int MaxNestingDepth = 16;
 constexpr int MaxBands = 20;
 
 QByteArray toJson(const Zan::AutoEqConfig &config);
-// Throws AutoEqParamFileError for a document that breaks a rule of the format (nesting deeper than
-// MaxNestingDepth among them, refused before it is parsed), or whose values no
-// subsystem can hold (more than MaxBands bands, a characteristic, order or EQ type outside its list,
-// a value that is not finite, a frequency, quality or smoothing width that is not positive).
+// Throws AutoEqParamFileError, with a message that names what is wrong, for a document that breaks a
+// rule of the format (nesting deeper than MaxNestingDepth among them, refused before it is parsed; a
+// member missing or of another kind), or whose values no subsystem and no device holds
+// (Zan::autoEqConfigRefusal: more than MaxBands bands, a value outside its range). A UTF-8 byte-order
+// mark before the text is passed over.
 Zan::AutoEqConfig fromJson(const QByteArray &json);
 
 // Replaces the file as a whole; throws AutoEqParamFileError when it cannot, leaving the old file.

@@ -10,10 +10,13 @@
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextCodec>
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -479,8 +482,16 @@ CusConFileContents loadCusConFile(const QString &fileName)
     try {
         QString error;
         const std::optional<QByteArray> bytes = Zan::readBoundedFile(fileName, MaxFileBytes, &error);
-        if (!bytes)
+        if (!bytes) {
+            const qint64 size = QFileInfo(fileName).size();
+            if (size > MaxFileBytes)
+                throw Zan::Exception(QCoreApplication::translate("Qel::Cus::CusConFile",
+                                                                 "The file holds %1 bytes: larger than %2 bytes, the "
+                                                                 "most a controller file holds.")
+                                         .arg(size)
+                                         .arg(MaxFileBytes));
             throw Zan::Exception(error);
+        }
         const QString refusal = Zan::jsonShapeRefusal(*bytes, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
         if (!refusal.isEmpty())
             throw Zan::Exception(refusal);
@@ -490,11 +501,11 @@ CusConFileContents loadCusConFile(const QString &fileName)
         rapidjson::Document document;
         document.Parse(parsable.constData(), std::size_t(parsable.size()));
         if (document.HasParseError())
-            throw Zan::Exception(QStringLiteral("JSON parse error %1 at offset %2")
-                                     .arg(int(document.GetParseError()))
-                                     .arg(document.GetErrorOffset()));
+            throw Zan::Exception(QStringLiteral("The file is no JSON text (line %1): %2")
+                                     .arg(parsable.left(int(document.GetErrorOffset())).count('\n') + 1)
+                                     .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError()))));
         if (!document.IsObject())
-            throw Zan::Exception(QStringLiteral("not a JSON object"));
+            throw Zan::Exception(QStringLiteral("The file holds no controller: its text is no JSON object."));
 
         DocumentReader reader(isValidUtf8(*bytes));
         ObjectCursor root(document, "document");
@@ -507,13 +518,17 @@ CusConFileContents loadCusConFile(const QString &fileName)
         }
         if (values && !definition->isConsistentWith(*values)) {
             qCWarning(lcCusCon).noquote() << "CusCon values inconsistent in" << fileName;
-            return {};
+            CusConFileContents refused;
+            refused.refusal = QStringLiteral("The file's values do not fit its controls.");
+            return refused;
         }
         contents.definition = std::move(definition);
         contents.values = std::move(values);
     } catch (const Zan::Exception &e) {
         qCWarning(lcCusCon).noquote() << "CusCon" << fileName << "not readable:" << e.what();
-        return {};
+        CusConFileContents refused;
+        refused.refusal = e.message();
+        return refused;
     }
     return contents;
 }

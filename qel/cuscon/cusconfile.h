@@ -18,6 +18,8 @@ struct CusConFileContents
 {
     std::unique_ptr<Zan::CusConDefinition> definition;
     std::unique_ptr<Zan::CusConValues> values;
+    // Why the definition is null, in the user's words; empty when it was read.
+    QString refusal;
 };
 
 // Writes the definition and, unless values is null, the values as a JSON document (UTF-8, four-space

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringListModel>
 
+#include <cmath>
 #include <vector>
 
 namespace Qel {
@@ -67,24 +68,48 @@ QString TextFileFirImporter::errorMsg() const
 void TextFileFirImporter::parse()
 {
     m_filter.reset();
+    m_problem.clear();
+    // Each field with the line it starts on, for the user's message.
     QStringList fields;
-    for (const QString &field : QString::fromUtf8(m_content).split(m_separator)) {
-        const QString trimmed = field.trimmed();
-        if (!trimmed.isEmpty())
-            fields << trimmed;
+    std::vector<int> lines;
+    const QString text = QString::fromUtf8(m_content);
+    int line = 1;
+    for (const QStringRef &field : text.splitRef(m_separator)) {
+        const QStringRef trimmed = field.trimmed();
+        if (!trimmed.isEmpty()) {
+            fields << trimmed.toString();
+            lines.push_back(line + int(text.midRef(field.position(), trimmed.position() - field.position()).count(QLatin1Char('\n'))));
+        }
+        line += int(field.count(QLatin1Char('\n'))) + (m_separator == QLatin1Char('\n') ? 1 : 0);
     }
     m_model->setStringList(fields);
 
+    if (fields.isEmpty()) {
+        m_status = NotAllNumbers;
+        m_problem = tr("The file holds no taps.");
+        return;
+    }
+    if (fields.size() > MaxTaps) {
+        m_status = NotAllNumbers;
+        m_problem = tr("The file holds %1 taps; a device takes at most %2.").arg(fields.size()).arg(MaxTaps);
+        return;
+    }
     std::vector<float> taps;
     taps.reserve(size_t(fields.size()) + 1);
-    bool allNumbers = !fields.isEmpty() && fields.size() <= MaxTaps;
-    for (int i = 0; allNumbers && i < fields.size(); ++i) {
-        const float tap = m_locale.toFloat(fields[i], &allNumbers);
+    for (int i = 0; i < fields.size(); ++i) {
+        bool ok = false;
+        const float tap = m_locale.toFloat(fields[i], &ok);
+        // The locale reads "nan" and "inf" as numbers: no device holds such a tap.
+        if (!ok || !std::isfinite(tap)) {
+            m_status = NotAllNumbers;
+            // The field up to its first line break, and at most 40 characters of it.
+            const QString shown = fields[i].section(QLatin1Char('\n'), 0, 0).trimmed().left(40);
+            m_problem = tr("Line %1 holds \"%2\", which is no finite number.")
+                            .arg(lines[size_t(i)])
+                            .arg(shown.size() < fields[i].size() ? shown + QStringLiteral("...") : shown);
+            return;
+        }
         taps.push_back(tap);
-    }
-    if (!allNumbers) {
-        m_status = NotAllNumbers;
-        return;
     }
     const bool padded = taps.size() % 2 != 0;
     if (padded)
@@ -94,6 +119,7 @@ void TextFileFirImporter::parse()
     } catch (const Zan::Exception &e) {
         qCWarning(lcProject) << "FIR taps do not fit the grid:" << e.what();
         m_status = NotAllNumbers;
+        m_problem = e.message();
         return;
     }
     m_status = padded ? ReadyPadded : Ready;

@@ -20,7 +20,8 @@ namespace Qel {
 
 // FIR taps from a text file: the file is read once, then split on the separator and parsed with the
 // locale, again after every change of either. Empty fields (a trailing line feed, blank lines) are
-// skipped; an odd number of taps gets one 0.0 appended.
+// skipped; an odd number of taps gets one 0.0 appended. A field that is no finite number (also "nan"
+// and "inf", which the locale reads) makes the list NotAllNumbers.
 class TextFileFirImporter : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,9 @@ public:
     bool isReady() const { return m_status == Ready || m_status == ReadyPadded; }
     // Why the file could not be read; empty once it was.
     QString errorMsg() const;
+    // Why the fields are no tap list (status NotAllNumbers), naming the line of the first field that
+    // is no finite number; empty otherwise.
+    QString problem() const { return m_problem; }
     // Null unless ready.
     const Zan::FirFilter *firFilter() const { return m_filter.get(); }
 
@@ -72,6 +76,7 @@ private:
     QChar m_separator = QLatin1Char('\n');
     QLocale m_locale = QLocale::c();
     Status m_status = NotInitialised;
+    QString m_problem;
     QStringListModel *m_model;
     std::unique_ptr<Zan::FirFilter> m_filter;
 };

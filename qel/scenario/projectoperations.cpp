@@ -207,12 +207,12 @@ ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &man
     return makeReadonlyDbManager(manager.deviceConfigRepo(), manager.dspLibrary(), fnam, buildModels);
 }
 
-bool readProject(ScenarioDbManager &manager, const QString &fnam)
+bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs)
 {
     // Copies that killed saves of this file left beside it.
     Zan::removeStaleCopies(fnam);
     settlePendingChanges(manager);
-    const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager));
+    const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager), repairs);
     reloadAfterReplacing(manager);
     return result;
 }

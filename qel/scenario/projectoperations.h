@@ -3,6 +3,7 @@
 #include "qel/store/scenariodbmanager.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,8 +42,9 @@ void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder 
 
 // Replaces the working data by the project file's; false, with the working data as it was, when the
 // file cannot be read. Changes still waiting in objects are saved (or dropped when that fails) first,
-// so none reaches the new data. The models are reloaded in every case.
-bool readProject(ScenarioDbManager &manager, const QString &fnam);
+// so none reaches the new data. The models are reloaded in every case. repairs, when given, receives
+// what the reader changed to make the file's values usable (readScenarioFile).
+bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs = nullptr);
 // Writes a complete copy of the working database to fnam, the objects' waiting changes included;
 // false, with fnam as it was, when they cannot be saved or the copy fails.
 bool writeProject(ScenarioDbManager &manager, const QString &fnam);

@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/scenario/autoeqrows.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
@@ -84,7 +85,8 @@ void insertScenarioFixtures(QSqlQuery &query, const ScenarioFixtureValues &fixtu
     insertAutoEqIfEmpty(query, fixtures.autoEqName, fixtures.autoEqColour);
 }
 
-bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures)
+bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures,
+                      QStringList *repairs)
 {
     // ATTACH makes an empty database of a name that does not exist.
     if (!QFileInfo(fileName).isFile()) {
@@ -114,6 +116,11 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
             clearScenarioTables(query);
             copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
             insertScenarioFixtures(query, fixtures);
+            const QStringList repaired = repairAutoEqRows(query);
+            for (const QString &message : repaired)
+                qCWarning(lcScenario).noquote() << "Repaired in" << fileName << ":" << message;
+            if (repairs)
+                *repairs = repaired;
             stampScenarioRow(query);
         });
     }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class QSqlQuery;
 
@@ -29,7 +30,10 @@ void insertScenarioFixtures(QSqlQuery &query, const ScenarioFixtureValues &fixtu
 // Replaces the scenario data of db by the project file's, in one transaction, and stamps it with
 // this program's version. False, with db as it was, when the file is missing, cannot be attached,
 // fails SQLite's quick check, is no scenario, is newer or does not copy. The caller reloads its models in every case.
-bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures);
+// Auto-EQ values outside what a subsystem holds are brought into range (repairAutoEqRows); repairs,
+// when given, receives one message per value changed.
+bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures,
+                      QStringList *repairs = nullptr);
 
 // Empties the scenario: the fixtures only, the scenario row at its new values but for the listener
 // colour index. False, with db as it was, on failure.

@@ -6,7 +6,8 @@
 //     receives, and ends; a later start hands its request on as the program start does and prints
 //     "secondary sent" or "secondary unsent".
 //   throw-exception | throw-text <organisation> <application>
-//     a slot throws one of our exceptions or a C string; prints the box that reports it ("title <text>",
+//     a slot throws one of our exceptions or a C string; prints "rescued" for the rescue signal, then the
+//     box that reports it ("title <text>",
 //     "text <Base64>"), closes it and ends with the event loop's exit code.
 //   file-open <organisation> <application> <file>
 //     sends the application a document-open event; prints "requested <file>" for the signal and
@@ -73,6 +74,8 @@ int playThrow(ZanGui::ZanApplication &app, bool standardException)
 {
     QTimer poll;
     answerTheBox(poll);
+    // Before the box: what the user has done is kept first.
+    QObject::connect(&app, &ZanGui::ZanApplication::exceptionEscaped, &app, [] { say(QStringLiteral("rescued")); });
     QTimer trigger;
     trigger.setSingleShot(true);
     QObject::connect(&trigger, &QTimer::timeout, &app, [standardException] {

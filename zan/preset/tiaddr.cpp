@@ -35,12 +35,20 @@ namespace Detail {
 
 TIAddr parseAddressSteps(const QString &text, bool allowWildcard, const QString &parseErrorReason)
 {
+    // The message shows the start of a long text: a refused megabyte would otherwise fill the log.
+    const auto refuse = [&text](const QString &reason) {
+        constexpr int ShownChars = 120;
+        const QString shown = text.size() > ShownChars ? text.left(ShownChars) + QStringLiteral("...") : text;
+        return TreeItemAddressError(shown, reason);
+    };
+    if (text.count(QLatin1Char('/')) >= MaxAddressSteps)
+        throw refuse(QStringLiteral("more than %1 steps, deeper than any device's tree").arg(MaxAddressSteps));
     const QRegularExpression &re = compiledStepPattern(allowWildcard);
     TIAddr address;
-    for (const QString &piece : text.split(QLatin1Char('/'))) {
+    for (const QStringRef &piece : text.splitRef(QLatin1Char('/'))) {
         const QRegularExpressionMatch match = re.match(piece);
         if (!match.hasMatch())
-            throw TreeItemAddressError(text, parseErrorReason);
+            throw refuse(parseErrorReason);
         const QStringRef indexText = match.capturedRef(2);
         int index = 0;
         if (indexText == QLatin1String("*")) {
@@ -50,8 +58,9 @@ TIAddr parseAddressSteps(const QString &text, bool allowWildcard, const QString 
             index = indexText.toInt(&ok);
             // An index that does not fit would otherwise silently address item 0.
             if (!ok)
-                throw TreeItemAddressError(text, QStringLiteral("index out of range"));
+                throw refuse(QStringLiteral("index out of range"));
         }
+        // Each step copies the address so far: quadratic in the steps, which the bound above keeps few.
         address = address.child(match.captured(1), index);
     }
     return address;

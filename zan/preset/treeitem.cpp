@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -461,7 +462,15 @@ bool TreeItem::hasBinaryExportValue() const
 
 bool TreeItem::hasLegalValue() const
 {
-    return m_description->isLegalValue(m_value);
+    if (!m_description->isLegalValue(m_value))
+        return false;
+    // Writes take such taps (a tap list is compared and copied as it is), but a NaN or infinite tap has
+    // no binary value and the project reader refuses it: the range check counts it.
+    if (m_value.userType() == registerFloatVectorMetaType()) {
+        const FloatVector taps = variantToFloatVector(m_value);
+        return std::all_of(taps.cbegin(), taps.cend(), [](float tap) { return std::isfinite(tap); });
+    }
+    return true;
 }
 
 bool TreeItem::valueEquals(const QVariant &value) const

@@ -53,6 +53,12 @@ bool ZanApplication::notify(QObject *receiver, QEvent *event)
 
 void ZanApplication::reportEscapedException(const QString &title, const QString &what)
 {
+    // First what the user has done: the box may be the last thing the program does.
+    try {
+        emit exceptionEscaped();
+    } catch (...) {
+        // The rescue failed as well; the report is all that is left.
+    }
     QMessageBox::critical(nullptr, title,
                           tr("Tell this to the support team, they may be able to help you:") +
                               QStringLiteral("\n\"%1\"").arg(what),

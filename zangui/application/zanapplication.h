@@ -11,7 +11,8 @@ namespace ZanGui {
 
 // The program's application object: one instance per user, later starts hand their request to it as a
 // message ("raise", or "open:" and a UTF-8 file name); document-open requests become a signal; exceptions
-// escaping event handlers are shown to the user and end the event loop.
+// escaping event handlers are shown to the user and end the event loop, after exceptionEscaped has
+// let the owners of the user's work keep it.
 class ZanApplication : public QApplication
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
 signals:
     void receivedMessage(const QByteArray &message);
     void fileOpenRequested(const QString &fileName);
+    // An exception escaped an event handler and the program is about to end: receivers keep the
+    // user's work (the changes still waiting to be written) now, before the box is shown. Connected
+    // directly; a receiver must not throw.
+    void exceptionEscaped();
 
 protected:
     bool event(QEvent *event) override;

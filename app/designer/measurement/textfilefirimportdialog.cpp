@@ -113,7 +113,10 @@ void TextFileFirImportDialog::update()
     else if (m_importer->status() == Qel::TextFileFirImporter::Ready)
         m_status->setText(tr("Ready for import"));
     else
-        m_status->setText(tr("File contains data that couldn't be identified as numbers"));
+        m_status->setText(m_importer->problem().isEmpty()
+                              ? tr("File contains data that couldn't be identified as numbers")
+                              : tr("File contains data that couldn't be identified as numbers: %1")
+                                    .arg(m_importer->problem()));
     const bool ready = m_importer->isReady();
     m_status->setStyleSheet(ready ? QString()
                                   : QStringLiteral("color: ") + ZanGui::GlobalStyleParams::instance()->alertFontColor().name());

@@ -36,6 +36,8 @@ RescuePointsModel::PointInfo RescuePointHelper::inspect(const QString &path)
         info.state = RescuePointsModel::Unreadable;
         break;
     }
+    if (info.state != RescuePointsModel::Usable)
+        info.reason = QObject::tr("A rescue point cannot be restored: %1").arg(Qel::DbManager::statusAsText(result.fileState));
     return info;
 }
 

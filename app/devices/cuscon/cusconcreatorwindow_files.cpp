@@ -73,7 +73,8 @@ void CusConCreatorWindow::loadFromFile()
     const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(file);
     if (!contents.definition) {
         Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
-                                 tr("The file \"%1\" could not be read as a Custom Controller definition.").arg(file));
+                                 tr("The file \"%1\" could not be read as a Custom Controller definition:\n%2")
+                                     .arg(file, contents.refusal));
         return;
     }
     loadDefinitionToUi(*contents.definition, false, contents.values.get());

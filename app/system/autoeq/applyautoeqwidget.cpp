@@ -1,6 +1,7 @@
 #include "app/system/autoeq/applyautoeqwidget.h"
 
 #include "app/common/prompter.h"
+#include "app/logging.h"
 #include "app/system/autoeq/applyautoeqchannelmodels.h"
 #include "app/system/autoeq/applyautoeqcurves.h"
 #include "app/system/autoeq/applyautoeqmessages.h"
@@ -11,6 +12,7 @@
 #include "app/system/kit/syncstatedelegate.h"
 
 #include "qel/autoeq/autoeqobject.h"
+#include "qel/errors.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/amplifierobject.h"
@@ -500,7 +502,15 @@ void ApplyAutoEqWidget::updateTargetCurve()
 {
     if (!m_autoEq)
         return;
-    const Zan::TargetResponse target(m_autoEq->autoEqConfig(), ApplyAutoEqGrid);
+    Zan::AutoEqConfig config;
+    try {
+        config = m_autoEq->autoEqConfig();
+    } catch (const Qel::ScenarioDataInconsistency &e) {
+        // The stored bands are not ones; the model curve page says so too.
+        qCWarning(lcApp) << "Auto EQ subsystem" << m_autoEq->name() << "has unreadable bands:" << e.message();
+        return;
+    }
+    const Zan::TargetResponse target(config, ApplyAutoEqGrid);
     Kos::Kep::setFilterDataOnCurve(m_targetCurve, &target, ZanGui::CurvePlot::DefaultFrequencyVector);
     m_plot->replot();
 }

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The box lists this many of the repairs; the log has them all.
+constexpr int MaxRepairsShown = 10;
+
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
     Prompter::current().tell(parent, Prompter::Icon::Critical, title, text);
@@ -142,15 +145,24 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
         return OpenResult::Failed;
     }
     progress.startReading();
+    QStringList repairs;
     const bool read = [&] {
         const Qel::ReadProgressWatch watch([&progress](int rows) { progress.setRowsRead(rows); });
-        return Qel::readProject(*m_manager, fileName);
+        return Qel::readProject(*m_manager, fileName, &repairs);
     }();
     progress.end();
     if (!read) {
         critical(parent, tr("Error Reading Project"),
                  tr("The application failed to read the project file \"%1\".").arg(fileName));
         return OpenResult::Failed;
+    }
+    if (!repairs.isEmpty()) {
+        // The working copy now differs from the file: it is the user's to save.
+        *repaired = true;
+        Prompter::current().tell(parent, Prompter::Icon::Warning, tr("Project Values Changed"),
+                                 tr("Some values of the project file \"%1\" lay outside what a subsystem holds and "
+                                    "have been brought into range:\n%2")
+                                     .arg(fileName, repairs.mid(0, MaxRepairsShown).join(QLatin1Char('\n'))));
     }
     return OpenResult::Opened;
 }

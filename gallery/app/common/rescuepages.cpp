@@ -26,9 +26,9 @@ public:
         const QString content = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         const QDateTime time = Rescue::rescuePointTime(QFileInfo(path).fileName(), Rescue::ScenarioTag);
         if (content == QLatin1String("bad"))
-            return {time, QStringLiteral("?"), RescuePointsModel::Unreadable, QStringLiteral("-")};
+            return {time, QStringLiteral("?"), RescuePointsModel::Unreadable, QStringLiteral("-"), QString()};
         return {time, content, RescuePointsModel::Usable,
-                QStringLiteral("<h3>%1</h3>4&nbsp;Speaker&nbsp;System(s), 2&nbsp;DSP&nbsp;Amp(s)").arg(content)};
+                QStringLiteral("<h3>%1</h3>4&nbsp;Speaker&nbsp;System(s), 2&nbsp;DSP&nbsp;Amp(s)").arg(content), QString()};
     }
     void restore(const QString &) override {}
 };

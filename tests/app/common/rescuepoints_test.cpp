@@ -203,7 +203,7 @@ public:
                           : content == "bad" ? RescuePointsModel::Unreadable
                                              : RescuePointsModel::Usable;
         return {Rescue::rescuePointTime(QFileInfo(path).fileName(), QStringLiteral("kep")), QString::fromUtf8(content),
-                state, QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(content))};
+                state, QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(content)), QString()};
     }
     void restore(const QString &path) override { m_restored->append(path); }
 

@@ -199,6 +199,9 @@ TEST_F(StartCusConTabTest, LoadingAFileIntoTheCreator)
     prompter.answer(QStringLiteral("OK"));
     EXPECT_FALSE(window->cusConTab()->loadCusConIntoCreator(broken));
     EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Unreadable Custom Controller"));
+    // The box says what is wrong in the file.
+    EXPECT_TRUE(prompter.shown.last().text.contains(QLatin1String("The file is no JSON text (line 1)")))
+        << prompter.shown.last().text.toStdString();
     EXPECT_FALSE(window->cusConTab()->cusConCreator()->isVisible());
     EXPECT_FALSE(QSettings().contains(QStringLiteral("cusConPath")));
 

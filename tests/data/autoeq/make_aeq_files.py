@@ -103,6 +103,11 @@ CASES = {
     'characteristic_9': set_member('lowCutOffFilterChar', 9),
     'eq_type_11': first_band('type', 11),
     'zero_quality': first_band('q', 0.0),
+    # Within the format, beyond what the preset tree stores: ended the program once in the scenario.
+    'band_frequency_1e308': first_band('freq', 1e308),
+    'band_gain_1e308': first_band('gain', 1e308),
+    'band_record_as_number': lambda doc: config(doc)['biquads'][1].__setitem__('first', 7),
+    'slope_as_list': set_member('slopeDbOctave', [1.5]),
 }
 
 
@@ -117,6 +122,9 @@ def main():
         f.write(text[:len(text) // 2])
     with open(os.path.join(OUT, 'empty.aeq'), 'w', encoding='utf-8') as f:
         pass
+    # As editors save it: a byte-order mark before the valid text.
+    with open(os.path.join(OUT, 'valid_with_bom.aeq'), 'w', encoding='utf-8-sig') as f:
+        f.write(json.dumps(base(), indent=4))
 
 
 if __name__ == '__main__':

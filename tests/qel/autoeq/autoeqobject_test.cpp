@@ -269,6 +269,79 @@ TEST_F(AutoEqObjectTest, ABadStoredBiquadIsRefusedWithItsReason)
     }
 }
 
+// A working copy written before the doors checked (or by an older version) may hold numbers the preset
+// tree cannot store: Auto EQ... then ended the program at every start. Such a number is read as the
+// nearest one of its range, with a warning that names it; a row that is no band stays refused.
+TEST_F(AutoEqObjectTest, AStoredNumberOutsideItsRangeIsReadInsideItWithAWarning)
+{
+    const struct
+    {
+        const char *row; // freq, type, q, gain
+        Zan::BiquadParam read;
+        const char *warning; // null: no warning
+    } bands[] = {
+        {"1000, 4, 1.0, -3.0", {1000.0, Zan::EqBell, 1.0, -3.0}, nullptr},
+        {"1e308, 4, 1.0, 0.0", {24000.0, Zan::EqBell, 1.0, 0.0}, "The frequency of EQ band 1 cannot be 1e+308 Hz"},
+        {"1000000, 4, 1.0, 0.0", {24000.0, Zan::EqBell, 1.0, 0.0}, "The frequency of EQ band 1 cannot be 1000000 Hz"},
+        {"1e-300, 4, 1.0, 0.0", {20.0, Zan::EqBell, 1.0, 0.0}, "The frequency of EQ band 1 cannot be 1e-300 Hz"},
+        {"1000, 4, 1.0, 1e308", {1000.0, Zan::EqBell, 1.0, 20.0}, "The gain of EQ band 1 cannot be 1e+308 dB"},
+        {"1000, 4, 1.0, -1e308", {1000.0, Zan::EqBell, 1.0, -80.0}, "The gain of EQ band 1 cannot be -1e+308 dB"},
+        {"1000, 0, 1e308, 0.0", {1000.0, Zan::EqLowPass6, 1000.0, 0.0}, "The quality of EQ band 1 cannot be 1e+308"},
+        {"1000, 10, 1e-300, 0.0", {1000.0, Zan::EqAllpass12, 0.1, 0.0}, "The quality of EQ band 1 cannot be 1e-300"},
+    };
+    for (const auto &b : bands) {
+        SCOPED_TRACE(b.row);
+        exec(QStringLiteral("DELETE FROM auto_eq_biquad;"));
+        exec(QStringLiteral("INSERT INTO auto_eq_biquad (auto_eq_id, freq, type, q, gain, is_active) VALUES (%1, %2, 1);")
+                 .arg(subsystem->myId())
+                 .arg(QLatin1String(b.row)));
+        LogCapture log;
+        subsystem->selectBiquads();
+        Zan::AutoEqConfig config;
+        ASSERT_NO_THROW(config = subsystem->autoEqConfig());
+        ASSERT_EQ(config.biquads.size(), 1);
+        EXPECT_EQ(config.biquads.first().first, b.read);
+        if (b.warning)
+            EXPECT_TRUE(log.has(QtWarningMsg, {b.warning})) << log.text().toStdString();
+        else
+            EXPECT_FALSE(log.has(QtWarningMsg, {"cannot be"})) << log.text().toStdString();
+    }
+    exec(QStringLiteral("DELETE FROM auto_eq_biquad;"));
+    // The subsystem's own numbers.
+    const struct
+    {
+        const char *column;
+        const char *stored;
+        double Zan::AutoEqConfig::*field;
+        double read;
+        const char *warning;
+    } numbers[] = {
+        {"low_cut_off_freq", "1e308", &Zan::AutoEqConfig::lowCutOffFreq, 24000.0, "The HP frequency cannot be 1e+308 Hz"},
+        {"high_cut_off_freq", "0", &Zan::AutoEqConfig::highCutOffFreq, 20.0, "The LP frequency cannot be 0 Hz"},
+        {"slope_db_octave", "-1e308", &Zan::AutoEqConfig::slopeDbOctave, -20.0, "The slope cannot be -1e+308 dB/oct"},
+        {"log_smooth_bw_oct_fraction", "1e-300", &Zan::AutoEqConfig::logSmoothBWOctFraction, 1.0,
+         "The smoothing (1/N octave) cannot be 1e-300"},
+        {"max_boost_db", "1000000", &Zan::AutoEqConfig::maxBoost_dB, 100.0, "The maximum boost cannot be 1000000 dB"},
+        {"max_boost_db", "0", &Zan::AutoEqConfig::maxBoost_dB, 0.0, nullptr},
+    };
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(std::string(n.column) + " = " + n.stored);
+        exec(QStringLiteral("UPDATE auto_eq SET %1 = %2;").arg(QLatin1String(n.column), QLatin1String(n.stored)));
+        manager->reloadModels();
+        AutoEqObject *reread = model->autoEqObject(0);
+        ASSERT_NE(reread, nullptr);
+        LogCapture log;
+        Zan::AutoEqConfig config;
+        ASSERT_NO_THROW(config = reread->autoEqConfig());
+        EXPECT_EQ(config.*n.field, n.read);
+        if (n.warning)
+            EXPECT_TRUE(log.has(QtWarningMsg, {n.warning})) << log.text().toStdString();
+        else
+            EXPECT_FALSE(log.has(QtWarningMsg, {"cannot be"})) << log.text().toStdString();
+        exec(QStringLiteral("UPDATE auto_eq SET %1 = 100;").arg(QLatin1String(n.column)));
+    }
+}
+
 // Failures in the recomputation's timer slot would cross the event loop: they are logged, the curves
 // stay, and nothing is left running.
 TEST_F(AutoEqObjectTest, ABadBiquadStopsTheRecomputationWithAWarning)

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -94,7 +95,6 @@ TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
         {"0.0E-400", 0.0},
         {"0.00000000000000000000000000000000000001", 1e-38},
         {"-1.50000000000000000000000000000", -1.5},
-        {"1e308", 1e308},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.spelling);
@@ -119,6 +119,10 @@ TEST(AutoEqParamFileTest, ZerosInAnySpellingReadAsZero)
         json.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": " + huge + ",");
         EXPECT_THROW(File::fromJson(json), Qel::AutoEqParamFileError) << huge.left(20).constData();
     }
+    // Read as the double it is, and then refused: beyond the slope's range.
+    QByteArray huge = text;
+    huge.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 1e308,");
+    EXPECT_THROW(File::fromJson(huge), Qel::AutoEqParamFileError);
     // The parser reads the number before the text that follows it.
     QByteArray followed = text;
     followed.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": 0.00000000000000000000000000000-1,");
@@ -141,14 +145,19 @@ TEST(AutoEqParamFileTest, NumberSpellingsReadAsTheirValueOrAreRefused)
         SCOPED_TRACE(c.name);
         QByteArray json = text;
         json.replace("\"slopeDbOctave\": -1.5,", "\"slopeDbOctave\": " + c.text + ",");
+        // A number the parser reads but the slope's range does not hold is refused as well, naming the range.
+        const bool inRange = c.value && std::fabs(*c.value) <= 20.0;
         try {
             const double read = File::fromJson(json).slopeDbOctave;
-            ASSERT_TRUE(c.value) << read;
+            ASSERT_TRUE(inRange) << read;
             EXPECT_DOUBLE_EQ(read, *c.value);
             EXPECT_EQ(std::signbit(read), std::signbit(*c.value));
         } catch (const Qel::AutoEqParamFileError &e) {
-            EXPECT_FALSE(c.value) << qPrintable(e.message());
+            EXPECT_FALSE(inRange) << qPrintable(e.message());
             EXPECT_FALSE(e.message().isEmpty());
+            if (c.value) {
+                EXPECT_TRUE(e.message().contains(QLatin1String("between -20 and 20 dB/oct"))) << qPrintable(e.message());
+            }
         }
     }
     // The reported files, whole.
@@ -261,3 +270,157 @@ TEST(AutoEqParamFileTest, AFailedWriteKeepsThePreviousFile)
 }
 
 } // namespace
+
+// A band's frequency of 1e308 passed the reader (which checked sign and finiteness only), went into the
+// scenario and made the preset tree throw, which ended the program at every start. Every number is now
+// held against what the subsystem's boxes and the device's EQ items store; the refusal names the
+// value, the number and the range.
+TEST(AutoEqParamFileTest, EveryValueIsHeldAgainstTheRangeTheTreeAndTheDeviceStore)
+{
+    QFile valid(caseFile("valid"));
+    ASSERT_TRUE(valid.open(QIODevice::ReadOnly));
+    const QByteArray text = valid.readAll();
+    // The values tried, in this order; the expectation strings give 'a' (read) or 'r' (refused) per value.
+    const char *values[] = {"1e308", "-1e308", "1000000.0", "1e-300", "0.0", "NaN"};
+    const struct
+    {
+        const char *field;
+        const char *member; // as valid.aeq writes it, unique in the file
+        const char *expected;
+        const char *named;  // in the refusal
+        const char *range;
+    } cases[] = {
+        {"HP frequency", "\"lowCutOffFreq\": 80.0", "rrrrrr", "The HP frequency", "between 20 and 24000 Hz"},
+        {"LP frequency", "\"highCutOffFreq\": 16000.0", "rrrrrr", "The LP frequency", "between 20 and 24000 Hz"},
+        {"max boost", "\"maxBoost_dB\": 9.5", "rrraar", "The maximum boost", "between 0 and 100 dB"},
+        {"slope", "\"slopeDbOctave\": -1.5", "rrraar", "The slope", "between -20 and 20 dB/oct"},
+        {"smoothing", "\"logSmoothBWOctFraction\": 6.0", "rrrrrr", "The smoothing", "between 1 and 12"},
+        {"band frequency", "\"freq\": 250.0", "rrrrrr", "The frequency of EQ band 1", "between 20 and 24000 Hz"},
+        {"band gain", "\"gain\": -3.0", "rrraar", "The gain of EQ band 1", "between -80 and 20 dB"},
+        {"band Q", "\"q\": 1.4", "rrrrrr", "The quality of EQ band 1", "between 0.1 and 1000"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(text.count(c.member), 1) << c.member;
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            SCOPED_TRACE(std::string(c.field) + " = " + values[i]);
+            QByteArray json = text;
+            const QByteArray member(c.member);
+            json.replace(member, member.left(member.indexOf(':') + 2) + values[i]);
+            try {
+                File::fromJson(json);
+                EXPECT_EQ(c.expected[i], 'a') << "read";
+            } catch (const Qel::AutoEqParamFileError &e) {
+                EXPECT_EQ(c.expected[i], 'r') << qPrintable(e.message());
+                EXPECT_TRUE(e.message().startsWith(QLatin1String(c.named))) << qPrintable(e.message());
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.range))) << qPrintable(e.message());
+            }
+        }
+    }
+    // The type is a choice number: 0 (low pass 6) to 10 (allpass 12), written as a whole number.
+    const struct
+    {
+        const char *type;
+        const char *refusal; // null: read
+    } types[] = {
+        {"0", nullptr},
+        {"10", nullptr},
+        {"-1", "The type of EQ band 1 cannot be -1: it takes 0 to 10."},
+        {"11", "The type of EQ band 1 cannot be 11: it takes 0 to 10."},
+        {"1000000", "The type of EQ band 1 cannot be 1000000: it takes 0 to 10."},
+        {"1e308", "\"type\" of EQ band 1 is 1e+308, not a whole number."},
+        {"NaN", "\"type\" of EQ band 1 is nan, not a whole number."},
+        {"4.5", "\"type\" of EQ band 1 is 4.5, not a whole number."},
+    };
+    for (const auto &t : types) {
+        SCOPED_TRACE(t.type);
+        QByteArray json = text;
+        json.replace("\"type\": 4", QByteArray("\"type\": ") + t.type);
+        try {
+            const AutoEqConfig read = File::fromJson(json);
+            EXPECT_FALSE(t.refusal) << "read";
+            EXPECT_EQ(int(read.biquads.first().first.type), QByteArray(t.type).toInt());
+        } catch (const Qel::AutoEqParamFileError &e) {
+            ASSERT_TRUE(t.refusal) << qPrintable(e.message());
+            EXPECT_EQ(e.message().toStdString(), t.refusal);
+        }
+    }
+    // The reported file, whole (930 bytes), and its twin for the gain.
+    for (const char *name : {"band_frequency_1e308", "band_gain_1e308"}) {
+        SCOPED_TRACE(name);
+        try {
+            File::read(caseFile(name));
+            ADD_FAILURE() << "read";
+        } catch (const Qel::AutoEqParamFileError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("cannot be 1e+308"))) << qPrintable(e.message());
+        }
+    }
+}
+
+// The archive's own refusals ("rapidjson internal assertion failure: IsObject()", "provided NVP
+// (cereal_class_version) not found") named nothing the user could find in the file; each refusal now
+// says what in the file is wrong.
+TEST(AutoEqParamFileTest, RefusalsNameWhatInTheFileIsWrong)
+{
+    const struct
+    {
+        const char *file;
+        const char *refusal;
+    } cases[] = {
+        {"config_without_version", "\"cereal_class_version\" is missing from the configuration."},
+        {"first_band_without_version", "\"cereal_class_version\" is missing from EQ band 1."},
+        {"negative_version", "\"cereal_class_version\" of the configuration is -1, not a whole number from 0 up."},
+        {"missing_member", "\"slopeDbOctave\" is missing from the configuration."},
+        {"integer_as_number", "\"lowCutOffOrder\" of the configuration is 4.0, not a whole number."},
+        {"integer_beyond_32_bits", "\"nTaps\" of the configuration is 2147483648, not a whole number."},
+        {"active_as_number", "\"second\" of EQ band 1 is 1, not true or false."},
+        {"bands_as_object", "\"biquads\" of the configuration is an object, not a list."},
+        {"number_as_text", "\"lowCutOffFreq\" of the configuration is text, not a number."},
+        {"band_record_as_number", "\"first\" of EQ band 2 is 7, not an object."},
+        {"slope_as_list", "\"slopeDbOctave\" of the configuration is a list, not a number."},
+        {"twenty_one_bands", "There are 21 EQ bands: a subsystem holds at most 20."},
+        {"order_3", "The LP order cannot be 3: it takes 2, 4, 6 or 8."},
+        {"characteristic_9", "The HP characteristic cannot be 9: it takes 0 (Critical) to 3 (Linkwitz-Riley)."},
+        {"nan_frequency", "The LP frequency is not a number: it must lie between 20 and 24000 Hz."},
+        {"zero_quality", "The quality of EQ band 1 cannot be 0: it must lie between 0.1 and 1000."},
+        {"empty", "The file is no JSON text (line 1): The document is empty."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            File::read(caseFile(c.file));
+            ADD_FAILURE() << "read";
+        } catch (const Qel::AutoEqParamFileError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.refusal);
+        }
+    }
+    try {
+        File::read(caseFile("truncated"));
+        ADD_FAILURE() << "read";
+    } catch (const Qel::AutoEqParamFileError &e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("The file is no JSON text (line "))) << qPrintable(e.message());
+    }
+    // No text of the archive reaches the user.
+    for (const char *name : {"config_without_version", "band_record_as_number", "bands_as_object"}) {
+        try {
+            File::read(caseFile(name));
+        } catch (const Qel::AutoEqParamFileError &e) {
+            EXPECT_FALSE(e.message().contains(QLatin1String("rapidjson"))) << name;
+            EXPECT_FALSE(e.message().contains(QLatin1String("NVP"))) << name;
+        }
+    }
+}
+
+// Editors put a UTF-8 byte-order mark before the text; the file read as damaged. It reads as the same
+// file without the mark, as the other readers take it.
+TEST(AutoEqParamFileTest, AByteOrderMarkBeforeTheTextIsPassedOver)
+{
+    try {
+        expectEqualConfigs(File::read(caseFile("valid_with_bom")), File::read(caseFile("valid")));
+    } catch (const Qel::AutoEqParamFileError &e) {
+        ADD_FAILURE() << qPrintable(e.message());
+    }
+    // Only at the start: a mark inside the text is no JSON.
+    QByteArray inside = TestData::read(QStringLiteral("autoeq/aeq/valid.aeq"));
+    inside.insert(inside.indexOf("\"biquads\""), "\xEF\xBB\xBF");
+    EXPECT_THROW(File::fromJson(inside), Qel::AutoEqParamFileError);
+}

@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 #include "support/testdata.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -93,6 +94,14 @@ protected:
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // The sample definition as the writer saves it ("good.cvcd"), without values.
+    QByteArray savedSample() const
+    {
+        EXPECT_TRUE(saveCusConFile(sample(), nullptr, file("good.cvcd")));
+        QFile good(file("good.cvcd"));
+        EXPECT_TRUE(good.open(QIODevice::ReadOnly));
+        return good.readAll();
     }
 
     QTemporaryDir dir;
@@ -335,10 +344,7 @@ TEST_F(CusConFileTest, NumberSpellingsReadAsTheirValueOrAreRefused)
 // A file is refused unread above the bound: its document would take some eighteen times its size.
 TEST_F(CusConFileTest, FilesAboveTheBoundAreRefusedUnread)
 {
-    ASSERT_TRUE(saveCusConFile(sample(), nullptr, file("good.cvcd")));
-    QFile good(file("good.cvcd"));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray text = good.readAll();
+    const QByteArray text = savedSample();
     const struct
     {
         const char *name;
@@ -358,6 +364,48 @@ TEST_F(CusConFileTest, FilesAboveTheBoundAreRefusedUnread)
         EXPECT_EQ(capture.has(QtWarningMsg, {"not readable:", "larger than 1048576 bytes"}), !c.read)
             << capture.text().toStdString();
     }
+}
+
+// A refused file was reported with no reason ("could not be read"): the contents now say what is
+// wrong, in the user's words, for the window's box.
+TEST_F(CusConFileTest, ARefusalSaysWhatIsWrong)
+{
+    const QByteArray text = savedSample();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *refusal; // the start of it
+    } cases[] = {
+        {"40 MB", text + QByteArray(40 * 1000 * 1000 - text.size(), ' '),
+         "The file holds 40000000 bytes: larger than 1048576 bytes, the most a controller file holds."},
+        {"empty", QByteArray(), "The file is no JSON text (line 1): The document is empty."},
+        {"cut on line 3", text.left(text.indexOf('\n', text.indexOf('\n') + 1) + 4), "The file is no JSON text (line 3)"},
+        {"no object", "[1, 2]", "The file holds no controller: its text is no JSON object."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw("case.cvcd", c.bytes);
+        const auto read = loadCusConFile(file("case.cvcd"));
+        EXPECT_FALSE(read.definition);
+        EXPECT_TRUE(read.refusal.startsWith(QLatin1String(c.refusal))) << read.refusal.toStdString();
+    }
+    EXPECT_TRUE(loadCusConFile(file("good.cvcd")).refusal.isEmpty());
+    EXPECT_FALSE(loadCusConFile(file("nothing-here.cvcd")).refusal.isEmpty());
+}
+
+// A connection address of "/device" and 114,999 "/input[1]" steps (1 MB, under the bound) was parsed in
+// quadratic time: 78 s of a frozen window. It is refused at once, and the reason names the address.
+TEST_F(CusConFileTest, AnAddressDeeperThanAnyTreeIsRefusedAtOnce)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto read = loadCusConFile(TestData::path(QStringLiteral("cuscon/address-115000-steps.cvcd")));
+    EXPECT_LT(clock.elapsed(), 1000) << "ms, generous: it took over a minute";
+    EXPECT_FALSE(read.definition);
+    EXPECT_TRUE(read.refusal.contains(QLatin1String("more than 64 steps"))) << read.refusal.toStdString();
+    EXPECT_TRUE(read.refusal.contains(QLatin1String("device/input[1]/input[1]"))) << read.refusal.toStdString();
+    EXPECT_LT(read.refusal.size(), 400);
 }
 
 TEST_F(CusConFileTest, FileNamesAreUsedAsGiven)

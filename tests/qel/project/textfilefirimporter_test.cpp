@@ -1,5 +1,6 @@
 #include "qel/project/textfilefirimporter.h"
 #include "support/logcapture.h"
+#include "support/testdata.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/samplingmetadata.h"
 
@@ -106,4 +107,46 @@ TEST(TextFileFirImporter, UnreadableFiles)
         EXPECT_EQ(importer.errorMsg(), QStringLiteral("File read failed."));
         EXPECT_EQ(importer.firFilter(), nullptr);
     }
+}
+
+// The locale reads "nan" and "inf" as numbers: such taps were reported ready and saved into the project,
+// whose reader then refused it. Each field that is no finite number is refused with the line it stands
+// on, also one beyond float's range.
+TEST(TextFileFirImporter, RefusesTapsThatAreNoFiniteNumberWithTheirLine)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        QChar separator;
+        const char *problem;
+    } cases[] = {
+        {"nan first", "nan\n1\n", QLatin1Char('\n'), "Line 1 holds \"nan\", which is no finite number."},
+        {"inf first", "inf\n1\n", QLatin1Char('\n'), "Line 1 holds \"inf\", which is no finite number."},
+        {"minus inf after blank lines", "1\n\n\n-inf\n", QLatin1Char('\n'), "Line 4 holds \"-inf\", which is no finite number."},
+        {"beyond float", "1\r\n1e39\r\n", QLatin1Char('\n'), "Line 2 holds \"1e39\", which is no finite number."},
+        {"NaN among semicolons on line 3", "1;2;\n3;\n\n4;NaN;5", QLatin1Char(';'),
+         "Line 4 holds \"NaN\", which is no finite number."},
+        {"a word", "1\n2\nx\n", QLatin1Char('\n'), "Line 3 holds \"x\", which is no finite number."},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Qel::TextFileFirImporter importer(writeFile(dir, c.content), Grid);
+        importer.setSeparator(c.separator);
+        EXPECT_EQ(importer.status(), Status::NotAllNumbers);
+        EXPECT_EQ(importer.firFilter(), nullptr);
+        EXPECT_EQ(importer.problem().toStdString(), c.problem);
+    }
+    // The reported files.
+    for (const char *name : {"nan-tap.txt", "inf-tap.txt"}) {
+        SCOPED_TRACE(name);
+        Qel::TextFileFirImporter importer(TestData::path(QStringLiteral("project/fir/%1").arg(QLatin1String(name))), Grid);
+        EXPECT_EQ(importer.status(), Status::NotAllNumbers);
+        EXPECT_TRUE(importer.problem().startsWith(QStringLiteral("Line 1 holds"))) << qPrintable(importer.problem());
+    }
+    // A finite list reads, with no problem told.
+    Qel::TextFileFirImporter finite(writeFile(dir, "1\n-3.4e38\n"), Grid);
+    EXPECT_TRUE(finite.isReady());
+    EXPECT_TRUE(finite.problem().isEmpty());
 }

@@ -184,6 +184,71 @@ TEST_F(ScenarioFileTest, DamagedFilesAreRefusedBeforeAnythingIsCopied)
     EXPECT_EQ(work.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// A scenario with one auto_eq_biquad row of frequency 1e308 opened without a word, and Auto EQ... then
+// ended the program. Every auto-EQ value outside what a subsystem holds is brought into its range as the
+// file is read, with a message per value that names it; the file itself stays as it was.
+TEST_F(ScenarioFileTest, AutoEqValuesOutsideTheirRangesAreBroughtIntoThemWithAMessage)
+{
+    const struct
+    {
+        const char *change; // SQL on a copy of the file
+        const char *read;   // SQL on the working data after the read
+        const char *value;
+        const char *message; // null: nothing to repair
+    } cases[] = {
+        {"", "SELECT freq FROM auto_eq_biquad", "250", nullptr},
+        {"UPDATE auto_eq_biquad SET freq = 1e308", "SELECT freq FROM auto_eq_biquad", "24000",
+         "Auto EQ subsystem \"Main System\": The frequency of EQ band 1 cannot be 1e+308 Hz: it must lie between 20 "
+         "and 24000 Hz. It is set to 24000."},
+        {"UPDATE auto_eq_biquad SET gain = -1e308", "SELECT gain FROM auto_eq_biquad", "-80",
+         "The gain of EQ band 1 cannot be -1e+308 dB"},
+        {"UPDATE auto_eq_biquad SET q = 0", "SELECT q FROM auto_eq_biquad", "0.1", "The quality of EQ band 1 cannot be 0"},
+        {"UPDATE auto_eq_biquad SET type = 11", "SELECT type FROM auto_eq_biquad", "4",
+         "The type of EQ band 1 cannot be 11. It is set to 4."},
+        {"UPDATE auto_eq SET low_cut_off_freq = 1000000", "SELECT low_cut_off_freq FROM auto_eq", "24000",
+         "The HP frequency cannot be 1000000 Hz"},
+        {"UPDATE auto_eq SET max_boost_db = 1e-300", "SELECT max_boost_db FROM auto_eq", "1e-300", nullptr},
+        {"UPDATE auto_eq SET log_smooth_bw_oct_fraction = 0", "SELECT log_smooth_bw_oct_fraction FROM auto_eq", "1",
+         "The smoothing (1/N octave) cannot be 0"},
+        {"UPDATE auto_eq SET slope_db_octave = -1e308", "SELECT slope_db_octave FROM auto_eq", "-20",
+         "The slope cannot be -1e+308 dB/oct"},
+        {"UPDATE auto_eq SET high_cut_off_order = 3", "SELECT high_cut_off_order FROM auto_eq", "4",
+         "The LP order cannot be 3. It is set to 4."},
+        {"UPDATE auto_eq SET low_cut_off_filter_char = -1", "SELECT low_cut_off_filter_char FROM auto_eq", "2",
+         "The HP characteristic cannot be -1. It is set to 2."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString file = dir.filePath(QStringLiteral("autoeq.cvp"));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/v17.cvp")), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        if (*c.change) {
+            SqlTestConnection copy(file);
+            ASSERT_TRUE(copy.exec(QString::fromUtf8(c.change)));
+        }
+        QStringList repairs;
+        LogCapture log;
+        ASSERT_TRUE(Qel::readScenarioFile(work.db(), file, Fixtures, &repairs));
+        EXPECT_EQ(work.value(QString::fromUtf8(c.read)).toDouble(), QByteArray(c.value).toDouble());
+        if (c.message) {
+            ASSERT_EQ(repairs.size(), 1) << repairs.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(repairs.first().contains(QLatin1String(c.message))) << repairs.first().toStdString();
+            EXPECT_TRUE(log.has(QtWarningMsg, {c.message})) << log.text().toStdString();
+        } else {
+            EXPECT_TRUE(repairs.isEmpty()) << repairs.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    // The reported file, whole: read, repaired, and left as it was.
+    const QString reported = dir.filePath(QStringLiteral("autoeq-band-1e308.cvp"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/autoeq-band-1e308.cvp")), reported));
+    QStringList repairs;
+    ASSERT_TRUE(Qel::readScenarioFile(work.db(), reported, Fixtures, &repairs));
+    EXPECT_EQ(repairs.size(), 1);
+    EXPECT_EQ(work.value(QStringLiteral("SELECT freq FROM auto_eq_biquad")).toDouble(), 24000.0);
+    EXPECT_EQ(SqlTestConnection(reported).value(QStringLiteral("SELECT freq FROM auto_eq_biquad")).toDouble(), 1e308);
+}
+
 TEST_F(ScenarioFileTest, ClearKeepsTheListenerColourIndexAndTheFixtures)
 {
     ASSERT_TRUE(work.exec(QStringLiteral("DELETE FROM auto_eq")));

@@ -4,6 +4,7 @@
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 
+#include "zan/filters/autoeqranges.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
@@ -674,3 +675,28 @@ TEST(BuiltinDescriptionsRepository, TrivialPreprocessorForEveryDeviceType)
 }
 
 } // namespace
+
+// The auto-EQ doors check a band against Zan::autoEqRange so that the preset tree never meets a value it
+// cannot store: the ranges must be those of the EQ items of every family that holds EQ bands.
+TEST(BuiltinDescriptionsAutoEq, TheAutoEqBandRangesAreThoseOfTheEqItems)
+{
+    const struct
+    {
+        const char *tag;
+        Zan::AutoEqValue value;
+    } items[] = {{"frequency", Zan::AutoEqValue::BandFreq},
+                 {"gain", Zan::AutoEqValue::BandGain},
+                 {"quality", Zan::AutoEqValue::BandQuality}};
+    for (const char *file : {"virtual_matrix.fax", "dsp.fax"}) {
+        for (const auto &item : items) {
+            SCOPED_TRACE(std::string(file) + " " + item.tag);
+            const Zan::TreeItemDescription *kind = family(file).itemDescriptionByXmlTag(QString::fromLatin1(item.tag));
+            ASSERT_NE(kind, nullptr);
+            EXPECT_EQ(kind->min(), Zan::autoEqRange(item.value).min);
+            EXPECT_EQ(kind->max(), Zan::autoEqRange(item.value).max);
+        }
+        const Zan::TreeItemDescription *type = family(file).itemDescriptionByXmlTag(QStringLiteral("eqtype"));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->valueList().size(), Zan::LastEqType - Zan::FirstEqType + 1);
+    }
+}

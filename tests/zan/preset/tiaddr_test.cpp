@@ -1,6 +1,10 @@
 #include "zan/preset/tiaddr.h"
 
 #include "zan/common/exception.h"
+#include "zan/preset/tiaddr_p.h"
+#include "zan/preset/tibaddr.h"
+
+#include <QElapsedTimer>
 
 #include <QHash>
 #include <QSet>
@@ -96,6 +100,44 @@ TEST(TIAddrParse, IndexOverflowThrowsInsteadOfReadingZero)
               R"(Address "a[2147483648]" invalid: index out of range)");
     EXPECT_EQ(parseError([] { TIAddr().go(QStringLiteral("eq[4294967296]")); }),
               R"(Address "eq[4294967296]" invalid: index out of range)");
+}
+
+// A controller file's address of "/device" and 115,000 "/input[1]" steps froze the window for 78 s:
+// each step copied the whole address. An address deeper than any device's tree is refused at once,
+// with its start and the bound in the message, and one within the bound reads in full.
+TEST(TIAddrParse, AnAddressDeeperThanAnyTreeIsRefusedAtOnce)
+{
+    const auto address = [](int steps) {
+        return QStringLiteral("/device") + QStringLiteral("/input[1]").repeated(steps - 1);
+    };
+    const QString bound = QStringLiteral("more than %1 steps").arg(Zan::Detail::MaxAddressSteps);
+    const struct
+    {
+        int steps;
+        bool read;
+    } cases[] = {{1, true}, {6, true}, {Zan::Detail::MaxAddressSteps, true}, {Zan::Detail::MaxAddressSteps + 1, false},
+                 {15000, false}, {100000, false}, {115000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.steps);
+        const QString text = address(c.steps);
+        QElapsedTimer clock;
+        clock.start();
+        if (c.read) {
+            const TIAddr parsed = TIAddr::fromString(text);
+            EXPECT_EQ(parsed.level(), c.steps);
+            EXPECT_EQ(parsed.last(), TIAddr::Step(c.steps == 1 ? QStringLiteral("device") : QStringLiteral("input"), c.steps == 1 ? 0 : 1));
+        } else {
+            const std::string message = parseError([&] { TIAddr::fromString(text); });
+            EXPECT_NE(message.find(bound.toStdString()), std::string::npos) << message;
+            // The message shows the address's start, not a megabyte of it.
+            EXPECT_LT(message.size(), 300u);
+            EXPECT_NE(message.find("device/input[1]/input[1]"), std::string::npos) << message;
+            EXPECT_THROW(TIAddr().go(text.mid(1)), Zan::TreeItemAddressError);
+            EXPECT_THROW(Zan::TIBAddr::fromString(text), Zan::TreeItemAddressError);
+        }
+        // Generous: the quadratic parser took over a minute for 100,000 steps, this one takes milliseconds.
+        EXPECT_LT(clock.elapsed(), 1000) << "ms for " << c.steps << " steps";
+    }
 }
 
 TEST(TIAddrParse, GoAppendsRelativeStepsAndNamesTheRelativeTextOnError)

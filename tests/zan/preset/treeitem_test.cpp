@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <tuple>
@@ -431,6 +432,34 @@ TEST_F(TreeItemTest, ItemWhoseValueHasNoBinaryValueStaysWritable)
               QStringLiteral("\"Odd\" cannot be \"legacy\"; it takes \"Off\" or \"On\"."));
     EXPECT_TRUE(item.setData(QStringLiteral("On")));
     EXPECT_EQ(item.data(), QVariant(QStringLiteral("On")));
+}
+
+// The range check of a preset reported "No range violations" for an FIR holding NaN or infinite taps,
+// which the project then saved and its reader refused. Such a list is still taken (taps are compared and
+// copied as they are) but counts as a range violation.
+TEST_F(TreeItemTest, AnFirWithATapThatIsNoFiniteNumberHasNoLegalValue)
+{
+    TreeItemDescription firKind(QStringLiteral("FIR Vector"), QStringLiteral("fir"), Zan::registerFloatVectorMetaType());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char *name;
+        FloatVector taps;
+        bool legal;
+    } cases[] = {
+        {"finite", {1.f, -0.5f, 0.f, 3.4e38f}, true},
+        {"empty", {}, true},
+        {"NaN first", {nan, 1.f}, false},
+        {"infinite last", {1.f, inf}, false},
+        {"minus infinite", {1.f, -inf, 0.f, 0.f}, false},
+    };
+    for (const auto &c : cases) {
+        TreeItem fir(&firKind, false);
+        fir.setData(Zan::variantFromFloatVector(c.taps));
+        EXPECT_EQ(Zan::variantToFloatVector(fir.data()).size(), c.taps.size()) << c.name << ": taken as it is";
+        EXPECT_EQ(fir.hasLegalValue(), c.legal) << c.name;
+    }
 }
 
 TEST_F(TreeItemTest, TextAndOtherValues)

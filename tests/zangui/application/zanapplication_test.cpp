@@ -149,6 +149,7 @@ TEST(ZanApplicationProcess, AnExceptionEscapingASlotIsReportedAndEndsTheEventLoo
     for (const auto &c : cases) {
         SCOPED_TRACE(c.part);
         Helper helper(QString::fromLatin1(c.part), uniqueApplication());
+        EXPECT_EQ(helper.nextLine(), QStringLiteral("rescued")) << "the user's work is kept before the box";
         EXPECT_EQ(helper.nextLine(), QStringLiteral("title ") + c.title);
         EXPECT_EQ(QString::fromUtf8(fromBase64Line(helper.nextLine(), QStringLiteral("text "))), c.text);
         EXPECT_EQ(helper.exitCode(), 1) << "no crash, and the loop's own code";

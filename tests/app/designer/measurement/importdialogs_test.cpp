@@ -130,7 +130,9 @@ TEST_F(FirImportDialogTest, PaddedTapsAreAcceptedAndAWrongSeparatorIsNot)
     EXPECT_EQ(importer.firFilter()->getFirCoeffs().size(), 4u) << "one bar more than the file's numbers";
 
     child<QComboBox>(dialog, "separatorBox")->setCurrentIndex(1);
-    EXPECT_EQ(status->text(), QStringLiteral("File contains data that couldn't be identified as numbers"));
+    // With the line of the first field that is no number, which now holds the whole file.
+    EXPECT_EQ(status->text(), QStringLiteral("File contains data that couldn't be identified as numbers: Line 1 holds "
+                                             "\"0.5...\", which is no finite number."));
     EXPECT_TRUE(status->styleSheet().startsWith(QStringLiteral("color: #")));
     EXPECT_FALSE(okEnabled(dialog));
 }

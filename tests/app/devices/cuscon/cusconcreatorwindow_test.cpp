@@ -217,6 +217,8 @@ TEST_F(CusConCreatorTest, SaveLoadAndUnreadableFiles)
     prompter.answer(QStringLiteral("OK"));
     window->loadFromFile();
     EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Unreadable Custom Controller"));
+    EXPECT_TRUE(prompter.shown.last().text.contains(QLatin1String("The file is no JSON text (line 1)")))
+        << prompter.shown.last().text.toStdString();
     EXPECT_EQ(window->definitionModel()->rowCount(), 1);
     EXPECT_EQ(window->controllerNameEdit->text(), name);
 

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <qwt_plot_curve.h>
@@ -161,8 +162,11 @@ TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
     } cases[] = {
         {TestData::path(QStringLiteral("autoeq/aeq/truncated.aeq")), ""},
         {TestData::path(QStringLiteral("autoeq/aeq/integer_as_number.aeq")), ""},
-        {TestData::path(QStringLiteral("autoeq/aeq/twenty_one_bands.aeq")), "more than 20 EQ bands"},
-        {TestData::path(QStringLiteral("autoeq/aeq/order_3.aeq")), "unknown filter order"},
+        {TestData::path(QStringLiteral("autoeq/aeq/twenty_one_bands.aeq")), "There are 21 EQ bands: a subsystem holds at most 20."},
+        {TestData::path(QStringLiteral("autoeq/aeq/order_3.aeq")), "The LP order cannot be 3: it takes 2, 4, 6 or 8."},
+        // Within the format, beyond what the preset tree stores: it ended the program.
+        {TestData::path(QStringLiteral("autoeq/aeq/band_frequency_1e308.aeq")),
+         "The frequency of EQ band 1 cannot be 1e+308 Hz: it must lie between 20 and 24000 Hz."},
         {big, "larger than 1048576 bytes"},
         // Numbers that sent the parser out of bounds: they read as zero, and the file lacks the rest.
         {TestData::path(QStringLiteral("fuzz/autoeqparamfile/long-zero-run.aeq")), ""},
@@ -191,6 +195,21 @@ TEST_F(ModelCurveWidgetTest, AnUnreadableFileChangesNothing)
         EXPECT_EQ(rows(), 1);
         EXPECT_EQ(rememberedFolder(), kept);
     }
+}
+
+// A working copy holding a band of 1e308 Hz (stored before the doors checked) ended the program when the
+// page showed it: the preset tree threw. The band shows at the nearest frequency a device stores.
+TEST_F(ModelCurveWidgetTest, AStoredBandOutsideItsRangeShowsInsideIt)
+{
+    QSqlQuery query(manager->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO auto_eq_biquad (auto_eq_id, freq, type, q, gain, is_active) "
+                                          "VALUES (%1, 1.0e308, 4, 1e-300, 1e308, 1)")
+                               .arg(subsystem()->myId())));
+    subsystem()->selectBiquads();
+    ASSERT_NO_THROW(widget->setAutoEq(subsystem()));
+    ASSERT_EQ(rows(), 1);
+    const Zan::BiquadParam shown = widget->plot()->targetConfig().biquads.value(0).first;
+    EXPECT_EQ(shown, (BiquadParam{24000.0, Zan::EqBell, 0.1, 20.0}));
 }
 
 TEST_F(ModelCurveWidgetTest, SavesUnderTheSafeNameAndReadsBackEqual)

@@ -406,6 +406,36 @@ TEST_F(ProjectManagementTest, ANewerFileIsToldApartFromADamagedOne)
     }
 }
 
+// A file with an auto-EQ band of 1e308 Hz opened without a word, and Auto EQ... then ended the program.
+// It opens with a box naming what was brought into range; the working copy differs from the file, so
+// the project is dirty.
+TEST_F(ProjectManagementTest, AFileWithAutoEqValuesOutOfRangeOpensWithABoxNamingThem)
+{
+    const QString file = writeAlteredFile(
+        manager(), folder(), "autoeq.cvp",
+        "INSERT INTO auto_eq_biquad (auto_eq_id, freq, type, q, gain, is_active) "
+        "SELECT id, 1.0e308, 4, 1.0, -1e308, 1 FROM auto_eq LIMIT 1");
+    SystemProjectManagementUI &pm = make();
+    prompter.shown.clear();
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_EQ(pm.tryOpenFile(file), SystemProjectManagementUI::OpenResult::Opened);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Project Values Changed"));
+    EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Warning);
+    const QString text = prompter.shown.at(0).text;
+    EXPECT_TRUE(text.contains(QLatin1String("The frequency of EQ band 1 cannot be 1e+308 Hz: it must lie between 20 and "
+                                            "24000 Hz. It is set to 24000.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("The gain of EQ band 1 cannot be -1e+308 dB"))) << text.toStdString();
+    EXPECT_TRUE(pm.isProjectDirty());
+
+    // A sound file opens without a box.
+    const QString sound = writeAlteredFile(manager(), folder(), "sound.cvp", "DELETE FROM auto_eq_biquad");
+    prompter.shown.clear();
+    EXPECT_EQ(pm.tryOpenFile(sound), SystemProjectManagementUI::OpenResult::Opened);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
 TEST_F(ProjectManagementTest, LegacyFileOpensAfterOk)
 {
     const QString file = writeLegacyFile(manager(), folder());

@@ -18,12 +18,14 @@
 #include "qel/store/scenario.h"
 
 #include "support/app/modaldriver.h"
+#include "support/testdata.h"
 #include "support/waitfor.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -277,15 +279,22 @@ TEST_F(SystemWindowMenusTest, RescuePointsAreListedWithTheirStatusAndRestoredAsT
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write("not a scenario at all");
     }
+    // A point whose pages SQLite's check finds damaged was listed as "not understood by this version".
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/rect60-8168.cvp")), point("2026-03-05T10_00_00")));
     const struct {
         const char *stamp;
         int state;
         bool hasSummary;
+        const char *reason; // in the list's tool tip and the dialog's summary
     } cases[] = {
-        {"2026-03-01T10_00_00", RescuePointsModel::Usable, true},
-        {"2026-03-02T10_00_00", RescuePointsModel::FromNewerVersion, true},
-        {"2026-03-03T10_00_00", RescuePointsModel::DependenciesMissing, true},
-        {"2026-03-04T10_00_00", RescuePointsModel::Unreadable, false},
+        {"2026-03-01T10_00_00", RescuePointsModel::Usable, true, ""},
+        {"2026-03-02T10_00_00", RescuePointsModel::FromNewerVersion, true,
+         "A rescue point stems from a newer version of this application."},
+        {"2026-03-03T10_00_00", RescuePointsModel::DependenciesMissing, true,
+         "A rescue point needs device definitions that are not installed."},
+        {"2026-03-04T10_00_00", RescuePointsModel::Unreadable, false, "A rescue point is no database file."},
+        {"2026-03-05T10_00_00", RescuePointsModel::Unreadable, false,
+         "A rescue point is damaged: the database check finds faults in the file."},
     };
     const std::unique_ptr<RescuePointsModel::Helper> helper =
         makeScenarioRescuePointHelper(&manager(), window->projectManagement());
@@ -295,6 +304,7 @@ TEST_F(SystemWindowMenusTest, RescuePointsAreListedWithTheirStatusAndRestoredAsT
         EXPECT_EQ(info.state, c.state);
         EXPECT_EQ(info.time, QDateTime::fromString(QLatin1String(c.stamp), Rescue::TimeFormat));
         EXPECT_EQ(!info.details.isEmpty() && info.details != QStringLiteral("-"), c.hasSummary) << info.details.toStdString();
+        EXPECT_EQ(info.reason.toStdString(), c.reason);
     }
     EXPECT_EQ(helper->inspect(point("2026-03-01T10_00_00")).name, QStringLiteral("Rescued Hall"));
 
@@ -302,16 +312,22 @@ TEST_F(SystemWindowMenusTest, RescuePointsAreListedWithTheirStatusAndRestoredAsT
     const QString before = window->projectManagement()->currentProjectFnam();
     ModalDriver<RestoreRescuePointDialog> driver;
     int listed = -1;
+    QString summaryText;
     driver.onDialog([&](RestoreRescuePointDialog *dialog) {
         auto *table = dialog->findChild<QTableView *>();
         listed = table ? table->model()->rowCount() : -1;
+        // The summary names what is wrong with the points it cannot restore.
+        const QLabel *summary = dialog->findChild<QLabel *>(QStringLiteral("summaryLabel"));
+        summaryText = summary ? summary->text() : QString();
         if (table)
             table->selectRow(0);
         dialog->accept();
         return true;
     });
     window->runRestoreRescuePointDialog();
-    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(listed, 5);
+    for (const auto &c : cases)
+        EXPECT_TRUE(summaryText.contains(QLatin1String(c.reason))) << c.stamp << "\n" << summaryText.toStdString();
     EXPECT_EQ(scenarioName(), QStringLiteral("Rescued Hall"));
     EXPECT_EQ(window->projectManagement()->currentProjectFnam(), before);
     EXPECT_TRUE(window->projectManagement()->currentProjectFnam().isEmpty());
