@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/store/scenarioschema.h"
+#include "qel/store/scenariovalues.h"
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
 #include "zan/sql/databasecheck.h"
@@ -113,6 +114,9 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
         result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
             clearScenarioTables(query);
             copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
+            // A value its column cannot mean would be shown, computed with and saved again.
+            if (const QString found = findMeaninglessScenarioValue(query); !found.isEmpty())
+                throw Zan::DbSelectFailed(QStringLiteral("Refusing project file %1: %2.").arg(fileName, found));
             insertScenarioFixtures(query, fixtures);
             stampScenarioRow(query);
         });
