@@ -2,8 +2,8 @@
 
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
+#include "qel/scenario/scenariovalues.h"
 #include "qel/store/scenarioschema.h"
-#include "qel/store/scenariovalues.h"
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
 #include "zan/sql/databasecheck.h"

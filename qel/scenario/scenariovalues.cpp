@@ -1,5 +1,7 @@
-#include "qel/store/scenariovalues.h"
+#include "qel/scenario/scenariovalues.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/store/scenarioschema.h"
 #include "zan/common/exception.h"
 
@@ -23,7 +25,7 @@ struct ColumnRange
 constexpr ColumnRange Ranges[] = {
     // An area has at most two vertex rows; room is left for kinds to come.
     {"listener_object_geometry", "vertex_no", 0, 63, "a vertex number"},
-    {"listener_object", "object_type", 0, 6, "a listener object type"},
+    {"listener_object", ListenerField::ObjectType.text, 0, 6, "a listener object type"},
 };
 
 // Columns whose values are not what their declaration says, which stored files rely on: the kind of a
@@ -32,7 +34,7 @@ constexpr struct
 {
     const char *table;
     const char *column;
-} Undeclared[] = {{"routing", "connection_type"}};
+} Undeclared[] = {{"routing", RoutingField::ConnectionType.text}};
 
 // The condition a value of the column must meet, by its declaration: the column's SQL type is its first
 // word ("INTEGER_NOT_NULL" is read as INTEGER, as SQLite does); other types are not judged.
