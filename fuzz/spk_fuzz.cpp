@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         Zan::SpkReader reader(std::make_unique<std::istringstream>(input, std::ios::binary));
         grid = reader.meta();
+        // A header that reads names a sample rate a converter can have.
+        check(grid.sampleRate() > 0.0 && grid.sampleRate() <= 10.0e6);
         channelCount = reader.nChannels();
         for (int c = 0; c < 4; ++c) {
             channels.push_back(reader.readNextChannel());

@@ -66,7 +66,8 @@ bool exceedsAny(const ResourceChecker &checker)
 struct PresetBuild
 {
     int row;
-    QByteArray xml;
+    QString xml; // shared with the row's entry; encoded by the build itself, so that only the texts
+                 // being built are held twice
     std::unique_ptr<Zan::DPreset> preset;
     bool failed = false; // the read threw, for the reason in failure
     QByteArray failure;
@@ -95,7 +96,7 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
     QThread *home = QThread::currentThread();
     const auto build = [repository, home](PresetBuild &job) {
         QBuffer buffer;
-        buffer.setData(job.xml);
+        buffer.setData(job.xml.toUtf8());
         try {
             job.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
         } catch (const Zan::Exception &e) {
@@ -175,7 +176,7 @@ bool PresetListSqlModel::reselect(Recheck recheck)
                 entry.checksOfCachedPreset = true;
             }
         } else {
-            builds.push_back({row, entry.xml.toUtf8(), {}, false, {}, {}});
+            builds.push_back({row, entry.xml, {}, false, {}, {}});
         }
     }
     buildPresets(builds, m_repository);

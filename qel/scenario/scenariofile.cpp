@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/autoeqrows.h"
+#include "qel/scenario/scenariovalues.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
@@ -115,6 +116,9 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
         result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
             clearScenarioTables(query);
             copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
+            // A value its column cannot mean would be shown, computed with and saved again.
+            if (const QString found = findMeaninglessScenarioValue(query); !found.isEmpty())
+                throw Zan::DbSelectFailed(QStringLiteral("Refusing project file %1: %2.").arg(fileName, found));
             insertScenarioFixtures(query, fixtures);
             const QStringList repaired = repairAutoEqRows(query);
             for (const QString &message : repaired)

@@ -1,5 +1,6 @@
 #include "qel/speakers/clustersetupdescription.h"
 
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/filtersetdescription.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -33,7 +34,7 @@ ClusterSetupDescription::ClusterSetupDescription(const Zan::JsonObjWithPath &jso
                                                                             DsdId::NoCheck);
         const QString componentName = library->componentForId(element.componentId).geometry.name;
         element.elementName = e.tryParseString(QStringLiteral("element_name"), componentName);
-        element.position = e.parsePoint(QStringLiteral("position"));
+        element.position = DefinitionRanges::withinBounds(e, QStringLiteral("position"), e.parsePoint(QStringLiteral("position")));
         elements.append(element);
     }
 

@@ -5,11 +5,13 @@
 #include "zan/common/threadsettings.h"
 
 #include <algorithm>
+#include <limits>
 #include <QByteArray>
 #include <QSettings>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 namespace Qel {
 
@@ -21,6 +23,11 @@ thread_local DsdArchiveSession *currentSession = nullptr;
 // such as measurement data, are read once and not held.
 constexpr qint64 MaxKeptMemberBytes = 1 << 20;
 constexpr qint64 MaxKeptBytes = qint64(32) << 20;
+
+// Deflate packs measurements, databases and drawings a few times at most; a member of more than 32 MiB
+// that inflates over a hundredfold (a "bomb": 512 KB to 500 MiB) is not one a definition file holds.
+constexpr qint64 MaxInflateRatio = 100;
+constexpr qint64 RatioCheckedFromBytes = qint64(32) << 20;
 
 } // namespace
 
@@ -37,10 +44,23 @@ std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint
 {
     if (!zip.setCurrentFile(member, QuaZip::csSensitive))
         return std::nullopt;
+    // What the member's header declares is checked before a byte is inflated; the reading then holds
+    // the member to it, so that the data is allocated once at its size.
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info))
+        return std::nullopt;
+    const qint64 declared = qint64(qMin<quint64>(info.uncompressedSize, quint64(std::numeric_limits<qint64>::max())));
+    const qint64 stored = qint64(qMin<quint64>(info.compressedSize, quint64(std::numeric_limits<qint64>::max())));
+    if (declared > limit)
+        throw Zan::ConfigurationError(member, QStringLiteral("is larger than %1 bytes").arg(limit));
+    if (declared >= RatioCheckedFromBytes && declared / qMax<qint64>(stored, 1) > MaxInflateRatio)
+        throw Zan::ConfigurationError(
+            member, QStringLiteral("inflates from %1 to %2 bytes: more than %3 times").arg(stored).arg(declared).arg(MaxInflateRatio));
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray data;
+    data.reserve(int(qMin<qint64>(declared, std::numeric_limits<int>::max() / 2)));
     constexpr qint64 ChunkBytes = 1 << 20;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(ChunkBytes);
@@ -48,6 +68,8 @@ std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint
             break;
         if (data.size() + chunk.size() > limit)
             throw Zan::ConfigurationError(member, QStringLiteral("is larger than %1 bytes").arg(limit));
+        if (data.size() + chunk.size() > declared)
+            throw Zan::ConfigurationError(member, QStringLiteral("inflates beyond the %1 bytes its header declares").arg(declared));
         data += chunk;
     }
     file.close();

@@ -1,5 +1,6 @@
 #include "qel/speakers/elementplan_p.h"
 
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
@@ -46,7 +47,8 @@ public:
         if (count > MaxRepeatCount)
             throw Zan::ConfigurationErrorJP(repeat->path().cd(QStringLiteral("count")).toString(),
                                             QStringLiteral("Value %1 outside allowed range.").arg(count));
-        const Zan::Point shift = repeat->parsePoint(QStringLiteral("shift"));
+        const Zan::Point shift =
+            DefinitionRanges::withinBounds(*repeat, QStringLiteral("shift"), repeat->parsePoint(QStringLiteral("shift")));
         std::vector<Zan::Point> offsets;
         for (int k = 0; k < count; ++k)
             offsets.push_back(Zan::Point{k * shift.x, k * shift.y, k * shift.z});
@@ -66,7 +68,7 @@ public:
         if (type == QLatin1String("piston")) {
             plan.kind = ElementPlan::Piston;
             const QString member = json.parseString(QStringLiteral("freq_resp_spk"));
-            plan.radius = json.parseDouble(QStringLiteral("radius"));
+            plan.radius = DefinitionRanges::positiveUpTo(json, QStringLiteral("radius"), DefinitionRanges::MaxPistonRadiusM);
             plan.response = m_c.library->spkChannel(m_c.dsdId, member, 0);
         } else if (type == QLatin1String("measured")) {
             plan.kind = ElementPlan::Measured;
@@ -90,8 +92,11 @@ public:
             throw Zan::ConfigurationError(location(), QStringLiteral("Unknown type"));
         }
 
-        plan.position = json.tryParsePoint(QStringLiteral("position"), Zan::Point()) + offset;
-        const Zan::Point direction = json.tryParsePoint(QStringLiteral("direction"), Zan::Point());
+        plan.position = DefinitionRanges::withinBounds(json, QStringLiteral("position"),
+                                                       json.tryParsePoint(QStringLiteral("position"), Zan::Point()))
+                        + offset;
+        const Zan::Point direction = DefinitionRanges::withinBounds(
+            json, QStringLiteral("direction"), json.tryParsePoint(QStringLiteral("direction"), Zan::Point()));
         plan.directionDeg = {{direction.x, direction.y, direction.z}};
         plan.maxPowerAes = json.parseDouble(QStringLiteral("max_power_aes"));
         plan.impedance = json.parseDouble(QStringLiteral("impedance"));

@@ -4,6 +4,7 @@
 #include "qel/speakers/speakerlibrary.h"
 
 #include "qel/beam/channelfilterstack.h"
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "zan/common/exception.h"
 #include "zan/device/globalid.h"
@@ -46,7 +47,7 @@ Zan::BiquadParam parseBiquadParam(const Zan::JsonObjWithPath &json)
 {
     const int type = json.parseInt(QStringLiteral("type"));
     Zan::BiquadParam p;
-    p.freq = json.parseDouble(QStringLiteral("freq"));
+    p.freq = DefinitionRanges::positiveUpTo(json, QStringLiteral("freq"), DefinitionRanges::MaxFilterFrequencyHz);
     p.gain = json.parseDouble(QStringLiteral("gain"));
     p.q = json.parseDouble(QStringLiteral("q"));
     if (!isEqType(type))
@@ -68,7 +69,7 @@ struct IirParams
 IirParams parseIir(const Zan::JsonObjWithPath &json, const QString &typeLocation, bool locationIsPath)
 {
     const int type = json.parseInt(QStringLiteral("type"));
-    const double freq = json.parseDouble(QStringLiteral("freq"));
+    const double freq = DefinitionRanges::positiveUpTo(json, QStringLiteral("freq"), DefinitionRanges::MaxFilterFrequencyHz);
     const Zan::Characteristic characteristic = parseCharacteristic(json, QStringLiteral("char"));
     const int order = json.parseInt(QStringLiteral("order"));
     if (type != Zan::FilterLowPass && type != Zan::FilterHighPass) {

@@ -63,6 +63,7 @@ DeviceManager::DeviceManager(DCRUniversal *repository, Zan::IpDataExchanger *ipE
     d->ipExchanger = ipExchanger;
     d->serialPollTimer = new QTimer(this);
     d->serialPortLister = &DeviceManager::pollSerialPorts;
+    d->senderWarnings.setSummaryCategory(&lcSync);
     qRegisterMetaType<Zan::Device *>();
     d->slipExchanger->setParent(this);
     d->ipExchanger->setParent(this);

@@ -64,7 +64,7 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &address, Zan::Devic
     if (Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId)) {
         d->ipOfDevice.remove(device);
         device->setConnectionAlive(false);
-    } else if (d->senderWarnings.allow(address.toString())) {
+    } else if (d->senderWarnings.allow(QStringLiteral("not found"), address.toString())) {
         qCCritical(lcSync) << hexId(uniqueId) << "... not found in uninitialized list.";
     }
 }
@@ -84,7 +84,7 @@ void DeviceManager::prepareIpDevice(const QHostAddress &address, Zan::DeviceUniq
                 dropPreparedDevice(other);
         }
         if (d->uninitialised.size() >= MaxPreparedDevices) {
-            if (d->senderWarnings.allow(address.toString()))
+            if (d->senderWarnings.allow(QStringLiteral("not preparing"), address.toString()))
                 qCWarning(lcSync) << "Not preparing device" << hexId(uniqueId) << "at" << address << ":"
                                   << d->uninitialised.size() << "devices are being prepared";
             return;
@@ -205,12 +205,12 @@ void DeviceManager::onIpDeviceDataRequestFailed(Zan::RetrieveDeviceDataRequest *
     const Zan::DeviceUniqueId uniqueId = request->uniqueId();
     Zan::DirectlyConnectedDevice *device = d->uninitialised.value(uniqueId);
     if (!device) {
-        if (d->senderWarnings.allow(request->hostAddress().toString()))
+        if (d->senderWarnings.allow(QStringLiteral("unknown request"), request->hostAddress().toString()))
             qCWarning(lcSync) << "Failed request for unknown uniqueId" << hexId(uniqueId);
         return;
     }
     if (++d->failedQueries[device] >= MaxQueryAttempts) {
-        if (d->senderWarnings.allow(request->hostAddress().toString()))
+        if (d->senderWarnings.allow(QStringLiteral("dropped"), request->hostAddress().toString()))
             qCWarning(lcSync) << "Device" << hexId(uniqueId) << "at" << request->hostAddress() << "dropped: no answer to"
                               << MaxQueryAttempts << "device-data queries";
         dropPreparedDevice(device);
@@ -264,7 +264,7 @@ void DeviceManager::onIpQueryFinished(Zan::RetrieveDeviceDataRequest *request)
     const Zan::DeviceUniqueId uniqueId = request->uniqueId();
     Zan::DirectlyConnectedDevice *device = d->uninitialised.take(uniqueId);
     if (!device) {
-        if (d->senderWarnings.allow(request->hostAddress().toString()))
+        if (d->senderWarnings.allow(QStringLiteral("unasked answer"), request->hostAddress().toString()))
             qCWarning(lcSync) << "Unique ID confusion? Received" << hexId(uniqueId);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zan/common/logthrottle.h"
 #include "zan/protocol/abstractdataexchanger.h"
 #include "zan/protocol/devicecommand.h"
 
@@ -26,8 +27,11 @@ public:
     void notifyCmdSent(const Zan::DeviceCommand &cmd) override { sentCmds << cmd; }
     void notifyTimeout(const Zan::DeviceCommand &cmd) override { timedOut << cmd; }
     void redetermineBestSocket(Zan::AbstractDEProtocol *, const Zan::DeviceCommand &) override { ++routeChoices; }
+    Zan::LogThrottle *inputWarningKinds() override { return warningKinds; }
 
     bool ready = true;
+    // What the links share per kind of warning; none unless a test sets one.
+    Zan::LogThrottle *warningKinds = nullptr;
     // Called with every datagram sent, after it is recorded; a scripted peer answers from here.
     std::function<void(const QByteArray &)> onSend;
     QElapsedTimer clock;

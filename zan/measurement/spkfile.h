@@ -16,6 +16,9 @@ constexpr int SampleRateOffset = 4;   // 64-bit float, Hz
 constexpr int ChannelCountOffset = 14; // unsigned 8-bit
 
 constexpr std::int32_t MaxBinCount = 10000000;
+// The sample rate lies in (0, MaxSampleRateHz]: far above any audio converter's, so that every real
+// measurement reads.
+constexpr double MaxSampleRateHz = 10.0e6;
 
 // Bytes of one channel block of n bins.
 constexpr std::uint64_t channelBytes(std::uint64_t binCount)

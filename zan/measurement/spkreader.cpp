@@ -36,7 +36,13 @@ void SpkReader::init()
     // A header cut short after its channel count is not an error yet: the first channel read fails.
     m_stream->ignore(SpkFile::HeaderBytes - SpkFile::MinimumHeaderBytes);
 
-    m_grid = SamplingMetaData(BinaryStream::f64At(*header, SpkFile::SampleRateOffset), std::uint64_t(binCount));
+    // A sample rate that is no number, not positive or beyond any converter's makes every frequency of
+    // the bins meaningless (NaN or infinite downstream): the file is refused like a damaged header.
+    const double sampleRateHz = BinaryStream::f64At(*header, SpkFile::SampleRateOffset);
+    if (!(sampleRateHz > 0.0 && sampleRateHz <= SpkFile::MaxSampleRateHz))
+        throw SpkReadError("Could not read spk header.");
+
+    m_grid = SamplingMetaData(sampleRateHz, std::uint64_t(binCount));
     m_channelCount = BinaryStream::u8At(*header, SpkFile::ChannelCountOffset);
 }
 

@@ -8,6 +8,8 @@ class AbstractDEProtocol;
 struct DeviceCommand;
 
 // The wire side of a device link, as its protocol engine sees it.
+class LogThrottle;
+
 class AbstractDataExchanger
 {
 public:
@@ -20,6 +22,9 @@ public:
     virtual void notifyTimeout(const DeviceCommand &cmd) = 0;
     // Chooses the route for the command about to be sent; serial links have only one.
     virtual void redetermineBestSocket(AbstractDEProtocol *protocol, const DeviceCommand &cmd) = 0;
+    // The allowance per kind that the input warnings of all the exchanger's links share, beside each
+    // link's own: a flood from ever new addresses makes a link per address. Null for none.
+    virtual LogThrottle *inputWarningKinds() { return nullptr; }
 };
 
 } // namespace Zan

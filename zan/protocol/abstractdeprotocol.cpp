@@ -306,7 +306,11 @@ std::optional<SuppressedLines> AbstractDEProtocol::admitInputWarning(const QStri
     int held = 0;
     if (!m_inputWarnings.allow(kind, &held))
         return std::nullopt;
-    return SuppressedLines{held};
+    int heldOnOtherLinks = 0;
+    LogThrottle *kinds = m_dataExchanger ? m_dataExchanger->inputWarningKinds() : nullptr;
+    if (kinds && !kinds->allow(kind, &heldOnOtherLinks))
+        return std::nullopt;
+    return SuppressedLines{held + heldOnOtherLinks};
 }
 
 void AbstractDEProtocol::endCurrentCmd()

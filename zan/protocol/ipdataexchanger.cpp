@@ -47,6 +47,7 @@ IpDataExchanger::IpDataExchanger(const QHostAddress &interfaceAddress,
     , m_inputWarnings(std::chrono::minutes(1), AbstractDEProtocol::InputWarningsPerMinute)
 {
     qCDebug(Zan::lcProtocol) << "New DataExchanger listening on" << m_interfaceAddress;
+    m_inputWarnings.setSummaryCategory(&Zan::lcProtocol);
     registerDeviceUniqueIdMetaType();
 }
 
@@ -367,7 +368,7 @@ AbstractDEProtocol *IpDataExchanger::getProtocol(const QHostAddress &ip, int ver
 std::optional<SuppressedLines> IpDataExchanger::admitInputWarning(const char *kind, const QHostAddress &sender)
 {
     int held = 0;
-    if (!m_inputWarnings.allow(QLatin1String(kind) + QLatin1Char(' ') + sender.toString(), &held))
+    if (!m_inputWarnings.allow(QLatin1String(kind), sender.toString(), &held))
         return std::nullopt;
     return SuppressedLines{held};
 }

@@ -54,6 +54,7 @@ public:
     void setPollIntervalMs(int ms) { m_pollIntervalMs = ms; }
     // The limiter of the warnings about what senders sent, per sender and kind, for tests (its clock).
     LogThrottle &inputWarnings() { return m_inputWarnings; }
+    LogThrottle *inputWarningKinds() override { return &m_linkWarningKinds; }
 
     bool sendDataForProtocol(AbstractDEProtocol *protocol, const QByteArray &data) override;
     bool isReadyForComm(AbstractDEProtocol *protocol) const override;
@@ -121,6 +122,7 @@ private:
     QTimer *m_pollTimer = nullptr;
     int m_pollIntervalMs = PollIntervalMs;
     LogThrottle m_inputWarnings;
+    LogThrottle m_linkWarningKinds{std::chrono::minutes(1), LogThrottle::DefaultLinesPerKind};
 };
 
 } // namespace Zan

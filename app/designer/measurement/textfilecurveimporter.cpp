@@ -79,8 +79,21 @@ TextFileCurveImporter::TextFileCurveImporter(const QString &fileName, QObject *p
         return;
     }
     const int end = bytes.indexOf('\0');
-    m_lines = QString::fromLatin1(end < 0 ? bytes : bytes.left(end)).split(QLatin1Char('\n'));
-    if (m_lines.size() < 2) {
+    // More lines than a curve has rows, with room for a header and a footer, cannot be a curve: such a
+    // file is refused before its lines are indexed.
+    const QByteArray text = end < 0 ? bytes : bytes.left(end);
+    if (text.count('\n') + 1 > MaxCurveRows + MaxOtherLines) {
+        m_tooLarge = true;
+        m_status = FileReadFailed;
+        return;
+    }
+    auto lines = std::make_shared<StringTableModel::Lines>();
+    lines->text = text;
+    lines->starts.push_back(0);
+    for (int at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1))
+        lines->starts.push_back(at + 1);
+    m_lines = std::move(lines);
+    if (m_lines->count() < 2) {
         m_status = FileReadFailed;
         return;
     }
@@ -134,7 +147,9 @@ void TextFileCurveImporter::setFooterIgnored(bool ignored)
 void TextFileCurveImporter::setNHeaderLines(int n)
 {
     m_headerLines = n;
-    const QString header = m_lines.mid(0, qMax(0, n)).join(QLatin1Char('\n'));
+    QString header;
+    if (m_lines && n > 0)
+        header = QString::fromLatin1(n < m_lines->count() ? m_lines->text.left(m_lines->starts[size_t(n)] - 1) : m_lines->text);
     m_status = parse();
     emit headerChanged(header);
     emit resultChanged();
@@ -149,20 +164,26 @@ void TextFileCurveImporter::reparse()
 int TextFileCurveImporter::parse()
 {
     m_curve = Qel::emptyMeasurementCurve();
-    const QStringList data = m_headerLines >= m_lines.size() ? QStringList() : m_lines.mid(qMax(0, m_headerLines));
-    QList<QStringList> matrix;
-    matrix.reserve(data.size());
-    for (const QString &line : data)
-        matrix.append(line.split(m_separator, Qt::SkipEmptyParts));
-    if (matrix.isEmpty() || matrix.first().size() != 3) {
-        m_table->setMatrix(matrix);
+    if (!m_lines) {
+        m_table->setMatrix({});
+        return ColumnsNotIdentified;
+    }
+    // The rows are split one at a time as they are converted; the table splits those it shows.
+    const int first = qMax(0, m_headerLines);
+    const int rows = first >= m_lines->count() ? 0 : m_lines->count() - first;
+    const auto showRows = [&](int n) { m_table->setLines(m_lines, first, n, m_separator); };
+    if (rows == 0 || m_lines->fields(first, m_separator).size() != 3) {
+        showRows(rows);
         return ColumnsNotIdentified;
     }
 
     QVector<double> columns[3];
+    for (QVector<double> &column : columns)
+        column.reserve(rows);
     QString footer;
-    for (int row = 0; row < matrix.size(); ++row) {
-        const QStringList &fields = matrix.at(row);
+    int shown = rows;
+    for (int row = 0; row < rows; ++row) {
+        const QStringList fields = m_lines->fields(first + row, m_separator);
         if (fields.isEmpty())
             break; // a blank line ends the data
         double numbers[3];
@@ -176,17 +197,17 @@ int TextFileCurveImporter::parse()
         }
         if (!converted) {
             if (!m_footerIgnored) {
-                m_table->setMatrix(matrix);
+                showRows(rows);
                 return NotANumber;
             }
-            footer = data.mid(row).join(QLatin1Char('\n'));
-            matrix = matrix.mid(0, row);
+            footer = QString::fromLatin1(m_lines->text.mid(m_lines->starts[size_t(first + row)]));
+            shown = row;
             break;
         }
         for (int c = 0; c < 3; ++c)
             columns[c].append(numbers[c]);
     }
-    m_table->setMatrix(matrix);
+    showRows(shown);
     emit footerChanged(footer);
 
     const QVector<double> &f = columns[0];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/designer/measurement/stringtablemodel.h"
 #include "qel/project/measurementlistmodel.h"
 
 #include <QLocale>
@@ -7,10 +8,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-class StringTableModel;
+#include <memory>
 
 // Reads a measured complex response from a text table (frequency and two value columns, optional
-// header and footer lines). The lines stay in memory and are parsed again whenever a setting
+// header and footer lines). The text stays in memory and is parsed again whenever a setting
 // changes, so that a dialog can show each setting's effect at once. The file must run from 0 Hz to
 // half the sample rate in equal steps.
 class TextFileCurveImporter : public QObject
@@ -35,6 +36,10 @@ public:
 
     // Files above this are refused unread.
     static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+    // The rows of the largest curve read (2^20 bins), and the lines a header and a footer may add: files
+    // of more lines are refused as too large.
+    static constexpr qint64 MaxCurveRows = (1 << 20) + 1;
+    static constexpr qint64 MaxOtherLines = 4096;
 
     TextFileCurveImporter(const QString &fileName, QObject *parent = nullptr);
 
@@ -65,7 +70,8 @@ private:
 
     int m_status = NotInitialized;
     bool m_tooLarge = false;
-    QStringList m_lines;
+    // The file's text by lines (Latin-1, up to the first zero byte), shared with the table.
+    std::shared_ptr<const StringTableModel::Lines> m_lines;
     StringTableModel *m_table;
     QRegularExpression m_separator{QStringLiteral("\\,")};
     QLocale m_locale = QLocale::c();

@@ -7,6 +7,7 @@
 #include "qel/project/projectsignature.h"
 #include "support/filesizelimit.h"
 #include "support/logcapture.h"
+#include "support/peakmemory.h"
 #include "support/projecttestsupport.h"
 #include "support/sqltestconnection.h"
 #include "support/syncrecordingvfs.h"
@@ -1166,3 +1167,40 @@ TEST(ProjectSignatureCompare, EqualOnlyForEqualBytes)
     EXPECT_FALSE(Qel::signaturesEqual(QByteArray("abc"), QByteArray("ab")));
     EXPECT_FALSE(Qel::signaturesEqual(QByteArray("abc"), QByteArray()));
 }
+
+namespace {
+
+// A designer project of 5,000 presets (87 MB) took 589 MB to read: the presets themselves (their trees
+// and stored texts) and, on top, every text encoded once more before any was built. Reading now peaks
+// within half again of what the read presets hold (1.7 times before).
+TEST(DbManagerMemory, ReadingManyPresetsPeaksNearWhatThePresetsHold)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.jovp"));
+    constexpr int Presets = 2000;
+    {
+        const auto source = Qel::DbManager::makeProjectDbManager(projectTestRepository(), file);
+        QSqlQuery query(source->database());
+        ASSERT_TRUE(source->database().transaction());
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
+        const QString xml = emptyPresetXml();
+        for (int i = 0; i < Presets; ++i) {
+            query.addBindValue(QStringLiteral("Preset %1").arg(i));
+            query.addBindValue(xml);
+            query.addBindValue(i);
+            ASSERT_TRUE(query.exec());
+        }
+        ASSERT_TRUE(source->database().commit());
+    }
+    std::unique_ptr<Qel::DbManager> kept;
+    const std::optional<PeakMemory::Growth> growth = PeakMemory::growth([&] {
+        kept = Qel::DbManager::makeProjectDbManager(projectTestRepository(), dir.filePath(QStringLiteral("work")));
+        kept->readProject(file);
+    });
+    if (!growth)
+        GTEST_SKIP() << "peak memory cannot be measured here";
+    ASSERT_GT(growth->heldKiB, QFileInfo(file).size() / 1024) << "the presets are held";
+    EXPECT_LT(double(growth->peakKiB), 1.5 * double(growth->heldKiB)) << growth->peakKiB << " KiB at the peak";
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -242,4 +243,36 @@ TEST_F(MeasurementListTest, ImportFromAnotherProject)
     LogCapture log;
     EXPECT_EQ(list.importMeasurementFromDb(other.db(), 99, 3), -1);
     EXPECT_EQ(list.rowCount(), 3);
+}
+
+// An SPK blob of a designer project naming a sample rate of NaN, infinity or -1 gave a curve whose every
+// frequency was meaningless. It reads as no curve, with a warning; its neighbours as they are.
+TEST_F(MeasurementListTest, ABlobWithoutARealSampleRateReadsAsNoCurve)
+{
+    Qel::MeasurementListModel list(file.db(), QStringLiteral("measurements"));
+    const int id = list.data(list.index(list.addMeasurement(QStringLiteral("good"), delayCurve(48)), 0)).toInt();
+    const QByteArray good = observer.value(QStringLiteral("SELECT spk FROM measurements WHERE id = %1").arg(id)).toByteArray();
+    ASSERT_GT(good.size(), 12);
+    const struct
+    {
+        double rateHz;
+        bool reads;
+    } cases[] = {{std::nan(""), false}, {HUGE_VAL, false}, {-1.0, false}, {0.0, false}, {96000.0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rateHz);
+        QByteArray blob = good;
+        std::memcpy(blob.data() + 4, &c.rateHz, sizeof c.rateHz); // the rate's field, little-endian
+        QSqlQuery update(observer.db());
+        ASSERT_TRUE(update.prepare(QStringLiteral("UPDATE measurements SET spk = ? WHERE id = ?")));
+        update.addBindValue(blob);
+        update.addBindValue(id);
+        ASSERT_TRUE(update.exec());
+        LogCapture log;
+        const Qel::MeasurementCurve curve = list.curveForId(id);
+        EXPECT_EQ(curve.first.isEmpty(), !c.reads);
+        EXPECT_EQ(log.has(QtWarningMsg, {"does not read", "Could not read spk header."}), !c.reads) << log.text().toStdString();
+        if (c.reads) {
+            EXPECT_EQ(curve.second.sampleRate(), c.rateHz);
+        }
+    }
 }

@@ -249,6 +249,65 @@ TEST_F(ScenarioFileTest, AutoEqValuesOutsideTheirRangesAreBroughtIntoThemWithAMe
     EXPECT_EQ(SqlTestConnection(reported).value(QStringLiteral("SELECT freq FROM auto_eq_biquad")).toDouble(), 1e308);
 }
 
+// A scenario with pos_x = 'abc', vertex number -5 or 2^62, or two scenario rows read with true, and the
+// text went into the saved copy. Each column's values are held to what its declared type (and, for a few,
+// its range) can mean; a file that breaks one is refused with the value named, the working data kept.
+TEST_F(ScenarioFileTest, ValuesTheirColumnsCannotMeanAreRefused)
+{
+    const struct
+    {
+        const char *change;
+        const char *refusal; // a piece of the message; nullptr when the file reads
+    } cases[] = {
+        {"UPDATE listener_object SET pos_x = 'abc' WHERE id = 2", "listener_object.pos_x of row 2 holds 'abc'"},
+        {"UPDATE listener_object SET pos_x = '12.5' WHERE id = 2", nullptr}, // a number in a text reads as one
+        {"UPDATE listener_object SET pos_y = 1e308 WHERE id = 1", "listener_object.pos_y of row 1"},
+        {"UPDATE listener_object SET dir_phi = 9e999 WHERE id = 1", "listener_object.dir_phi of row 1 holds Inf"},
+        {"UPDATE listener_object SET pos_z = -2e9 WHERE id = 3", "listener_object.pos_z"},
+        {"UPDATE listener_object SET pos_z = -99999 WHERE id = 3", nullptr},
+        {"UPDATE listener_object SET object_type = 7 WHERE id = 3", "not a listener object type (an integer from 0 to 6)"},
+        {"UPDATE listener_object_geometry SET vertex_no = -5 WHERE vertex_no = 2", "vertex_no of row 3 holds -5"},
+        {"UPDATE listener_object_geometry SET vertex_no = 4611686018427387904 WHERE vertex_no = 2", "holds 4611686018427387904"},
+        {"UPDATE listener_object_geometry SET vertex_no = 1.5 WHERE vertex_no = 2", "holds 1.5, not a vertex number"},
+        {"UPDATE listener_object_geometry SET vertex_no = 3 WHERE vertex_no = 2", nullptr},
+        {"UPDATE dsp SET device_type_id = 'sixty-five'", "dsp.device_type_id of row 1 holds 'sixty-five', no integer"},
+        {"UPDATE routing SET connection_type = 'hilevel'", nullptr}, // a text, as the program writes it
+        {"UPDATE device_loudspeaker_system SET gain = -1e300", "device_loudspeaker_system.gain"},
+        {"UPDATE auto_eq_biquad SET q = X'00'", "auto_eq_biquad.q of row 1 holds X'00'"},
+        {"UPDATE scenario SET temperature = 'warm'", "scenario.temperature"},
+        {"INSERT INTO scenario SELECT 2, file_version, 'Second', description, temperature, coherent_threshold, "
+         "excitation_spectrum, system_input_voltage, listener_colour_index, spectrum_splrange_lo, spectrum_splrange_hi, "
+         "mapping_splrange_lo, mapping_splrange_hi, humidity, air_absorption, file_vendor_id FROM scenario",
+         "the scenario table holds 2 rows, not one"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        const QStringList before = dump(work.db());
+        const QString file = fixture(17, QStringLiteral("changed-%1.cvp").arg(&c - cases));
+        {
+            SqlTestConnection changed(file);
+            ASSERT_TRUE(changed.exec(QString::fromUtf8(c.change)));
+        }
+        LogCapture log;
+        const bool read = Qel::readScenarioFile(work.db(), file, Fixtures);
+        EXPECT_EQ(read, c.refusal == nullptr) << log.text().toStdString();
+        if (c.refusal) {
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Refusing project file", c.refusal})) << log.text().toStdString();
+            EXPECT_TRUE(dump(work.db()) == before) << "the working data is kept";
+        }
+    }
+}
+
+// The committed reproducer: the v17 file with text in a listener's pos_x.
+TEST_F(ScenarioFileTest, TextInARealColumnIsRefused)
+{
+    const QString copy = dir.filePath(QStringLiteral("pos-x-text.cvp"));
+    ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("fuzz/scenariofile/v17-pos-x-text.cvp")), copy));
+    LogCapture log;
+    EXPECT_FALSE(Qel::readScenarioFile(work.db(), copy, Fixtures));
+    EXPECT_TRUE(log.has(QtWarningMsg, {"listener_object.pos_x", "'abc'"})) << log.text().toStdString();
+}
+
 TEST_F(ScenarioFileTest, ClearKeepsTheListenerColourIndexAndTheFixtures)
 {
     ASSERT_TRUE(work.exec(QStringLiteral("DELETE FROM auto_eq")));

@@ -6,6 +6,7 @@
 #include "support/dsdsystemfile.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
+#include "support/testdata.h"
 #include "support/waitfor.h"
 
 #include <QDir>
@@ -256,6 +257,102 @@ TEST_F(VerifyFileTest, ComponentsAreBuiltAndTheirDspsTried)
     const Outcome measured = verify(*model, write(QStringLiteral("ax.cvsd"), measuredDefinition(QStringLiteral("ax")), measuredMembers()));
     EXPECT_FALSE(measured.atOnce);
     EXPECT_EQ(measured.result.state, State::Okay);
+}
+
+// A piston radius of -0.1, 0 or 1e308, a filter at -100 Hz or 1e308 Hz, positions of ±1e308 verified as
+// installable (and gave NaN or infinite responses once used). The definition is unreadable, the value named.
+TEST_F(VerifyFileTest, NumbersADefinitionCannotMeanMakeItUnreadable)
+{
+    const auto withElement = [](const char *key, const QJsonValue &value) {
+        QJsonObject top = DsdSystemFile::definition(257);
+        QJsonArray components = top[QStringLiteral("speaker_components")].toArray();
+        QJsonObject four = components.at(0).toObject();
+        QJsonObject element = four[QStringLiteral("element")].toObject();
+        element[QLatin1String(key)] = value;
+        four[QStringLiteral("element")] = element;
+        components.replace(0, four);
+        top[QStringLiteral("speaker_components")] = components;
+        return top;
+    };
+    // The component ~.four through the filter "x" of the given frequency.
+    const auto withFilter = [&withElement](const char *strategy, double freqHz) {
+        QJsonObject top = withElement("filter", QJsonArray{QStringLiteral("x")});
+        QJsonObject filter{{QStringLiteral("filter_id"), QStringLiteral("x")}, {QStringLiteral("strategy"), QLatin1String(strategy)},
+                           {QStringLiteral("type"), 0}, {QStringLiteral("freq"), freqHz}};
+        if (QLatin1String(strategy) == QLatin1String("iir")) {
+            filter.insert(QStringLiteral("char"), QStringLiteral("butterworth"));
+            filter.insert(QStringLiteral("order"), 2);
+        } else {
+            filter.insert(QStringLiteral("gain"), -3);
+            filter.insert(QStringLiteral("q"), 1);
+        }
+        top[QStringLiteral("filters")] = QJsonArray{filter};
+        return top;
+    };
+    const auto withSetupPosition = [](double x) {
+        QJsonObject top = DsdSystemFile::definition(257);
+        QJsonObject setup = DsdSystemFile::setup(QStringLiteral("far"), {QStringLiteral("~.four")});
+        QJsonArray elements = setup[QStringLiteral("elements")].toArray();
+        QJsonObject element = elements.at(0).toObject();
+        element[QStringLiteral("position")] = QJsonArray{x, 0, 1};
+        elements.replace(0, element);
+        setup[QStringLiteral("elements")] = elements;
+        return DsdSystemFile::withSetups(top, {setup});
+    };
+    const struct
+    {
+        const char *name;
+        QJsonObject top;
+        State state;
+    } cases[] = {
+        {"radius 0.1", withElement("radius", 0.1), State::Okay},
+        {"radius 10", withElement("radius", 10.0), State::Okay},
+        {"radius -0.1", withElement("radius", -0.1), State::Unreadable},
+        {"radius 0", withElement("radius", 0.0), State::Unreadable},
+        {"radius 1e308", withElement("radius", 1e308), State::Unreadable},
+        {"position 12 m", withElement("position", QJsonArray{0, 12, -1}), State::Okay},
+        {"position 1e308", withElement("position", QJsonArray{1e308, 0, 0}), State::Unreadable},
+        {"position -1e308", withElement("position", QJsonArray{0, 0, -1e308}), State::Unreadable},
+        {"direction 1e308", withElement("direction", QJsonArray{0, 1e308, 0}), State::Unreadable},
+        {"iir at 100 Hz", withFilter("iir", 100), State::Okay},
+        {"iir at -100 Hz", withFilter("iir", -100), State::Unreadable},
+        {"iir at 1e308 Hz", withFilter("iir", 1e308), State::Unreadable},
+        {"eq at 0 Hz", withFilter("eq", 0), State::Unreadable},
+        {"eq at 1e308 Hz", withFilter("eq", 1e308), State::Unreadable},
+        {"setup element 3 m off", withSetupPosition(3), State::Okay},
+        {"setup element 1e308 m off", withSetupPosition(1e308), State::Unreadable},
+        {"setup element -1e308 m off", withSetupPosition(-1e308), State::Unreadable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const Outcome outcome = verify(*model, write(QStringLiteral("%1.cvsd").arg(&c - cases), c.top));
+        EXPECT_EQ(outcome.result.state, c.state) << log.text().toStdString();
+        if (c.state == State::Unreadable) {
+            EXPECT_TRUE(log.has(QtDebugMsg, {"outside allowed range"})) << log.text().toStdString();
+        }
+    }
+}
+
+// The committed reproducers: a definition whose piston radius is -0.1, and one whose flat.spk of 64 MB
+// is stored in 64 KB (peak memory measured in dsdmemberbounds_test).
+TEST_F(VerifyFileTest, CommittedReproducersAreUnreadable)
+{
+    const struct
+    {
+        const char *file;
+        const char *reason;
+    } cases[] = {
+        {"fuzz/verifyfile/piston-radius-negative.cvsd", "outside allowed range"},
+        {"fuzz/verifyfile/flat-spk-bomb.cvsd", "more than 100 times"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        const Outcome outcome = verify(*model, TestData::path(QString::fromUtf8(c.file)));
+        EXPECT_EQ(outcome.result.state, State::Unreadable);
+        EXPECT_TRUE(log.has(QtDebugMsg, {c.reason})) << log.text().toStdString();
+    }
 }
 
 // Conflicts name presets shared with other installed files, never with the file of the same id.

@@ -4,6 +4,7 @@
 #include "support/logcapture.h"
 #include "support/scriptedudpdevice.h"
 #include "support/waitfor.h"
+#include "zan/common/logthrottle.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/presetlistsynceruserbase.h"
 #include "support/quickexchanger.h"
@@ -215,7 +216,8 @@ int linesWith(const LogCapture &log, const char *text)
 } // namespace
 
 // Reports of unseen ids, as a hostile sender makes them: one sender prepares one device at a time, all
-// senders together at most MaxPreparedDevices, and each sender's faults are logged once.
+// senders together at most MaxPreparedDevices, and each sender's faults are logged once, up to the
+// allowance of their kind: ever new senders do not add a line each.
 TEST_F(DeviceDiscoveryTest, ReportsOfUnseenIdsPrepareBoundedDevicesAndWarnOncePerSender)
 {
     scripted.answerPings = false;
@@ -232,7 +234,9 @@ TEST_F(DeviceDiscoveryTest, ReportsOfUnseenIdsPrepareBoundedDevicesAndWarnOncePe
         emit exchanger->onlineStateChanged(QHostAddress(base + 256 + quint32(i)), 1000 + quint32(i),
                                            Zan::AbstractHeader::V2, true);
     EXPECT_EQ(preparedOrKnownDevices(manager), Qel::DeviceManager::MaxPreparedDevices);
-    EXPECT_EQ(linesWith(log, "devices are being prepared"), 41); // one per refused sender
+    // One per refused sender (41) until the kind's allowance is used up, which one line tells.
+    EXPECT_EQ(linesWith(log, "devices are being prepared"), Zan::LogThrottle::DefaultLinesPerKind);
+    EXPECT_EQ(linesWith(log, "Further \"not preparing\" warnings are dropped"), 1);
 
     for (quint32 id = 5000; id < 5100; ++id)
         emit exchanger->onlineStateChanged(QHostAddress(base + 255), id, Zan::AbstractHeader::V2, false);

@@ -1,6 +1,10 @@
 #include "zan/common/logthrottle.h"
 
+#include "support/logcapture.h"
+#include "zan/common/logging.h"
+
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -49,6 +53,74 @@ TEST(LogThrottle, NewKeysBeyondTheTableStaySilent)
     EXPECT_EQ(passed, 4096);
     nowMs = 1000;
     EXPECT_TRUE(throttle.allow(QStringLiteral("after the interval")));
+}
+
+// 15,000 datagrams each from its own address added 4,107 lines in a second: the table's ceiling, not
+// the sender's allowance, held them. A kind lets a few lines through from all its senders; a line says
+// when that allowance is used up and the first one after it how many were dropped. Other kinds keep their
+// own allowance, so that the flood does not silence them.
+TEST(LogThrottle, AFloodFromEverNewSendersLeavesAFewLinesAndSparesOtherKinds)
+{
+    constexpr int PerKind = Zan::LogThrottle::DefaultLinesPerKind;
+    const struct
+    {
+        const char *name;
+        int senders;
+        int datagramsEach;
+        int passes; // of the flood's kind in its first interval
+        int droppedByKind; // the rest are held by each sender's own allowance
+    } cases[] = {
+        {"a few senders within the allowance", 3, 10, 3, 0},
+        {"as many senders as the kind allows", PerKind, 1, PerKind, 0},
+        {"15,000 forged senders once each", 15000, 1, PerKind, 15000 - PerKind},
+        {"200 senders, 50 datagrams each", 200, 50, PerKind, (200 - PerKind) * 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 nowMs = 0;
+        Zan::LogThrottle throttle(std::chrono::milliseconds(1000));
+        throttle.setClock([&nowMs] { return nowMs; });
+        throttle.setSummaryCategory(&Zan::lcProtocol);
+        LogCapture log;
+        int passed = 0;
+        for (int i = 0; i < c.datagramsEach; ++i)
+            for (int s = 0; s < c.senders; ++s)
+                passed += throttle.allow(QStringLiteral("unexpected"), QStringLiteral("127.1.%1").arg(s));
+        EXPECT_EQ(passed, c.passes);
+        const bool capped = c.senders >= PerKind;
+        EXPECT_EQ(log.has(QtWarningMsg, {"Further \"unexpected\" warnings are dropped"}), capped) << log.text().toStdString();
+
+        // Another kind, and a sender of another kind, during the flood.
+        EXPECT_TRUE(throttle.allow(QStringLiteral("version"), QStringLiteral("127.1.0")));
+        EXPECT_TRUE(throttle.allow(QStringLiteral("version"), QStringLiteral("127.9.9")));
+
+        // An interval later the kind speaks again, after a line with the count of senders' lines dropped by
+        // the kind's allowance.
+        nowMs = 1000;
+        EXPECT_TRUE(throttle.allow(QStringLiteral("unexpected"), QStringLiteral("127.2.0")));
+        const QByteArray summary = QByteArray::number(c.droppedByKind) + " more \"unexpected\" warnings were dropped";
+        EXPECT_EQ(log.has(QtWarningMsg, {summary.constData()}), c.droppedByKind > 0) << log.text().toStdString();
+        EXPECT_LE(log.count(), 2) << log.text().toStdString();
+    }
+}
+
+// Each new key walked the whole table to drop the expired ones: 15,000 forged senders took a second of
+// CPU. Expired keys now leave from the front of a queue. 100,000 keys, 4,000 alive at a time, took seconds
+// before; the bound leaves a margin of tens for a loaded machine.
+TEST(LogThrottle, ForgettingExpiredKeysDoesNotWalkTheTable)
+{
+    qint64 nowMs = 0;
+    Zan::LogThrottle throttle(std::chrono::milliseconds(4000));
+    throttle.setClock([&nowMs] { return nowMs; });
+    QElapsedTimer timer;
+    timer.start();
+    int passed = 0;
+    for (int i = 0; i < 100000; ++i) {
+        nowMs = i;
+        passed += throttle.allow(QString::number(i));
+    }
+    EXPECT_EQ(passed, 100000) << "every key is new and the table never full";
+    EXPECT_LT(timer.elapsed(), 1500);
 }
 
 TEST(LogThrottle, SuppressedCountReadsAtTheEndOfALine)

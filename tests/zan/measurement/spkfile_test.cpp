@@ -108,6 +108,27 @@ TEST(SpkReaderTest, HeaderAndChannelErrors)
         EXPECT_EQ(spkReadMessage(tc.bytes, tc.channelsToRead), tc.message) << tc.name;
 }
 
+// A sample rate of NaN, infinity or -1 was taken: every bin's frequency came out NaN or infinite, in the
+// speaker library's measurements and in a designer project's blobs alike (both read through here).
+TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double rateHz;
+        bool reads;
+    } cases[] = {
+        {std::nan(""), false},  {Inf, false},     {-Inf, false},  {-1.0, false},  {0.0, false},
+        {-0.0, false},          {1e308, false},   {10.0e6 * (1 + 1e-15), false},
+        {1.0, true},            {44100.0, true},  {192000.0, true}, {10.0e6, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rateHz << " Hz");
+        const std::string message = spkReadMessage(foreignHeader(4, c.rateHz, 1).spkChannel(ramp(4)).str(), 1);
+        EXPECT_EQ(message, c.reads ? "no error" : "Could not read spk header.");
+    }
+}
+
 // A stream that cannot seek or tell its length, like a pipe or a decompressing archive member.
 class ForwardOnlyStream : public std::istream
 {

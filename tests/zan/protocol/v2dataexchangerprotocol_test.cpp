@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 using Zan::BasicHeader;
 using Zan::DeviceCommand;
@@ -621,6 +623,39 @@ TEST_F(V2DataExchangerProtocolTest, WarningsAboutAFloodAreLimitedPerKind)
     nowMs = 60000;
     engine.processIncomingData(waitMsg(FirstSeqNo, QByteArray::fromHex("00")));
     EXPECT_TRUE(log.has(QtWarningMsg, {"without its wait time", "(15 more suppressed)"})) << log.text().toStdString();
+}
+
+// A flood from ever new addresses makes an engine per address, each with its own allowance: 100 forged
+// senders left 500 lines where one leaves 5. The links of one exchanger share an allowance per kind too.
+TEST(V2DataExchangerProtocolFlood, LinksShareAnAllowancePerKind)
+{
+    const int perLink = V2DataExchangerProtocol::InputWarningsPerMinute;
+    const int perKind = Zan::LogThrottle::DefaultLinesPerKind;
+    const struct
+    {
+        int links;
+        int lines;
+    } cases[] = {{1, perLink}, {3, 3 * perLink}, {perKind / perLink, perKind}, {100, perKind}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.links << " links");
+        RecordingExchanger exchanger;
+        Zan::LogThrottle kinds(std::chrono::minutes(1), perKind);
+        exchanger.warningKinds = &kinds;
+        std::vector<std::unique_ptr<V2DataExchangerProtocol>> engines;
+        LogCapture log;
+        for (int i = 0; i < c.links; ++i) {
+            engines.push_back(std::make_unique<V2DataExchangerProtocol>(&exchanger));
+            for (int k = 0; k < 10; ++k)
+                engines.back()->processIncomingData(blockData(FirstSeqNo, quint16(k), 1, pattern(4)));
+        }
+        EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("no version-2 command in flight")).size(), c.lines);
+        // Another kind on a link of the flood still speaks.
+        engines.front()->enqueue(Zan::V2DeviceCommandFactory(Zan::ConnectionInfo(DeviceIp), 1, FirstSeqNo)
+                                     .retrievePresetCmds(Zan::PresetInfoList::Index(3, false, 0), quint8(0))
+                                     .first());
+        engines.front()->processIncomingData(waitMsg(FirstSeqNo, QByteArray::fromHex("00")));
+        EXPECT_TRUE(log.has(QtWarningMsg, {"without its wait time"})) << log.text().toStdString();
+    }
 }
 
 // A device announcing or sending more than any real transfer is cut off: cancelled, and the command

@@ -3,6 +3,7 @@
 
 #include "app/designer/measurement/stringtablemodel.h"
 #include "app/designer/measurement/textfilecurveimporter.h"
+#include "support/peakmemory.h"
 #include "support/testdata.h"
 
 #include <QFile>
@@ -176,3 +177,76 @@ TEST(TextCurveImporter, NonFiniteValuesAreNotNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// Writes lines made by line(k) for k = 0 .. n-1, each followed by "\n".
+template <class Line>
+QString writeLines(const QTemporaryDir &folder, const char *name, qint64 n, Line line)
+{
+    QFile file(folder.filePath(QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray chunk;
+    for (qint64 k = 0; k < n; ++k) {
+        chunk += line(k);
+        chunk += '\n';
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return file.fileName();
+}
+
+} // namespace
+
+// A 60 MB file of "0" lines took 3.45 GB and 17 s before it read as ColumnsNotIdentified, 2 M rows of
+// 28 MB 634 MB: every line and every field was a string of its own, twice. The text is held once and
+// split as it is read or shown, and a file of more lines than a curve can have rows is refused unsplit.
+// Peak memory is measured in a child process: 3.3 GB, 643 MB, 115 MB and 433 MB before, about 61, 14, 11
+// and 63 MB now.
+TEST(TextCurveImporter, PeakMemoryIsASmallMultipleOfTheFile)
+{
+    QTemporaryDir folder;
+    constexpr qint64 Bins = (qint64(1) << 20) + 1;
+    const double stepHz = 24000.0 / double(Bins - 1);
+    const struct
+    {
+        const char *name;
+        QString file;
+        int status;
+        int tableRows;
+        long maxGrowthKiB;
+    } cases[] = {
+        {"60 MB of 0 lines", writeLines(folder, "zeros60.txt", 30000000, [](qint64) { return QByteArray("0"); }),
+         TextFileCurveImporter::FileReadFailed, 0, 150 * 1024},
+        {"2 M rows of three columns", writeLines(folder, "rows2m.txt", 2000000, [](qint64) { return QByteArray("0,0,0"); }),
+         TextFileCurveImporter::FileReadFailed, 0, 48 * 1024},
+        {"1 M lines of 0", writeLines(folder, "zeros1m.txt", 1000000, [](qint64) { return QByteArray("0"); }),
+         TextFileCurveImporter::ColumnsNotIdentified, 1000001, 32 * 1024},
+        {"a curve of 2^20 bins", writeLines(folder, "curve.txt", Bins, [stepHz](qint64 k) {
+             return QByteArray::number(double(k) * stepHz, 'g', 15) + ",1,0";
+         }),
+         TextFileCurveImporter::Ready, int(Bins) + 1, 120 * 1024}, // the table shows the last, blank line too
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Measured first: what this process frees later would hide a child's allocations.
+        const std::optional<long> growth = PeakMemory::growthKiB([&] { TextFileCurveImporter importer(c.file); });
+        if (growth) {
+            EXPECT_LT(*growth, c.maxGrowthKiB);
+        }
+        {
+            TextFileCurveImporter importer(c.file);
+            EXPECT_EQ(importer.status(), c.status);
+            EXPECT_EQ(importer.tableModel()->rowCount(), c.tableRows);
+            if (c.status == TextFileCurveImporter::Ready) {
+                EXPECT_EQ(importer.curve().first.size(), Bins);
+            }
+            if (c.status == TextFileCurveImporter::FileReadFailed) {
+                EXPECT_EQ(importer.errorMsg(), QStringLiteral("File too large."));
+            }
+        }
+    }
+}
