@@ -72,6 +72,12 @@ AbstractConfigurationWidget::~AbstractConfigurationWidget() = default;
 void AbstractConfigurationWidget::init()
 {
     Q_ASSERT(m_outputWidgets.isEmpty());
+    // A widget added to a shown layout is shown in a later turn of the loop, after the paint that
+    // shows its neighbours: made while the contents are hidden, everything appears with them.
+    QWidget *contents = m_scrollArea->widget();
+    const bool shown = contents->isVisible();
+    if (shown)
+        contents->hide();
     if (QWidget *prefix = buildPrefixWidget())
         m_contentLayout->addWidget(prefix);
     if (m_outputTabs) {
@@ -103,6 +109,8 @@ void AbstractConfigurationWidget::init()
             Qt::QueuedConnection);
     connect(m_preset, &Zan::DPreset::valueChanged, this, &AbstractConfigurationWidget::onValueChanged);
     reload();
+    if (shown)
+        contents->show();
 }
 
 int AbstractConfigurationWidget::nOutputs() const

@@ -38,7 +38,9 @@ public:
     ~AbstractConfigurationWidget() override;
 
     // Builds the page; calls the virtual operations, so the owner calls it once after construction.
+    // A page shown meanwhile shows its contents whole when init returns, none of them before.
     void init();
+    bool isInitialised() const { return !m_outputWidgets.isEmpty(); }
 
     virtual QString title() const = 0;
 
