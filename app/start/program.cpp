@@ -78,6 +78,7 @@ Program::~Program()
 void Program::prepareApplication()
 {
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    Startup::skipOpenGlIntegration();
 }
 
 std::unique_ptr<Program> Program::setUp(const Options &options)
