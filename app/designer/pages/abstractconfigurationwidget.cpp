@@ -87,11 +87,13 @@ void AbstractConfigurationWidget::init()
     for (int i = 0; i < MaxOutputs; ++i) {
         QWidget *container = m_outputTabs ? new QWidget(this)
                                            : new QGroupBox(Qel::Dev::nameForOutput(m_preset, i), this);
+        // A tab's container stands in the tab widget before it is filled: moved there filled, every
+        // editor in it was polished again. reload() then keeps the tabs of the preset's outputs.
+        if (m_outputTabs)
+            m_outputTabs->addTab(container, Qel::Dev::nameForOutput(m_preset, i));
         fillOutputGroupWidget(container, i);
         m_outputWidgets.append(container);
-        if (m_outputTabs)
-            container->hide();
-        else
+        if (!m_outputTabs)
             m_contentLayout->addWidget(container);
     }
     if (QWidget *suffix = buildSuffixWidget())
