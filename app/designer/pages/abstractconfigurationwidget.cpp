@@ -71,7 +71,8 @@ AbstractConfigurationWidget::~AbstractConfigurationWidget() = default;
 
 void AbstractConfigurationWidget::init()
 {
-    Q_ASSERT(m_outputWidgets.isEmpty());
+    Q_ASSERT(!m_initialised);
+    m_initialised = true;
     // A widget added to a shown layout is shown in a later turn of the loop, after the paint that
     // shows its neighbours: made while the contents are hidden, everything appears with them.
     QWidget *contents = m_scrollArea->widget();

@@ -40,7 +40,8 @@ public:
     // Builds the page; calls the virtual operations, so the owner calls it once after construction.
     // A page shown meanwhile shows its contents whole when init returns, none of them before.
     void init();
-    bool isInitialised() const { return !m_outputWidgets.isEmpty(); }
+    // From the start of init(): what init() emits may ask the page again meanwhile.
+    bool isInitialised() const { return m_initialised; }
 
     virtual QString title() const = 0;
 
@@ -115,4 +116,5 @@ private:
     PlusMinusWidget *m_plusMinus = nullptr;
     ConfigurationGlassOverlay *m_overlay = nullptr;
     bool m_outputsVisible = true;
+    bool m_initialised = false;
 };
