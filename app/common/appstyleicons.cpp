@@ -2,6 +2,7 @@
 #include "app/common/appstyleconfig_p.h"
 #include "app/logging.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/style/deferredicon.h"
 #include "zangui/style/zanpalette.h"
 
 #include <QBrush>
@@ -134,14 +135,17 @@ QPixmap drawNumberedCircle(const QPen &pen, const QBrush &brush, const QSize &si
 
 QList<QIcon> buildEqMarkerIcons()
 {
+    // Drawn when first shown: start-up drew all 297 pictures, and a run shows a few.
     QList<QIcon> icons;
     for (int k = 1; k <= MarkerCount; ++k) {
-        const QString text = QString::number(k);
-        QIcon icon;
-        icon.addPixmap(marker(MarkerEdge, MarkerFill, text), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(marker(MarkerEdgeHovered, MarkerFill, text), QIcon::Active, QIcon::Off);
-        icon.addPixmap(marker(DisabledMarkerEdge, DisabledMarkerFill, text), QIcon::Disabled, QIcon::Off);
-        icons.append(icon);
+        icons.append(ZanGui::deferredIcon([k] {
+            const QString text = QString::number(k);
+            QIcon icon;
+            icon.addPixmap(marker(MarkerEdge, MarkerFill, text), QIcon::Normal, QIcon::Off);
+            icon.addPixmap(marker(MarkerEdgeHovered, MarkerFill, text), QIcon::Active, QIcon::Off);
+            icon.addPixmap(marker(DisabledMarkerEdge, DisabledMarkerFill, text), QIcon::Disabled, QIcon::Off);
+            return icon;
+        }));
     }
     return icons;
 }

@@ -314,7 +314,7 @@ bool JovManagerWindow::isAnyExtraWindowOpen() const
 
 void JovManagerWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_cusConTab->cusConCreator()->prepareForClosing()) {
+    if (!m_cusConTab->prepareCreatorForClosing()) {
         event->ignore();
         return;
     }

@@ -102,7 +102,9 @@ int main(int argc, char *argv[])
     }
     JovManagerWindow &window = *program->startWindow();
     window.show();
+    // Returns once the window is on the screen.
     splash.finish(&window);
+    qCDebug(lcApp) << "Start window shown";
     // A file named on the command line takes the road of a later start's request.
     if (!options.files.isEmpty())
         QTimer::singleShot(0, &window, [&window, message] { window.processApplicationMessage(message); });

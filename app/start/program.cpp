@@ -53,6 +53,7 @@ Program::~Program()
 void Program::prepareApplication()
 {
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    Startup::skipOpenGlIntegration();
 }
 
 void Program::setUpLook(const QString &liveStylingFolder)

@@ -113,8 +113,6 @@ StartCusConTab::StartCusConTab(const StartParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {
-    m_creator = new CusConCreatorWindow(parts.devices, parts.customControllers, parts.typeExpert, parts.window);
-    m_creator->setWindowFlag(Qt::Window);
     chooseCusConFileToSave = &ZanGui::getSaveFileName;
     chooseCusConFileToOpen = [](QWidget *parent, const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
@@ -134,6 +132,22 @@ StartCusConTab::~StartCusConTab()
     m_creator = nullptr;
     for (const QPointer<CusConMainWindow> &window : qAsConst(m_windows))
         delete window.data();
+}
+
+CusConCreatorWindow *StartCusConTab::cusConCreator()
+{
+    // Made on its first use, not at start-up: most runs never open it.
+    if (!m_creator) {
+        m_creator = new CusConCreatorWindow(m_parts.devices, m_parts.customControllers, m_parts.typeExpert,
+                                            m_parts.window);
+        m_creator->setWindowFlag(Qt::Window);
+    }
+    return m_creator;
+}
+
+bool StartCusConTab::prepareCreatorForClosing()
+{
+    return !m_creator || m_creator->prepareForClosing();
 }
 
 bool StartCusConTab::isAnyWindowVisible() const
@@ -329,7 +343,7 @@ void StartCusConTab::startCusConCreatorFromNetwork(const Qel::Cus::OverviewModel
         return;
     qCDebug(lcApp).noquote() << "Open" << syncer->definition().technicalName() << "...";
     tryGetDefAndVals(syncer, cloneMsgs(), [this](Zan::CusConDefinition definition, const Zan::CusConValues *values) {
-        m_creator->loadDefinitionToUi(definition, true, values);
+        cusConCreator()->loadDefinitionToUi(definition, true, values);
         ZanGui::showAndRaise(m_creator);
     });
 }
@@ -364,7 +378,7 @@ void StartCusConTab::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry 
 
 void StartCusConTab::startEmptyCusConCreator()
 {
-    m_creator->resetUi();
+    cusConCreator()->resetUi();
     ZanGui::showAndRaise(m_creator);
 }
 
@@ -385,7 +399,7 @@ bool StartCusConTab::loadCusConIntoCreator(const QString &path)
                                      .arg(path, contents.refusal));
         return false;
     }
-    m_creator->loadDefinitionToUi(*contents.definition, false, contents.values.get());
+    cusConCreator()->loadDefinitionToUi(*contents.definition, false, contents.values.get());
     ZanGui::showAndRaise(m_creator);
     rememberCusConFolder(path);
     return true;

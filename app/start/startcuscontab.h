@@ -66,7 +66,10 @@ public:
     void onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer);
     void onCusConDeleted(Qel::Cus::DeviceSyncer *syncer);
     CusConMainWindow *cusConWindowFor(Qel::Cus::DeviceSyncer *syncer) const;
-    CusConCreatorWindow *cusConCreator() const { return m_creator; }
+    // The controller creator, made when first asked for.
+    CusConCreatorWindow *cusConCreator();
+    // What the creator's closing asks (saving its edits); true when it was never made.
+    bool prepareCreatorForClosing();
     // True while the creator, a controller window or a status window is on screen.
     bool isAnyWindowVisible() const;
 

@@ -19,11 +19,23 @@ StartModules::StartModules(const StartParts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
 {
-    if (parts.system) {
-        m_dsdManager = parts.system->createDsdManager(parts.configuration->speakerLibraryModel(), parts.scenarioDb,
-                                                      parts.window);
-        m_dddManager = parts.system->createDddManager(parts.configuration->dspLibrary(), parts.scenarioDb, parts.window);
-    }
+}
+
+// The definition managers are made on first use: start-up built both windows before the start window.
+SpeakerDefinitionManager *StartModules::dsdManager()
+{
+    if (!m_dsdManager && m_parts.system)
+        m_dsdManager = m_parts.system->createDsdManager(m_parts.configuration->speakerLibraryModel(),
+                                                        m_parts.scenarioDb, m_parts.window);
+    return m_dsdManager;
+}
+
+QWidget *StartModules::dddManager()
+{
+    if (!m_dddManager && m_parts.system)
+        m_dddManager =
+            m_parts.system->createDddManager(m_parts.configuration->dspLibrary(), m_parts.scenarioDb, m_parts.window);
+    return m_dddManager;
 }
 
 StartModules::~StartModules()
@@ -74,7 +86,7 @@ void StartModules::openJovSystem()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::ScenarioMarker);
         QAbstractItemModel *connected = connectedDevices();
-        m_systemWindow = m_parts.system->createWindow(m_parts.scenarioDb, m_dsdManager, m_dddManager,
+        m_systemWindow = m_parts.system->createWindow(m_parts.scenarioDb, dsdManager(), dddManager(),
                                                       m_parts.controllerWindows, m_parts.configuration, connected,
                                                       m_parts.window, m_parts.window);
         emit systemWindowOpened(m_systemWindow);

@@ -26,8 +26,9 @@ public:
     void openJovSystemWithTmpFile(const QString &path);
     QMainWindow *designerWindow() const { return m_designerWindow; }
     SystemWindow *systemWindow() const { return m_systemWindow; }
-    // Null without the system module.
-    SpeakerDefinitionManager *dsdManager() const { return m_dsdManager; }
+    // The speaker and device definition managers, made on first use; null without the system module.
+    SpeakerDefinitionManager *dsdManager();
+    QWidget *dddManager();
     // The connected devices as the scenario sees them, made on first use; null without the system module.
     QAbstractItemModel *connectedDevices();
     // True while the designer or the system window is on screen.

@@ -294,6 +294,12 @@ void installLogging(const QString &mode)
     qInstallMessageHandler(Zan::log2File);
 }
 
+void skipOpenGlIntegration()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 int forwardToRunningInstance(const std::function<bool(const QByteArray &, int)> &send, const QByteArray &message)
 {
     if (send(message, InstanceTimeoutMs))

@@ -65,6 +65,11 @@ QHostAddress interfaceAddress(const QString &itf, const std::function<bool(const
 // "console", "session", or the circular log for anything else.
 void installLogging(const QString &mode);
 
+// Before the application object: the program draws nothing with OpenGL, so the X platform is told not to
+// load and probe the GL driver for the first window (on a software-rendered desktop most of the wait for
+// the start window). A choice the environment already makes stays.
+void skipOpenGlIntegration();
+
 // Hands the request to the running instance; 0 when delivered, else -1 after one critical box.
 int forwardToRunningInstance(const std::function<bool(const QByteArray &, int timeoutMs)> &send, const QByteArray &message);
 

@@ -105,6 +105,8 @@ EqGui::EqGui(QWidget *parent)
     , m_mainCurve(createCurve(m_mainCurvePen, QString()))
     , m_phaseCurve(createCurve(m_phaseCurvePen, QString()))
     , m_highlightCurve(createCurve(curvePen(QColor::fromHsv(232, 163, 200), 1), QString()))
+    , m_palette(ZanPalette::instance())
+    , m_markers(m_palette.icons.size(), nullptr)
     , m_mainCurveDb(CurvePlot::DefaultFrequencyVector.size(), 0.0)
     , m_bandResponses(std::make_unique<BandResponses>())
 {
@@ -121,7 +123,6 @@ EqGui::EqGui(QWidget *parent)
     setAxisScaleDraw(xBottom, new FrequencyScaleDraw);
     // A QwtText of its own, as the other axes have: the plain string would keep the plot's bold default title font.
     setAxisTitle(yRight, QwtText(tr("phase [°]"), QwtText::PlainText));
-    initMarkers(ZanPalette::instance());
 }
 
 EqGui::~EqGui()
@@ -134,22 +135,36 @@ EqGui::~EqGui()
     }
 }
 
-void EqGui::initMarkers(const ZanPalette &palette)
+EqMarker *EqGui::marker(int id) const
 {
-    for (int i = 0; i < palette.icons.size(); ++i) {
-        EqMarker::ScaleMaps maps{[this] { return canvasMap(xBottom); }, [this] { return canvasMap(m_yAxis); }};
-        auto *marker = new EqMarker(i, palette, canvas(), std::move(maps));
-        connect(marker, &EqMarker::typeChosen, this, &EqGui::updateEqType);
-        connect(marker, &EqMarker::hoverChanged, this, [this](bool hovered) {
-            updateHighlightCurve();
-            if (hovered)
-                forceUpdateTracker();
-        });
-        connect(marker, &EqMarker::menuRequested, this, &EqGui::updateActions);
-        marker->initActions();
-        marker->hide();
-        m_markers.append(marker);
-    }
+    if (id < 0 || id >= m_markers.size())
+        return nullptr;
+    if (EqMarker *made = m_markers[id])
+        return made;
+    // Made from const lookups too: which markers exist is no state of the view.
+    auto *self = const_cast<EqGui *>(this);
+    EqMarker::ScaleMaps maps{[self] { return self->canvasMap(xBottom); },
+                             [self] { return self->canvasMap(self->m_yAxis); }};
+    auto *marker = new EqMarker(id, m_palette, self->canvas(), std::move(maps));
+    connect(marker, &EqMarker::typeChosen, self, &EqGui::updateEqType);
+    connect(marker, &EqMarker::hoverChanged, self, [self](bool hovered) {
+        self->updateHighlightCurve();
+        if (hovered)
+            self->forceUpdateTracker();
+    });
+    connect(marker, &EqMarker::menuRequested, self, &EqGui::updateActions);
+    marker->initActions();
+    marker->setEqAction(m_eqActions.value(id));
+    marker->hide();
+    m_markers[id] = marker;
+    return marker;
+}
+
+const QVector<EqMarker *> &EqGui::markers() const
+{
+    for (int id = 0; id < m_markers.size(); ++id)
+        marker(id);
+    return m_markers;
 }
 
 void EqGui::initActions()
@@ -165,7 +180,8 @@ void EqGui::initActions()
                 m_model->setData(m_model->index(i, EqTableModel::ActiveColumn), checked, Qt::EditRole);
         });
         m_eqActions.append(action);
-        m_markers[i]->setEqAction(action);
+        if (m_markers[i])
+            m_markers[i]->setEqAction(action);
     }
 }
 
@@ -277,13 +293,13 @@ double EqGui::modelSR() const
 
 EqMarker *EqGui::currentMarkerOrNull() const
 {
-    return m_highlightEq >= 0 && m_highlightEq < m_markers.size() ? m_markers[m_highlightEq] : nullptr;
+    return marker(m_highlightEq);
 }
 
 EqMarker *EqGui::highlightedMarker() const
 {
     for (EqMarker *marker : m_markers) {
-        if (marker->isVisibleTo(this) && marker->isEnabled() && (marker->isHovered() || marker->isHighlighted()))
+        if (marker && marker->isVisibleTo(this) && marker->isEnabled() && (marker->isHovered() || marker->isHighlighted()))
             return marker;
     }
     return nullptr;
@@ -305,19 +321,24 @@ void EqGui::updateActions()
 void EqGui::updateMarkers()
 {
     if (!m_eqGuiVisible || m_bypassModelEqs) {
-        for (EqMarker *marker : qAsConst(m_markers))
-            marker->hide();
+        for (EqMarker *marker : qAsConst(m_markers)) {
+            if (marker)
+                marker->hide();
+        }
         return;
     }
     if (!m_model)
         return;
     const int rows = m_model->rowCount();
-    for (EqMarker *marker : qAsConst(m_markers)) {
-        const int row = marker->id();
+    for (int row = 0; row < m_markers.size(); ++row) {
         const bool active = row < rows && modelValue(row, EqTableModel::ActiveColumn).toBool();
-        marker->setVisible(active);
-        if (!active)
+        if (!active) {
+            if (m_markers[row])
+                m_markers[row]->hide();
             continue;
+        }
+        EqMarker *marker = this->marker(row);
+        marker->show();
         marker->setType(Zan::Eqtype(modelValue(row, EqTableModel::TypeColumn).toInt()));
         marker->setValue(modelValue(row, EqTableModel::FrequencyColumn).toDouble(),
                          modelValue(row, EqTableModel::GainColumn).toDouble());
@@ -475,9 +496,9 @@ void EqGui::writeToModel(Write write)
 
 void EqGui::updateEqFromMarkerPosition(int id)
 {
-    if (id < 0 || id >= m_markers.size())
+    const EqMarker *marker = this->marker(id);
+    if (!marker)
         return;
-    const EqMarker *marker = m_markers[id];
     writeToModel([&] {
         m_model->setData(m_model->index(id, EqTableModel::FrequencyColumn), marker->freq(), Qt::EditRole);
         // A pass or allpass marker's height means nothing: its nominal gain must not replace the

@@ -68,7 +68,9 @@ public:
     // The raw value role unless told.
     QVariant modelValue(int row, int column, int role = -1) const;
     double modelSR() const;
-    const QVector<EqMarker *> &markers() const { return m_markers; }
+    // The marker of each badge, those not needed yet made now. A marker is made when its band first
+    // shows (or is highlighted): an editor holds one per badge and most bands stay unused.
+    const QVector<EqMarker *> &markers() const;
     const QList<QAction *> &eqActions() const { return m_eqActions; }
     QwtPlotCurve *mainCurve() const { return m_mainCurve; }
     QwtPlotCurve *phaseCurve() const { return m_phaseCurve; }
@@ -131,7 +133,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void initMarkers(const ZanGui::ZanPalette &palette);
+    // The marker of a badge, made on its first need; null for an id without a badge.
+    EqMarker *marker(int id) const;
     void initActions();
     // Writes through the model with the re-entrancy guard up, then brings the view up to date.
     template <typename Write>
@@ -150,7 +153,9 @@ private:
     QwtPlotCurve *m_phaseCurve;
     QwtPlotCurve *m_highlightCurve;
     ZanGui::EqGuiPlotPicker *m_picker = nullptr;
-    QVector<EqMarker *> m_markers;
+    const ZanGui::ZanPalette &m_palette;
+    // One slot per badge, null until the marker is needed.
+    mutable QVector<EqMarker *> m_markers;
     QList<QAction *> m_eqActions;
     EqMarker *m_movingMarker = nullptr;
     std::unique_ptr<ZanGui::QualityMover> m_qualityMover;

@@ -71,7 +71,14 @@ AbstractConfigurationWidget::~AbstractConfigurationWidget() = default;
 
 void AbstractConfigurationWidget::init()
 {
-    Q_ASSERT(m_outputWidgets.isEmpty());
+    Q_ASSERT(!m_initialised);
+    m_initialised = true;
+    // A widget added to a shown layout is shown in a later turn of the loop, after the paint that
+    // shows its neighbours: made while the contents are hidden, everything appears with them.
+    QWidget *contents = m_scrollArea->widget();
+    const bool shown = contents->isVisible();
+    if (shown)
+        contents->hide();
     if (QWidget *prefix = buildPrefixWidget())
         m_contentLayout->addWidget(prefix);
     if (m_outputTabs) {
@@ -81,11 +88,13 @@ void AbstractConfigurationWidget::init()
     for (int i = 0; i < MaxOutputs; ++i) {
         QWidget *container = m_outputTabs ? new QWidget(this)
                                            : new QGroupBox(Qel::Dev::nameForOutput(m_preset, i), this);
+        // A tab's container stands in the tab widget before it is filled: moved there filled, every
+        // editor in it was polished again. reload() then keeps the tabs of the preset's outputs.
+        if (m_outputTabs)
+            m_outputTabs->addTab(container, Qel::Dev::nameForOutput(m_preset, i));
         fillOutputGroupWidget(container, i);
         m_outputWidgets.append(container);
-        if (m_outputTabs)
-            container->hide();
-        else
+        if (!m_outputTabs)
             m_contentLayout->addWidget(container);
     }
     if (QWidget *suffix = buildSuffixWidget())
@@ -103,6 +112,8 @@ void AbstractConfigurationWidget::init()
             Qt::QueuedConnection);
     connect(m_preset, &Zan::DPreset::valueChanged, this, &AbstractConfigurationWidget::onValueChanged);
     reload();
+    if (shown)
+        contents->show();
 }
 
 int AbstractConfigurationWidget::nOutputs() const

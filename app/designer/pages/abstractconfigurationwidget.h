@@ -38,7 +38,10 @@ public:
     ~AbstractConfigurationWidget() override;
 
     // Builds the page; calls the virtual operations, so the owner calls it once after construction.
+    // A page shown meanwhile shows its contents whole when init returns, none of them before.
     void init();
+    // From the start of init(): what init() emits may ask the page again meanwhile.
+    bool isInitialised() const { return m_initialised; }
 
     virtual QString title() const = 0;
 
@@ -113,4 +116,5 @@ private:
     PlusMinusWidget *m_plusMinus = nullptr;
     ConfigurationGlassOverlay *m_overlay = nullptr;
     bool m_outputsVisible = true;
+    bool m_initialised = false;
 };

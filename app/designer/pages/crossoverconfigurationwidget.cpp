@@ -238,7 +238,9 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
 {
     const Zan::TIAddr address{"output", output};
     auto *column = new QVBoxLayout(container);
-    auto *fir = new CrossoverFirEditor(m_measurements, manager(), manager()->presetListModel(), preset(), output);
+    // Made in its container: one moved into the styled window later would be polished again.
+    auto *fir = new CrossoverFirEditor(m_measurements, manager(), manager()->presetListModel(), preset(), output,
+                                       container);
     column->addWidget(fir);
 
     auto *userControllable = new QCheckBox(tr("User Controllable Crossover"), container);

@@ -117,18 +117,19 @@ QWidget *EqConfigurationWidget::buildPrefixWidget()
         m_connector->initBoxRange(delay);
 
         auto *model = new DeveloperEqTableModel(this);
-        auto *master = new EqEditor;
+        // Each editor made in its group: one moved into the styled window later would be polished again.
+        auto *masterGroup = new QGroupBox(tr("Master EQ"), page);
+        auto *master = new EqEditor(masterGroup);
         master->init(preset(), model, tr("Master EQ"), input, true);
         master->setFilter(EqEditor::NonSpecialOnly);
         master->setColumnWidths(eqColumnWidths());
-        auto *room = new EqEditor;
+        auto *roomGroup = new QGroupBox(tr("Room EQ"), page);
+        auto *room = new EqEditor(roomGroup);
         room->init(preset(), model, tr("Room EQ"), input, true);
         room->setFilter(EqEditor::SpecialOnly);
         room->setColumnWidths(eqColumnWidths());
 
-        auto *masterGroup = new QGroupBox(tr("Master EQ"), page);
         (new QVBoxLayout(masterGroup))->addWidget(master);
-        auto *roomGroup = new QGroupBox(tr("Room EQ"), page);
         (new QVBoxLayout(roomGroup))->addWidget(room);
         column->addWidget(masterGroup);
         column->addLayout(form);

@@ -47,7 +47,8 @@ QString LimiterConfigurationWidget::copyActionText() const
 void LimiterConfigurationWidget::fillOutputGroupWidget(QWidget *container, int output)
 {
     auto *layout = new QVBoxLayout(container);
-    auto *editor = new LimiterEditor(m_amplifierCharacteristic, preset(), output);
+    // Made in its container: one moved into the styled window later would be polished again.
+    auto *editor = new LimiterEditor(m_amplifierCharacteristic, preset(), output, container);
     layout->addWidget(editor);
     m_limiterEditors.append(editor);
 }

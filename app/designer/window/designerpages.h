@@ -36,10 +36,14 @@ public:
     virtual QWidget *resourceOverview() const = 0;
     virtual void updateResourceValues() = 0;
     // Fills the pages from the document once they stand in the window's tabs: their contents are then
-    // made where they stay, and polished once rather than again when moved into the styled window.
-    virtual void initPages() {}
+    // made where they stay, and polished once rather than again when moved into the styled window. The
+    // shown page is filled now, whole; the others may follow in later turns of the loop, or when first
+    // shown or asked for, and pagesFilled() tells when the last one is.
+    virtual void initPages(Page shown) { Q_UNUSED(shown) }
+    virtual bool arePagesFilled() const { return true; }
 
 signals:
+    void pagesFilled();
     void currentOutputTabChanged(DesignerPages::Page page, int index);
     // The crossover or the EQ page's input changed.
     void currentInputChanged(DesignerPages::Page page);

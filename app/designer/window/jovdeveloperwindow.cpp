@@ -207,8 +207,10 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
 
 void JovDeveloperWindow::fillPages()
 {
+    // The working view of the last run first: its page is the one filled now.
+    DesignerWorkingSettings::read().applyTo(*this);
     // Loading brings derived values of the preset up to date; no edit of the user's.
-    m_presetManager->withViewsAdapting([this] { m_pages->initPages(); });
+    m_presetManager->withViewsAdapting([this] { m_pages->initPages(DesignerPages::Page(m_tabs->currentIndex())); });
     connect(m_pages, &DesignerPages::currentInputChanged, this, [this](DesignerPages::Page page) {
         if (page == DesignerPages::Eq)
             updateSignalFlowActiveComponent();
@@ -217,11 +219,24 @@ void JovDeveloperWindow::fillPages()
     connect(m_pages, &DesignerPages::currentOutputTabChanged, this, &JovDeveloperWindow::updateSignalFlowActiveComponent);
     updateUIStructure();
     updateSignalFlowActiveComponent();
-    // The working view of the last run, once the pages it names are there.
-    DesignerWorkingSettings::read().applyTo(*this);
-    m_pagesFilled = true;
+    // The shown page has its inputs now; the plots' input follows it.
+    emit currentlySelectedInputChanged();
+    m_pagesReady = true;
     if (m_fillAfterPaint)
         m_overlay->endBlocking();
+    qCDebug(lcApp) << "Designer pages ready";
+    emit pagesReady();
+    if (m_pages->arePagesFilled())
+        onAllPagesFilled();
+    else
+        connect(m_pages, &DesignerPages::pagesFilled, this, &JovDeveloperWindow::onAllPagesFilled);
+}
+
+void JovDeveloperWindow::onAllPagesFilled()
+{
+    if (m_pagesFilled)
+        return;
+    m_pagesFilled = true;
     emit pagesFilled();
 }
 
@@ -229,7 +244,7 @@ bool JovDeveloperWindow::event(QEvent *event)
 {
     // The pages are filled once the window and its busy panel are on the screen, in a later turn of the
     // loop, so that the paint reaches the screen first.
-    if (event->type() == QEvent::Paint && m_fillAfterPaint && !m_pagesFilled) {
+    if (event->type() == QEvent::Paint && m_fillAfterPaint && !m_pagesReady) {
         m_fillAfterPaint = false;
         QTimer::singleShot(0, this, [this] {
             m_fillAfterPaint = true;
@@ -243,13 +258,13 @@ JovDeveloperWindow::~JovDeveloperWindow()
 {
     // The program may end with the window open: it is never hidden before it goes. Before its pages are
     // filled it shows nothing of the kept view, which stays as it was.
-    if (isVisible() && m_pagesFilled)
+    if (isVisible() && m_pagesReady)
         DesignerWorkingSettings::of(*this).write();
 }
 
 void JovDeveloperWindow::hideEvent(QHideEvent *event)
 {
-    if (m_pagesFilled)
+    if (m_pagesReady)
         DesignerWorkingSettings::of(*this).write();
     QMainWindow::hideEvent(event);
 }

@@ -88,6 +88,8 @@ public:
     JovDevGlassOverlay *glassOverlay() const { return m_overlay; }
     CurveWriter *curveWriter() const { return m_curveWriter; }
     DemoDeviceEditorDialog *demoDeviceDialog() const { return m_demoDialog; }
+    // Ready: the shown page filled and the busy panel gone; filled: every page, the hidden ones made after.
+    bool arePagesReady() const { return m_pagesReady; }
     bool arePagesFilled() const { return m_pagesFilled; }
     // By its text without mnemonics ("Save Project", "Plot View", ...); null when there is none.
     QAction *action(const QString &text) const;
@@ -113,6 +115,7 @@ public slots:
 
 signals:
     void currentlySelectedInputChanged();
+    void pagesReady();
     void pagesFilled();
 
 protected:
@@ -126,6 +129,7 @@ protected:
 private:
     void createMenus();
     void fillPages();
+    void onAllPagesFilled();
     void connectDocument();
     void finishStartupWhenCurvesComplete();
     void fitCurvesColumn();
@@ -176,6 +180,7 @@ private:
     HwVersionAsker m_hwVersionAsker;
     DialogRunner m_dialogRunner;
     bool m_settingHighlight = false;
+    bool m_pagesReady = false;
     bool m_pagesFilled = false;
     bool m_fillAfterPaint = false;
 };

@@ -266,7 +266,8 @@ TEST_F(JovManagerWindowTest, FilesOpenBySuffixDirectlyByMessageAndByDrop)
         for (const auto &c : cases) {
             SCOPED_TRACE(c.path);
             designer.opened.clear();
-            system.dsd->installed.clear();
+            if (system.dsd) // made on its first use
+                system.dsd->installed.clear();
             if (system.window)
                 system.window->opened.clear();
             if (c.unknown)
@@ -275,7 +276,8 @@ TEST_F(JovManagerWindowTest, FilesOpenBySuffixDirectlyByMessageAndByDrop)
             open(*window, QLatin1String(c.path));
             EXPECT_EQ(system.window ? system.window->opened : QStringList(),
                       c.system ? QStringList{QLatin1String(c.system)} : QStringList());
-            EXPECT_EQ(system.dsd->installed, c.dsd ? QStringList{QLatin1String(c.dsd)} : QStringList());
+            EXPECT_EQ(system.dsd ? system.dsd->installed : QStringList(),
+                      c.dsd ? QStringList{QLatin1String(c.dsd)} : QStringList());
             EXPECT_EQ(designer.opened, c.designer ? QStringList{QLatin1String(c.designer)} : QStringList());
             ASSERT_EQ(prompter.shown.size(), c.unknown ? 1 : 0);
             if (c.unknown) {

@@ -148,6 +148,21 @@ TEST_F(StartCusConTabTest, EraseAsksWithTheDevicesAndCancelKeepsTheController)
     EXPECT_NE(syncer->definitionState(), Qel::Cus::DefinitionState::Erased);
 }
 
+// Most runs never open the controller creator: the start window makes it on its first use, and closing
+// the program asks it only when it was made.
+TEST_F(StartCusConTabTest, TheCreatorIsMadeOnItsFirstUse)
+{
+    EXPECT_EQ(window->findChild<CusConCreatorWindow *>(), nullptr);
+    EXPECT_TRUE(window->cusConTab()->prepareCreatorForClosing());
+    EXPECT_EQ(window->findChild<CusConCreatorWindow *>(), nullptr) << "closing makes none";
+    window->cusConTab()->startEmptyCusConCreator();
+    CusConCreatorWindow *creator = window->findChild<CusConCreatorWindow *>();
+    ASSERT_NE(creator, nullptr);
+    EXPECT_TRUE(creator->isVisible());
+    EXPECT_EQ(window->cusConTab()->cusConCreator(), creator) << "made once";
+    EXPECT_EQ(window->findChildren<CusConCreatorWindow *>().size(), 1);
+}
+
 // Cloning with the values in sync warns of nothing and loads definition and values into the creator.
 TEST_F(StartCusConTabTest, CloneInSyncOpensTheCreatorWithoutAWarning)
 {

@@ -92,6 +92,32 @@ TEST_F(StartupTest, SilentRunningInstanceGivesMinusOneAndOneBox)
     EXPECT_EQ(Startup::forwardToRunningInstance([](const QByteArray &, int) { return true; }, "raise"), 0);
 }
 
+// The X platform loads no GL driver for the program's windows, unless the environment chose an integration.
+TEST_F(StartupTest, OpenGlIntegrationIsSkippedUnlessTheEnvironmentChoseOne)
+{
+    const QByteArray kept = qgetenv("QT_XCB_GL_INTEGRATION");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    const struct
+    {
+        const char *before; // null: unset
+        const char *after;
+    } cases[] = {{nullptr, "none"}, {"xcb_egl", "xcb_egl"}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before ? c.before : "(unset)");
+        if (c.before)
+            qputenv("QT_XCB_GL_INTEGRATION", c.before);
+        else
+            qunsetenv("QT_XCB_GL_INTEGRATION");
+        Startup::skipOpenGlIntegration();
+        EXPECT_TRUE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+        EXPECT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray(c.after));
+    }
+    if (wasSet)
+        qputenv("QT_XCB_GL_INTEGRATION", kept);
+    else
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+}
+
 TEST_F(StartupTest, OptionsAreReadFromTheCommandLine)
 {
     QCommandLineParser parser;

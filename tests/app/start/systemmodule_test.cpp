@@ -4,6 +4,8 @@
 
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
+#include "app/system/editors/dddmanagerwindow.h"
+#include "app/system/editors/dsdmanagerwindow.h"
 #include "app/system/editors/systemprojectmanagementui.h"
 #include "app/system/window/jovsystemmodule.h"
 #include "app/system/window/jovsystemwindow.h"
@@ -74,6 +76,25 @@ TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
     EXPECT_EQ(systemWindow->projectManagement()->currentProjectFnam(), QFileInfo(project).canonicalFilePath());
     EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Handed In"));
     EXPECT_EQ(systemWindow->windowTitle(), QStringLiteral("handed - KEP"));
+}
+
+// The definition managers' windows wait for their first use: start-up made both before the start window.
+TEST_F(SystemModuleTest, TheDefinitionManagersAreMadeOnFirstUse)
+{
+    JovManagerWindow::Modules modules;
+    modules.system = &system;
+    window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
+    EXPECT_EQ(window->findChild<DsdManagerWindow *>(), nullptr);
+    EXPECT_EQ(window->findChild<DddManagerWindow *>(), nullptr);
+
+    SpeakerDefinitionManager *speakers = window->modules()->dsdManager();
+    ASSERT_NE(speakers, nullptr);
+    EXPECT_EQ(window->findChildren<DsdManagerWindow *>().size(), 1);
+    EXPECT_EQ(window->modules()->dsdManager(), speakers) << "made once";
+    EXPECT_EQ(window->findChild<DddManagerWindow *>(), nullptr);
+    window->modules()->openJovSystem();
+    EXPECT_EQ(window->findChildren<DddManagerWindow *>().size(), 1) << "the system window takes both";
+    EXPECT_EQ(window->findChildren<DsdManagerWindow *>().size(), 1);
 }
 
 } // namespace

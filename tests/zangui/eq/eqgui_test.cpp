@@ -123,6 +123,40 @@ TEST_F(EqGuiTest, MarkersSitAtTheirBandsThroughTheScaleMaps)
     EXPECT_NEAR(markers[0]->freq(), 1000, xMap().invTransform(xMap().transform(1000) + 1) - 1000);
 }
 
+// An editor has a badge per band it may hold, and most stay unused: a marker is made when its band first
+// shows, and kept once made.
+TEST_F(EqGuiTest, MarkersAreMadeWhenTheirBandsFirstShow)
+{
+    gui->setEqModel(nullptr);
+    addBand(Zan::EqBell, 1000, 6, 1);
+    addBand(Zan::EqBell, 2000, 3, 1);
+    addBand(Zan::EqBell, 4000, 3, 1);
+    model->setData(model->index(2, EqTableModel::ActiveColumn), false);
+    EqGui fresh;
+    const auto made = [&fresh] { return fresh.canvas()->findChildren<EqMarker *>().size(); };
+    EXPECT_EQ(made(), 0) << "no model yet";
+    fresh.resize(640, 400);
+    fresh.show();
+    fresh.setEqModel(model.get());
+    EXPECT_EQ(made(), 2) << "the inactive band needs none";
+
+    model->setData(model->index(2, EqTableModel::ActiveColumn), true);
+    EXPECT_EQ(made(), 3);
+    EqMarker *third = fresh.canvas()->findChildren<EqMarker *>().at(2);
+    EXPECT_EQ(third->id(), 2);
+    EXPECT_TRUE(third->isVisibleTo(&fresh));
+    model->setData(model->index(2, EqTableModel::ActiveColumn), false);
+    EXPECT_EQ(made(), 3) << "a made marker is hidden, not made again";
+    EXPECT_FALSE(third->isVisibleTo(&fresh));
+
+    fresh.setHighlightEq(5);
+    EXPECT_EQ(made(), 4) << "a highlighted band's marker is needed too";
+    fresh.setHighlightEq(-1);
+    // The menu's band entry reaches a marker made after the entries.
+    EXPECT_EQ(fresh.markers()[6]->eqAction(), fresh.eqActions()[6]);
+    EXPECT_EQ(made(), 8) << "asked for all, all are made";
+}
+
 TEST_F(EqGuiTest, MainCurveSumsTheActiveBands)
 {
     addBand(Zan::EqBell, 1000, 6, 1);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,6 +29,10 @@ public:
     QString title() const override { return QStringLiteral("Recording"); }
 
     QStringList calls;
+    // A group above and one below the outputs, made when asked.
+    bool withEnds = false;
+    QGroupBox *prefix = nullptr;
+    QGroupBox *suffix = nullptr;
     Jov::ConfigurationBlockReason reason = Jov::NotBlocked;
     int unblocks = 0;
     int layoutChanges = 0;
@@ -35,6 +40,14 @@ public:
 protected:
     QString copyActionText() const override { return QStringLiteral("Copy to ..."); }
     void fillOutputGroupWidget(QWidget *, int output) override { calls << QStringLiteral("fill %1").arg(output); }
+    QWidget *buildPrefixWidget() override { return withEnds ? prefix = endGroup(QStringLiteral("Above")) : nullptr; }
+    QWidget *buildSuffixWidget() override { return withEnds ? suffix = endGroup(QStringLiteral("Below")) : nullptr; }
+    QGroupBox *endGroup(const QString &title)
+    {
+        auto *group = new QGroupBox(title, this);
+        (new QVBoxLayout(group))->addWidget(new QLabel(title, group));
+        return group;
+    }
     void reloadOutput(int output) override { calls << QStringLiteral("reload %1").arg(output); }
     void unloadOutput(int output) override { calls << QStringLiteral("unload %1").arg(output); }
     void copyToPreset(Zan::DPreset *target) override
@@ -86,6 +99,25 @@ TEST_F(PageBaseTest, InitFillsSixContainersAndReloadsTheOutputsThenUnloadsTheRes
     EXPECT_EQ(p->outputTabWidget()->count(), 2);
     EXPECT_EQ(p->outputTabWidget()->tabText(1), Qel::Dev::nameForOutput(working(), 1));
     EXPECT_EQ(p->copyButton()->text(), QStringLiteral("Copy to ..."));
+}
+
+// A widget added to a shown layout is shown in a later turn of the loop: a page filled while shown came up
+// without its top group, which appeared later and pushed the page down. Shown, it is whole when filled.
+TEST_F(PageBaseTest, APageFilledWhileShownIsWholeBeforeTheLoopTurns)
+{
+    setOutputs(2);
+    for (const bool tabs : {false, true}) {
+        SCOPED_TRACE(tabs);
+        page = std::make_unique<RecordingPage>(manager.get(), tabs, false);
+        page->withEnds = true;
+        page->show();
+        page->init();
+        EXPECT_TRUE(page->isInitialised());
+        const QList<QWidget *> parts{page->prefix, page->suffix, page->prefix->findChild<QLabel *>(), page->outputWidget(0)};
+        for (QWidget *part : parts)
+            EXPECT_TRUE(part->isVisible()) << part->metaObject()->className();
+        EXPECT_FALSE(page->outputWidget(2)->isVisible()) << "an output the preset lacks stays hidden";
+    }
 }
 
 TEST_F(PageBaseTest, OutputTabsFollowTheQueuedReloadAndPlusMinusStopAtTheLimits)

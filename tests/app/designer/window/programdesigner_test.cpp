@@ -2,6 +2,8 @@
 
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/editors/eqeditor.h"
+#include "app/designer/editors/limitereditor.h"
+#include "app/designer/pages/abstractconfigurationwidget.h"
 #include "app/designer/widgets/globalideditor.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/jovdeveloperwindow.h"
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolTip>
 
 #include <functional>
@@ -228,6 +231,60 @@ TEST_F(DesignerProgramTest, ComesUpAtOnceAndFillsItsPagesUnderItsBusyPanel)
     EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(designer->tabWidget()->count(), 5);
     EXPECT_FALSE(designer->findChildren<EqEditor *>().isEmpty()) << "the pages hold their editors";
+}
+
+// The widgets below root that their shown parents will show, yet not shown: a widget added to a shown
+// layout comes up in a later turn of the loop.
+QStringList awaitingTheirShow(const QWidget *root)
+{
+    QStringList late;
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isWindow() && widget->parentWidget()->isVisible() && !widget->isVisible()
+            && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            late << QString::fromLatin1(widget->metaObject()->className());
+    }
+    return late;
+}
+
+// The designer is ready once its shown page is filled: the busy panel goes then, with that page whole (its
+// "Input Gains" group once came up later and pushed the page down). The hidden pages follow in later turns
+// of the loop; one shown before its turn is filled whole before it paints.
+TEST_F(DesignerProgramTest, ReadyWithTheShownPageWholeTheHiddenOnesFollow)
+{
+    auto *button = startWindow().findChild<QPushButton *>(QStringLiteral("openDeveloperButton"));
+    ASSERT_TRUE(button);
+    button->click();
+    auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().modules()->designerWindow());
+    ASSERT_TRUE(designer);
+    struct
+    {
+        bool seen = false;
+        bool busy = true;
+        QStringList late;
+        int limiterEditors = -1;
+        QStringList lateOnTheLimiterPage;
+        int limiterEditorsShown = -1;
+    } ready;
+    QTabWidget *tabs = designer->tabWidget();
+    QObject::connect(designer, &JovDeveloperWindow::pagesReady, designer, [&] {
+        ready.seen = true;
+        ready.busy = designer->glassOverlay()->isVisible();
+        ready.late = awaitingTheirShow(tabs->currentWidget());
+        ready.limiterEditors = designer->findChildren<LimiterEditor *>().size();
+        tabs->setCurrentIndex(DesignerPages::Limiter);
+        ready.limiterEditorsShown = designer->findChildren<LimiterEditor *>().size();
+        ready.lateOnTheLimiterPage = awaitingTheirShow(tabs->currentWidget());
+    });
+    ASSERT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000));
+    ASSERT_TRUE(ready.seen);
+    EXPECT_FALSE(ready.busy);
+    EXPECT_EQ(ready.late, QStringList());
+    EXPECT_EQ(ready.limiterEditors, 0) << "the hidden pages wait until the window is ready";
+    EXPECT_EQ(ready.limiterEditorsShown, 6) << "a page shown before its turn is filled at once";
+    EXPECT_EQ(ready.lateOnTheLimiterPage, QStringList());
+    const auto *eq = qobject_cast<AbstractConfigurationWidget *>(tabs->widget(DesignerPages::Eq));
+    ASSERT_TRUE(eq);
+    EXPECT_TRUE(eq->isInitialised()) << "the hidden pages are filled after";
 }
 
 // The tooltip the File menu shows over one of its commands (empty: none), as a pointer resting on it.
