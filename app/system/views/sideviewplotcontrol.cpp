@@ -10,7 +10,6 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -62,16 +61,6 @@ SideViewPlotControl::SideViewPlotControl(Qel::ScenarioDbManager *manager, QWidge
     m_planeSelector->setProperty("blockPos", tr("right"));
     m_planeSelector->setFixedHeight(ZanGui::Scaler(this).px(20));
     m_planeSelector->setModel(m_objectsModel);
-    // The popup's rows as wide as their names: it took the box's width, which is measured without the
-    // list's item margins, and cut a long name in its middle ('Clone of ...y Sub 18"') with room beside.
-    const auto fitPopup = [this] {
-        QAbstractItemView *list = m_planeSelector->view();
-        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
-    };
-    for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_objectsModel, changed, this, fitPopup);
-    connect(m_objectsModel, &QAbstractItemModel::dataChanged, this, fitPopup);
-    connect(m_objectsModel, &QAbstractItemModel::modelReset, this, fitPopup);
     m_moveButton = makeButton(this, tr("Move Object <small>Ctrl</small>"), "hand32", QString(), false);
     m_moveButton->setObjectName(QStringLiteral("moveButton"));
     joined->addWidget(m_linkButton);
