@@ -4,10 +4,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QListView>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 
@@ -193,10 +197,27 @@ public:
             return false;
         dialog->setProperty(FittedProperty, true);
         fit(dialog, m_openingSize);
+        fitParts(dialog);
         return false;
     }
 
 private:
+    // The dialog sizes its sidebar's icons and its detail columns from the font it had when it was made,
+    // before the style sheet's: "Computer" had an icon of 12 px beside text of 20 px, "Date Modified" was
+    // cut with room to spare. They follow the font it is shown with.
+    static void fitParts(QFileDialog *dialog)
+    {
+        if (auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"))) {
+            const int side = sidebar->fontMetrics().height();
+            sidebar->setIconSize(QSize(side, side));
+        }
+        if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+            QHeaderView *header = details->header();
+            for (int i = 0; i < header->count(); ++i)
+                header->resizeSection(i, qMax(header->sectionSize(i), header->sectionSizeHint(i)));
+        }
+    }
+
     static constexpr const char *FittedProperty = "corvana_fitted";
     QSize m_openingSize;
 };
@@ -235,6 +256,14 @@ QSize clientRoom(const QWidget *window)
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     return roomFor(screen->availableGeometry(), expectedFrameMargins(window));
+}
+
+int titleBarWidth(const QWidget *window)
+{
+    const QFontMetrics metrics(window->font());
+    const int barPx = qMax(expectedFrameMargins(window).top(), metrics.lineSpacing() * 3 / 2);
+    constexpr int IconAndButtons = 4;
+    return metrics.horizontalAdvance(window->windowTitle()) + IconAndButtons * barPx + metrics.averageCharWidth() * 2;
 }
 
 void remember(QWidget *window, const QString &name, const QSize &openingSize)

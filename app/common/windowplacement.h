@@ -32,6 +32,11 @@ QRect frameInside(const QRect &available, const QMargins &frameMargins, const QR
 // expected to get (without a window manager, the whole available size).
 QSize clientRoom(const QWidget *window);
 
+// The least client width at which the window manager's title bar shows the window's title whole: its text
+// in the window's font, beside the bar's icon and three buttons, each about as wide as the bar is high
+// (the frame's top margin, expected as above, else the text's line height and a half).
+int titleBarWidth(const QWidget *window);
+
 // Before the first show: places the window, and keeps its placement each time it is hidden or closed.
 void remember(QWidget *window, const QString &name, const QSize &openingSize);
 // Before the first show of a window that keeps no placement (a controller window, a dialog): its minimum

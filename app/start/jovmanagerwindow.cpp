@@ -138,7 +138,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     WindowPlacement::remember(this, QStringLiteral("start"), sizeHint());
 
     m_cusConTable->setRelColumnWidths(CusConColumnWidths);
-    m_cusConTable->setModel(m_cusConOverviewModel);
+    m_cusConSortModel = new CusConSortModel(m_cusConOverviewModel, this);
+    m_cusConTable->setModel(m_cusConSortModel);
     m_cusConTable->horizontalHeader()->setSectionsClickable(false);
     m_cusConTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_demoDevices->setCusConManager(m_cusConManager);
@@ -178,7 +179,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_deviceWindows = std::make_unique<StartDeviceWindows>(parts);
     m_cusConTab = std::make_unique<StartCusConTab>(parts);
     m_uploads = std::make_unique<StartUploads>(parts);
-    connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(), &StartCusConTab::onCusConTableClicked);
+    connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(),
+            [this](const QModelIndex &index) { m_cusConTab->onCusConTableClicked(m_cusConSortModel->mapToSource(index)); });
     connect(m_openDeveloperButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openDeveloper);
     connect(m_systemButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openJovSystem);
     connect(m_startModules.get(), &StartModules::systemWindowOpened, this, [this](SystemWindow *window) {

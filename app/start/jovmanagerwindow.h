@@ -88,6 +88,7 @@ protected:
 
 private:
     class DeviceSortFilterModel;
+    class CusConSortModel;
 
     std::shared_ptr<Qel::DbManager> makeDbManager();
     using ScenarioPtr = std::unique_ptr<Qel::ScenarioDbManager, void (*)(Qel::ScenarioDbManager *)>;
@@ -117,6 +118,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     Qel::Cus::Manager *m_cusConManager = nullptr;
     Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
+    CusConSortModel *m_cusConSortModel = nullptr;
     ScenarioPtr m_scenarioDb;
     DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;

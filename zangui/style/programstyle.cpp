@@ -4,14 +4,19 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QDialogButtonBox>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPolygonF>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace ZanGui {
 
 namespace {
 
-// The design size of a button's icon, as Fusion draws it at scale 1.
+// The design size of a button's icon, as Fusion draws it at scale 1, and of a message box's icon.
 constexpr int ButtonIconPx = 16;
+constexpr int MessageIconPx = 32;
 
 bool dialogButtonIconsAssumed = false;
 
@@ -23,6 +28,61 @@ const char *lightIconName(QStyle::StandardPixmap icon)
     default: return nullptr;
     }
 }
+
+// The icons drawn beside text of the program's size: the message boxes' and the file dialogs' places.
+bool growsWithText(QStyle::StandardPixmap icon)
+{
+    switch (icon) {
+    case QStyle::SP_MessageBoxInformation:
+    case QStyle::SP_MessageBoxWarning:
+    case QStyle::SP_MessageBoxCritical:
+    case QStyle::SP_MessageBoxQuestion:
+    case QStyle::SP_ComputerIcon:
+    case QStyle::SP_DriveHDIcon:
+    case QStyle::SP_DriveNetIcon:
+    case QStyle::SP_DirHomeIcon:
+    case QStyle::SP_DirIcon:
+    case QStyle::SP_DirOpenIcon:
+    case QStyle::SP_DirClosedIcon:
+    case QStyle::SP_DirLinkIcon:
+    case QStyle::SP_FileIcon:
+    case QStyle::SP_FileLinkIcon:
+    case QStyle::SP_TrashIcon: return true;
+    default: return false;
+    }
+}
+
+// An icon whose pixmaps grow from its largest drawing when a larger size is asked for: an icon of files
+// gives at most the largest of them, which left a message icon 32 px beside text of twice the size, and a
+// file dialog's places small beside theirs.
+class GrowingIconEngine : public QIconEngine
+{
+public:
+    explicit GrowingIconEngine(const QIcon &icon) : m_icon(icon) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap drawn = m_icon.pixmap(size, mode, state);
+        if (drawn.isNull() || (drawn.width() >= size.width() && drawn.height() >= size.height()))
+            return drawn;
+        return drawn.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return m_icon.availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new GrowingIconEngine(m_icon); }
+
+private:
+    QIcon m_icon;
+};
 
 } // namespace
 
@@ -37,6 +97,8 @@ int ProgramStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
     const int base = QProxyStyle::pixelMetric(metric, option, widget);
     if (metric == PM_ButtonIconSize && widget && qobject_cast<const QDialogButtonBox *>(widget->parentWidget()))
         return qMax(base, Scaler().px(ButtonIconPx));
+    if (metric == PM_MessageBoxIconSize)
+        return Scaler().px(MessageIconPx);
     return base;
 }
 
@@ -55,7 +117,35 @@ QIcon ProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption
         if (!light.isNull())
             return light;
     }
-    return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const QIcon icon = QProxyStyle::standardIcon(standardIcon, option, widget);
+    if (growsWithText(standardIcon) && !icon.isNull())
+        return QIcon(new GrowingIconEngine(icon));
+    return icon;
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    if (element != PE_IndicatorSpinUp && element != PE_IndicatorSpinDown) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Sized by the button's height: the sheet's narrow buttons leave the arrow a rectangle of a few pixels'
+    // width, in which Fusion's arrow did not show.
+    const QRectF rect = option->rect;
+    const double half = rect.height() * 0.35;
+    const QPointF centre = rect.center();
+    const double tip = element == PE_IndicatorSpinUp ? -half / 2 : half / 2;
+    QPolygonF arrow;
+    arrow << QPointF(centre.x() - half, centre.y() - tip) << QPointF(centre.x() + half, centre.y() - tip)
+          << QPointF(centre.x(), centre.y() + tip);
+    const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option->palette.color(group, QPalette::Text));
+    painter->drawPolygon(arrow);
+    painter->restore();
 }
 
 void ProgramStyle::assumeDialogButtonIcons(bool on)

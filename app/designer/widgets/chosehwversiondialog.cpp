@@ -1,5 +1,6 @@
 #include "app/designer/widgets/chosehwversiondialog.h"
 
+#include "app/common/windowplacement.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QDialogButtonBox>
@@ -30,6 +31,10 @@ ChoseHwVersionDialog::ChoseHwVersionDialog(QWidget *parent)
     layout->addWidget(m_v1);
     layout->addWidget(m_v4);
     layout->addWidget(buttons);
+    // The fixed size is the contents': wide enough for the title too, which the frame cut at 96 DPI.
+    ensurePolished();
+    const QMargins margins = layout->contentsMargins();
+    label->setMinimumWidth(WindowPlacement::titleBarWidth(this) - margins.left() - margins.right());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

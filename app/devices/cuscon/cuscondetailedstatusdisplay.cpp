@@ -3,6 +3,7 @@
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "zan/devices/device.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -27,7 +28,7 @@ CusConDetailedStatusDisplay::CusConDetailedStatusDisplay(const Qel::Cus::DeviceS
 {
     setObjectName(QStringLiteral("CusConDetailedStatusDisplay"));
     setWindowTitle(tr("Status of CusCon XYZ"));
-    resize(430, 233);
+    resize(ZanGui::Scaler(this).size(QSize(430, 233)));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_label->setObjectName(QStringLiteral("label"));
@@ -41,7 +42,7 @@ CusConDetailedStatusDisplay::CusConDetailedStatusDisplay(const Qel::Cus::DeviceS
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     if (syncer)
         connect(syncer, &Qel::Cus::DeviceSyncer::stateChanged, this, &CusConDetailedStatusDisplay::updateMessage);
-    m_label->setText(buildMessage());
+    updateMessage();
     updateTitle();
 }
 
@@ -54,6 +55,12 @@ void CusConDetailedStatusDisplay::updateTitle()
 void CusConDetailedStatusDisplay::updateMessage()
 {
     m_label->setText(buildMessage());
+    // The whole message at the dialog's width: the opening height held only its first lines at 192 DPI,
+    // and a longer list of devices needs more.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 QString CusConDetailedStatusDisplay::buildMessage() const

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpacerItem>
 
 namespace Kos {
@@ -25,7 +26,9 @@ QLineEdit *pinEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setInputMask(QStringLiteral("9999"));
+    // Four digits, fewer while typing (not acceptable yet). An input mask's blanks took a click's cursor
+    // past them, where digits were refused, and drew as bullets over the placeholder.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{4}")), edit));
     edit->setMaxLength(4);
     edit->setEchoMode(QLineEdit::Password);
     edit->setPlaceholderText(SetPasswordDialog::tr("PIN"));

@@ -82,7 +82,8 @@ void BatchFirmwareDialog::setUp(const Texts &texts, BatchFirmwareFilterModel::Ch
     reportPage->setObjectName(QStringLiteral("reportPage"));
     m_errorIcon = new QLabel(reportPage);
     m_errorIcon->setObjectName(QStringLiteral("errorIcon"));
-    m_errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(90, 90));
+    const int iconSide = scaler.px(90);
+    m_errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(iconSide, iconSide));
     m_errorIcon->hide();
     m_reportLabel = new QLabel(tr("Update worked nicely everywhere..."), reportPage);
     m_reportLabel->setObjectName(QStringLiteral("reportLabel"));

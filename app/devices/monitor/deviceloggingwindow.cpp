@@ -8,6 +8,7 @@
 #include "zan/devices/device.h"
 #include "zan/protocol/monitoringdata.h"
 #include "zangui/dialogs/savefiledialog.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 
 #include <QDir>
@@ -42,7 +43,9 @@ DeviceLoggingWindow::DeviceLoggingWindow(Qel::DeviceManager *manager, QWidget *p
 {
     Q_ASSERT(manager);
     setWindowTitle(tr("Device Logger"));
-    setFixedHeight(200);
+    // In design pixels: a height in screen pixels left the rows touching at 192 DPI.
+    const ZanGui::Scaler scaler(this);
+    setFixedHeight(scaler.px(200));
     m_pathEdit->setObjectName(QStringLiteral("filePathEdit"));
     m_pathEdit->setPlaceholderText(tr("Enter file path"));
     m_pathEdit->setProperty("blockPos", QStringLiteral("left"));
@@ -60,7 +63,7 @@ DeviceLoggingWindow::DeviceLoggingWindow(Qel::DeviceManager *manager, QWidget *p
     m_closeWarning->setSizePolicy(keepSpace);
     auto *closeButton = new QPushButton(tr("Close"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFixedWidth(120);
+    closeButton->setFixedWidth(scaler.px(120));
 
     auto *layout = new QGridLayout(this);
     layout->setHorizontalSpacing(0);

@@ -8,6 +8,7 @@
 #include "zangui/delegates/readonlydelegate.h"
 #include "zangui/delegates/rowwisehoverdelegatedecorator.h"
 #include "zangui/delegates/rowwisehovertableview.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -56,8 +57,8 @@ void ReadOnlyLibUploadForm::setUp(QDialog *dialog, Arrangement arrangement, cons
     introStack->addWidget(page("introPage", intro));
     errorIcon = new QLabel(trForm("Error"));
     errorIcon->setObjectName(QStringLiteral("errorIcon"));
-    const QPixmap critical =
-        dialog->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(ErrorIconSize, ErrorIconSize);
+    const int iconSide = ZanGui::Scaler(dialog).px(ErrorIconSize);
+    const QPixmap critical = dialog->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(iconSide, iconSide);
     errorIcon->setPixmap(critical);
     errorIcon->setFixedSize(critical.size());
     errorIcon->hide();

@@ -11,6 +11,7 @@
 #include "zangui/plot/stylableplotpicker.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zangui/widgets/plotcontrol.h"
 
 #include <QLocale>
 #include <QVector3D>
@@ -20,6 +21,9 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
@@ -77,6 +81,9 @@ const PerspectiveSpec Perspectives[] = {
 constexpr int MarginPx = 6;
 // The narrowest the plot is laid out, axis included, in design pixels.
 constexpr int MinimumWidthPx = 150;
+// The most major ticks an axis is divided into, and the least room between two labels, in design pixels.
+constexpr int MaxMajorTicks = 8;
+constexpr int LabelGapPx = 8;
 
 QwtSymbol *ellipse(int size, const QBrush &brush, const QPen &pen)
 {
@@ -247,14 +254,44 @@ void RiggingPlot::updateAxisScales()
     // canvas's edge, cut): the drawing fitted into the canvas less a margin of pixels, the margin added at
     // that fit's scale. (A margin taken at the scale of a fit without it shrank once the fit was redone:
     // at 192 DPI on the narrow plot it came to 9 of 10 px.)
+    // Below the controls on the canvas (the perspective box lay over the frame's end and the pinpoint line).
     const int marginPx = ZanGui::Scaler(this).px(MarginPx);
-    const QSize inner = canvas()->size() - QSize(2 * marginPx, 2 * marginPx);
+    int coveredPx = 0;
+    for (const ZanGui::PlotControl *control : canvas()->findChildren<ZanGui::PlotControl *>(QString(), Qt::FindDirectChildrenOnly))
+        coveredPx = std::max(coveredPx, control->coveredTopRowsPx());
+    const QSize inner = canvas()->size() - QSize(2 * marginPx, 2 * marginPx + coveredPx);
+    if (inner.height() <= 0)
+        return;
     const auto ranges = fittedRanges(inner, m_drawing->boundingRect());
     if (!ranges)
         return;
-    const double margin = marginPx * ranges->second.width() / inner.height();
+    const double metresPerPx = ranges->second.width() / inner.height();
+    const double margin = marginPx * metresPerPx;
     setAxisScale(xBottom, ranges->first.minValue() - margin, ranges->first.maxValue() + margin);
-    setAxisScale(yLeft, ranges->second.minValue() - margin, ranges->second.maxValue() + margin);
+    setAxisScale(yLeft, ranges->second.minValue() - margin, ranges->second.maxValue() + margin + coveredPx * metresPerPx);
+    fitTickLabels(xBottom, canvas()->width());
+    fitTickLabels(yLeft, canvas()->height());
+}
+
+void RiggingPlot::fitTickLabels(int axis, int lengthPx)
+{
+    // As many major ticks as their labels leave room between them: on the narrow plot eight ran together
+    // ("-0.8-0.6-0.4-0.2").
+    const int gapPx = ZanGui::Scaler(this).px(LabelGapPx);
+    const QFont font = axisWidget(axis)->font();
+    const bool horizontal = axis == xBottom;
+    for (int majors = MaxMajorTicks; majors >= 1; --majors) {
+        setAxisMaxMajor(axis, majors);
+        updateAxes();
+        const QList<double> ticks = axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+        if (ticks.size() < 2 || lengthPx <= 0)
+            return;
+        const double stepPx = std::abs(lengthPx * (ticks.at(1) - ticks.at(0)) / axisScaleDiv(axis).range());
+        const QwtScaleDraw *draw = axisScaleDraw(axis);
+        const double labelPx = horizontal ? draw->maxLabelWidth(font) : draw->maxLabelHeight(font);
+        if (stepPx >= labelPx + gapPx)
+            return;
+    }
 }
 
 void RiggingPlot::resizeEvent(QResizeEvent *event)

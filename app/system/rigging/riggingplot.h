@@ -103,6 +103,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitTickLabels(int axis, int lengthPx);
+
     QPointer<Qel::LoudspeakerSystemObject> m_system;
     PlotPicker *m_picker;
     std::unique_ptr<QwtPlotGrid> m_grid;

@@ -30,6 +30,8 @@ constexpr int TypeColumn = 5;
 constexpr int RemoveColumn = 6;
 constexpr int IdColumn = 0;
 constexpr int DeviceNameColumn = 2;
+// The routing table's column of the devices fed.
+constexpr int InDeviceColumn = 3;
 const char *const JustClicked = "justclicked";
 
 Qel::DeviceObject *deviceOf(const QComboBox *box)
@@ -228,8 +230,11 @@ RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
     m_routingTable->setItemDelegate(new RoutingTableDelegate(m_routingTable));
     m_routingTable->hideColumn(IdColumn);
     m_routingTable->hideColumn(TypeColumn);
-    m_routingTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_routingTable->horizontalHeader()->setSectionResizeMode(RemoveColumn, QHeaderView::ResizeToContents);
+    // Each column as wide as its cells, the devices fed taking the room left: at equal shares a long name
+    // was cut ("My M Clust...") beside cells with room to spare.
+    QHeaderView *header = m_routingTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(InDeviceColumn, QHeaderView::Stretch);
 
     Qel::DevicesModel *devices = manager->part<Qel::DevicesModel>();
     auto *outDevices = new SocketDevicesModel(devices, 0, this);

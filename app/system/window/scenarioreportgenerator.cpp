@@ -19,10 +19,17 @@
 #include <QMap>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QSaveFile>
 #include <QStringList>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -178,6 +185,55 @@ QFont reportFont()
     return font;
 }
 
+// The document's tables in document order.
+QVector<QTextTable *> tablesOf(QTextFrame *frame)
+{
+    QVector<QTextTable *> tables;
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            tables.append(table);
+        tables += tablesOf(child);
+    }
+    return tables;
+}
+
+// A table that fits on a page starts a page of its own when it would run over a page's end: split, a table
+// of two rows printed its header and first row on one page, its header and second row alone on the next.
+// The document is laid out as QTextDocument::print lays it out on the device: pages of its size, margins of
+// 2 cm. Each table moved moves those after it, so they are looked at again.
+void keepSmallTablesWhole(QTextDocument &document, QPagedPaintDevice &device)
+{
+    // The margins in the document's own resolution (the screen's), which the layout scales to the device's.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal sourceDpi = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+    const int sourceMargin = int(2 / 2.54 * sourceDpi);
+    const qreal pageHeight = device.height();
+    const qreal margin = sourceMargin * device.logicalDpiY() / sourceDpi;
+    for (int moved = 0;; ++moved) {
+        const std::unique_ptr<QTextDocument> probe(document.clone());
+        probe->documentLayout()->setPaintDevice(&device);
+        QTextFrameFormat root = probe->rootFrame()->frameFormat();
+        root.setMargin(sourceMargin);
+        probe->rootFrame()->setFrameFormat(root);
+        probe->setPageSize(QSizeF(device.width(), pageHeight));
+        const QVector<QTextTable *> laidOut = tablesOf(probe->rootFrame());
+        const QVector<QTextTable *> tables = tablesOf(document.rootFrame());
+        int crossing = -1;
+        for (int i = 0; i < laidOut.size() && i < tables.size() && crossing < 0; ++i) {
+            const QRectF box = probe->documentLayout()->frameBoundingRect(laidOut.at(i));
+            const bool fits = box.height() <= pageHeight - 2 * margin;
+            const bool alreadyMoved = tables.at(i)->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+            if (fits && !alreadyMoved && std::floor(box.top() / pageHeight) != std::floor((box.bottom() - 1) / pageHeight))
+                crossing = i;
+        }
+        if (crossing < 0 || moved >= tables.size())
+            return;
+        QTextTableFormat format = tables.at(crossing)->format();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        tables.at(crossing)->setFormat(format);
+    }
+}
+
 } // namespace
 
 ScenarioReportGenerator::ScenarioReportGenerator(Qel::ScenarioDbManager *manager, SystemDrawer drawer)
@@ -242,6 +298,7 @@ bool ScenarioReportGenerator::generatePdf(const QString &fileName) const
             document.setDefaultStyleSheet(style->documentStyleSheet());
         document.setDefaultFont(reportFont());
         document.setHtml(html);
+        keepSmallTablesWhole(document, writer);
         document.print(&writer);
     }
     if (!file.commit()) {

@@ -11,6 +11,7 @@
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/cuscon/submissionmodel.h"
 #include "qel/preset/devicetypeexpert.h"
+#include "support/app/installedcontroller.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 #include "zan/cuscondef/cuscondefinition.h"
@@ -30,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-class PlainTypeNames : public Qel::DeviceTypeExpert
-{
-public:
-    QString modelNameOrType(const Zan::Device *, bool) const override { return QStringLiteral("Amplifier"); }
-};
 
 class QuitFixture : public ProgramFixture
 {
@@ -59,27 +54,7 @@ protected:
     // submits it.
     Qel::Cus::DeviceSyncer *installController()
     {
-        auto definition = std::make_shared<Zan::CusConDefinition>(QStringLiteral("Stage"), QColor(0, 160, 255));
-        Zan::CusConCtlDefinition gain;
-        gain.name = "Level";
-        gain.type = Zan::CusConCtlType::Gain;
-        gain.connections.push_back({demoAmplifier()->uniqueId(), Zan::TIAddr{"device", "input", 0}});
-        definition->addControl(gain);
-        Qel::Cus::SubmissionModel model(startWindow().cusConManager(), std::make_shared<PlainTypeNames>());
-        QSignalSpy installed(&model, &Qel::Cus::SubmissionModel::submissionFinished);
-        QSignalSpy valued(&model, &Qel::Cus::SubmissionModel::valueSubmissionFinished);
-        model.submitToDevices({demoAmplifier()}, definition);
-        if (!waitFor([&] { return installed.count() == 1; }, 20000))
-            return nullptr;
-        model.submitValues(definition->buildZeroValues());
-        if (!waitFor([&] { return valued.count() == 1; }, 20000))
-            return nullptr;
-        Qel::Cus::DeviceSyncer *found = nullptr;
-        waitFor([&] {
-            found = startWindow().cusConManager()->cusConById(definition->id());
-            return found && found->definitionState() == Qel::Cus::DefinitionState::Complete && !found->isBusy();
-        }, 20000);
-        return found;
+        return InstalledController::installGain(startWindow().cusConManager(), demoAmplifier(), QStringLiteral("Stage"));
     }
     // The controller's window, from the Controller button of its row.
     CusConMainWindow *openCustomController(Qel::Cus::DeviceSyncer *syncer)

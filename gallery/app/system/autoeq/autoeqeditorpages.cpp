@@ -146,21 +146,40 @@ CORVANA_GALLERY_PAGES("autoeq")
     main->registerInterest();
     runEventsFor(100);
     ApplyAutoEqWidget page(manager.get(), &connected);
+    // The list's rows are widgets whose labels get their width over several turns of the loop (one run
+    // pictured "B" of "Beam Right: ..."): each picture is taken at its size once every label is whole.
+    const auto saveWhole = [&](const QString &name) {
+        page.resize(ZanGui::Scaler().size(QSize(900, 620)));
+        page.show();
+        const auto rowsWhole = [&] {
+            const auto *rows = page.findChild<QListView *>(QStringLiteral("associatedChannelsView"));
+            for (const QLabel *label : rows->viewport()->findChildren<QLabel *>())
+                if (label->isVisible() && label->width() < label->sizeHint().width())
+                    return false;
+            return true;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!rowsWhole() && waited.elapsed() < 5000);
+        gallery.save(&page, name, QSize(900, 620));
+    };
     fillScratch(page, 6);
     page.setAutoEq(main);
     auto *selector = page.findChild<QComboBox *>(QStringLiteral("applyToSelector"));
-    gallery.save(&page, QStringLiteral("apply-virtual-matrix"), QSize(900, 620));
+    saveWhole(QStringLiteral("apply-virtual-matrix"));
     selector->setCurrentIndex(ApplyAutoEqWidget::ConnectedDsps);
-    gallery.save(&page, QStringLiteral("apply-connected-dsps-problem-speakers"), QSize(900, 620));
+    saveWhole(QStringLiteral("apply-connected-dsps-problem-speakers"));
     selector->setCurrentIndex(ApplyAutoEqWidget::InputFirs);
-    gallery.save(&page, QStringLiteral("apply-input-firs-problem-speakers"), QSize(900, 620));
+    saveWhole(QStringLiteral("apply-input-firs-problem-speakers"));
     // The beam's input offers 8 EQs; 10 are used.
     fillScratch(page, 10);
     selector->setCurrentIndex(ApplyAutoEqWidget::SelectedChannels);
     auto *overview = page.findChild<QListView *>(QStringLiteral("channelOverview"));
     if (overview->model()->rowCount() > 0)
         overview->selectionModel()->select(overview->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    gallery.save(&page, QStringLiteral("apply-selected-channels-alert"), QSize(900, 620));
+    saveWhole(QStringLiteral("apply-selected-channels-alert"));
     main->unregisterInterest();
 
     exec(*manager, QStringLiteral("UPDATE device_loudspeaker_system SET auto_eq_id = ? WHERE device_id IN "
@@ -171,22 +190,7 @@ CORVANA_GALLERY_PAGES("autoeq")
     fills->registerInterest();
     runEventsFor(100);
     page.setAutoEq(fills);
-    // The list's rows are widgets whose labels get their width over several turns of the loop (one run
-    // pictured "B" of "Beam Right: ..."): shown at the picture's size until every label is whole.
-    page.resize(ZanGui::Scaler().size(QSize(900, 620)));
-    page.show();
-    const auto rowsWhole = [&] {
-        const auto *rows = page.findChild<QListView *>(QStringLiteral("associatedChannelsView"));
-        for (const QLabel *label : rows->viewport()->findChildren<QLabel *>())
-            if (label->isVisible() && label->width() < label->sizeHint().width())
-                return false;
-        return true;
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (!rowsWhole() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    gallery.save(&page, QStringLiteral("apply-input-firs"), QSize(900, 620));
+    saveWhole(QStringLiteral("apply-input-firs"));
     fills->unregisterInterest();
     page.setAutoEq(nullptr);
 }

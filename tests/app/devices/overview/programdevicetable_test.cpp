@@ -390,8 +390,7 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
         syncer = ids.isEmpty() ? nullptr : startWindow().cusConManager()->cusConById(ids.first());
         return syncer && syncer->definitionState() == Qel::Cus::DefinitionState::Complete && !syncer->isBusy();
     }, 20000));
-    auto *overview = qobject_cast<Qel::Cus::OverviewModel *>(
-        startWindow().findChild<QTableView *>(QStringLiteral("cusconTableView"))->model());
+    auto *overview = startWindow().findChild<Qel::Cus::OverviewModel *>();
     ASSERT_NE(overview, nullptr);
     QAction *toggle = nullptr;
     ASSERT_TRUE(waitFor([&] { return (toggle = overview->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController)); }));

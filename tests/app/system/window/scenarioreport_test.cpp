@@ -217,6 +217,29 @@ TEST_F(ScenarioReportTest, PdfHasATitlePageAndAPagePerSystem)
     EXPECT_EQ(folderEntries().filter(QStringLiteral("report")), QStringList{QStringLiteral("report.pdf")});
 }
 
+// A table that fits on a page is printed whole on one: pushed over the title page's end by a long
+// description, the product list was split, its header printed again above its last rows on the next page.
+TEST_F(ScenarioReportTest, ASmallTableIsPrintedWholeOnOnePage)
+{
+    open(ScenarioFixture::Kind::Filled);
+    const ScenarioReportGenerator generator(&scenario->manager(), plainDrawing);
+    const QString path = folder().filePath(QStringLiteral("report.pdf"));
+    const QString sentence = QStringLiteral("A sentence of the description, which fills about two thirds of a line. ");
+    // From the list well inside the title page to a description of more than a page, a line at a time.
+    for (int sentences = 40; sentences <= 110; sentences += 3) {
+        SCOPED_TRACE(sentences);
+        scenario->manager().scenario()->set(QStringLiteral("description"), sentence.repeated(sentences));
+        ASSERT_TRUE(generator.generatePdf(path));
+        int headers = 0, lastPage = 0;
+        for (const PdfWord &word : pdfWords(path))
+            if (word.text == QLatin1String("Quantity")) {
+                ++headers;
+                lastPage = word.page;
+            }
+        EXPECT_EQ(headers, 1) << "the product list's header printed " << headers << " times, last on page " << lastPage;
+    }
+}
+
 // The program's style sizes the application's font in pixels; the writer lays out at 1200 dpi, where such
 // a font printed a tenth of its size. Read back: body text of 9-11 pt, headings larger, and a section (its
 // heading) per loudspeaker system.
