@@ -20,6 +20,7 @@ class GroupDelayPlot;
 class PhasePlot;
 class PlotGroupControl;
 class SelectedInputSource;
+class VerticalScrollArea;
 
 namespace Qel {
 class DbManager;
@@ -98,6 +99,7 @@ private:
     PhasePlot *m_phasePlot;
     GroupDelayPlot *m_groupDelayPlot;
     FirCoeffPlot *m_firPlot;
+    VerticalScrollArea *m_plotColumn;
     ZanGui::AccordeonWidget *m_accordeon;
     ZanGui::ExtendedBusyAnimation *m_busy;
     CurvesForm m_curvesForm = CurvesForm::Beside;
