@@ -235,9 +235,8 @@ void EqEditor::updateColumnWidths()
     for (int i = 0; i < widths.size(); ++i)
         m_tableView->setColumnWidth(i, widths.at(i));
     // Never narrower than the columns need: the page makes the room rather than cutting the last columns.
-    // The bar's room is kept whether it shows or not: a need that grew when it came moved the columns.
     const QScrollBar *bar = m_tableView->verticalScrollBar();
-    const int chrome = 2 * m_tableView->frameWidth() + bar->sizeHint().width();
+    const int chrome = 2 * m_tableView->frameWidth() + (bar->isVisibleTo(m_tableView) ? bar->sizeHint().width() : 0);
     m_tableView->setMinimumWidth(std::accumulate(least.cbegin(), least.cend(), 0) + chrome);
 }
 

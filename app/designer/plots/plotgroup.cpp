@@ -28,7 +28,7 @@ namespace {
 // The narrowest the response plots' drawing areas become, in design pixels: their axes come on top.
 constexpr int MinimumCanvasWidth = 160;
 // Below the curves, where the window is narrowest (a high scale): the page beside keeps what its rows need.
-constexpr int MinimumCanvasWidthAbove = 120;
+constexpr int MinimumCanvasWidthAbove = 100;
 // The gap to the page column beside the curves column; above the plots the window's spacing is enough.
 constexpr int LeftMarginPx = 9;
 // How many rows the curve list shows above the plots: the plots keep the rest of the height.

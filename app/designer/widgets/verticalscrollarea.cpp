@@ -7,6 +7,7 @@ VerticalScrollArea::VerticalScrollArea(QWidget *parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->installEventFilter(this);
 }
 
 QSize VerticalScrollArea::minimumSizeHint() const
@@ -15,9 +16,8 @@ QSize VerticalScrollArea::minimumSizeHint() const
     const QWidget *content = widget();
     if (!content)
         return hint;
-    // The bar's room, whether it shows or not: it takes it from the viewport when it comes, and a minimum
-    // that grew with it moved the columns beside (a filter row added, a page changed, a page blocked).
-    const int bar = verticalScrollBar()->sizeHint().width();
+    // The bar's room while it shows: it takes it from the viewport.
+    const int bar = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
     const QMargins margins = viewportMargins();
     // What its layout needs; not its own minimum, which an owner may fix to the viewport's width.
     const int needs = content->minimumSizeHint().width();
@@ -27,8 +27,9 @@ QSize VerticalScrollArea::minimumSizeHint() const
 
 bool VerticalScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
-    // The widget's layout changed: what it needs may have.
-    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+    // The widget's layout changed: what it needs may have. The bar came or went: so did its room.
+    if ((watched == widget() && event->type() == QEvent::LayoutRequest)
+        || (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)))
         updateGeometry();
     return QScrollArea::eventFilter(watched, event);
 }

@@ -180,7 +180,8 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     leftContent->setMaximumWidth(scaler.px(210));
     leftScroll->setFrameShape(QFrame::NoFrame);
     leftScroll->setWidget(leftContent);
-    // Its bar's room is kept whether the bar shows or not (VerticalScrollArea), so the bar adds to the width.
+    // Its bar takes room only while it shows (a page change never brings it): at a high scale the window
+    // has none to spare.
     leftScroll->setMaximumWidth(scaler.px(210) + leftScroll->verticalScrollBar()->sizeHint().width());
     m_leftColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 

@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -185,7 +186,10 @@ TEST_F(DesignerRoomProgramTest, TheProjectColumnsRowsKeepTheirHeight)
                     << rows.at(a)->objectName().toStdString() << " overlaps " << rows.at(b)->objectName().toStdString();
         auto *list = column->findChild<QListView *>(QStringLiteral("presetList"));
         ASSERT_GT(list->model()->rowCount(), 0);
-        EXPECT_GE(list->viewport()->height(), 3 * list->sizeHintForRow(0)) << "the preset list shows three rows";
+        const int row = list->visualRect(list->model()->index(0, list->modelColumn())).height();
+        ASSERT_GT(row, 0);
+        EXPECT_GE(list->viewport()->height(), 3 * row) << "the preset list shows three rows";
+
         if (c.withRouting) {
             auto *box = qobject_cast<QWidget *>(column->findChild<QWidget *>(QStringLiteral("JovChannelEditor"))->parent());
             for (int i = 1; i <= 6; ++i) {
