@@ -28,7 +28,7 @@ namespace {
 // The narrowest the response plots' drawing areas become, in design pixels: their axes come on top.
 constexpr int MinimumCanvasWidth = 160;
 // Below the curves, where the window is narrowest (a high scale): the page beside keeps what its rows need.
-constexpr int MinimumCanvasWidthAbove = 100;
+constexpr int MinimumCanvasWidthAbove = 60;
 // The gap to the page column beside the curves column; above the plots the window's spacing is enough.
 constexpr int LeftMarginPx = 9;
 // How many rows the curve list shows above the plots: the plots keep the rest of the height.
@@ -128,7 +128,8 @@ void PlotGroup::setCurvesForm(CurvesForm form)
     if (form == m_curvesForm)
         return;
     m_curvesForm = form;
-    const bool above = form == CurvesForm::Above;
+    const bool stacked = form == CurvesForm::AboveStacked;
+    const bool above = form == CurvesForm::Above || stacked;
     m_picker->setNarrow(form == CurvesForm::BesideNarrow);
     m_control->setListRows(above ? CurveListRowsAbove : 0);
     const int canvasWidth = ZanGui::Scaler(this).px(above ? MinimumCanvasWidthAbove : MinimumCanvasWidth);
@@ -139,18 +140,28 @@ void PlotGroup::setCurvesForm(CurvesForm form)
     for (QWidget *widget : {static_cast<QWidget *>(m_control), static_cast<QWidget *>(m_picker),
                             static_cast<QWidget *>(m_plotColumn)})
         grid->removeWidget(widget);
-    if (above) {
+    if (stacked) {
+        // The curve list, the extra curve below it, then the plots.
+        grid->addWidget(m_control, 0, 0, Qt::AlignLeft);
+        grid->addWidget(m_picker, 1, 0, Qt::AlignLeft);
+        grid->addWidget(m_plotColumn, 2, 0);
+        grid->setRowStretch(1, 0);
+        grid->setRowStretch(2, 1);
+        grid->setContentsMargins(0, 0, 0, 0);
+    } else if (above) {
         // The curve list and the extra curve side by side in one row over the plots.
         grid->addWidget(m_control, 0, 0, Qt::AlignLeft);
         grid->addWidget(m_picker, 0, 1, Qt::AlignTop);
         grid->addWidget(m_plotColumn, 1, 0, 1, 2);
         grid->setRowStretch(1, 1);
+        grid->setRowStretch(2, 0);
         grid->setContentsMargins(0, 0, 0, 0);
     } else {
         grid->addWidget(m_control, 0, 0);
         grid->addWidget(m_picker, 1, 0);
         grid->addWidget(m_plotColumn, 0, 1, -1, 1);
         grid->setRowStretch(1, 0);
+        grid->setRowStretch(2, 0);
         grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
     }
     // The layouts up to the window learn the new width now: the window's size rules ask at once.

@@ -515,12 +515,12 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
 void JovDeveloperWindow::fitCurvesColumn()
 {
     // The curves column takes the first of its forms with which the columns are no wider than the window:
-    // at a high scale on a small screen its narrow form, then its place above the plots, so that every
-    // column stays whole and the plots keep their width.
+    // at a high scale on a small screen its narrow form, then its place above the plots (beside the extra
+    // curve, then above it), so that every column stays whole and the plots keep their width.
     if (!m_plotGroup->isVisibleTo(this))
         return;
     using Form = PlotGroup::CurvesForm;
-    for (Form form : {Form::Beside, Form::BesideNarrow, Form::Above}) {
+    for (Form form : {Form::Beside, Form::BesideNarrow, Form::Above, Form::AboveStacked}) {
         m_plotGroup->setCurvesForm(form);
         if (centralWidget()->minimumSizeHint().width() <= width())
             break;

@@ -137,8 +137,12 @@ TEST_F(SignalFlowProgramTest, OpensWholeOnItsScreen)
     for (AbstractSignalFlowDiagram *diagram : diagrams) {
         const QSize scene = diagram->transform().mapRect(diagram->sceneRect()).size().toSize();
         needed = QSize(std::max(needed.width(), scene.width()), needed.height() + scene.height());
+        // Whole across, or the window as wide as its room (Qt's own hint stopped at three quarters of it).
         if (scene.width() + 2 * diagram->frameWidth() <= room.width())
             EXPECT_FALSE(diagram->horizontalScrollBar()->isVisible()) << "cut across with room on the screen";
+        else
+            EXPECT_GE(window->width(), room.width() - 2) << "cut across, the window " << window->width() << " of "
+                                                         << room.width();
     }
     // As large as its diagrams where the screen has the room, else as large as the room.
     EXPECT_EQ(window->width(), std::min(window->sizeHint().width(), room.width()));
