@@ -1,5 +1,6 @@
 #include "zangui/plot/frequencyscale.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 #include <QtGlobal>
@@ -37,7 +38,9 @@ bool FrequencyScaleDraw::isLabelShown(const QFont &font, double value) const
     const int index = majors.indexOf(value);
     if (index <= 0 || index == majors.size() - 1)
         return true;
-    const QRect own = boundingLabelRect(font, value);
+    // A space's width between two labels at least: abutting, "10k" and "20k" read as one number.
+    const int gap = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    const QRect own = boundingLabelRect(font, value).adjusted(-gap, 0, gap, 0);
     return !own.intersects(boundingLabelRect(font, majors.last()))
            && !own.intersects(boundingLabelRect(font, majors.at(index - 1)));
 }

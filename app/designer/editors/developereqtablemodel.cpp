@@ -22,6 +22,8 @@ QVariant DeveloperEqTableModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::BackgroundRole)
         return isRowActive(index.row()) ? QVariant() : QVariant(Palette::InactiveTableCellBackground);
+    if (role == Qt::ForegroundRole && !isRowActive(index.row()))
+        return Palette::readableTextOn(Palette::InactiveTableCellBackground);
     if (role == Qt::SizeHintRole) {
         const int column = index.column();
         return column >= 0 && column < int(ColumnWidths.size()) ? QVariant(QSize(ColumnWidths[column], RowHeight))

@@ -61,6 +61,12 @@ QVariant JovDeveloperFilterTableModel::data(const QModelIndex &index, int role) 
             return Palette::WarningControlColor;
         return isRowActive(row) ? QVariant() : QVariant(Palette::InactiveTableCellBackground);
     }
+    if (role == Qt::ForegroundRole) {
+        if (isSurplus(row))
+            return Palette::readableTextOn(Palette::WarningControlColor);
+        if (!isRowActive(row))
+            return Palette::readableTextOn(Palette::InactiveTableCellBackground);
+    }
     if (index.column() == RemoveColumn) {
         if (role == ButtonTypeRole)
             return QStringLiteral("remove");

@@ -1,5 +1,6 @@
 #include "app/designer/measurement/textfilecurveimportdialog.h"
 
+#include "app/common/readablecolour.h"
 #include "app/designer/measurement/measurementimportcurveplot.h"
 #include "app/designer/measurement/stringtablemodel.h"
 #include "app/designer/measurement/textfilecurveimporter.h"
@@ -168,7 +169,8 @@ void TextFileCurveImportDialog::update()
             m_status->setText(tr(t.text));
     }
     const bool ready = status == TextFileCurveImporter::Ready;
-    m_status->setStyleSheet(ready ? QString()
-                                  : QStringLiteral("color: ") + ZanGui::GlobalStyleParams::instance()->alertFontColor().name());
+    // The style's alert colour, made to read on the dialog's dark background.
+    const QColor alert = ReadableColour::asTextOf(ZanGui::GlobalStyleParams::instance()->alertFontColor(), m_status);
+    m_status->setStyleSheet(ready ? QString() : QStringLiteral("color: ") + alert.name());
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(ready);
 }

@@ -205,7 +205,8 @@ QWidget *CrossoverConfigurationWidget::buildPrefixWidget()
         pageColumn->addLayout(controls);
         auto *accordion = new ZanGui::AccordeonWidget(page);
         auto *plot = new TargetFrPlot(page);
-        plot->setFixedHeight(220);
+        // Its design height at the program's scale: a height in pixels kept the 96-DPI height at 192 DPI.
+        plot->setFixedHeight(ZanGui::Scaler(this).px(220));
         accordion->addWidget(plot, tr("Target Responses"), 0);
         pageColumn->addWidget(accordion);
         page->hide();

@@ -1,6 +1,7 @@
 #include "app/designer/pages/presetoverviewwidget.h"
 
 #include "app/common/prompter.h"
+#include "app/common/readablecolour.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/document/vendorprefixes.h"
@@ -19,6 +20,7 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -87,6 +89,28 @@ private:
                + edit->fontMetrics().horizontalAdvance(edit->placeholderText());
     }
 };
+
+// The special-value colour as text of the widget, readable on the dark look's fields; the widget polished
+// first, so that its palette is the style sheet's rather than the application's.
+QColor specialValueColour(QWidget *widget)
+{
+    QList<QColor> backgrounds;
+    QList<QWidget *> drawnOn{widget};
+    // A choice's entry is drawn in its open list too.
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        drawnOn.append(box->view()->viewport());
+    for (QWidget *w : qAsConst(drawnOn)) {
+        w->ensurePolished();
+        const QPalette &palette = w->palette();
+        backgrounds << palette.color(QPalette::Base) << palette.color(QPalette::Button) << palette.color(QPalette::Window);
+    }
+    return ReadableColour::on(Palette::SpecialValueColor, backgrounds);
+}
+
+QString specialValueStyleSheet(QWidget *widget)
+{
+    return QStringLiteral("color: %1;").arg(specialValueColour(widget).name());
+}
 
 QIcon styleIcon(const QString &name)
 {
@@ -372,7 +396,7 @@ void PresetOverviewWidget::updateAvailableVendorIds()
     const QSignalBlocker blocker(m_vendorBox);
     m_vendorBox->clear();
     m_vendorBox->addItem(tr("NOT SET"), int(NotSet));
-    m_vendorBox->setItemData(0, Palette::SpecialValueColor, Qt::ForegroundRole);
+    m_vendorBox->setItemData(0, specialValueColour(m_vendorBox), Qt::ForegroundRole);
     // The brands of the prefix table besides the special vendors: without them every project of the
     // program would have the generic model id, which no definition file may carry.
     QVector<int> ids = prefixedVendorIds();
@@ -413,7 +437,7 @@ void PresetOverviewWidget::updateModelIdentUi()
     const int vendor = m_settings->vendorId();
     m_vendorBox->setCurrentIndex(m_vendorBox->findData(vendor));
     const bool known = m_settings->hasVendorColumns() && vendor >= 0 && vendor <= 254;
-    m_vendorBox->setStyleSheet(known ? QString() : Palette::SpecialValueStyleSheet);
+    m_vendorBox->setStyleSheet(known ? QString() : specialValueStyleSheet(m_vendorBox));
 }
 
 void PresetOverviewWidget::updateModelIdSelector()
@@ -427,7 +451,7 @@ void PresetOverviewWidget::updateModelIdSelector()
         m_settings->isRowPresent() && m_settings->hasVendorColumns() ? m_settings->vendorId() : NotSet;
     m_modelId->setEnabled(!Qel::isSpecialVendorId(effective));
     if (m_modelId->value() == GenericModelId) {
-        m_modelId->setStyleSheet(Palette::SpecialValueStyleSheet);
+        m_modelId->setStyleSheet(specialValueStyleSheet(m_modelId));
         m_modelId->setToolTip(tr("Generic Model ID for device type,\nchange for DDD export."));
     } else {
         m_modelId->setStyleSheet(QString());

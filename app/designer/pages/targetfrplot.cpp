@@ -1,6 +1,7 @@
 #include "app/designer/pages/targetfrplot.h"
 
 #include "app/designer/widgets/palette.h"
+#include "app/designer/widgets/readableplot.h"
 
 #include "qel/signalflow/curveid.h"
 #include "zan/filters/crossovertarget.h"
@@ -46,6 +47,7 @@ TargetFrPlot::TargetFrPlot(QWidget *parent)
     for (int i = 0; i < NOutputs; ++i)
         m_curves.append(createCurve(Palette::penByCurveId(Qel::FullCurveId(TargetCurveKind, Qel::OutputSide, i)),
                                     QString()));
+    ReadablePlot::keepCanvasReadable(this);
 }
 
 void TargetFrPlot::setOutputVisible(bool visible, int output)

@@ -8,6 +8,10 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 
+namespace {
+constexpr double EmptyTimeAxisMs = 10.0;
+} // namespace
+
 FirCoeffPlot::FirCoeffPlot(QWidget *parent)
     : PlotGroupPlot(tr("amplitude"), false, parent)
     , m_adjuster(new ZanGui::AxisAdjuster(QwtPlot::yLeft, -2, 2, 0.01, this))
@@ -16,6 +20,8 @@ FirCoeffPlot::FirCoeffPlot(QWidget *parent)
     setAxisScale(QwtPlot::yLeft, -1.1, 1.1);
     new CurvePlotPicker(canvas(), QStringLiteral(" ms"), 1, QString(), 2);
     setAxisScaleEngine(QwtPlot::xBottom, new QwtLinearScaleEngine(10));
+    // Without coefficients the time axis shows a few milliseconds, not the frequency range it was built with.
+    setAxisScale(QwtPlot::xBottom, 0.0, EmptyTimeAxisMs);
     setAxisAutoScale(QwtPlot::xBottom, true);
     setAxisTitle(QwtPlot::xBottom, tr("time [ms]"));
     setAxisScaleDraw(QwtPlot::xBottom, new QwtScaleDraw);

@@ -8,6 +8,8 @@
 #include "app/designer/plots/phaseplot.h"
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/widgets/palette.h"
+#include "app/designer/widgets/readableplot.h"
+#include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
 #include "qel/project/dbmanager.h"
 #include "zan/filters/firfilter.h"
@@ -25,10 +27,12 @@ namespace {
 
 // The narrowest the response plots' drawing areas become, in design pixels: their axes come on top.
 constexpr int MinimumCanvasWidth = 160;
+// Below the curves, where the window is narrowest (a high scale): the page beside keeps what its rows need.
+constexpr int MinimumCanvasWidthAbove = 60;
 // The gap to the page column beside the curves column; above the plots the window's spacing is enough.
 constexpr int LeftMarginPx = 9;
-// How tall the curve list is above the plots, in design pixels: the plots keep the height.
-constexpr int CurveListHeightAbove = 110;
+// How many rows the curve list shows above the plots: the plots keep the rest of the height.
+constexpr int CurveListRowsAbove = 5;
 
 // The curves every plot holds, in this order: per input its totals and EQs, per output its curves, then
 // the extra curve. The designer's presets have at most 8 inputs and 6 outputs.
@@ -58,7 +62,8 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     , m_phasePlot(new PhasePlot(this))
     , m_groupDelayPlot(new GroupDelayPlot(db->projectSettings(), this))
     , m_firPlot(new FirCoeffPlot(this))
-    , m_accordeon(new ZanGui::AccordeonWidget(this))
+    , m_plotColumn(new VerticalScrollArea(this))
+    , m_accordeon(new ZanGui::AccordeonWidget(m_plotColumn))
     , m_busy(new ZanGui::ExtendedBusyAnimation(QStringLiteral("://resources/busy.gif"), this))
 {
     Qel::registerFullCurveIdMetaType();
@@ -66,8 +71,12 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
     grid->addWidget(m_control, 0, 0);
     grid->addWidget(m_picker, 1, 0);
-    grid->addWidget(m_accordeon, 0, 1, -1, 1);
+    grid->addWidget(m_plotColumn, 0, 1, -1, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The open plots keep readable heights; where the window is shorter than they need (a high scale) the
+    // plot column scrolls rather than squeezing them.
+    m_plotColumn->setFrameShape(QFrame::NoFrame);
+    m_plotColumn->setWidget(m_accordeon);
 
     m_accordeon->addWidget(m_eqPlot, tr("Amplitude"), 1);
     m_accordeon->addWidget(m_phasePlot, tr("Phase"), 0);
@@ -85,6 +94,7 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
                           static_cast<QwtPlot *>(m_groupDelayPlot), static_cast<QwtPlot *>(m_firPlot)}) {
         plot->axisWidget(QwtPlot::yRight)->setMargin(1);
         plot->canvas()->setMinimumWidth(canvasWidth);
+        ReadablePlot::keepCanvasReadable(plot);
     }
 
     m_busy->setExplanation(tr("Recomputing Graphs..."));
@@ -118,25 +128,40 @@ void PlotGroup::setCurvesForm(CurvesForm form)
     if (form == m_curvesForm)
         return;
     m_curvesForm = form;
-    const bool above = form == CurvesForm::Above;
+    const bool stacked = form == CurvesForm::AboveStacked;
+    const bool above = form == CurvesForm::Above || stacked;
     m_picker->setNarrow(form == CurvesForm::BesideNarrow);
-    m_control->setListHeightLimit(above ? ZanGui::Scaler(this).px(CurveListHeightAbove) : QWIDGETSIZE_MAX);
+    m_control->setListRows(above ? CurveListRowsAbove : 0);
+    const int canvasWidth = ZanGui::Scaler(this).px(above ? MinimumCanvasWidthAbove : MinimumCanvasWidth);
+    for (QwtPlot *plot : {static_cast<QwtPlot *>(m_eqPlot), static_cast<QwtPlot *>(m_phasePlot),
+                          static_cast<QwtPlot *>(m_groupDelayPlot), static_cast<QwtPlot *>(m_firPlot)})
+        plot->canvas()->setMinimumWidth(canvasWidth);
     auto *grid = static_cast<QGridLayout *>(layout());
     for (QWidget *widget : {static_cast<QWidget *>(m_control), static_cast<QWidget *>(m_picker),
-                            static_cast<QWidget *>(m_accordeon)})
+                            static_cast<QWidget *>(m_plotColumn)})
         grid->removeWidget(widget);
-    if (above) {
+    if (stacked) {
+        // The curve list, the extra curve below it, then the plots.
+        grid->addWidget(m_control, 0, 0, Qt::AlignLeft);
+        grid->addWidget(m_picker, 1, 0, Qt::AlignLeft);
+        grid->addWidget(m_plotColumn, 2, 0);
+        grid->setRowStretch(1, 0);
+        grid->setRowStretch(2, 1);
+        grid->setContentsMargins(0, 0, 0, 0);
+    } else if (above) {
         // The curve list and the extra curve side by side in one row over the plots.
         grid->addWidget(m_control, 0, 0, Qt::AlignLeft);
         grid->addWidget(m_picker, 0, 1, Qt::AlignTop);
-        grid->addWidget(m_accordeon, 1, 0, 1, 2);
+        grid->addWidget(m_plotColumn, 1, 0, 1, 2);
         grid->setRowStretch(1, 1);
+        grid->setRowStretch(2, 0);
         grid->setContentsMargins(0, 0, 0, 0);
     } else {
         grid->addWidget(m_control, 0, 0);
         grid->addWidget(m_picker, 1, 0);
-        grid->addWidget(m_accordeon, 0, 1, -1, 1);
+        grid->addWidget(m_plotColumn, 0, 1, -1, 1);
         grid->setRowStretch(1, 0);
+        grid->setRowStretch(2, 0);
         grid->setContentsMargins(LeftMarginPx, 0, 0, 0);
     }
     // The layouts up to the window learn the new width now: the window's size rules ask at once.

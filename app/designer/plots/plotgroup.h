@@ -20,6 +20,7 @@ class GroupDelayPlot;
 class PhasePlot;
 class PlotGroupControl;
 class SelectedInputSource;
+class VerticalScrollArea;
 
 namespace Qel {
 class DbManager;
@@ -50,7 +51,8 @@ public:
     // Where the curves column stands, for windows with less and less room: beside the plots, beside them
     // in its narrow form (ExtraCurvePicker::setNarrow), or above them with a shorter curve list, the plots
     // then having the group's whole width.
-    enum class CurvesForm { Beside, BesideNarrow, Above };
+    // AboveStacked: above them, the extra curve below the curve list rather than beside it (the narrowest).
+    enum class CurvesForm { Beside, BesideNarrow, Above, AboveStacked };
     void setCurvesForm(CurvesForm form);
     CurvesForm curvesForm() const { return m_curvesForm; }
     void setBusy(bool busy);
@@ -98,6 +100,7 @@ private:
     PhasePlot *m_phasePlot;
     GroupDelayPlot *m_groupDelayPlot;
     FirCoeffPlot *m_firPlot;
+    VerticalScrollArea *m_plotColumn;
     ZanGui::AccordeonWidget *m_accordeon;
     ZanGui::ExtendedBusyAnimation *m_busy;
     CurvesForm m_curvesForm = CurvesForm::Beside;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,7 +57,55 @@ int PlotGroupControl::currentInput() const { return m_input->count() == 0 ? 0 : 
 
 int PlotGroupControl::currentFreqRange() const { return m_range->currentIndex(); }
 
-void PlotGroupControl::setListHeightLimit(int heightPx) { m_list->setMaximumHeight(heightPx); }
+void PlotGroupControl::setListRows(int rows)
+{
+    m_listRows = rows;
+    applyListRows();
+}
+
+void PlotGroupControl::applyListRows()
+{
+    if (m_listRows <= 0) {
+        m_list->setMinimumHeight(0);
+        m_list->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    // Rows as the list lays them out at its font and scale (a height in design pixels showed two and a
+    // half): its headers and boxes in order, with the spacing between them, the first rows' worth.
+    int height = 0;
+    int rows = 0;
+    if (m_curveLayout) {
+        height = m_curveLayout->contentsMargins().top();
+        const int spacing = qMax(m_curveLayout->spacing(), 0);
+        for (int i = 0; i < m_curveLayout->count() && rows < m_listRows; ++i) {
+            QLayoutItem *item = m_curveLayout->itemAt(i);
+            if (QLayout *boxes = item->layout()) {
+                height += boxes->contentsMargins().top();
+                for (int k = 0; k < boxes->count() && rows < m_listRows; ++k, ++rows)
+                    height += boxes->itemAt(k)->sizeHint().height() + (k > 0 ? qMax(boxes->spacing(), 0) : 0);
+            } else if (item->widget()) {
+                height += item->sizeHint().height();
+                ++rows;
+            } else {
+                height += item->sizeHint().height();
+            }
+            height += spacing;
+        }
+    }
+    if (rows < m_listRows) {
+        QCheckBox probe(QStringLiteral("Xg"), m_container);
+        probe.ensurePolished();
+        height += (m_listRows - rows) * probe.sizeHint().height();
+    }
+    m_list->setFixedHeight(height);
+}
+
+void PlotGroupControl::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyListRows();
+    QGroupBox::changeEvent(event);
+}
 
 void PlotGroupControl::setCurvesList(const QMultiMap<int, Qel::FullCurveId> &curves, const EqPlot *plot)
 {
@@ -96,6 +145,7 @@ void PlotGroupControl::setCurvesList(const QMultiMap<int, Qel::FullCurveId> &cur
     }
     m_curveLayout->addStretch();
     m_checked.intersect(listed);
+    applyListRows();
 }
 
 void PlotGroupControl::onCheckboxStateChanged(int state)

@@ -40,8 +40,8 @@ public:
     // Key -1 the input's curves, key w those of output w; the plot draws the icons. No signal.
     void setCurvesList(const QMultiMap<int, Qel::FullCurveId> &curves, const EqPlot *plot);
     void setCheckedCurves(const QSet<Qel::FullCurveId> &checked);
-    // The curve list at most that tall (QWIDGETSIZE_MAX for no limit); it scrolls.
-    void setListHeightLimit(int heightPx);
+    // The curve list exactly that many rows tall (0: as tall as the layout makes it); it scrolls.
+    void setListRows(int rows);
     // (output name, muted) per header, in order.
     void setHeaders(const QList<QPair<QString, bool>> &headers);
 
@@ -61,7 +61,12 @@ signals:
     void currentInputChanged();
     void currentFreqRangeChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyListRows();
+
     SelectedInputSource *m_selection;
     QPushButton *m_follow;
     QComboBox *m_input;
@@ -72,4 +77,5 @@ private:
     QList<QCheckBox *> m_boxes;
     QList<QLabel *> m_headers;
     QSet<Qel::FullCurveId> m_checked;
+    int m_listRows = 0;
 };

@@ -38,7 +38,13 @@ AbstractSignalFlowDiagram::AbstractSignalFlowDiagram(QWidget *parent)
     }
 }
 
-QSize AbstractSignalFlowDiagram::sizeHint() const { return QGraphicsView::sizeHint() + QSize(15, 15); }
+QSize AbstractSignalFlowDiagram::sizeHint() const
+{
+    // The whole scene at the view's scale: Qt's own hint stops at three quarters of the screen, and at a
+    // high scale the diagram was cut behind scroll bars on a screen with room for it.
+    const QSize scene = transform().mapRect(sceneRect()).size().toSize();
+    return scene + QSize(2 * frameWidth(), 2 * frameWidth()) + QSize(15, 15);
+}
 
 bool AbstractSignalFlowDiagram::hasComponent(const SignalFlow::ComponentId &id) const
 {

@@ -58,11 +58,12 @@ void drawResponse(QPainter *painter, const QRect &rect, const PictureHelper::Cur
     painter->restore();
 }
 
-// A filled rounded rectangle in the current pen and brush with the text centred on it.
-void drawLabel(QPainter *painter, const QRect &rect, const QString &text)
+// A filled rounded rectangle in the current pen and brush with the text centred on it, in the indicator's
+// light text or, on a translucent indicator over the light element, in the element's dark one.
+void drawLabel(QPainter *painter, const QRect &rect, const QString &text, const QColor &textColour = Palette::IndicatorFg.color())
 {
     painter->drawRoundedRect(rect, 2, 2);
-    painter->setPen(Palette::IndicatorFg);
+    painter->setPen(textColour);
     // The pictures are drawn in design pixels and grown with the diagram.
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(ZanGui::Scaler::factor > 0 ? 11 / ZanGui::Scaler::factor : 11);
@@ -111,7 +112,8 @@ QPicture buildXoverPicture(Jov::XoverType type, const Curve &curve)
         const QString text = type == Jov::XoverIir ? QObject::tr("IIR")
                              : type == Jov::XoverCustom ? QString()
                                                         : QObject::tr("FIR");
-        drawLabel(&painter, InnerRect, text);
+        // White on the light green read at 1.6:1.
+        drawLabel(&painter, InnerRect, text, Palette::SignalFlowElementFont);
         drawResponse(&painter, InnerRect, curve, curvePen);
         break;
     }

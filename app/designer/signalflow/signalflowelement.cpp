@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 SignalFlowElement::SignalFlowElement(const QString &text, const SignalFlow::ComponentId &id)
@@ -41,13 +42,24 @@ void SignalFlowElement::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     painter->setBrush(background);
     painter->drawRoundedRect(m_rect, 3, 3);
     painter->setPen(QPen(Palette::SignalFlowElementFont));
-    painter->drawText(m_rect.adjusted(6, 0, -6, 0), m_text, QTextOption());
+    const QRectF captionRect = m_rect.adjusted(6, 0, -6, 0);
+    painter->drawText(captionRect, m_text, QTextOption());
     if (!m_picture.isNull() && isEnabled()) {
         const QRect bounds = m_picture.boundingRect();
         const int fontHeight = painter->fontMetrics().height();
         const int x = -int(std::floor(bounds.width() / 2.0 + 0.5));
-        const int y = fontHeight / 2 - int(std::floor(bounds.height() / 2.0 + 0.5));
-        painter->drawPicture(QPoint(x, y), m_picture);
+        int y = fontHeight / 2 - int(std::floor(bounds.height() / 2.0 + 0.5));
+        // Below the caption however many lines it takes ("Master/Room EQ" takes two): the picture once
+        // covered the second line. Where the box is too short for both, the picture is drawn smaller.
+        const qreal captionBottom = painter->boundingRect(captionRect, m_text, QTextOption()).bottom();
+        y = std::max(y, int(std::ceil(captionBottom)) + 1);
+        const qreal room = m_rect.bottom() - 2 - y;
+        const qreal scale = bounds.height() > 0 ? std::min(1.0, room / bounds.height()) : 1.0;
+        painter->save();
+        painter->translate(0, y);
+        painter->scale(scale, scale);
+        painter->drawPicture(QPoint(x, 0), m_picture);
+        painter->restore();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/designer/signalflow/signalflowwindow.h"
 
+#include "app/common/windowplacement.h"
 #include "app/designer/document/curvesource.h"
 #include "app/designer/signalflow/picturehelper.h"
 #include "app/designer/signalflow/signalflowdiagram1xn.h"
@@ -45,7 +46,6 @@ SignalFlowWindow::SignalFlowWindow(CurveSource *curves, Zan::DPreset *preset, QW
     connect(curves, &CurveSource::resultCompleted, this, &SignalFlowWindow::onCurveCompleted);
     connect(curves, &CurveSource::resultInvalidated, this, &SignalFlowWindow::onCurveInvalidated);
     rebuildDiagram();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Tool);
     connect(preset, &Zan::DPreset::valueChanged, this, &SignalFlowWindow::onValueChanged);
     connect(preset, &Zan::DPreset::presetChanged, this, &SignalFlowWindow::onPresetChanged);
@@ -76,7 +76,7 @@ void SignalFlowWindow::rebuildDiagram()
         for (SignalFlow::ComponentType type : qAsConst(m_disabledTypes))
             diagram->setComponentTypeEnabled(type, false);
     }
-    QTimer::singleShot(0, this, &QWidget::adjustSize);
+    QTimer::singleShot(0, this, &SignalFlowWindow::fitToDiagram);
 }
 
 void SignalFlowWindow::updateNeededCurves()
@@ -180,6 +180,26 @@ void SignalFlowWindow::onValueChanged(const Zan::TIAddr &address)
 }
 
 void SignalFlowWindow::onPresetChanged() {}
+
+void SignalFlowWindow::fitToDiagram()
+{
+    // As large as its diagrams, never larger, within the room its screen leaves: only where the screen is
+    // too small do the diagrams scroll.
+    const QSize needed = sizeHint();
+    setMaximumSize(needed);
+    resize(needed.boundedTo(WindowPlacement::clientRoom(this)));
+}
+
+void SignalFlowWindow::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        // Whole on its screen, centred, its frame inside: it once opened half below the screen's edge.
+        m_placed = true;
+        fitToDiagram();
+        WindowPlacement::fit(this, size());
+    }
+    QMainWindow::setVisible(visible);
+}
 
 void SignalFlowWindow::showEvent(QShowEvent *event)
 {

@@ -31,6 +31,7 @@ public:
     void setComponentTypeEnabled(SignalFlow::ComponentType type, bool enabled);
     // Asks for every needed curve that is not complete.
     void triggerCurveRecomputation();
+    void setVisible(bool visible) override;
 
     const QList<SignalFlowDiagram1xn *> &diagrams() const { return m_diagrams; }
     SignalFlow::ComponentId activeComponent() const { return m_active; }
@@ -46,6 +47,7 @@ protected:
 
 private:
     void rebuildDiagram();
+    void fitToDiagram();
     void onCurveCompleted(const Qel::FullCurveId &id);
     void onCurveInvalidated(const Qel::FullCurveId &id);
     void onValueChanged(const Zan::TIAddr &address);
@@ -60,6 +62,7 @@ private:
     CurveSource *m_curves;
     Zan::DPreset *m_preset;
     QWidget *m_central;
+    bool m_placed = false;
     QList<SignalFlowDiagram1xn *> m_diagrams;
     SignalFlow::ComponentId m_active{SignalFlow::Speaker, 0};
     QSet<SignalFlow::ComponentType> m_disabledTypes;

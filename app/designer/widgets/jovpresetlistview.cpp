@@ -1,5 +1,6 @@
 #include "app/designer/widgets/jovpresetlistview.h"
 
+#include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -93,4 +94,15 @@ void JovPresetListView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         QListView::mousePressEvent(event);
+}
+
+QSize JovPresetListView::minimumSizeHint() const
+{
+    QSize hint = QListView::minimumSizeHint();
+    // A row as the view draws it; before it has one, a line of its font with the item's padding.
+    const int row = model() && model()->rowCount() > 0
+                        ? itemDelegate()->sizeHint(viewOptions(), model()->index(0, modelColumn())).height()
+                        : fontMetrics().height() + 4;
+    hint.setHeight(qMax(hint.height(), MinimumRows * row + 2 * frameWidth()));
+    return hint;
 }

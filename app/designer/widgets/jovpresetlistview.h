@@ -9,6 +9,10 @@ class JovPresetListView : public QListView
     Q_OBJECT
 
 public:
+    // Room for a few rows whatever the scale: a column too short for its panel once left it one.
+    static constexpr int MinimumRows = 3;
+    QSize minimumSizeHint() const override;
+
     explicit JovPresetListView(QWidget *parent = nullptr);
 
     void setCurrentRow(int row);

@@ -1,8 +1,11 @@
 #include "app/designer/widgets/palette.h"
 
+#include "app/common/readablecolour.h"
 #include "app/designer/widgets/verticalgradientbrush.h"
 #include "qel/signalflow/curveid.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QRadialGradient>
 
 namespace {
@@ -56,6 +59,11 @@ QString resourceBarStyleSheet(const char *rgba)
 } // namespace
 
 namespace Palette {
+
+QColor readableTextOn(const QColor &background)
+{
+    return ReadableColour::on(QApplication::palette().color(QPalette::Text), {background});
+}
 
 QPen penByCurveId(const Qel::FullCurveId &id)
 {

@@ -15,6 +15,10 @@ struct FullCurveId;
 
 namespace Palette {
 
+// The application's text colour, its hue kept, made to read on a cell of that background (the light
+// look's cell colours behind the dark look's white text read at 1.2 to 1.6:1).
+QColor readableTextOn(const QColor &background);
+
 // Outputs take the hue 60 * channel + 37 (defined for outputs 0 to 5), inputs a warm grey.
 QPen penByCurveId(const Qel::FullCurveId &id);
 // A translucent fill for the curves relative to unity gain, no brush for the others.

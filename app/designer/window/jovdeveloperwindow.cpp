@@ -15,6 +15,7 @@
 #include "app/designer/window/designerworkingsettings.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/palette.h"
+#include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
 
 #include "qel/devicetypeids.h"
@@ -41,6 +42,7 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -127,12 +129,16 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     auto *central = new QWidget(this);
     setCentralWidget(central);
     auto *centralLayout = new QHBoxLayout(central);
-    m_leftColumn = new QWidget(central);
+    // The project column scrolls up and down where the window is shorter than its rows need (a high scale):
+    // squeezed, its rows overlapped and could not be read or clicked.
+    auto *leftScroll = new VerticalScrollArea(central);
+    m_leftColumn = leftScroll;
+    auto *leftContent = new QWidget(leftScroll);
     m_tabs = new PageColumn(central);
-    m_projectBox = new QGroupBox(tr("Project"), m_leftColumn);
-    m_outputRoutingBox = new QGroupBox(tr("Output Routing"), m_leftColumn);
+    m_projectBox = new QGroupBox(tr("Project"), leftContent);
+    m_outputRoutingBox = new QGroupBox(tr("Output Routing"), leftContent);
     m_channelEditor = new JovChannelEditor(m_outputRoutingBox);
-    m_kt5Box = new ExportKt5GroupBox(presetManager, m_leftColumn);
+    m_kt5Box = new ExportKt5GroupBox(presetManager, leftContent);
     m_pages = m_presetManager->withViewsAdapting([&] { return pages(presetManager, m_projects, this); });
     Q_ASSERT(m_pages);
     m_plotGroup = new PlotGroup(m_curves, projectDb, this, central);
@@ -158,7 +164,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     auto *routingLayout = new QVBoxLayout(m_outputRoutingBox);
     routingLayout->addWidget(m_channelEditor);
     m_channelEditor->init(m_presetManager->workingPreset());
-    auto *leftLayout = new QVBoxLayout(m_leftColumn);
+    auto *leftLayout = new QVBoxLayout(leftContent);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(m_projectBox, 1);
     leftLayout->addWidget(m_outputRoutingBox);
@@ -171,7 +177,12 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     m_outputRoutingBox->setMaximumWidth(scaler.px(210));
     m_projectBox->setMaximumWidth(scaler.px(210));
     resources->setMaximumWidth(scaler.px(210));
-    m_leftColumn->setMaximumWidth(scaler.px(210));
+    leftContent->setMaximumWidth(scaler.px(210));
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setWidget(leftContent);
+    // Its bar takes room only while it shows (a page change never brings it): at a high scale the window
+    // has none to spare.
+    leftScroll->setMaximumWidth(scaler.px(210) + leftScroll->verticalScrollBar()->sizeHint().width());
     m_leftColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     for (int i = 0; i < DesignerPages::PageCount; ++i) {
@@ -519,12 +530,12 @@ void JovDeveloperWindow::updateWindowSizeRestrictions()
 void JovDeveloperWindow::fitCurvesColumn()
 {
     // The curves column takes the first of its forms with which the columns are no wider than the window:
-    // at a high scale on a small screen its narrow form, then its place above the plots, so that every
-    // column stays whole and the plots keep their width.
+    // at a high scale on a small screen its narrow form, then its place above the plots (beside the extra
+    // curve, then above it), so that every column stays whole and the plots keep their width.
     if (!m_plotGroup->isVisibleTo(this))
         return;
     using Form = PlotGroup::CurvesForm;
-    for (Form form : {Form::Beside, Form::BesideNarrow, Form::Above}) {
+    for (Form form : {Form::Beside, Form::BesideNarrow, Form::Above, Form::AboveStacked}) {
         m_plotGroup->setCurvesForm(form);
         if (centralWidget()->minimumSizeHint().width() <= width())
             break;

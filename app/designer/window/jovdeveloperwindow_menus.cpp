@@ -24,8 +24,10 @@
 #include "qel/project/dbmanager.h"
 #include "qel/project/projectsettings.h"
 #include "zan/common/exception.h"
+#include "zan/common/iconcolourscheme.h"
 #include "zangui/dialogs/savefiledialog.h"
 #include "zangui/scaling/widgethelpers.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -68,7 +70,10 @@ void JovDeveloperWindow::createMenus()
     QAction *saveAs = m_fileMenu->addAction(tr("Save Project as..."));
     saveAs->setShortcut(QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, m_projects, &ProjectManagementUI::saveProjectAs);
-    m_exportDdd = m_fileMenu->addAction(QIcon(QStringLiteral("://resources/mono/bag32.png")), tr("Export DDD for Dispatch..."));
+    // The style's icon, which has a dimmed drawing for the disabled command (the plain white one stayed white).
+    m_exportDdd = m_fileMenu->addAction(
+        ZanGui::GlobalStyleParams::instance()->icon(QStringLiteral("bag32"), Zan::IconColourScheme::Button),
+        tr("Export DDD for Dispatch..."));
     connect(m_exportDdd, &QAction::triggered, m_projects, &ProjectManagementUI::exportDdd);
     m_fileMenu->addSeparator();
     connect(m_fileMenu->addAction(tr("Restore/Manage Rescue Points...")), &QAction::triggered, this,

@@ -143,7 +143,7 @@ TEST(IconNames, EveryImageAskedForByPathIsBuiltIn)
 {
     const QSet<QString> paths = pathsInSources();
     // The reader must see each form, or this test proves nothing for it.
-    for (const char *seen : {"://resources/mono/bag32.png", ":/zan_icons/remove_icon", "://speaker", ":/legendicon.png"})
+    for (const char *seen : {"://resources/mono/folder32.png", ":/zan_icons/remove_icon", "://speaker", ":/legendicon.png"})
         EXPECT_TRUE(paths.contains(QLatin1String(seen))) << seen;
     for (const QString &path : paths) {
         QImageReader reader(path);

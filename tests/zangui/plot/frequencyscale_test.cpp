@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 
 #include <qwt_transform.h>
 
@@ -47,6 +48,32 @@ TEST(FrequencyScaleDrawTest, ALabelThatWouldOverlapItsNeighbourIsLeftOut)
             if (draw.isLabelShown(font, value))
                 shown.append(value);
         EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// Shown labels keep a space between them at every length: abutting, "10k" and "20k" read as "10k20k".
+TEST(FrequencyScaleDrawTest, ShownLabelsKeepASpaceApart)
+{
+    ZanGui::FrequencyScaleDraw draw;
+    draw.setScaleDiv(ZanGui::makeFrequencyScaleDiv());
+    draw.setTransformation(new QwtLogTransform);
+    for (const int pixelSize : {12, 26}) {
+        QFont font;
+        font.setPixelSize(pixelSize);
+        const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+        for (int lengthPx = 150; lengthPx <= 1500; lengthPx += 5) {
+            draw.setLength(lengthPx);
+            QRect previous;
+            for (const double value : draw.scaleDiv().ticks(QwtScaleDiv::MajorTick)) {
+                if (!draw.isLabelShown(font, value))
+                    continue;
+                const QRect own = draw.boundingLabelRect(font, value);
+                if (!previous.isNull())
+                    ASSERT_GE(own.left() - previous.right() - 1, space)
+                        << value << " Hz at " << lengthPx << " px, font " << pixelSize << " px";
+                previous = own;
+            }
+        }
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// Colours chosen for a light look, made to read on the program's dark one: a text colour keeps its hue and
+// is lightened (or darkened) until its contrast on the background reaches the ratio.
+
+#include <QColor>
+#include <QList>
+
+class QWidget;
+
+namespace ReadableColour {
+
+// The ratio of relative luminances (sRGB), 1 to 21.
+double contrast(const QColor &a, const QColor &b);
+
+// The colour, its hue kept, at the least change of lightness that reads on every background at the ratio.
+QColor on(const QColor &colour, const QList<QColor> &backgrounds, double ratio = 4.5);
+
+// As text of the widget: on its field, button and window backgrounds.
+QColor asTextOf(const QColor &colour, const QWidget *widget, double ratio = 4.5);
+
+} // namespace ReadableColour

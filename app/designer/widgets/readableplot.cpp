@@ -1,0 +1,84 @@
+#include "app/designer/widgets/readableplot.h"
+
+#include <QEvent>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+
+#include <cmath>
+
+namespace {
+
+// A label's height between two neighbouring labels, at least.
+constexpr double LabelPitch = 1.5;
+
+class CanvasHeightKeeper : public QObject
+{
+public:
+    explicit CanvasHeightKeeper(QwtPlot *plot) : QObject(plot), m_plot(plot)
+    {
+        plot->installEventFilter(this);
+        for (int axis : {QwtPlot::yLeft, QwtPlot::yRight})
+            connect(plot->axisWidget(axis), &QwtScaleWidget::scaleDivChanged, this, &CanvasHeightKeeper::update);
+        update();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::Show:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutRequest:
+            update();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void update()
+    {
+        const int height = ReadablePlot::minimumCanvasHeight(m_plot);
+        if (m_plot->canvas()->minimumHeight() != height)
+            m_plot->canvas()->setMinimumHeight(height);
+    }
+
+    QwtPlot *m_plot;
+};
+
+} // namespace
+
+namespace ReadablePlot {
+
+int minimumCanvasHeight(const QwtPlot *plot)
+{
+    int height = 0;
+    for (int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        if (!plot->axisEnabled(axis))
+            continue;
+        const QwtScaleWidget *scale = plot->axisWidget(axis);
+        const QFont font = scale->font();
+        const int labels = plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick).count();
+        const double labelHeight = scale->scaleDraw()->maxLabelHeight(font);
+        if (labels > 1)
+            height = qMax(height, int(std::ceil(LabelPitch * labelHeight * (labels - 1))));
+        // The title runs along the axis, which is as tall as the canvas and its border distances.
+        const QwtText title = scale->title();
+        if (!title.isEmpty()) {
+            const QFont titleFont = title.testPaintAttribute(QwtText::PaintUsingTextFont) ? title.font() : font;
+            const int dist = scale->startBorderDist() + scale->endBorderDist();
+            height = qMax(height, int(std::ceil(title.textSize(titleFont).width())) - dist + 2 * scale->spacing());
+        }
+    }
+    return height;
+}
+
+void keepCanvasReadable(QwtPlot *plot) { new CanvasHeightKeeper(plot); }
+
+} // namespace ReadablePlot

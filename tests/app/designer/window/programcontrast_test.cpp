@@ -1,0 +1,175 @@
+// What the designer draws reads on the program's dark look, at the resolution of the run: the special-value
+// texts, the inactive EQ rows, the disabled Export DDD command's icon and the empty FIR coefficient plot's
+// time axis. Colours of the light look once stood on the dark one at 1.2 to 2.7:1.
+
+#include "app/designer/editors/eqeditor.h"
+#include "app/designer/plots/fircoeffplot.h"
+#include "app/designer/plots/plotgroup.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "support/app/contrast.h"
+#include "support/app/litpixels.h"
+#include "support/app/programfixture.h"
+#include "zan/preset/treetags.h"
+#include "zangui/models/abstracttreetablemodel.h"
+#include "zangui/widgets/accordeonwidget.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <qwt_scale_div.h>
+
+#include <iostream>
+
+namespace {
+
+using DesignerContrastProgramTest = ProgramFixture;
+
+// The largest contrast a pixel of the area has against the area's background (its most common colour):
+// the text's own colour where the text is drawn.
+double strongestContrast(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double strongest = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        strongest = qMax(strongest, Contrast::ratio(QColor(it.key()), QColor(background)));
+    return strongest;
+}
+
+JovDeveloperWindow *designerOf(QMainWindow *window)
+{
+    QTest::qWait(200);
+    return qobject_cast<JovDeveloperWindow *>(window);
+}
+
+// "NOT SET" and the generic model id of a new project in the project panel's special-value colour.
+TEST_F(DesignerContrastProgramTest, SpecialValuesRead)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    auto *vendor = window->findChild<QComboBox *>(QStringLiteral("vendorComboBox"));
+    auto *modelId = window->findChild<QSpinBox *>(QStringLiteral("modelIdSpinBox"));
+    ASSERT_TRUE(vendor && modelId);
+    ASSERT_EQ(vendor->currentText(), QStringLiteral("NOT SET"));
+    ASSERT_TRUE(modelId->text().endsWith(QStringLiteral("ffff")));
+
+    QStyleOptionComboBox option;
+    option.initFrom(vendor);
+    const QRect field = vendor->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, vendor);
+    EXPECT_GE(strongestContrast(vendor->grab().toImage(), field), 4.5) << "Vendor \"NOT SET\"";
+    QLineEdit *edit = modelId->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    EXPECT_GE(strongestContrast(modelId->grab().toImage(), edit->geometry()), 4.5) << "Model Id " << modelId->text().toStdString();
+    // The entry in the open list reads as well.
+    vendor->showPopup();
+    QTest::qWait(200);
+    QAbstractItemView *list = vendor->view();
+    // Not the highlighted row: the style's selection colours draw that one.
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::qWait(100);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(strongestContrast(list->viewport()->grab().toImage(), list->visualRect(list->model()->index(0, 0))), 4.5)
+        << "the list's \"NOT SET\"";
+    vendor->hidePopup();
+}
+
+// An inactive row of the EQ table, its texts over the greyed row.
+TEST_F(DesignerContrastProgramTest, AnInactiveEqRowReads)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    window->tabWidget()->setCurrentIndex(3);
+    QTest::qWait(200);
+    EqEditor *editor = nullptr;
+    for (EqEditor *candidate : window->tabWidget()->currentWidget()->findChildren<EqEditor *>())
+        if (candidate->isVisibleTo(window)) {
+            editor = candidate;
+            break;
+        }
+    ASSERT_TRUE(editor);
+    QTableView *table = editor->tableView();
+    QAbstractItemModel *shown = table->model();
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(shown);
+    auto *model = qobject_cast<ZanGui::AbstractTreeTableModel *>(proxy ? proxy->sourceModel() : shown);
+    ASSERT_TRUE(model);
+    editor->addElement();
+    QTest::qWait(200);
+    ASSERT_GT(shown->rowCount(), 0);
+    const int row = shown->rowCount() - 1;
+    const int sourceRow = proxy ? proxy->mapToSource(shown->index(row, 0)).row() : row;
+    model->setChildItemData(sourceRow, Zan::ActiveTag, false);
+    QTest::qWait(200);
+    ASSERT_FALSE(model->isRowActive(sourceRow));
+    const QImage image = table->viewport()->grab().toImage();
+    int measured = 0;
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        const QModelIndex cell = shown->index(row, column);
+        if (table->isColumnHidden(column) || cell.data(Qt::DisplayRole).toString().isEmpty() || table->indexWidget(cell))
+            continue;
+        ++measured;
+        SCOPED_TRACE(cell.data(Qt::DisplayRole).toString().toStdString());
+        EXPECT_GE(strongestContrast(image, table->visualRect(cell).adjusted(1, 1, -1, -1)), 4.5);
+    }
+    EXPECT_GT(measured, 0) << "no text cell drawn";
+}
+
+// File › Export DDD for Dispatch... is disabled for a project without a model id: its icon is dimmed as
+// its text is (it was as white as an enabled one).
+TEST_F(DesignerContrastProgramTest, TheDisabledExportDddIconIsDimmed)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    QAction *exportDdd = menuAction(window, {QStringLiteral("&File"), QStringLiteral("Export DDD for Dispatch...")});
+    ASSERT_TRUE(exportDdd);
+    ASSERT_FALSE(exportDdd->isEnabled());
+    const auto meanLight = [](const QImage &image) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    sum += qGray(image.pixel(x, y));
+                    ++n;
+                }
+        return n ? sum / n : 0.0;
+    };
+    const QSize size(32, 32);
+    const double enabled = meanLight(exportDdd->icon().pixmap(size, QIcon::Normal).toImage());
+    const double disabled = meanLight(exportDdd->icon().pixmap(size, QIcon::Disabled).toImage());
+    EXPECT_GT(enabled, 0.0);
+    EXPECT_LE(disabled, 0.8 * enabled) << "enabled " << enabled << ", disabled " << disabled;
+}
+
+// Without coefficients the FIR Coeffs plot's time axis spans a few milliseconds, not 0 to 20,000 "ms".
+TEST_F(DesignerContrastProgramTest, AnEmptyFirPlotShowsMilliseconds)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    plots->findChild<ZanGui::AccordeonWidget *>()->setWidgetOpen(plots->firCoeffPlot(), true);
+    QTest::qWait(200);
+    const QwtScaleDiv axis = plots->firCoeffPlot()->axisScaleDiv(QwtPlot::xBottom);
+    EXPECT_GE(axis.lowerBound(), 0.0);
+    EXPECT_LE(axis.upperBound(), 100.0) << "axis up to " << axis.upperBound() << " ms";
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+// The designer as the program opens it on a 1920x1200 screen, at the resolution of the run (96 DPI, and
+// 192 DPI in the _scale2 runs, where the program takes its scale from the screen): every row of the project
+// column keeps the height it needs, the plots keep drawing areas their axes can be read on, the columns stay
+// where they are when the page changes or a filter row comes, and what is drawn reads on the dark look.
+
+#include "app/common/windowplacement.h"
+#include "app/designer/editors/eqeditor.h"
+#include "app/designer/pages/crossoverconfigurationwidget.h"
+#include "app/designer/pages/targetfrplot.h"
+#include "app/designer/plots/eqplot.h"
+#include "app/designer/plots/extracurvepicker.h"
+#include "app/designer/plots/fircoeffplot.h"
+#include "app/designer/plots/groupdelayplot.h"
+#include "app/designer/plots/phaseplot.h"
+#include "app/designer/plots/plotgroup.h"
+#include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectmanagementui.h"
+#include "app/start/jovmanagerwindow.h"
+#include "support/app/programfixture.h"
+#include "support/waitfor.h"
+#include "zangui/input/cautiousboxes.h"
+#include "zangui/plot/frequencyscale.h"
+#include "zangui/scaling/scaler.h"
+#include "zangui/widgets/accordeonwidget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+
+#include <iostream>
+
+namespace {
+
+const QRect Screen1920x1200(0, 0, 1920, 1200);
+// A window manager's frame (openbox's: borders, a title bar, a bottom handle).
+const QMargins TypicalFrame(1, 20, 1, 5);
+
+class DesignerRoomProgramTest : public ProgramFixture
+{
+protected:
+    // The designer at the size it opens with on that screen, its frame inside the screen.
+    JovDeveloperWindow *openOnTheScreen()
+    {
+        auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+        if (!window)
+            return nullptr;
+        const QSize minimum = window->minimumSize().boundedTo(Screen1920x1200.marginsRemoved(TypicalFrame).size());
+        const QRect opening = WindowPlacement::fitted(Screen1920x1200, ZanGui::Scaler().size(QSize(1280, 800)), minimum);
+        window->resize(WindowPlacement::frameInside(Screen1920x1200, TypicalFrame, opening, minimum).size());
+        settle();
+        return window;
+    }
+
+    static void settle() { QTest::qWait(150); }
+
+    void switchDeviceType(JovDeveloperWindow *window, int type)
+    {
+        if (startWindow().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type))
+            return;
+        prompter.answer(QStringLiteral("Start a new Project"));
+        window->projectManagement()->trySwitchDeviceId(Zan::DeviceTypeId(type));
+        ASSERT_TRUE(waitFor([&] { return startWindow().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type); },
+                            10000));
+        QTest::qWait(500);
+    }
+
+    static QRect rectIn(const QWidget *widget, const QWidget *top)
+    {
+        return QRect(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    }
+};
+
+
+// Where the columns stand in the window: the project column, the pages, the curves list.
+QList<QRect> columnRects(JovDeveloperWindow *window)
+{
+    QList<QRect> rects;
+    for (QWidget *column : {window->leftColumn(), static_cast<QWidget *>(window->tabWidget()),
+                            static_cast<QWidget *>(window->plotGroup()->control())})
+        rects.append(QRect(column->mapTo(window, QPoint(0, 0)), column->size()));
+    return rects;
+}
+
+std::string describe(const QList<QRect> &rects)
+{
+    std::string text;
+    for (const QRect &r : rects)
+        text += " x " + std::to_string(r.x()) + " w " + std::to_string(r.width()) + ";";
+    return text;
+}
+
+// Why the plot cannot be read: vertical axis labels closer than a quarter of their height, a rotated title
+// longer than its axis, or frequency labels that run into each other; empty when it reads.
+QString unreadable(const QwtPlot *plot)
+{
+    QStringList why;
+    for (int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+        if (!plot->axisEnabled(axis))
+            continue;
+        const QwtScaleWidget *scale = plot->axisWidget(axis);
+        const QFont font = scale->font();
+        const QList<double> ticks = plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+        for (int k = 1; k < ticks.size(); ++k) {
+            const QRect a = scale->scaleDraw()->boundingLabelRect(font, ticks.at(k - 1));
+            const QRect b = scale->scaleDraw()->boundingLabelRect(font, ticks.at(k));
+            const int gap = qMax(a.top(), b.top()) - qMin(a.bottom(), b.bottom()) - 1;
+            if (gap < a.height() / 4)
+                why << QStringLiteral("labels %1 and %2 %3 px apart").arg(ticks.at(k - 1)).arg(ticks.at(k)).arg(gap);
+        }
+        const QwtText title = scale->title();
+        const int titleLength = int(title.textSize(title.font()).width());
+        if (!title.isEmpty() && titleLength > scale->height())
+            why << QStringLiteral("title '%1' %2 px on an axis of %3").arg(title.text()).arg(titleLength).arg(scale->height());
+    }
+    const QwtScaleWidget *bottom = plot->axisWidget(QwtPlot::xBottom);
+    if (const auto *frequencies = dynamic_cast<const ZanGui::FrequencyScaleDraw *>(bottom->scaleDraw())) {
+        QRect previous;
+        for (double value : plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick)) {
+            if (!frequencies->isLabelShown(bottom->font(), value))
+                continue;
+            const QRect own = frequencies->boundingLabelRect(bottom->font(), value);
+            if (!previous.isNull() && own.left() <= previous.right() + 1)
+                why << QStringLiteral("frequency label %1 touches the one before").arg(value);
+            previous = own;
+        }
+    }
+    return why.join(QStringLiteral("; "));
+}
+
+// The project column of a type-141 and a type-135 project (the latter with its output routing): once, at
+// 192 DPI, the vendor, model id and model name rows were squeezed to a few pixels over each other, the
+// preset list showed one row and the routing's phase buttons overlapped, the last one cut.
+TEST_F(DesignerRoomProgramTest, TheProjectColumnsRowsKeepTheirHeight)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    QStringList always{QStringLiteral("vendorLabel"),  QStringLiteral("vendorComboBox"), QStringLiteral("idLabel"),
+                       QStringLiteral("modelIdSpinBox"), QStringLiteral("modelLabel"),   QStringLiteral("modelNameEdit"),
+                       QStringLiteral("presetList"),     QStringLiteral("newButton")};
+    QStringList routing;
+    for (int i = 1; i <= 6; ++i)
+        routing << QStringLiteral("chBox_%1").arg(i) << QStringLiteral("label_%1").arg(i)
+                << QStringLiteral("phaseButton_%1").arg(i);
+    const struct {
+        int type;
+        bool withRouting;
+    } cases[] = {{141, false}, {135, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        switchDeviceType(window, c.type);
+        settle();
+        QWidget *column = window->leftColumn();
+        auto *scroll = qobject_cast<QScrollArea *>(column);
+        QWidget *content = scroll ? scroll->widget() : column;
+        QStringList names = always;
+        if (c.withRouting)
+            names += routing;
+        QList<QWidget *> rows;
+        for (const QString &name : qAsConst(names)) {
+            auto *widget = column->findChild<QWidget *>(name);
+            ASSERT_TRUE(widget) << name.toStdString();
+            ASSERT_TRUE(widget->isVisibleTo(window)) << name.toStdString();
+            rows.append(widget);
+            EXPECT_GE(widget->height(), widget->minimumSizeHint().height())
+                << name.toStdString() << " squeezed to " << widget->height();
+        }
+        for (int a = 0; a < rows.size(); ++a)
+            for (int b = a + 1; b < rows.size(); ++b)
+                EXPECT_FALSE(rectIn(rows.at(a), content).intersects(rectIn(rows.at(b), content)))
+                    << rows.at(a)->objectName().toStdString() << " overlaps " << rows.at(b)->objectName().toStdString();
+        auto *list = column->findChild<QListView *>(QStringLiteral("presetList"));
+        ASSERT_GT(list->model()->rowCount(), 0);
+        const int row = list->visualRect(list->model()->index(0, list->modelColumn())).height();
+        ASSERT_GT(row, 0);
+        EXPECT_GE(list->viewport()->height(), 3 * row) << "the preset list shows three rows";
+
+        if (c.withRouting) {
+            auto *box = qobject_cast<QWidget *>(column->findChild<QWidget *>(QStringLiteral("JovChannelEditor"))->parent());
+            for (int i = 1; i <= 6; ++i) {
+                auto *phase = column->findChild<QWidget *>(QStringLiteral("phaseButton_%1").arg(i));
+                EXPECT_TRUE(box->contentsRect().contains(rectIn(phase, box))) << "phase button " << i << " cut";
+                // Each can be reached: scrolled to, it is on the screen.
+                if (scroll)
+                    scroll->ensureWidgetVisible(phase, 0, 0);
+                settle();
+                EXPECT_FALSE(phase->visibleRegion().isEmpty()) << "phase button " << i << " out of reach";
+            }
+        }
+    }
+}
+
+// The plots' drawing areas at both resolutions, with Phase and FIR Coeffs opened too: at 192 DPI the
+// amplitude plot was 196 px tall, opening Phase or FIR Coeffs squeezed it to about 100 px with its labels
+// stacked and the group delay's title cut; the Target Responses plot kept its 96-DPI height.
+TEST_F(DesignerRoomProgramTest, ThePlotsKeepDrawingAreasThatRead)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    auto *accordeon = plots->findChild<ZanGui::AccordeonWidget *>();
+    ASSERT_TRUE(accordeon);
+    const QList<QwtPlot *> all{plots->eqPlot(), plots->phasePlot(), plots->groupDelayPlot(), plots->firCoeffPlot()};
+    const struct {
+        const char *opened;
+        QList<QwtPlot *> open;
+    } cases[] = {{"as it opens", {plots->eqPlot(), plots->groupDelayPlot()}},
+                 {"Phase", {plots->eqPlot(), plots->phasePlot(), plots->groupDelayPlot()}},
+                 {"FIR Coeffs", {plots->eqPlot(), plots->groupDelayPlot(), plots->firCoeffPlot()}},
+                 {"all", all}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opened);
+        for (QwtPlot *plot : all)
+            accordeon->setWidgetOpen(plot, c.open.contains(plot));
+        settle();
+        for (QwtPlot *plot : c.open) {
+            SCOPED_TRACE(plot->metaObject()->className());
+            ASSERT_TRUE(plot->isVisibleTo(window));
+            const QString why = unreadable(plot);
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            std::cout << "[ figures ] " << c.opened << ": " << plot->metaObject()->className() << " drawing area "
+                      << plot->canvas()->width() << "x" << plot->canvas()->height() << " at "
+                      << ZanGui::Scaler::factor << "\n";
+        }
+    }
+
+    window->tabWidget()->setCurrentIndex(2);
+    settle();
+    auto *crossover = window->findChild<CrossoverConfigurationWidget *>();
+    ASSERT_TRUE(crossover);
+    TargetFrPlot *target = crossover->targetPlot(0);
+    ASSERT_TRUE(target);
+    if (!target->isVisibleTo(window)) {
+        crossover->typeBox()->setCurrentIndex(4);
+        settle();
+    }
+    ASSERT_TRUE(target->isVisibleTo(window));
+    const QString why = unreadable(target);
+    EXPECT_TRUE(why.isEmpty()) << "Target Responses: " << why.toStdString();
+    std::cout << "[ figures ] Target Responses drawing area " << target->canvas()->width() << "x"
+              << target->canvas()->height() << "\n";
+}
+
+// The curve list shows whole rows, at least five or all it has: at 192 DPI it showed two and a half.
+TEST_F(DesignerRoomProgramTest, TheCurveListShowsWholeRows)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroupControl *control = window->plotGroup()->control();
+    auto *list = control->findChild<QScrollArea *>();
+    ASSERT_TRUE(list);
+    QList<QWidget *> rows;
+    for (QWidget *row : list->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (row->isVisibleTo(list->widget()) && (qobject_cast<QCheckBox *>(row) || qobject_cast<QLabel *>(row)))
+            rows.append(row);
+    ASSERT_GE(rows.size(), 3);
+    int whole = 0;
+    for (QWidget *row : qAsConst(rows))
+        // Whole from top to bottom (a row wider than the list is cut by its width, not by the list's height).
+        if (const int top = row->mapTo(list->viewport(), QPoint(0, 0)).y(); top >= 0 && top + row->height() <= list->viewport()->height())
+            ++whole;
+    EXPECT_GE(whole, qMin(5, int(rows.size()))) << "of " << rows.size() << " rows, viewport " << list->viewport()->height();
+}
+
+// The columns stay where they are when the page changes and when the custom crossover gets more filter
+// rows, and each row is whole in its table and the table in its page: at 192 DPI the row's remove button
+// was a third cut off at the page's edge.
+TEST_F(DesignerRoomProgramTest, TheColumnsStayWhereTheyAre)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    QTabWidget *tabs = window->tabWidget();
+    tabs->setCurrentIndex(0);
+    settle();
+    const QList<QRect> first = columnRects(window);
+    for (int page = 1; page < tabs->count(); ++page) {
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        tabs->setCurrentIndex(page);
+        settle();
+        EXPECT_EQ(columnRects(window), first) << "before:" << describe(first) << " now:" << describe(columnRects(window));
+    }
+
+    tabs->setCurrentIndex(2);
+    settle();
+    auto *crossover = window->findChild<CrossoverConfigurationWidget *>();
+    ASSERT_TRUE(crossover);
+    crossover->typeBox()->setCurrentIndex(4);
+    settle();
+    QGroupBox *iir = crossover->iirGroup(0);
+    ASSERT_TRUE(iir);
+    auto *editor = iir->findChild<EqEditor *>();
+    ASSERT_TRUE(editor);
+    QTableView *table = editor->tableView();
+    // The first row brings what its cells need; the rows after it move nothing.
+    QList<QRect> withARow;
+    for (int added = 1; added <= 3; ++added) {
+        SCOPED_TRACE(added);
+        const int before = table->model()->rowCount();
+        editor->addElement();
+        settle();
+        ASSERT_EQ(table->model()->rowCount(), before + 1);
+        if (withARow.isEmpty())
+            withARow = columnRects(window);
+        EXPECT_EQ(columnRects(window), withARow) << "filter added:" << describe(columnRects(window));
+        const int row = table->model()->rowCount() - 1;
+        table->scrollTo(table->model()->index(row, 0));
+        settle();
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            if (table->isColumnHidden(column))
+                continue;
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            EXPECT_TRUE(table->viewport()->rect().contains(cell))
+                << "column " << column << " at " << cell.x() << "+" << cell.width() << " of "
+                << table->viewport()->width();
+        }
+        // Where the window has the room its columns need (the curves column's forms make it up to the
+        // program's 192-DPI scale on a desktop, 2.18; not at the fixture's 2.42, where a 1920-pixel screen
+        // lacks 93 px), the page shows the table whole.
+        if (window->centralWidget()->minimumSizeHint().width() <= window->centralWidget()->width()) {
+            QWidget *page = tabs->currentWidget();
+            auto *pageScroll = page->findChild<QScrollArea *>();
+            ASSERT_TRUE(pageScroll);
+            const QRect inViewport(table->mapTo(pageScroll->viewport(), QPoint(0, 0)), table->size());
+            EXPECT_LE(inViewport.right(), pageScroll->viewport()->rect().right()) << "the table stands out of its page";
+        }
+    }
+}
+
+} // namespace
