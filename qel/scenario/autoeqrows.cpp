@@ -18,6 +18,20 @@ namespace Qel {
 
 namespace {
 
+// What SQLite hands back for a REAL or INTEGER cell; text, bytes and NULL are not numbers.
+bool isStoredNumber(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString tr(const char *text) { return QCoreApplication::translate("Qel::AutoEqRows", text); }
 
 struct NumberColumn
@@ -109,7 +123,11 @@ QStringList repairTable(QSqlQuery &query, const QString &table, const QString &n
                                   .arg(bands ? subsystemNames->value(owner.toLongLong()) : owner.toString());
         int at = 2;
         for (const NumberColumn &n : numbers) {
-            const double stored = query.value(at++).toDouble();
+            const QVariant value = query.value(at++);
+            // Text or bytes where a number belongs are no value to repair: the general check refuses them.
+            if (!isStoredNumber(value))
+                continue;
+            const double stored = value.toDouble();
             if (Zan::isInAutoEqRange(n.value, stored))
                 continue;
             const double repaired = Zan::clampedToAutoEqRange(n.value, stored);
@@ -120,6 +138,8 @@ QStringList repairTable(QSqlQuery &query, const QString &table, const QString &n
         }
         for (const ChoiceColumn &c : choices) {
             const QVariant stored = query.value(at++);
+            if (!isStoredNumber(stored))
+                continue;
             bool isInteger = false;
             const int number = stored.toInt(&isInteger);
             if (isInteger && c.holds(number))

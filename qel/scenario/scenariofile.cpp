@@ -116,15 +116,17 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
         result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
             clearScenarioTables(query);
             copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
+            // Auto-EQ values beyond what a subsystem holds are brought into range (and said so) before the
+            // general check, which would refuse the whole file for them.
+            const QStringList repaired = repairAutoEqRows(query);
             // A value its column cannot mean would be shown, computed with and saved again.
             if (const QString found = findMeaninglessScenarioValue(query); !found.isEmpty())
                 throw Zan::DbSelectFailed(QStringLiteral("Refusing project file %1: %2.").arg(fileName, found));
-            insertScenarioFixtures(query, fixtures);
-            const QStringList repaired = repairAutoEqRows(query);
             for (const QString &message : repaired)
                 qCWarning(lcScenario).noquote() << "Repaired in" << fileName << ":" << message;
             if (repairs)
                 *repairs = repaired;
+            insertScenarioFixtures(query, fixtures);
             stampScenarioRow(query);
         });
     }

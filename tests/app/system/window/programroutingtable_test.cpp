@@ -51,8 +51,10 @@ TEST_F(RoutingTableProgramTest, ALongDeviceNameIsWholeWhileThereIsRoom)
     // The longest name the pane has room for at this scale, longer than an equal share of the four columns
     // beside the remove buttons'.
     bool named = false;
-    for (const char *name : {"Clone of My RK Line Left", "Clone of My RK Line", "Clone of RK Line", "Clone of RK"}) {
-        line->set(QStringLiteral("name"), QLatin1String(name));
+    // Cut a letter at a time, so that the name found is the longest the pane holds with every cell whole.
+    const QString longest = QStringLiteral("Clone of Clone of My RK Line Left");
+    for (int letters = longest.size(); letters >= 4; --letters) {
+        line->set(QStringLiteral("name"), longest.left(letters));
         QCoreApplication::processEvents();
         if (needed() <= table->viewport()->width()) {
             named = true;
