@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,10 +41,7 @@ TEST(HoldWidestItem, TheEditFieldHoldsTheWidestItemWhole)
         ZanGui::holdWidestItem(box);
         row.show();
         layout->activate();
-        int widest = 0;
-        for (const QString &item : c.items)
-            widest = std::max(widest, box->fontMetrics().horizontalAdvance(item));
-        EXPECT_GE(comboBoxFieldWidth(box), widest) << "box " << box->width() << " px";
+        EXPECT_GE(comboBoxFieldWidth(box), comboBoxWidestItem(box)) << "box " << box->width() << " px";
     }
 }
 

@@ -65,15 +65,6 @@ double contrast(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The widest of a combo box's items in its font.
-int widestItem(const QComboBox *box)
-{
-    int widest = 0;
-    for (int i = 0; i < box->count(); ++i)
-        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
-    return widest;
-}
-
 // The program at the scale it computes from the screen (96 DPI here, 192 in the suite's scale-2 run) and
 // the desktop's font.
 class SystemTextsTest : public ProgramFixture
@@ -215,7 +206,7 @@ TEST_F(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
             if (!box->isVisible() || box->count() == 0)
                 continue;
             SCOPED_TRACE((box->objectName() + QLatin1Char(' ') + box->currentText()).toStdString());
-            EXPECT_GE(comboBoxFieldWidth(box), widestItem(box));
+            EXPECT_GE(comboBoxFieldWidth(box), comboBoxWidestItem(box));
             ++checked;
         }
     }
