@@ -97,7 +97,7 @@ QSize capMinimum(QWidget *window, const QSize &room)
 // The minimum size capped to the room the frame leaves on the screen and, unless the window manager
 // places the window itself (maximised, full screen) or the platform has yet to (a dialog not shown yet),
 // the frame brought inside the area.
-void bringFrameInside(QWidget *window, const QMargins &frameMargins)
+void bringFrameInside(QWidget *window, const QMargins &frameMargins, const QSize &keptSize = QSize())
 {
     const QScreen *screen = screenOf(window);
     if (!screen)
@@ -110,18 +110,24 @@ void bringFrameInside(QWidget *window, const QMargins &frameMargins)
         window->resize(window->size().boundedTo(roomFor(available, frameMargins)));
         return;
     }
-    const QRect inside = frameInside(available, frameMargins, window->geometry(), smallest);
+    const QRect wanted(window->geometry().topLeft(), keptSize.isValid() ? keptSize : window->size());
+    const QRect inside = frameInside(available, frameMargins, wanted, smallest);
     if (inside != window->geometry())
         window->setGeometry(inside);
 }
 
 // A child of the window: once the window manager has framed the window after its first show, a frame
 // that stands outside the screen's area is brought inside; fitted once, the user's own moves are left
-// alone.
+// alone. A placement kept from the last run keeps its size: a layout that first asks for more than the
+// screen holds grows the window on its show, before the minimum is capped to the room, and the window
+// would open larger than the user left it.
 class FrameCheck : public QObject
 {
 public:
-    explicit FrameCheck(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    explicit FrameCheck(QWidget *window, const QSize &keptSize = QSize()) : QObject(window), m_keptSize(keptSize)
+    {
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -145,7 +151,7 @@ public:
             if (margins.isNull())
                 break;
             m_framed = true;
-            bringFrameInside(window, margins);
+            bringFrameInside(window, margins, m_keptSize);
             break;
         }
         default:
@@ -155,6 +161,7 @@ public:
     }
 
 private:
+    const QSize m_keptSize;
     bool m_framed = false;
 };
 
@@ -274,7 +281,7 @@ void remember(QWidget *window, const QString &name, const QSize &openingSize)
     } else {
         // Kept by a run with another screen, scale or frame, it may stand outside this one.
         bringFrameInside(window, expectedFrameMargins(window));
-        new FrameCheck(window);
+        new FrameCheck(window, window->size());
     }
     new Keeper(window, name);
 }

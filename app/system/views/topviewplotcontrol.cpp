@@ -4,6 +4,7 @@
 #include "zan/measurement/din.h"
 #include "zan/response/logfrequencyset.h"
 #include "zangui/editors/presetitemhelpers.h"
+#include "zangui/input/comboboxwidth.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -121,6 +122,8 @@ TopViewPlotControl::TopViewPlotControl(Qel::Simulation *simulation, QWidget *par
     updateSimulation();
     m_signalBox->addItem(tr("Simulation Off"), SignalOff);
     m_signalBox->addItem(tr("Simulation On"), SignalOn);
+    for (QComboBox *box : {m_signalBox, m_bandTypeBox})
+        ZanGui::holdWidestItem(box);
 
     connect(m_signalBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &TopViewPlotControl::onInputSignalSelected);
     for (QPushButton *b : {m_moveButton, m_modifyButton, m_selectButton})

@@ -26,12 +26,12 @@
 #include "programpages.h"
 #include "programspeakers.h"
 #include "support/app/programfixture.h"
+#include "support/comboboxfield.h"
 #include "support/waitfor.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -63,24 +63,6 @@ double contrast(QColor a, QColor b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The width a combo box shows its current text in, and the widest of its items in its font.
-int shownTextWidth(const QComboBox *box)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = box->isEditable();
-    option.frame = box->hasFrame();
-    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
-}
-
-int widestItem(const QComboBox *box)
-{
-    int widest = 0;
-    for (int i = 0; i < box->count(); ++i)
-        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
-    return widest;
 }
 
 // The program at the scale it computes from the screen (96 DPI here, 192 in the suite's scale-2 run) and
@@ -224,7 +206,7 @@ TEST_F(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
             if (!box->isVisible() || box->count() == 0)
                 continue;
             SCOPED_TRACE((box->objectName() + QLatin1Char(' ') + box->currentText()).toStdString());
-            EXPECT_GE(shownTextWidth(box), widestItem(box));
+            EXPECT_GE(comboBoxFieldWidth(box), comboBoxWidestItem(box));
             ++checked;
         }
     }

@@ -28,6 +28,7 @@
 #include "zangui/scaling/scaler.h"
 #include "support/app/litpixels.h"
 #include "support/app/programfixture.h"
+#include "support/comboboxfield.h"
 #include "support/legendtitles.h"
 #include "support/waitfor.h"
 
@@ -484,6 +485,12 @@ TEST_F(SystemViewsTest, WithTheSimulationOnTheStripAndTheHoverLabelStayLeftOfThe
         SCOPED_TRACE(part->metaObject()->className());
         const QRect at(part->mapTo(canvas, QPoint()), part->size());
         EXPECT_TRUE(room.contains(at)) << "from " << at.left() << " to " << at.right() << ", the canvas to " << room.right();
+    }
+    for (const QComboBox *box : top->plotControl()->findChildren<QComboBox *>()) {
+        if (!box->isVisibleTo(canvas) || box->count() == 0)
+            continue;
+        SCOPED_TRACE(box->currentText().toStdString());
+        EXPECT_GE(comboBoxFieldWidth(box), comboBoxWidestItem(box));
     }
 
     const auto labels = hoverTheLine(top);
