@@ -25,15 +25,17 @@ TEST(ReadableColourTest, ReachesTheRatioWithItsHueKept)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QColor readable = ReadableColour::on(c.colour, c.backgrounds);
+        const QColor readable = ReadableColour::on(c.colour, c.backgrounds, 4.5);
         for (const QColor &background : c.backgrounds)
             EXPECT_GE(ReadableColour::contrast(readable, background), 4.5);
-        if (c.colour.hslSaturation() > 0)
+        if (c.colour.hslSaturation() > 0) {
             EXPECT_NEAR(readable.hslHue(), c.colour.hslHue(), 2);
-        if (c.lighter)
+        }
+        if (c.lighter) {
             EXPECT_GT(readable.lightness(), c.colour.lightness());
-        else
+        } else {
             EXPECT_LT(readable.lightness(), c.colour.lightness());
+        }
         // No further than needed: one step less and it would not read.
         const QColor less = QColor::fromHsl(readable.hslHue(), readable.hslSaturation(),
                                             readable.lightness() + (c.lighter ? -2 : 2));
