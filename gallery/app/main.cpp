@@ -69,7 +69,10 @@ public:
         if (!m_program) {
             // As at the start of a run, so that every page's program has the same scale.
             QApplication::setFont(platformFont());
-            m_program = Program::setUp({});
+            // The demo projects the program finds beside itself or in its install, from the sources here.
+            Program::Options options;
+            options.demoFolder = QStringLiteral(CORVANA_DEMO_PROJECTS_DIR);
+            m_program = Program::setUp(options);
         }
         return *m_program;
     }

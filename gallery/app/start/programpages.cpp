@@ -11,6 +11,7 @@
 #include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
 #include "gallery/app/gallery.h"
+#include "qel/sync/abstractsyncmanager.h"
 #include "zan/devices/mockdevice.h"
 
 #include <QAction>
@@ -59,10 +60,15 @@ CORVANA_GALLERY_PAGES("start")
     settle([&] {
         const auto &devices = start.demoDevices()->demoDevices();
         return amplifier && std::all_of(devices.begin(), devices.end(), [&](const auto &device) {
-                   return start.deviceOverviewModel()->syncerForDevice(device.get()) != nullptr;
+                   const Qel::AbstractSyncManager *syncer = start.deviceOverviewModel()->syncerForDevice(device.get());
+                   return syncer && syncer->currentLinkState() == Qel::AbstractSyncManager::LinkState::InSync;
                }) && start.deviceOverviewModel()->rowCount() >= int(devices.size());
     });
     start.show();
+    // The rows' buttons follow the rows a turn of the view's layout later.
+    QElapsedTimer laidOut;
+    laidOut.start();
+    settle([&] { return laidOut.elapsed() > 300; });
     gallery.save(&start, QStringLiteral("program-start"), QSize(700, 520));
 
     start.modules()->openDeveloper();
