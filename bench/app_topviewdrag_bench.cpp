@@ -356,6 +356,11 @@ struct DragRig
         item = dynamic_cast<ListenerAreaPlotItem *>(view->itemForObject(area));
         devices = manager->part<Qel::DevicesModel>();
         dragged = devices->speakerSystems().value(Systems / 2);
+        for (Qel::LoudspeakerSystemObject *s : devices->speakerSystems())
+            homes.insert(s, {s->get(QStringLiteral("ls.pos_x")), s->get(QStringLiteral("ls.pos_y"))});
+        if (dragged)
+            homePlan = QPointF(dragged->get(QStringLiteral("ls.pos_x")).toDouble(),
+                               dragged->get(QStringLiteral("ls.pos_y")).toDouble());
     }
 
     // Until nothing is pending: the simulation ready, both views' maps done and the top view's pictured.
@@ -402,7 +407,41 @@ struct DragRig
                           buttons, Qt::NoModifier);
         QApplication::sendEvent(canvas, &event);
     }
-    // Takes the system in move mode; the drag moves from there.
+    // Puts the systems back where the scenario placed them: the moves of earlier runs would leave the
+    // dragged one wherever they ended (out of the area, or under another system's symbol).
+    void bringHome()
+    {
+        bool moved = false;
+        for (auto it = homes.cbegin(); it != homes.cend(); ++it) {
+            if ((it.key()->get(QStringLiteral("ls.pos_x")) == it.value().first
+                              && it.key()->get(QStringLiteral("ls.pos_y")) == it.value().second))
+                continue;
+            it.key()->set(QStringLiteral("ls.pos_x"), it.value().first);
+            it.key()->set(QStringLiteral("ls.pos_y"), it.value().second);
+            moved = true;
+        }
+        if (moved)
+            settle();
+    }
+    // Takes a system in move mode at the middle system's place; the drag moves from there. The symbols
+    // of the line arrays overlap: the one the view highlights there is the one dragged. False when the
+    // press took no system: the run would time something else.
+    bool grabAtHome()
+    {
+        bringHome();
+        view->setMode(Qel::Kep::UiMode::Move);
+        start = pixelOf(homePlan);
+        // From a corner first: a hover keeps the object it highlighted while the cursor stays on it.
+        mouse(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        auto *taken = qobject_cast<Qel::LoudspeakerSystemObject *>(view->currentlyHighlightedObject());
+        if (!taken || !homes.contains(taken))
+            return false;
+        dragged = taken;
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        return true;
+    }
+    // Takes the system under the pixel of the system last dragged, where the last move left it.
     void grab()
     {
         view->setMode(Qel::Kep::UiMode::Move);
@@ -426,6 +465,9 @@ struct DragRig
     SideViewWidget *side = nullptr;
     ListenerAreaPlotItem *item = nullptr;
     QPoint start;
+    // Where the scenario placed each system, and the middle one.
+    QHash<Qel::LoudspeakerSystemObject *, QPair<QVariant, QVariant>> homes;
+    QPointF homePlan;
 };
 
 DragRig *readyRig(benchmark::State &state)
@@ -546,20 +588,39 @@ void BM_Drag(benchmark::State &state)
     double longestGapMs = 0.0;
     LongestEvents longest;
     for (auto _ : state) {
-        rig->grab();
+        if (!rig->grabAtHome()) {
+            state.SkipWithError("the press took no system");
+            break;
+        }
         rig->settle();
         watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
+        // The stages are kept and printed after the drag: printed as they come, they slowed the GUI
+        // thread enough to change what the drag showed.
         std::vector<QMetaObject::Connection> traces;
+        QStringList stages;
         if (std::getenv("TOPDRAG_EVENTS")) {
             traces.push_back(QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged, [&] {
-                std::fprintf(stderr, "built %.1f\n", watch.nowMs() - t0);
+                stages << QStringLiteral("built %1").arg(watch.nowMs() - t0, 0, 'f', 1);
             }));
             traces.push_back(QObject::connect(rig->item->futureWatcher(), &QFutureWatcherBase::finished, [&] {
-                std::fprintf(stderr, "mapped %.1f%s pictures %d\n", watch.nowMs() - t0,
-                             rig->item->futureWatcher()->isCanceled() ? " cancelled" : "", rig->item->picturesMade());
+                stages << QStringLiteral("mapped %1%2 pictures %3")
+                              .arg(watch.nowMs() - t0, 0, 'f', 1)
+                              .arg(rig->item->futureWatcher()->isCanceled() ? QStringLiteral(" cancelled") : QString())
+                              .arg(rig->item->picturesMade());
             }));
+            for (const ListenerCurve *curve : rig->spectrum->curves())
+            {
+                traces.push_back(QObject::connect(curve->futureWatcher(), &QFutureWatcherBase::started, [&] {
+                    stages << QStringLiteral("curve started %1%2").arg(watch.nowMs() - t0, 0, 'f', 1)
+                                  .arg(rig->simulation->isReady() ? QString() : QStringLiteral(" (system pending)"));
+                }));
+                traces.push_back(QObject::connect(curve->futureWatcher(), &QFutureWatcherBase::finished, [&, curve] {
+                    stages << QStringLiteral("curve ended %1%2").arg(watch.nowMs() - t0, 0, 'f', 1)
+                                  .arg(curve->futureWatcher()->isCanceled() ? QStringLiteral(" cancelled") : QString());
+                }));
+            }
         }
         sideWatch.take();
         // The moves from a precise timer, each at its time from the drag's start; between events the
@@ -573,6 +634,9 @@ void BM_Drag(benchmark::State &state)
         };
         QObject::connect(&mover, &QTimer::timeout, [&] {
             rig->moveTo(stepPixel(rig->start, ++moved));
+            if (!traces.empty())
+                stages << QStringLiteral("move %1 y %2 px %3").arg(moved).arg(rig->dragged->get(QStringLiteral("ls.pos_y")).toDouble())
+                              .arg(stepPixel(rig->start, moved).y());
             if (moved < DragMoves)
                 scheduleNext();
         });
@@ -586,9 +650,12 @@ void BM_Drag(benchmark::State &state)
         for (const auto &c : traces)
             QObject::disconnect(c);
         const std::vector<double> shown = watch.take();
-        if (std::getenv("TOPDRAG_EVENTS"))
+        if (std::getenv("TOPDRAG_EVENTS")) {
+            for (const QString &stage : stages)
+                std::fprintf(stderr, "%s\n", qPrintable(stage));
             for (double at : shown)
                 std::fprintf(stderr, "shown %.1f\n", at - t0);
+        }
         double last = t0;
         for (double at : shown) {
             longestGapMs = std::max(longestGapMs, at - last);

@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
-CurveSchedule::CurveSchedule(Qel::ScenarioDbManager *dbManager, int intervalMs, QObject *parent)
+CurveSchedule::CurveSchedule(Qel::ScenarioDbManager *dbManager, int intervalMs, int restMs, QObject *parent)
     : QObject(parent)
     , m_dbManager(dbManager)
     , m_timer(new QTimer(this))
+    , m_intervalMs(intervalMs)
+    , m_restMs(restMs)
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(intervalMs);
@@ -29,6 +31,10 @@ void CurveSchedule::schedule(AbstractSpectrumCurveUpdater *curve)
 {
     if (!m_waiting.contains(curve))
         m_waiting.insert(curve, m_nextSerial++);
+    if (!m_resting && m_sinceStart.isValid() && m_sinceStart.elapsed() < m_restMs) {
+        m_resting = true;
+        m_timer->setInterval(m_restMs);
+    }
     if (m_shown)
         m_timer->start();
 }
@@ -36,8 +42,11 @@ void CurveSchedule::schedule(AbstractSpectrumCurveUpdater *curve)
 void CurveSchedule::unschedule(const AbstractSpectrumCurveUpdater *curve)
 {
     m_waiting.remove(const_cast<AbstractSpectrumCurveUpdater *>(curve));
-    if (m_waiting.isEmpty())
+    if (m_waiting.isEmpty()) {
         m_timer->stop();
+        m_resting = false;
+        m_timer->setInterval(m_intervalMs);
+    }
 }
 
 bool CurveSchedule::isScheduled(const AbstractSpectrumCurveUpdater *curve) const
@@ -71,6 +80,9 @@ void CurveSchedule::onTimeout()
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
         order.emplace_back(it.value(), it.key());
     m_waiting.clear();
+    m_resting = false;
+    m_timer->setInterval(m_intervalMs);
+    m_sinceStart.start();
     std::sort(order.begin(), order.end());
     // One legend update for all the curves that start now.
     const LegendBatch batch;

@@ -47,6 +47,9 @@ namespace {
 constexpr int MaxSpkChannels = 255;
 // The quiet time after the last change before the waiting curves compute.
 constexpr int UpdateDelayMs = 10;
+// While changes keep coming (a drag's steps are adopted some 20 to 200 ms apart on a loaded machine), the
+// quiet time that tells the changes rest.
+constexpr int RestDelayMs = 300;
 
 class PlotPicker : public ZanGui::EqGuiPlotPicker
 {
@@ -123,7 +126,7 @@ Spectrum::Spectrum(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation,
     : EqGui(parent)
     , m_dbManager(manager)
     , m_simulation(simulation)
-    , m_schedule(new CurveSchedule(manager, UpdateDelayMs, this))
+    , m_schedule(new CurveSchedule(manager, UpdateDelayMs, RestDelayMs, this))
     , m_axisAdjuster(new ZanGui::AxisAdjuster(QwtPlot::yLeft, 0.0, 200.0, 5.0, this))
     , m_controls(new SpectrumControls(canvas()))
     , m_progressIndicator(new MappingProgressIndicator(canvas()))

@@ -1,6 +1,7 @@
 // The spectrum's curve updaters against a simulation of two pistons, on a plot of their own: the states
-// as the object is computed or not, one computation per burst, a change while computing, the transition
-// lock, a hidden plot, one legend update for a batch, band curves as steps, and a curve whose object went.
+// as the object is computed or not, one computation per burst, a drag that waits for its rest, a change
+// while computing, the transition lock, a hidden plot, one legend update for a batch, band curves as
+// steps, and a curve whose object went.
 
 #include "app/system/views/curveschedule.h"
 #include "app/system/views/listenercurve.h"
@@ -21,6 +22,7 @@
 
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <qwt_legend_data.h>
 #include <qwt_plot.h>
@@ -132,7 +134,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return simulation->isReady() && simulation->getAudioSystem().resultCount() == 1; }));
         host.manager = &scenario->manager();
         host.sim = simulation;
-        host.schedule = std::make_unique<CurveSchedule>(&scenario->manager(), 10);
+        host.schedule = std::make_unique<CurveSchedule>(&scenario->manager(), 10, 300);
         plot.setAutoDelete(false);
     }
 
@@ -249,6 +251,44 @@ TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCanc
         simulation->computeFrequencyResponse(position->pos(), ZanGui::CurvePlot::DefaultFrequencyVector);
     ASSERT_TRUE(waitFor([&] { return alone.isFinished(); }));
     EXPECT_EQ(curve->currentData(), alone.result());
+}
+
+// A drag's steps come faster than the curves compute: the first step starts the curves, the steps that
+// overtake it wait until the drag rests, and that start computes the last step's state. A lone change
+// after the rest starts at the short quiet time again.
+TEST_F(SpectrumCurvesTest, ADragStartsOneComputationAtItsBeginningAndOneOnceItRests)
+{
+    constexpr int RestMs = 1000;
+    constexpr int Steps = 15;
+    host.schedule = std::make_unique<CurveSchedule>(&scenario->manager(), 10, RestMs);
+    auto curve = makeCurve(position);
+    ASSERT_TRUE(waitFor([&] { return curve->started == 1; }));
+
+    int stepped = 0;
+    bool restedDuringDrag = true;
+    QTimer steps;
+    steps.setInterval(20);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        position->set(QStringLiteral("pos_x"), 1.0 + 0.5 * ++stepped);
+        restedDuringDrag = restedDuringDrag && host.schedule->isResting();
+        if (stepped == Steps)
+            steps.stop();
+    });
+    steps.start();
+    ASSERT_TRUE(waitFor([&] { return stepped == Steps; }));
+    EXPECT_TRUE(restedDuringDrag);
+    EXPECT_EQ(curve->started, 1);
+    ASSERT_TRUE(waitFor([&] { return settled(*curve) && curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
+    EXPECT_EQ(curve->started, 2);
+    const QFuture<QVector<QPointF>> last =
+        simulation->computeFrequencyResponse(position->pos(), ZanGui::CurvePlot::DefaultFrequencyVector);
+    ASSERT_TRUE(waitFor([&] { return last.isFinished(); }));
+    EXPECT_EQ(curve->currentData(), last.result());
+
+    QTest::qWait(RestMs + 50);
+    position->set(QStringLiteral("pos_x"), 2.0);
+    EXPECT_FALSE(host.schedule->isResting());
+    ASSERT_TRUE(waitFor([&] { return curve->started == 3; }, RestMs / 2));
 }
 
 // What is not shown does not compute: behind another tab a change only marks the curve stale, and it
