@@ -106,8 +106,9 @@ TEST(BroadcastDiscovery, VirtualDeviceOnThePairIsFoundAndRead)
 TEST(BroadcastDiscovery, VirtualDevicePeerLeavesLoopbackOnlyForThePair)
 {
     const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA59);
-    if (!TestVeth::inside())
+    if (!TestVeth::inside()) {
         EXPECT_THROW(VirtualDevicePeer(jov.get(), DeviceIp), std::invalid_argument);
+    }
     EXPECT_THROW(VirtualDevicePeer(jov.get(), QHostAddress(QStringLiteral("192.168.1.20"))), std::invalid_argument);
     VirtualDevicePeer loopback(jov.get(), loopbackAddressOfThisProcess());
     EXPECT_THROW(loopback.answerBroadcastPings(), std::invalid_argument);
