@@ -68,9 +68,10 @@ TEST(FrequencyScaleDrawTest, ShownLabelsKeepASpaceApart)
                 if (!draw.isLabelShown(font, value))
                     continue;
                 const QRect own = draw.boundingLabelRect(font, value);
-                if (!previous.isNull())
+                if (!previous.isNull()) {
                     ASSERT_GE(own.left() - previous.right() - 1, space)
                         << value << " Hz at " << lengthPx << " px, font " << pixelSize << " px";
+                }
                 previous = own;
             }
         }

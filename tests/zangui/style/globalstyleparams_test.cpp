@@ -381,7 +381,7 @@ TEST(GlobalStyleParamsHooks, EveryListenerColourStandsOutOnTheDarkCanvas)
         EXPECT_EQ(colour.hsvHue(), defaults.listenerColour(k).hsvHue());
         EXPECT_NE(colour, hooks.listenerColour(k + 1));
         const QColor weak = GlobalStyleParams::weakenPen(QPen(colour)).color();
-        for (const QColor canvas : {QColor(29, 29, 29), QColor(51, 51, 51)}) {
+        for (const QColor &canvas : {QColor(29, 29, 29), QColor(51, 51, 51)}) {
             const double a = weak.alphaF();
             const QColor drawn = QColor::fromRgbF(a * weak.redF() + (1 - a) * canvas.redF(),
                                                   a * weak.greenF() + (1 - a) * canvas.greenF(),
