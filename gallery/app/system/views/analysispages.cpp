@@ -108,6 +108,9 @@ CORVANA_GALLERY_PAGES("views")
             scenario.listeners->listenerObject(row)->set(QStringLiteral("is_computed"), true);
         Spectrum spectrum(scenario.manager.get(), scenario.simulation);
         styleAsSpectrum(spectrum);
+        // Shown, as on its tab: a hidden Spectrum computes nothing.
+        spectrum.resize(size);
+        spectrum.show();
         scenario.simulation->updateInputSignal();
         QComboBox *box = spectrum.controls()->bandTypeBox();
         box->setCurrentIndex(box->findData(3));
