@@ -10,9 +10,6 @@ class QWidget;
 
 namespace ReadableColour {
 
-// The ratio of relative luminances (sRGB), 1 to 21.
-double contrast(const QColor &a, const QColor &b);
-
 // Text reads at 4.5:1 as drawn; a glyph's antialiased stems come out a little paler than its colour, so the
 // colour itself is taken with some room above that.
 constexpr double TextRatio = 5.0;

@@ -2,6 +2,7 @@
 // the contrast needs, towards white on dark backgrounds and towards black on light ones.
 
 #include "app/common/readablecolour.h"
+#include "zangui/style/contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(ReadableColourTest, ReachesTheRatioWithItsHueKept)
         SCOPED_TRACE(c.what);
         const QColor readable = ReadableColour::on(c.colour, c.backgrounds, 4.5);
         for (const QColor &background : c.backgrounds)
-            EXPECT_GE(ReadableColour::contrast(readable, background), 4.5);
+            EXPECT_GE(ZanGui::contrastRatio(readable, background), 4.5);
         if (c.colour.hslSaturation() > 0) {
             EXPECT_NEAR(readable.hslHue(), c.colour.hslHue(), 2);
         }
@@ -41,7 +42,7 @@ TEST(ReadableColourTest, ReachesTheRatioWithItsHueKept)
                                             readable.lightness() + (c.lighter ? -2 : 2));
         double worst = 21;
         for (const QColor &background : c.backgrounds)
-            worst = std::min(worst, ReadableColour::contrast(less, background));
+            worst = std::min(worst, ZanGui::contrastRatio(less, background));
         EXPECT_LT(worst, 4.5);
     }
 }
@@ -52,8 +53,8 @@ TEST(ReadableColourTest, AColourThatReadsIsKept)
     EXPECT_EQ(ReadableColour::on(white, {dark}), white);
     EXPECT_EQ(ReadableColour::on(QColor(255, 105, 160), {dark}), QColor(255, 105, 160));
     EXPECT_EQ(ReadableColour::on(QColor(170, 0, 90), {}), QColor(170, 0, 90)) << "no background";
-    EXPECT_NEAR(ReadableColour::contrast(white, QColor(Qt::black)), 21.0, 1e-9);
-    EXPECT_NEAR(ReadableColour::contrast(dark, dark), 1.0, 1e-9);
+    EXPECT_NEAR(ZanGui::contrastRatio(white, QColor(Qt::black)), 21.0, 1e-9);
+    EXPECT_NEAR(ZanGui::contrastRatio(dark, dark), 1.0, 1e-9);
 }
 
 } // namespace
