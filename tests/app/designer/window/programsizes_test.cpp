@@ -16,6 +16,8 @@
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
+
+#include <algorithm>
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/widgets/accordeonwidget.h"
@@ -98,13 +100,26 @@ QString notWhole(const QWidget *widget, const QWidget *top)
     return {};
 }
 
+// The designer's shown columns, each whole inside its client width or not.
+QList<QWidget *> designerColumns(JovDeveloperWindow *window)
+{
+    PlotGroup *plots = window->plotGroup();
+    return {window->leftColumn(), window->tabWidget(), plots->control(), plots->picker(),
+            plots->findChild<ZanGui::AccordeonWidget *>()};
+}
+
+bool columnsWhole(JovDeveloperWindow *window)
+{
+    const QList<QWidget *> columns = designerColumns(window);
+    return std::all_of(columns.begin(), columns.end(), [window](QWidget *column) {
+        return !column->isVisibleTo(window) || notWhole(column, window).isEmpty();
+    });
+}
+
 // Every shown column of the designer whole inside its client width.
 void expectColumnsWhole(JovDeveloperWindow *window)
 {
-    PlotGroup *plots = window->plotGroup();
-    const QList<QWidget *> columns = {window->leftColumn(), window->tabWidget(), plots->control(), plots->picker(),
-                                      plots->findChild<ZanGui::AccordeonWidget *>()};
-    for (QWidget *column : columns) {
+    for (QWidget *column : designerColumns(window)) {
         if (!column->isVisibleTo(window))
             continue;
         const QString why = notWhole(column, window);
@@ -251,13 +266,16 @@ TEST_F(DesignerSizesTest, ColumnsStayWholeAsTheViewsComeAndGo)
 {
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
+    // The hidden pages fill after the shown one, each of them widening its column as it comes.
+    ASSERT_TRUE(waitFor([window] { return window->arePagesFilled(); }, 20000));
     window->resize(openingClientSize(window));
     QAction *project = menuAction(window, {QStringLiteral("&View"), QStringLiteral("Project View")});
     QAction *editor = menuAction(window, {QStringLiteral("&View"), QStringLiteral("Preset Editor View")});
     ASSERT_TRUE(project && editor);
     for (QAction *toggled : {editor, project, editor, project}) {
         toggled->trigger();
-        QTest::qWait(50);
+        // A column that gains or loses its scroll bar is laid out again a turn later: the columns settle first.
+        waitFor([window] { return columnsWhole(window); }, 2000);
         SCOPED_TRACE(testing::Message() << "project view " << project->isChecked() << ", editor view "
                                         << editor->isChecked());
         expectColumnsWhole(window);
