@@ -4,7 +4,6 @@
 #include "app/designer/document/configurationglassoverlay.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/widgets/plusminuswidget.h"
-#include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
 
 #include "qel/preset/devamplifier.h"
@@ -21,6 +20,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QTabWidget>
@@ -35,7 +35,7 @@ constexpr Zan::PresetTypeId Kt5PresetTypeId = 2000;
 
 AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager, bool withOutputTabs, bool withOverlay,
                                                          QWidget *parent)
-    : QWidget(parent), m_scrollArea(new VerticalScrollArea(this)), m_copyButton(new QPushButton(this)),
+    : QWidget(parent), m_scrollArea(new QScrollArea(this)), m_copyButton(new QPushButton(this)),
       m_copyMenu(new QMenu(this)), m_preset(manager->workingPreset()), m_manager(manager)
 {
     if (withOutputTabs) {
@@ -49,10 +49,14 @@ AbstractConfigurationWidget::AbstractConfigurationWidget(PresetManager *manager,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollArea);
     layout->addWidget(m_copyButton);
+    // The page's needs never widen its column (a page change, a filter row or another crossover type moved
+    // every column of the window): where a font makes the contents wider than the column, they scroll.
+    m_scrollArea->setWidgetResizable(true);
     m_scrollArea->installEventFilter(this);
     m_scrollArea->viewport()->installEventFilter(this);
     auto *inner = new QWidget(this);
     m_scrollArea->setWidget(inner);
+    inner->installEventFilter(this);
     m_contentLayout = new QVBoxLayout(inner);
 
     if (m_outputTabs) {
@@ -363,15 +367,19 @@ void AbstractConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
 
 bool AbstractConfigurationWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    // The viewport's own resize too: the scroll area's comes before the viewport has its new width.
-    if (watched == m_scrollArea || (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)) {
+    // The viewport's own resize too: the scroll area's comes before the viewport has its new width; the
+    // contents' layout request: what they need may have changed.
+    QWidget *inner = m_scrollArea->widget();
+    if (watched == m_scrollArea || (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        || (watched == inner && inner && event->type() == QEvent::LayoutRequest)) {
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::PolishRequest:
         case QEvent::LayoutRequest:
-            if (QWidget *inner = m_scrollArea->widget())
-                inner->setFixedWidth(m_scrollArea->viewport()->width());
+            // As wide as the viewport, or as the contents need where that is more.
+            if (inner)
+                inner->setFixedWidth(qMax(m_scrollArea->viewport()->width(), inner->minimumSizeHint().width()));
             break;
         default:
             break;

@@ -1,5 +1,7 @@
 #include "app/designer/widgets/readableplot.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QEvent>
 
 #include <qwt_plot.h>
@@ -13,6 +15,8 @@ namespace {
 
 // A label's height between two neighbouring labels, at least.
 constexpr double LabelPitch = 1.5;
+// The narrowest drawing area, in design pixels: the columns beside the plots give way before it does.
+constexpr int MinimumCanvasWidth = 160;
 
 class CanvasHeightKeeper : public QObject
 {
@@ -47,6 +51,9 @@ private:
         const int height = ReadablePlot::minimumCanvasHeight(m_plot);
         if (m_plot->canvas()->minimumHeight() != height)
             m_plot->canvas()->setMinimumHeight(height);
+        const int width = ZanGui::Scaler(m_plot).px(MinimumCanvasWidth);
+        if (m_plot->canvas()->minimumWidth() != width)
+            m_plot->canvas()->setMinimumWidth(width);
     }
 
     QwtPlot *m_plot;

@@ -10,7 +10,8 @@ namespace ReadablePlot {
 // The least height of the plot's canvas for its vertical axes as they are now, in pixels.
 int minimumCanvasHeight(const QwtPlot *plot);
 
-// Keeps the canvas at least that tall as the plot's font, style and scales change.
+// Keeps the canvas at least that tall as the plot's font, style and scales change, and never narrower
+// than its design width at the program's scale.
 void keepCanvasReadable(QwtPlot *plot);
 
 } // namespace ReadablePlot

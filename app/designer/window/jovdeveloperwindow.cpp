@@ -57,15 +57,13 @@ namespace {
 bool isFlashless(Zan::DeviceTypeId type) { return type == Qel::Dti::Kt5 || type == Qel::Dti::KrelAmp; }
 
 constexpr int MaxWidgetSize = 16777215;
-// The narrowest the page column becomes, in design pixels.
-constexpr int MinimumEditorWidth = 365;
+// The page column's width in design pixels: what the widest page needs at the desktop's font, the custom
+// crossover with a filter row, its remove button whole.
+constexpr int EditorWidth = 425;
 
-// The width the page column takes where the window has room, in design pixels.
-constexpr int PreferredEditorWidth = 410;
-
-// The page column: as wide as its widest page needs (a filter table with a row), never below its design
-// width, and its design width where the window has room; the plots take the rest. Its need is asked at
-// each layout, so it is never stale, and no fixed maximum cuts a page that needs more.
+// The page column: its design width whatever its pages hold, so that a page change, another crossover type
+// or a filter row moves no column of the window (a page whose contents need more scrolls sideways); the
+// plots take the rest.
 class PageColumn : public QTabWidget
 {
 public:
@@ -76,13 +74,13 @@ public:
     QSize minimumSizeHint() const override
     {
         QSize hint = QTabWidget::minimumSizeHint();
-        hint.setWidth(qMax(hint.width(), ZanGui::Scaler(this).px(MinimumEditorWidth)));
+        hint.setWidth(qMax(hint.width(), ZanGui::Scaler(this).px(EditorWidth)));
         return hint;
     }
     QSize sizeHint() const override
     {
         QSize hint = QTabWidget::sizeHint();
-        hint.setWidth(qMax(minimumSizeHint().width(), ZanGui::Scaler(this).px(PreferredEditorWidth)));
+        hint.setWidth(minimumSizeHint().width());
         return hint;
     }
 };

@@ -88,12 +88,13 @@ protected:
 };
 
 
-// Where the columns stand in the window: the project column, the pages, the curves list.
+// Where the columns stand in the window: the project column, the pages, the curves list, the plots.
 QList<QRect> columnRects(JovDeveloperWindow *window)
 {
     QList<QRect> rects;
     for (QWidget *column : {window->leftColumn(), static_cast<QWidget *>(window->tabWidget()),
-                            static_cast<QWidget *>(window->plotGroup()->control())})
+                            static_cast<QWidget *>(window->plotGroup()->control()),
+                            static_cast<QWidget *>(window->plotGroup()->findChild<ZanGui::AccordeonWidget *>())})
         rects.append(QRect(column->mapTo(window, QPoint(0, 0)), column->size()));
     return rects;
 }
@@ -278,46 +279,60 @@ TEST_F(DesignerRoomProgramTest, TheCurveListShowsWholeRows)
     EXPECT_GE(whole, qMin(5, int(rows.size()))) << "of " << rows.size() << " rows, viewport " << list->viewport()->height();
 }
 
-// The columns stay where they are when the page changes and when the custom crossover gets more filter
-// rows, and each row is whole in its table and the table in its page: at 192 DPI the row's remove button
-// was a third cut off at the page's edge.
+// The columns stay where they are from the page the designer opens on to the crossover page, when Custom is
+// chosen and when its filter rows come, and each row is whole in its table and the table in its page: at
+// 192 DPI the row's remove button was a third cut off at the page's edge; then choosing Custom and the
+// first row still widened the page by what their cells need (at 96 DPI the curves column moved by 11 px),
+// and a page filled while hidden moved the project column once it was shown.
 TEST_F(DesignerRoomProgramTest, TheColumnsStayWhereTheyAre)
 {
     JovDeveloperWindow *window = openOnTheScreen();
     ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([window] { return window->arePagesFilled(); }, 20000));
     QTabWidget *tabs = window->tabWidget();
     tabs->setCurrentIndex(0);
     settle();
     const QList<QRect> first = columnRects(window);
+    std::cout << "[ figures ] columns on " << tabs->tabText(0).toStdString() << ":" << describe(first) << " at "
+              << ZanGui::Scaler::factor << "\n";
+    const auto expectInPlace = [&](const char *step) {
+        const QList<QRect> now = columnRects(window);
+        EXPECT_TRUE(now == first) << step << ": before:" << describe(first) << " now:" << describe(now);
+        // At the program's own font the shown page fits its column: nothing of it behind a sideways scroll.
+        const auto *scroll = tabs->currentWidget()->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width())
+            << step << ": the page needs " << scroll->widget()->width() << " px in a column of "
+            << scroll->viewport()->width();
+    };
     for (int page = 1; page < tabs->count(); ++page) {
         SCOPED_TRACE(tabs->tabText(page).toStdString());
         tabs->setCurrentIndex(page);
         settle();
-        EXPECT_EQ(columnRects(window), first) << "before:" << describe(first) << " now:" << describe(columnRects(window));
+        expectInPlace("page shown");
     }
 
     tabs->setCurrentIndex(2);
     settle();
+    expectInPlace("Crossover");
     auto *crossover = window->findChild<CrossoverConfigurationWidget *>();
     ASSERT_TRUE(crossover);
     crossover->typeBox()->setCurrentIndex(4);
     settle();
+    expectInPlace("Custom chosen");
     QGroupBox *iir = crossover->iirGroup(0);
     ASSERT_TRUE(iir);
+    ASSERT_TRUE(iir->isVisibleTo(window));
     auto *editor = iir->findChild<EqEditor *>();
     ASSERT_TRUE(editor);
     QTableView *table = editor->tableView();
-    // The first row brings what its cells need; the rows after it move nothing.
-    QList<QRect> withARow;
     for (int added = 1; added <= 3; ++added) {
         SCOPED_TRACE(added);
         const int before = table->model()->rowCount();
         editor->addElement();
         settle();
         ASSERT_EQ(table->model()->rowCount(), before + 1);
-        if (withARow.isEmpty())
-            withARow = columnRects(window);
-        EXPECT_EQ(columnRects(window), withARow) << "filter added:" << describe(columnRects(window));
+        expectInPlace("filter added");
         const int row = table->model()->rowCount() - 1;
         table->scrollTo(table->model()->index(row, 0));
         settle();
@@ -329,16 +344,13 @@ TEST_F(DesignerRoomProgramTest, TheColumnsStayWhereTheyAre)
                 << "column " << column << " at " << cell.x() << "+" << cell.width() << " of "
                 << table->viewport()->width();
         }
-        // Where the window has the room its columns need (the curves column's forms make it up to the
-        // program's 192-DPI scale on a desktop, 2.18; not at the fixture's 2.42, where a 1920-pixel screen
-        // lacks 93 px), the page shows the table whole.
-        if (window->centralWidget()->minimumSizeHint().width() <= window->centralWidget()->width()) {
-            QWidget *page = tabs->currentWidget();
-            auto *pageScroll = page->findChild<QScrollArea *>();
-            ASSERT_TRUE(pageScroll);
-            const QRect inViewport(table->mapTo(pageScroll->viewport(), QPoint(0, 0)), table->size());
-            EXPECT_LE(inViewport.right(), pageScroll->viewport()->rect().right()) << "the table stands out of its page";
-        }
+        // The page shows the table whole, its last column (the remove button) too.
+        QWidget *page = tabs->currentWidget();
+        auto *pageScroll = page->findChild<QScrollArea *>();
+        ASSERT_TRUE(pageScroll);
+        const QRect inViewport(table->mapTo(pageScroll->viewport(), QPoint(0, 0)), table->size());
+        EXPECT_GE(inViewport.left(), 0) << "the table starts left of its page";
+        EXPECT_LE(inViewport.right(), pageScroll->viewport()->rect().right()) << "the table stands out of its page";
     }
 }
 
