@@ -59,7 +59,7 @@ bool isFlashless(Zan::DeviceTypeId type) { return type == Qel::Dti::Kt5 || type 
 constexpr int MaxWidgetSize = 16777215;
 // The page column's width in design pixels: what the widest page needs at the desktop's font, the custom
 // crossover with a filter row, its remove button whole.
-constexpr int EditorWidth = 425;
+constexpr int EditorWidth = 430;
 
 // The page column: its design width whatever its pages hold, so that a page change, another crossover type
 // or a filter row moves no column of the window (a page whose contents need more scrolls sideways); the
