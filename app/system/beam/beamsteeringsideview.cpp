@@ -22,13 +22,11 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
-#include <QWheelEvent>
+#include <QVector2D>
 
 #include <qwt_color_map.h>
 #include <qwt_curve_fitter.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_plot_grid.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_scale_widget.h>
 
@@ -136,17 +134,14 @@ void BeamsteeringSideView::AudienceMap::updateItem(Qel::ListenerAreaObject *area
 }
 
 BeamsteeringSideView::BeamsteeringSideView(QWidget *parent)
-    : QwtPlot(parent), m_plotControl(new BeamsteeringSideViewPlotControl(canvas())),
+    : PlanPlot(parent), m_plotControl(new BeamsteeringSideViewPlotControl(canvas())),
       m_splAdjuster(new ZanGui::AxisAdjuster(QwtPlot::yRight, -300.0, 100.0, 5.0, this)),
-      m_grid(std::make_unique<QwtPlotGrid>()), m_audienceMap(std::make_shared<AudienceMap>(this)),
+      m_audienceMap(std::make_shared<AudienceMap>(this)),
       m_mappingData(new MappingData), m_spectrogram(std::make_unique<QwtPlotSpectrogram>())
 {
-    setAutoDelete(false);
-    m_grid->attach(this);
+    setFollowsCanvas();
     setAxisTitle(xBottom, tr("d [m]"));
     setAxisTitle(yLeft, tr("z [m]"));
-    axisWidget(xBottom)->setMargin(1);
-    axisWidget(yLeft)->setMargin(1);
     m_spectrogram->setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
     m_spectrogram->setData(m_mappingData);
     m_mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
@@ -338,34 +333,16 @@ void BeamsteeringSideView::updateSpeakerPlotItem()
     m_speakerItem->updateItems();
 }
 
-void BeamsteeringSideView::adaptScalesToSize()
-{
-    const QwtInterval x = xRange(m_scale, size());
-    const QwtInterval y = yRange(m_scale, size());
-    setAxisScale(xBottom, x.minValue(), x.maxValue());
-    setAxisScale(yLeft, y.minValue(), y.maxValue());
-}
-
 void BeamsteeringSideView::fitDefaultView()
 {
-    if (width() <= 0 || height() <= 0)
+    const QSize size = canvasSizePx();
+    // Before the first layout there is nothing to fit to; the first resize fits.
+    if (size.width() <= 0 || size.height() <= 0)
         return;
     // The plane from half a metre behind its start, whole metres long and high, with z = 0 at the bottom.
     const QRectF plane(-0.5, 0.0, std::ceil(m_dExtent - 1.0) + 1.0, std::ceil(m_zExtent));
-    m_scale = fitFromCorner(plane, size());
+    setFittedScale(fitFromCorner(plane, size));
     adaptScalesToSize();
-}
-
-void BeamsteeringSideView::zoomByFactor(double factor)
-{
-    m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
-    adaptScalesToSize();
-    replot();
-}
-
-QPointF BeamsteeringSideView::invTransformPoint(const QPoint &pos) const
-{
-    return QPointF(invTransform(xBottom, pos.x()), invTransform(yLeft, pos.y()));
 }
 
 QPointF BeamsteeringSideView::transformFrom3D(const QVector3D &v) const
@@ -400,16 +377,6 @@ int BeamsteeringSideView::nAreaCuts() const
     return int(m_audienceMap->items().size());
 }
 
-QColor BeamsteeringSideView::gridColor() const
-{
-    return m_grid->majorPen().color();
-}
-
-void BeamsteeringSideView::setGridColor(const QColor &colour)
-{
-    m_grid->setPen(colour, 0.0, Qt::SolidLine);
-}
-
 void BeamsteeringSideView::setVirtAreaColor(const QColor &colour)
 {
     m_virtAreaColor = colour;
@@ -418,39 +385,9 @@ void BeamsteeringSideView::setVirtAreaColor(const QColor &colour)
 
 void BeamsteeringSideView::resizeEvent(QResizeEvent *event)
 {
-    fitDefaultView();
     QwtPlot::resizeEvent(event);
+    // Lay the canvas out now: the fit spreads the plane over its new size.
+    updateLayout();
+    fitDefaultView();
     replot();
-}
-
-void BeamsteeringSideView::mousePressEvent(QMouseEvent *event)
-{
-    m_panning = true;
-    m_lastMousePos = event->pos();
-}
-
-void BeamsteeringSideView::mouseReleaseEvent(QMouseEvent *)
-{
-    m_panning = false;
-}
-
-void BeamsteeringSideView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_panning)
-        return;
-    const QPoint pos = event->pos();
-    m_scale.centre -= invTransformPoint(pos) - invTransformPoint(m_lastMousePos);
-    m_lastMousePos = pos;
-    adaptScalesToSize();
-    replot();
-}
-
-void BeamsteeringSideView::wheelEvent(QWheelEvent *event)
-{
-    const double factor = wheelFactor(event->angleDelta().y());
-    const QPointF p = invTransformPoint(canvas()->mapFrom(this, event->position().toPoint()));
-    // The point under the pointer stays put (the centre moves by the full factor even at a limit).
-    m_scale.centre = QPointF(wheelCentre(p.x(), axisInterval(xBottom), factor),
-                             wheelCentre(p.y(), axisInterval(yLeft), factor));
-    zoomByFactor(factor);
 }

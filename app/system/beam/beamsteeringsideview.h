@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/system/views/planscale.h"
+#include "app/system/views/planplot.h"
 #include "qel/speakers/projection.h"
 #include "zan/common/linesegment.h"
 
@@ -12,7 +12,6 @@
 #include <QVector3D>
 
 #include <qwt_interval.h>
-#include <qwt_plot.h>
 
 #include <memory>
 #include <vector>
@@ -21,7 +20,6 @@ class BeamsteeringAreaModel;
 class BeamsteeringSideViewPlotControl;
 class MappingData;
 class QwtPlotCurve;
-class QwtPlotGrid;
 class QwtPlotSpectrogram;
 class SpeakerSidePlotItem;
 
@@ -39,10 +37,9 @@ class LoudspeakerSystemObject;
 // relative to the unsteered array 1 m in front of its centre, the cuts of the listener areas styled by
 // their roles, the virtual areas, and a side drawing of the system. Pans with the mouse, zooms with the
 // wheel; a resize returns to the default view.
-class BeamsteeringSideView : public QwtPlot
+class BeamsteeringSideView : public PlanPlot
 {
     Q_OBJECT
-    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
     Q_PROPERTY(QColor listenerObjectActiveBorderColor READ listenerObjectActiveBorderColor WRITE
                    setListenerObjectActiveBorderColor)
     Q_PROPERTY(QColor listenerObjectBorderColor READ listenerObjectBorderColor WRITE setListenerObjectBorderColor)
@@ -67,10 +64,7 @@ public:
     void updateVirtAreaPen();
     void updateSpeakerPlotItem();
     void fitDefaultView();
-    void adaptScalesToSize();
-    void zoomByFactor(double factor);
 
-    QPointF invTransformPoint(const QPoint &pos) const;
     QPointF transformFrom3D(const QVector3D &v) const;
     QVector3D transformTo3D(const QPointF &p) const;
     Qel::Projection projection() const;
@@ -83,15 +77,11 @@ public:
     double zExtent() const { return m_zExtent; }
     int nColumns() const { return m_nColumns; }
     QwtInterval splLimits() const { return m_splLimits; }
-    double zoom() const { return m_scale.pixelsPerMetre; }
-    QPointF viewCentre() const { return m_scale.centre; }
     // The two lines of an area's cut (outer, inner), null for an area without one.
     std::pair<const QwtPlotCurve *, const QwtPlotCurve *> areaCut(const Qel::ListenerAreaObject *area) const;
     int nAreaCuts() const;
     const std::vector<std::unique_ptr<QwtPlotCurve>> &virtAreaCurves() const { return m_virtAreaCurves; }
 
-    QColor gridColor() const;
-    void setGridColor(const QColor &colour);
     QColor listenerObjectActiveBorderColor() const { return m_activeBorderColor; }
     void setListenerObjectActiveBorderColor(QColor colour) { m_activeBorderColor = colour; }
     QColor listenerObjectBorderColor() const { return m_borderColor; }
@@ -105,10 +95,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     friend class AudienceMap;
@@ -117,7 +103,6 @@ private:
 
     BeamsteeringSideViewPlotControl *m_plotControl;
     ZanGui::AxisAdjuster *m_splAdjuster;
-    std::unique_ptr<QwtPlotGrid> m_grid;
     BeamsteeringAreaModel *m_areaModel = nullptr;
     QPointer<const Qel::LoudspeakerSystemObject> m_loudspeaker;
     std::shared_ptr<Qel::BeamsteeringArray> m_array;
@@ -130,9 +115,6 @@ private:
     QLineF m_planeLine{QPointF(0, 0), QPointF(1, 0)};
     double m_dExtent = 30.0;
     double m_zExtent = 10.0;
-    PlanScale m_scale;
-    bool m_panning = false;
-    QPoint m_lastMousePos{0, 0};
     QwtInterval m_splLimits{-30.0, 0.0};
     QColor m_activeBorderColor = Qt::white;
     QColor m_borderColor = Qt::lightGray;

@@ -19,7 +19,7 @@ QPoint viewPos(const QMouseEvent *event)
 } // namespace
 
 SideViewModeDefault::SideViewModeDefault(SideViewWidget *view)
-    : AbstractSideViewMode(view, view->canvasCursor())
+    : AbstractSideViewMode(view, view->defaultCursor())
 {
 }
 
@@ -27,28 +27,27 @@ SideViewModeDefault::~SideViewModeDefault() = default;
 
 void SideViewModeDefault::onMousePress(QMouseEvent *event)
 {
-    panning = true;
-    lastPos = viewPos(event);
+    view->startPan(viewPos(event));
 }
 
 void SideViewModeDefault::onMouseMove(QMouseEvent *event)
 {
-    if (panning) {
-        // Only the difference matters, so both points stay in the view's own pixels.
-        const QPointF a = view->invTransformPoint(viewPos(event));
-        const QPointF b = view->invTransformPoint(lastPos);
-        lastPos = viewPos(event);
-        view->setViewCentre(view->viewCentre() - (a - b));
-        view->adaptScalesToSize();
+    if (view->isPanning()) {
+        view->panTo(viewPos(event));
         return;
     }
-    view->setCurrentHighlightItem(view->findItemAtPosition(view->plotPointOf(viewPos(event))));
-    setCanvasCursor(view->currentlyHighlightedObject() ? QCursor(Qt::ArrowCursor) : view->canvasCursor());
+    view->updateHighlightAt(viewPos(event));
+    setCanvasCursor(view->currentlyHighlightedObject() ? QCursor(Qt::ArrowCursor) : view->defaultCursor());
 }
 
 void SideViewModeDefault::onMouseRelease(QMouseEvent *)
 {
-    panning = false;
+    view->endPan();
+}
+
+bool SideViewModeDefault::isInAction() const
+{
+    return view->isPanning();
 }
 
 SideViewModeMove::SideViewModeMove(SideViewWidget *view)
@@ -63,7 +62,7 @@ void SideViewModeMove::onMousePress(QMouseEvent *event)
     QObject *object = view->currentlyHighlightedObject();
     if (!object)
         return;
-    const QVector3D grab = view->transformTo3D(view->plotPointOf(viewPos(event)));
+    const QVector3D grab = view->transformTo3D(view->plotPoint(viewPos(event)));
     setCanvasCursor(QCursor(Qt::ClosedHandCursor));
     if (auto *listener = qobject_cast<Qel::ListenerObject *>(object))
         mover = std::make_unique<ListenerObjectSideMover>(view, listener, grab);
@@ -75,7 +74,7 @@ void SideViewModeMove::onMousePress(QMouseEvent *event)
 
 void SideViewModeMove::onMouseMove(QMouseEvent *event)
 {
-    const QPointF p = view->plotPointOf(viewPos(event));
+    const QPointF p = view->plotPoint(viewPos(event));
     // A mover whose object went is dropped without finish or cancel.
     if (mover && !mover->isAlive())
         mover.reset();

@@ -2,8 +2,6 @@
 
 #include "app/system/views/abstractsideviewmode.h"
 
-#include <QPoint>
-
 #include <memory>
 
 class AbstractMover;
@@ -20,11 +18,7 @@ public:
     void onMousePress(QMouseEvent *event) override;
     void onMouseRelease(QMouseEvent *event) override;
     void onEscape() override {}
-    bool isInAction() const override { return panning; }
-
-private:
-    bool panning = false;
-    QPoint lastPos;
+    bool isInAction() const override;
 };
 
 // Drags the highlighted listener object or system within the plane; Escape restores it. Destroying the

@@ -6,7 +6,6 @@
 #include "app/system/views/mapimage.h"
 #include "app/system/views/maprequests.h"
 #include "app/system/views/mappingdata.h"
-#include "app/system/views/planscale.h"
 #include "app/system/views/sideviewgrid.h"
 #include "app/system/views/sideviewmodes.h"
 #include "app/system/views/sideviewplotcontrol.h"
@@ -25,21 +24,16 @@
 #include "qel/scenario/systemplacement.h"
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenariodbmanager.h"
-#include "zangui/plot/plotcanvas.h"
-#include "zangui/plot/plotlayout.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QWheelEvent>
+#include <QVector2D>
 
 #include <qwt_color_map.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_plot_grid.h>
 #include <qwt_plot_spectrogram.h>
-#include <qwt_scale_widget.h>
 
 #include <cmath>
 
@@ -98,14 +92,11 @@ struct SideViewWidget::Maps
 };
 
 SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
-    : QwtPlot(parent)
-    , m_canvasCursor(ZanGui::PlotCanvas::install(this)->cursor())
+    : PlanPlot(parent)
     , m_plotControl(new SideViewPlotControl(manager, canvas()))
-    , grid(new QwtPlotGrid)
     , devicesModel(manager->part<Qel::DevicesModel>())
     , listenerObjectsModel(manager->part<Qel::ListenerObjectsModel>())
     , simulation(simulation)
-    , mode(std::make_unique<SideViewModeDefault>(this))
     , requests(new MapRequests(this))
     , image(new MapImage([this] { replot(); }, this))
     , m_mappingData(new MappingData)
@@ -113,18 +104,12 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     , maps(std::make_unique<Maps>())
     , updateTimer(new QTimer(this))
 {
+    initMode();
     maps->listeners = std::make_shared<ListenerMap>(this);
     maps->audience = std::make_shared<AudienceMap>(this);
     maps->speakers = std::make_shared<SpeakerMap>(this);
-    // The view owns its items.
-    setAutoDelete(false);
-    grid->attach(this);
-    // Equal pixels per metre need the scales to span the whole canvas.
-    ZanGui::setAlignCanvasToScales(this, true);
     setAxisTitle(QwtPlot::xBottom, tr("d [m]"));
     setAxisTitle(QwtPlot::yLeft, tr("z [m]"));
-    axisWidget(QwtPlot::xBottom)->setMargin(1);
-    axisWidget(QwtPlot::yLeft)->setMargin(1);
     spectrogram->setColorMap(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
     m_mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
     m_mappingData->setInterval(Qt::ZAxis, QwtInterval(70.0, 110.0));
@@ -137,10 +122,7 @@ SideViewWidget::SideViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation 
     updateTimer->setInterval(UpdateDelayMs);
     setMouseTracking(true);
     canvas()->setMouseTracking(true);
-    using Qel::Kep::UiMode;
-    new ViewModeKeys(this, {{Qt::Key_Control, UiMode::Move}},
-                     {[this] { return mode->mode(); }, [this] { return mode->isInAction(); },
-                      [this](UiMode next) { setMode(next); }, [this] { mode->onEscape(); }});
+    installModeKeys({{Qt::Key_Control, Qel::Kep::UiMode::Move}});
 
     auto *devices = new Qel::Synchronizer(devicesModel, this);
     devices->adoptMap(maps->speakers);
@@ -186,13 +168,10 @@ SideViewWidget::~SideViewWidget()
 {
     updateTimer->stop();
     delete requests;
-    // The keys drive the mode: they go before it.
-    delete findChild<ViewModeKeys *>(QString(), Qt::FindDirectChildrenOnly);
+    releaseMode();
     qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
     maps.reset();
     delete spectrogram;
-    mode.reset();
-    delete grid;
 }
 
 void SideViewWidget::setSplLimits(const QwtInterval &limits)
@@ -225,16 +204,6 @@ Qel::Projection SideViewWidget::projection() const
 {
     const QPointF direction = m_planeLine.p2() - m_planeLine.p1();
     return Qel::Projection(QVector3D(float(direction.x()), float(direction.y()), 0.0f), QVector3D(0, 0, 1));
-}
-
-QPointF SideViewWidget::invTransformPoint(const QPoint &pos) const
-{
-    return QPointF(invTransform(QwtPlot::xBottom, pos.x()), invTransform(QwtPlot::yLeft, pos.y()));
-}
-
-QPointF SideViewWidget::plotPointOf(const QPoint &viewPos) const
-{
-    return invTransformPoint(canvas()->mapFromParent(viewPos));
 }
 
 QLineF SideViewWidget::calculateUnitVector() const
@@ -276,7 +245,7 @@ std::pair<double, double> SideViewWidget::calculateExtent() const
 void SideViewWidget::checkForPerspectiveChange()
 {
     // The plane does not follow an object while it is dragged.
-    if (mode->isInAction())
+    if (currentMode().isInAction())
         return;
     const QLineF line = calculateUnitVector();
     const bool lineSame = line == m_planeLine;
@@ -358,21 +327,16 @@ void SideViewWidget::renderPicture()
                   canvas()->size(), canvas()->devicePixelRatioF());
 }
 
-std::vector<std::shared_ptr<ScenarioPlotItem>> SideViewWidget::scenarioItems() const
+QVector<std::shared_ptr<ScenarioPlotItem>> SideViewWidget::scenarioItems() const
 {
-    std::vector<std::shared_ptr<ScenarioPlotItem>> items;
+    QVector<std::shared_ptr<ScenarioPlotItem>> items;
     for (const auto &entry : maps->listeners->items())
-        items.push_back(entry.second);
+        items.append(entry.second);
     for (const auto &entry : maps->audience->items())
-        items.push_back(entry.second);
+        items.append(entry.second);
     for (const auto &entry : maps->speakers->items())
-        items.push_back(entry.second);
+        items.append(entry.second);
     return items;
-}
-
-std::shared_ptr<ScenarioPlotItem> SideViewWidget::findItemAtPosition(const QPointF &pos) const
-{
-    return topmostItemAt(scenarioItems(), pos);
 }
 
 ScenarioPlotItem *SideViewWidget::itemForObject(const Qel::AbstractPersistentObject *object) const
@@ -384,16 +348,6 @@ ScenarioPlotItem *SideViewWidget::itemForObject(const Qel::AbstractPersistentObj
     if (qobject_cast<const Qel::LoudspeakerSystemObject *>(object))
         return lookUp(*maps->speakers, object);
     return nullptr;
-}
-
-void SideViewWidget::setCurrentHighlightItem(const std::shared_ptr<ScenarioPlotItem> &item)
-{
-    m_hover.set(item);
-}
-
-QObject *SideViewWidget::currentlyHighlightedObject() const
-{
-    return m_hover.object();
 }
 
 Qel::LoudspeakerSystemObject *SideViewWidget::currentViewLoudspeaker() const
@@ -415,18 +369,9 @@ void SideViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
     updateAllItems();
 }
 
-void SideViewWidget::adaptScalesToSize()
-{
-    const QSize size = canvas()->contentsRect().size();
-    const QwtInterval x = xRange(m_scale, size);
-    const QwtInterval y = yRange(m_scale, size);
-    setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
-    setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
-}
-
 void SideViewWidget::fitDefaultView()
 {
-    const QSize size = canvas()->contentsRect().size();
+    const QSize size = canvasSizePx();
     // Before the first layout there is nothing to fit to; the first resize fits.
     if (size.width() <= 0 || size.height() <= 0)
         return;
@@ -434,42 +379,8 @@ void SideViewWidget::fitDefaultView()
     // canvas's bottom edge; it lies below the tool strip, whose rows stay free (a flown array under it
     // otherwise).
     const QRectF plane(-0.5, 0.0, std::ceil(m_dExtent - 1.0) + 1.0, std::ceil(m_zExtent));
-    m_scale = fitFromCorner(plane, size, m_plotControl->coveredTopRowsPx());
+    setFittedScale(fitFromCorner(plane, size, m_plotControl->coveredTopRowsPx()));
     adaptScalesToSize();
-    replot();
-}
-
-void SideViewWidget::zoomByFactor(double factor)
-{
-    m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
-    adaptScalesToSize();
-    replot();
-}
-
-bool SideViewWidget::isInCanvas(const QPoint &viewPos) const
-{
-    return canvas()->geometry().contains(viewPos);
-}
-
-void SideViewWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!isInCanvas(event->pos()))
-        return;
-    mode->onMouseMove(event);
-    replot();
-}
-
-void SideViewWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (!isInCanvas(event->pos()))
-        return;
-    mode->onMousePress(event);
-    replot();
-}
-
-void SideViewWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    mode->onMouseRelease(event);
     replot();
 }
 
@@ -482,38 +393,14 @@ void SideViewWidget::mouseDoubleClickEvent(QMouseEvent *)
         emit deviceDoubleClicked(device);
 }
 
-void SideViewWidget::wheelEvent(QWheelEvent *event)
-{
-    const double factor = wheelFactor(event->angleDelta().y());
-    const QPointF p = plotPointOf(event->position().toPoint());
-    // The point under the pointer stays put (the centre moves by the full factor even at a limit).
-    m_scale.centre = QPointF(wheelCentre(p.x(), axisInterval(QwtPlot::xBottom), factor),
-                             wheelCentre(p.y(), axisInterval(QwtPlot::yLeft), factor));
-    zoomByFactor(factor);
-}
-
 void SideViewWidget::contextMenuEvent(QContextMenuEvent *event)
 {
-    const std::shared_ptr<ScenarioPlotItem> item = m_hover.item();
+    const std::shared_ptr<ScenarioPlotItem> item = currentHighlightItem();
     if (!item)
         return;
     QMenu menu(this);
     menu.addActions(item->actions());
     menu.exec(event->globalPos());
-}
-
-void SideViewWidget::leaveEvent(QEvent *event)
-{
-    QwtPlot::leaveEvent(event);
-    // A label names what is under the mouse: none once it has gone.
-    if (m_hover.item()) {
-        setCurrentHighlightItem(nullptr);
-        replot();
-    }
-    if (mode->mode() == Qel::Kep::UiMode::Default)
-        return;
-    mode = std::make_unique<SideViewModeDefault>(this);
-    m_plotControl->setMode(Qel::Kep::UiMode::Default);
 }
 
 void SideViewWidget::resizeEvent(QResizeEvent *event)
@@ -524,37 +411,19 @@ void SideViewWidget::resizeEvent(QResizeEvent *event)
     fitDefaultView();
 }
 
-void SideViewWidget::setMode(Qel::Kep::UiMode newMode)
+// Default and Move only.
+std::unique_ptr<PlanPlotMode> SideViewWidget::makeMode(Qel::Kep::UiMode mode)
 {
-    if (mode->mode() == newMode)
-        return;
-    if (newMode != Qel::Kep::UiMode::Move && newMode != Qel::Kep::UiMode::Default) {
-        m_plotControl->setMode(newMode);
-        return;
-    }
-    replaceMode(newMode);
-    m_plotControl->setMode(newMode);
+    if (mode == Qel::Kep::UiMode::Move)
+        return std::make_unique<SideViewModeMove>(this);
+    if (mode == Qel::Kep::UiMode::Default)
+        return std::make_unique<SideViewModeDefault>(this);
+    return nullptr;
 }
 
-// The new mode exists before the old one goes.
-void SideViewWidget::replaceMode(Qel::Kep::UiMode newMode)
+void SideViewWidget::showMode(Qel::Kep::UiMode mode)
 {
-    std::unique_ptr<AbstractSideViewMode> next;
-    if (newMode == Qel::Kep::UiMode::Move)
-        next = std::make_unique<SideViewModeMove>(this);
-    else
-        next = std::make_unique<SideViewModeDefault>(this);
-    mode = std::move(next);
-}
-
-QColor SideViewWidget::gridColor() const
-{
-    return grid->majorPen().color();
-}
-
-void SideViewWidget::setGridColor(const QColor &colour)
-{
-    grid->setPen(QPen(QBrush(colour), 0, Qt::SolidLine));
+    m_plotControl->setMode(mode);
 }
 
 void SideViewWidget::setListenerObjectBorderColor(const QColor &colour)

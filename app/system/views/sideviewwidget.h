@@ -1,31 +1,24 @@
 #pragma once
 
-#include "app/system/views/hoverhighlight.h"
-#include "app/system/views/planscale.h"
+#include "app/system/views/planplot.h"
 
 #include "qel/speakers/projection.h"
-#include "qel/store/uimode.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QCursor>
 #include <QFutureWatcher>
 #include <QLineF>
 #include <QPointer>
 #include <QVector3D>
 
 #include <qwt_interval.h>
-#include <qwt_plot.h>
 
 #include <memory>
-#include <vector>
 
 class MapImage;
 class MapRequests;
-class AbstractSideViewMode;
 class MappingData;
 class QTimer;
-class QwtPlotGrid;
 class QwtPlotSpectrogram;
 class ScenarioPlotItem;
 class SideViewPlotControl;
@@ -45,10 +38,9 @@ class Simulation;
 // else the x axis): the SPL map of the plane, the cuts of the areas, the positions and the systems, with
 // panning, zooming, highlighting and, in the move mode, moving objects within the plane. Horizontal axis:
 // distance along the plane line; vertical: height; metres on both, at equal pixels per metre.
-class SideViewWidget : public QwtPlot
+class SideViewWidget : public PlanPlot
 {
     Q_OBJECT
-    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
     Q_PROPERTY(QColor fontColor MEMBER m_fontColor)
     Q_PROPERTY(QBrush fontBackground MEMBER m_fontBackground)
     Q_PROPERTY(QColor listenerObjectActiveBorderColor MEMBER m_activeBorder WRITE setListenerObjectBorderActiveColor)
@@ -83,39 +75,23 @@ public:
     const MapImage &mapImage() const { return *image; }
     const QFutureWatcher<double> &futureWatcher() const;
 
-    // pos in canvas pixels; the plot point.
-    QPointF invTransformPoint(const QPoint &pos) const;
-    // The canvas point of a view pixel, as a plot point.
-    QPointF plotPointOf(const QPoint &viewPos) const;
+    // The plan plot's plotPoint, centre and defaultCursor in the spellings this view had.
+    QPointF plotPointOf(const QPoint &viewPos) const { return plotPoint(viewPos); }
+    QPointF viewCentre() const { return centre(); }
+    const QCursor &canvasCursor() const { return defaultCursor(); }
 
     // Listener positions, then areas, then systems.
-    std::vector<std::shared_ptr<ScenarioPlotItem>> scenarioItems() const;
-    // The item with the greatest z that contains pos (plot metres); the first of equal z.
-    std::shared_ptr<ScenarioPlotItem> findItemAtPosition(const QPointF &pos) const;
+    QVector<std::shared_ptr<ScenarioPlotItem>> scenarioItems() const override;
     ScenarioPlotItem *itemForObject(const Qel::AbstractPersistentObject *object) const;
-    void setCurrentHighlightItem(const std::shared_ptr<ScenarioPlotItem> &item);
-    QObject *currentlyHighlightedObject() const;
     Qel::LoudspeakerSystemObject *currentViewLoudspeaker() const;
 
     void fitDefaultView();
-    void adaptScalesToSize();
-    void zoomByFactor(double factor);
-    QPointF viewCentre() const { return m_scale.centre; }
-    void setViewCentre(const QPointF &centre) { m_scale.centre = centre; }
-    double zoom() const { return m_scale.pixelsPerMetre; }
-
-    const QCursor &canvasCursor() const { return m_canvasCursor; }
-    const AbstractSideViewMode &currentMode() const { return *mode; }
-    AbstractSideViewMode &currentMode() { return *mode; }
     SideViewPlotControl *plotControl() const { return m_plotControl; }
 
-    QColor gridColor() const;
-    void setGridColor(const QColor &colour);
     void setListenerObjectBorderColor(const QColor &colour);
     void setListenerObjectBorderActiveColor(const QColor &colour);
 
 public slots:
-    void setMode(Qel::Kep::UiMode mode);
     void checkForPerspectiveChange();
     void updateSpec();
     void actuallyUpdateSpec();
@@ -126,13 +102,10 @@ signals:
     void deviceDoubleClicked(Qel::DeviceObject *object);
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    std::unique_ptr<PlanPlotMode> makeMode(Qel::Kep::UiMode mode) override;
+    void showMode(Qel::Kep::UiMode mode) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -143,14 +116,10 @@ private:
     void updateAllItems();
     void restyleSpeakers();
     void restyleAreas();
-    void replaceMode(Qel::Kep::UiMode mode);
-    bool isInCanvas(const QPoint &viewPos) const;
     // The map's picture for the canvas as it stands, painted on the pool.
     void renderPicture();
 
-    QCursor m_canvasCursor;
     SideViewPlotControl *m_plotControl;
-    QwtPlotGrid *grid;
     QColor m_fontColor;
     QBrush m_fontBackground;
     QColor m_activeBorder;
@@ -162,7 +131,6 @@ private:
     Qel::ListenerObjectsModel *listenerObjectsModel;
     Qel::Simulation *simulation;
     QPointer<Qel::AbstractPersistentObject> currentObject;
-    std::unique_ptr<AbstractSideViewMode> mode;
     int nColumns = 0;
     int nRows = 0;
     MapRequests *requests;
@@ -173,7 +141,5 @@ private:
     double m_zExtent = 10.0;
     QwtPlotSpectrogram *spectrogram;
     std::unique_ptr<Maps> maps;
-    HoverHighlight m_hover;
     QTimer *updateTimer;
-    PlanScale m_scale;
 };

@@ -14,8 +14,6 @@ AbstractTopViewMode::AbstractTopViewMode(TopViewWidget *view, const QCursor &cur
 
 AbstractTopViewMode::~AbstractTopViewMode() = default;
 
-void AbstractTopViewMode::onRectSelected(const QRectF &) {}
-
 void AbstractTopViewMode::setCursor(const QCursor &cursor)
 {
     view->canvas()->setCursor(cursor);

@@ -16,27 +16,27 @@ TopViewModeDefault::~TopViewModeDefault() = default;
 
 void TopViewModeDefault::onMouseMove(QMouseEvent *event)
 {
-    if (!panning) {
+    if (!view->isPanning()) {
         updateHighlight(event);
         setCursor(view->currentlyHighlightedObject() ? QCursor(Qt::ArrowCursor) : view->defaultCursor());
         return;
     }
-    const QPoint pos = event->localPos().toPoint();
-    const QPointF d = view->plotPoint(pos) - view->plotPoint(lastPos);
-    view->setCentre(view->centre() - d);
-    lastPos = pos;
-    view->adaptScalesToSize();
+    view->panTo(event->localPos().toPoint());
 }
 
 void TopViewModeDefault::onMousePress(QMouseEvent *event)
 {
-    panning = true;
-    lastPos = event->localPos().toPoint();
+    view->startPan(event->localPos().toPoint());
 }
 
 void TopViewModeDefault::onMouseRelease(QMouseEvent *)
 {
-    panning = false;
+    view->endPan();
+}
+
+bool TopViewModeDefault::isInAction() const
+{
+    return view->isPanning();
 }
 
 void TopViewModeDefault::onMouseDoubleClick(QMouseEvent *event)

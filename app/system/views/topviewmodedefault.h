@@ -2,8 +2,6 @@
 
 #include "app/system/views/topviewmode.h"
 
-#include <QPoint>
-
 // Pans with a pressed button, highlights the item under the mouse and opens an object's editor on a
 // double-click (the view's listenerSelected or deviceSelected).
 class TopViewModeDefault : public AbstractTopViewMode
@@ -18,9 +16,5 @@ public:
     void onMouseRelease(QMouseEvent *event) override;
     void onMouseDoubleClick(QMouseEvent *event) override;
     void onEscape() override {}
-    bool isInAction() const override { return panning; }
-
-private:
-    bool panning = false;
-    QPoint lastPos;
+    bool isInAction() const override;
 };

@@ -21,41 +21,20 @@
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/plot/axisadjuster.h"
-#include "zangui/plot/plotcanvas.h"
-#include "zangui/plot/plotlayout.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QWheelEvent>
 
 #include <qwt_color_map.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_scale_draw.h>
-#include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-std::unique_ptr<AbstractTopViewMode> makeMode(Qel::Kep::UiMode mode, TopViewWidget *view)
-{
-    switch (mode) {
-    case Qel::Kep::UiMode::Default:
-        return std::make_unique<TopViewModeDefault>(view);
-    case Qel::Kep::UiMode::Move:
-        return std::make_unique<TopViewModeMove>(view);
-    case Qel::Kep::UiMode::Modify:
-        return std::make_unique<TopViewModeModify>(view);
-    case Qel::Kep::UiMode::Select:
-        return std::make_unique<TopViewModeSelect>(view);
-    }
-    return nullptr;
-}
 
 // What the adjuster's boxes can show: whole dB within their bounds.
 QwtInterval adjusterInterval(const QwtInterval &limits)
@@ -67,17 +46,17 @@ QwtInterval adjusterInterval(const QwtInterval &limits)
 } // namespace
 
 TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *simulation, QWidget *parent)
-    : QwtPlot(parent)
-    , m_defaultCursor(ZanGui::PlotCanvas::install(this)->cursor())
+    : PlanPlot(parent)
     , manager(manager)
     , m_devicesModel(manager->part<Qel::DevicesModel>())
     , simulation(simulation)
     , maps(std::make_unique<Maps>())
-    , grid(new QwtPlotGrid)
 {
     static const int registered = qRegisterMetaType<QwtInterval>();
     Q_UNUSED(registered)
-    m_mode = std::make_unique<TopViewModeDefault>(this);
+    initMode();
+    // The right button opens the context menu.
+    setModeButtons(Qt::MouseButtons(Qt::AllButtons) & ~Qt::MouseButtons(Qt::RightButton));
     m_picker = new PlotPicker(this);
     m_plotControl = new TopViewPlotControl(simulation, canvas());
     m_plotControl->installEventFilter(this);
@@ -87,25 +66,12 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     maps->positions = std::make_shared<TopViewMaps::ListenerPosMap>(this);
     maps->areas = std::make_shared<ListenerRectMap>(this, simulation, progress);
     maps->speakers = std::make_shared<TopViewMaps::SpeakerMap>(this);
-    // The items own what they attach.
-    setAutoDelete(false);
-    grid->attach(this);
-    ZanGui::setAlignCanvasToScales(this, true);
-    axisWidget(QwtPlot::xBottom)->setMargin(1);
-    axisWidget(QwtPlot::yLeft)->setMargin(1);
-    // The left axis as wide as its widest labels ("-8888") whatever the range shows: the canvas, and the
-    // plan point under the mouse, would move as labels such as "-10" come and go with a zoom.
-    QwtScaleDraw *leftScale = axisScaleDraw(QwtPlot::yLeft);
-    leftScale->setMinimumExtent(leftScale->maxTickLength() + leftScale->spacing() + 1
-                                + axisWidget(QwtPlot::yLeft)->fontMetrics().horizontalAdvance(QStringLiteral("-8888")));
+    setFollowsCanvas();
     initColorBar();
     setMouseTracking(true);
     canvas()->setMouseTracking(true);
     using Qel::Kep::UiMode;
-    new ViewModeKeys(this,
-                     {{Qt::Key_Control, UiMode::Move}, {Qt::Key_Alt, UiMode::Modify}, {Qt::Key_Shift, UiMode::Select}},
-                     {[this] { return m_mode->mode(); }, [this] { return m_mode->isInAction(); },
-                      [this](UiMode mode) { setMode(mode); }, [this] { m_mode->onEscape(); }});
+    installModeKeys({{Qt::Key_Control, UiMode::Move}, {Qt::Key_Alt, UiMode::Modify}, {Qt::Key_Shift, UiMode::Select}});
 
     auto *listeners = new Qel::Synchronizer(manager->part<Qel::ListenerObjectsModel>(), this);
     listeners->adoptMap(maps->areas);
@@ -118,7 +84,7 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
     connect(m_plotControl, &TopViewPlotControl::zoomInRequested, this, [this] { zoomByFactor(1.25); });
     connect(m_plotControl, &TopViewPlotControl::zoomOutRequested, this, [this] { zoomByFactor(0.8); });
     connect(m_picker, qOverload<const QRectF &>(&QwtPlotPicker::selected), this,
-            [this](const QRectF &rect) { m_mode->onRectSelected(rect); });
+            [this](const QRectF &rect) { currentMode().onRectSelected(rect); });
     connect(m_axisAdjuster, &ZanGui::AxisAdjuster::limitsChanged, this, &TopViewWidget::setSplLimits);
     if (simulation)
         connect(simulation, &Qel::Simulation::inputSignalChanged, this, [this] {
@@ -137,26 +103,29 @@ TopViewWidget::TopViewWidget(Qel::ScenarioDbManager *manager, Qel::Simulation *s
 // before the maps, the maps' items before the plot.
 TopViewWidget::~TopViewWidget()
 {
-    // The keys drive the mode: they go before it.
-    delete findChild<ViewModeKeys *>(QString(), Qt::FindDirectChildrenOnly);
-    m_mode.reset();
+    releaseMode();
     qDeleteAll(findChildren<Qel::Synchronizer *>(QString(), Qt::FindDirectChildrenOnly));
     maps.reset();
-    delete grid;
 }
 
-void TopViewWidget::setMode(Qel::Kep::UiMode mode)
+std::unique_ptr<PlanPlotMode> TopViewWidget::makeMode(Qel::Kep::UiMode mode)
 {
-    if (m_mode->mode() == mode)
-        return;
-    if (std::unique_ptr<AbstractTopViewMode> next = makeMode(mode, this))
-        std::swap(m_mode, next); // the old mode goes with next, after the new one is complete
+    switch (mode) {
+    case Qel::Kep::UiMode::Default:
+        return std::make_unique<TopViewModeDefault>(this);
+    case Qel::Kep::UiMode::Move:
+        return std::make_unique<TopViewModeMove>(this);
+    case Qel::Kep::UiMode::Modify:
+        return std::make_unique<TopViewModeModify>(this);
+    case Qel::Kep::UiMode::Select:
+        return std::make_unique<TopViewModeSelect>(this);
+    }
+    return nullptr;
+}
+
+void TopViewWidget::showMode(Qel::Kep::UiMode mode)
+{
     m_plotControl->setMode(mode);
-}
-
-Qel::Kep::UiMode TopViewWidget::mode() const
-{
-    return m_mode->mode();
 }
 
 Qel::AbstractPersistentObject *TopViewWidget::currentObject() const
@@ -181,11 +150,6 @@ QVector<std::shared_ptr<ScenarioPlotItem>> TopViewWidget::scenarioItems() const
     return items;
 }
 
-std::shared_ptr<ScenarioPlotItem> TopViewWidget::findItemAtPosition(const QPointF &p) const
-{
-    return topmostItemAt(scenarioItems(), p);
-}
-
 ScenarioPlotItem *TopViewWidget::itemForObject(const Qel::AbstractPersistentObject *object) const
 {
     const auto lookUp = [object](const auto &map) -> ScenarioPlotItem * {
@@ -201,39 +165,17 @@ ScenarioPlotItem *TopViewWidget::itemForObject(const Qel::AbstractPersistentObje
     return lookUp(maps->areas);
 }
 
-QSize TopViewWidget::canvasSize() const
-{
-    return canvas()->contentsRect().size();
-}
-
 void TopViewWidget::computePixelAndCentreForScenarioFit()
 {
     const QRectF bounds = Qel::Kep::computeScenarioBoundingRect(manager);
     qCDebug(lcApp) << "Fit to scenario: bound=" << bounds;
-    m_scale = fitPlan(bounds, canvasSize(), m_plotControl->coveredTopRowsPx());
+    setFittedScale(fitPlan(bounds, canvasSizePx(), m_plotControl->coveredTopRowsPx()));
     fitPending = false;
-    showsFit = true;
-}
-
-void TopViewWidget::adaptScalesToSize()
-{
-    const QwtInterval x = xRange(m_scale, canvasSize());
-    const QwtInterval y = yRange(m_scale, canvasSize());
-    setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
-    setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
 }
 
 void TopViewWidget::fitToScenario()
 {
     computePixelAndCentreForScenarioFit();
-    adaptScalesToSize();
-    replotForNewScale();
-}
-
-void TopViewWidget::zoomByFactor(double factor)
-{
-    m_scale.pixelsPerMetre = zoomedScale(m_scale.pixelsPerMetre, factor);
-    showsFit = false;
     adaptScalesToSize();
     replotForNewScale();
 }
@@ -312,28 +254,6 @@ void TopViewWidget::updateColorBar()
     m_axisAdjuster->setInterval(adjusterInterval(m_splLimits));
 }
 
-QPointF TopViewWidget::plotPoint(const QPointF &viewPos) const
-{
-    const QPoint canvasPos = canvas()->mapFromParent(viewPos.toPoint());
-    return QPointF(canvasMap(QwtPlot::xBottom).invTransform(canvasPos.x()),
-                   canvasMap(QwtPlot::yLeft).invTransform(canvasPos.y()));
-}
-
-void TopViewWidget::setCurrentHighlightItem(std::shared_ptr<ScenarioPlotItem> item)
-{
-    m_hover.set(item);
-}
-
-void TopViewWidget::updateHighlightAt(const QPointF &viewPos)
-{
-    setCurrentHighlightItem(findItemAtPosition(plotPoint(viewPos)));
-}
-
-QObject *TopViewWidget::currentlyHighlightedObject() const
-{
-    return m_hover.object();
-}
-
 void TopViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
 {
     if (object == m_currentObject)
@@ -364,58 +284,10 @@ void TopViewWidget::updateGroupMarkers()
         entry.second->setInActiveGroup(members.contains(entry.first));
 }
 
-void TopViewWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!canvas()->geometry().contains(event->pos()))
-        return;
-    m_mode->onMouseMove(event);
-    replot();
-}
-
-void TopViewWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (!canvas()->geometry().contains(event->pos()) || event->button() == Qt::RightButton)
-        return;
-    m_mode->onMousePress(event);
-    replot();
-}
-
-void TopViewWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton)
-        return;
-    m_mode->onMouseRelease(event);
-    replot();
-}
-
-void TopViewWidget::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    m_mode->onMouseDoubleClick(event);
-    replot();
-}
-
-void TopViewWidget::wheelEvent(QWheelEvent *event)
-{
-    const double factor = wheelFactor(event->angleDelta().y());
-    const QPointF p = plotPoint(event->position());
-    m_scale.centre = QPointF(wheelCentre(p.x(), axisInterval(QwtPlot::xBottom), factor),
-                             wheelCentre(p.y(), axisInterval(QwtPlot::yLeft), factor));
-    zoomByFactor(factor);
-}
-
-void TopViewWidget::leaveEvent(QEvent *event)
-{
-    QwtPlot::leaveEvent(event);
-    setMode(Qel::Kep::UiMode::Default);
-    // A label names what is under the mouse: none once it has gone.
-    setCurrentHighlightItem(nullptr);
-    replot();
-}
-
 void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
 {
     updateHighlightAt(event->pos());
-    const auto item = m_hover.item();
+    const auto item = currentHighlightItem();
     if (!item || !item->object())
         return;
     QMenu menu(this);
@@ -429,33 +301,13 @@ void TopViewWidget::contextMenuEvent(QContextMenuEvent *event)
 
 bool TopViewWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    // The canvas also changes size without the view, when the axis labels change width after a fit,
-    // zoom or pan: the ranges follow, so that a metre stays as long in x as in y.
-    // replot lays the plot out at once, which may resize the canvas again: once is enough.
-    if (watched == canvas() && event->type() == QEvent::Resize && !fitPending && !followingCanvas) {
-        const bool filtered = QwtPlot::eventFilter(watched, event);
-        followingCanvas = true;
-        adaptScalesToSize();
-        replotForNewScale();
-        followingCanvas = false;
-        return filtered;
-    }
-    if (watched == m_plotControl && event->type() == QEvent::Resize && showsFit && !fitPending) {
+    // Neither zoomed nor panned since the last fit: a strip that changes its rows fits the view again.
+    if (watched == m_plotControl && event->type() == QEvent::Resize && showsFit() && !fitPending) {
         computePixelAndCentreForScenarioFit();
         adaptScalesToSize();
         replotForNewScale();
     }
-    return QwtPlot::eventFilter(watched, event);
-}
-
-QColor TopViewWidget::gridColor() const
-{
-    return grid->majorPen().color();
-}
-
-void TopViewWidget::setGridColor(const QColor &c)
-{
-    grid->setPen(c, 0, Qt::SolidLine);
+    return PlanPlot::eventFilter(watched, event);
 }
 
 QColor TopViewWidget::fontColor() const

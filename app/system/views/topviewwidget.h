@@ -1,25 +1,18 @@
 #pragma once
 
-#include "app/system/views/hoverhighlight.h"
-#include "app/system/views/planscale.h"
-
-#include "qel/store/uimode.h"
+#include "app/system/views/planplot.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QCursor>
 #include <QPointer>
 #include <QVector>
 
 #include <qwt_interval.h>
-#include <qwt_plot.h>
 
 #include <memory>
 
-class AbstractTopViewMode;
 class ScenarioPlotItem;
 class TopViewPlotControl;
-class QwtPlotGrid;
 class QwtPlotPicker;
 
 namespace ZanGui {
@@ -41,10 +34,9 @@ class Synchronizer;
 // loudspeaker system, kept in step with the models; fit, zoom, pan, hit test, highlight, the SPL limits
 // with their colour bar, and the interaction modes chosen on the plot control or by holding Control
 // (Move), Alt (Modify) or Shift (Select) over the view.
-class TopViewWidget : public QwtPlot
+class TopViewWidget : public PlanPlot
 {
     Q_OBJECT
-    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(QBrush fontBackground READ fontBackground WRITE setFontBackground)
     Q_PROPERTY(QColor rubberBandColor READ rubberBandColor WRITE setRubberBandColor)
@@ -64,22 +56,14 @@ public:
     ~TopViewWidget() override;
 
     // Loudspeakers, then positions, then areas: the tie-break order of the hit test.
-    QVector<std::shared_ptr<ScenarioPlotItem>> scenarioItems() const;
-    // The item with the greatest z that contains p (plan metres); the first of equal z.
-    std::shared_ptr<ScenarioPlotItem> findItemAtPosition(const QPointF &p) const;
+    QVector<std::shared_ptr<ScenarioPlotItem>> scenarioItems() const override;
     ScenarioPlotItem *itemForObject(const Qel::AbstractPersistentObject *object) const;
 
     void fitToScenario();
     void computePixelAndCentreForScenarioFit();
-    void adaptScalesToSize();
-    void zoomByFactor(double factor);
-    const PlanScale &planScale() const { return m_scale; }
     TopViewPlotControl *plotControl() const { return m_plotControl; }
     ZanGui::AxisAdjuster *axisAdjuster() const { return m_axisAdjuster; }
 
-    // A mode equal to the current one changes nothing; the new mode is complete before the old one goes.
-    void setMode(Qel::Kep::UiMode mode);
-    Qel::Kep::UiMode mode() const;
     // The object being edited in the window: its item is drawn as current; a speaker group marks its
     // members.
     void setCurrentObject(Qel::AbstractPersistentObject *object);
@@ -87,22 +71,8 @@ public:
     void updateColorBar();
     void updateGroupMarkers();
 
-    // For the modes: the plan point under a position of the view (rounded to whole pixels).
-    QPointF plotPoint(const QPointF &viewPos) const;
-    void updateHighlightAt(const QPointF &viewPos);
-    // An empty item clears the highlight.
-    void setCurrentHighlightItem(std::shared_ptr<ScenarioPlotItem> item);
-    // Null when nothing is highlighted or the highlighted item or its object went.
-    QObject *currentlyHighlightedObject() const;
-    QPointF centre() const { return m_scale.centre; }
-    void setCentre(const QPointF &centre)
-    {
-        m_scale.centre = centre;
-        showsFit = false;
-    }
     QwtPlotPicker *picker() const;
     Qel::DevicesModel *devicesModel() const { return m_devicesModel; }
-    const QCursor &defaultCursor() const { return m_defaultCursor; }
 
     // Limits closer than 5 dB or not finite are ignored (the colour map divides by the range).
     void setSplLimits(double lo, double hi);
@@ -113,8 +83,6 @@ public:
     void setListenerObjectBorderColor(const QColor &c);
     void setAimLineBaseColor(const QColor &c);
     void setGroupMarkerColor(const QColor &c);
-    QColor gridColor() const;
-    void setGridColor(const QColor &c);
     QColor fontColor() const;
     void setFontColor(const QColor &c);
     QBrush fontBackground() const;
@@ -136,22 +104,17 @@ signals:
     void splLimitsChanged(const QwtInterval &limits);
 
 protected:
+    std::unique_ptr<PlanPlotMode> makeMode(Qel::Kep::UiMode mode) override;
+    void showMode(Qel::Kep::UiMode mode) override;
+    void replotForNewScale() override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct Maps;
     class PlotPicker;
-    QSize canvasSize() const;
     void restyleAreas();
     void initColorBar();
-    void replotForNewScale();
 
     QColor m_activeBorder;
     QColor m_border;
@@ -163,23 +126,15 @@ private:
     QColor m_speakerEdge = Qt::white;
     QColor m_speakerEdgeInactive = Qt::lightGray;
 
-    QCursor m_defaultCursor;
     Qel::ScenarioDbManager *manager;
     Qel::DevicesModel *m_devicesModel;
     Qel::Simulation *simulation;
     QPointer<Qel::AbstractPersistentObject> m_currentObject;
-    std::unique_ptr<AbstractTopViewMode> m_mode;
     std::unique_ptr<Maps> maps;
-    QwtPlotGrid *grid;
     QPointer<PlotPicker> m_picker;
-    HoverHighlight m_hover;
     TopViewPlotControl *m_plotControl;
     ZanGui::AxisAdjuster *m_axisAdjuster;
     bool fitPending = true;
-    bool followingCanvas = false;
-    // Neither zoomed nor panned since the last fit: a strip that changes its rows fits the view again.
-    bool showsFit = false;
-    PlanScale m_scale;
     bool loadingLimits = false;
     QwtInterval m_splLimits = QwtInterval(70.0, 120.0);
 };

@@ -88,7 +88,7 @@ public:
 protected:
     QString pointTrackerText(const QPointF &pos) const override
     {
-        const auto item = view->m_hover.item();
+        const auto item = view->currentHighlightItem();
         if (item && !qobject_cast<Qel::ListenerAreaObject *>(item->object()))
             return QString();
         const QLocale locale;

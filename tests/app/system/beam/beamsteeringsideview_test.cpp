@@ -10,6 +10,7 @@
 #include "support/audiencefixture.h"
 #include "support/beampistonarray.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QSignalSpy>
 
@@ -152,6 +153,23 @@ TEST_F(BeamsteeringSideViewTest, WheelZoomsAboutThePointerWithinItsLimits)
     EXPECT_EQ(view->zoom(), 1000.0f);
     view->zoomByFactor(1e-12);
     EXPECT_FLOAT_EQ(view->zoom(), 0.1f);
+}
+
+// The plane drawn at one scale: a metre spans as many pixels across as up, the scale's own, however the
+// axes and the colour bar share the view with the canvas.
+TEST_F(BeamsteeringSideViewTest, AMetreIsAsLongAcrossAsUp)
+{
+    view->show();
+    view->setLoudspeaker(system, std::shared_ptr<Qel::BeamsteeringArray>(BeamPistons::array()));
+    for (const QSize &size : {QSize(600, 300), QSize(300, 500)}) {
+        view->resize(size);
+        QApplication::processEvents();
+        const double across = view->canvasMap(QwtPlot::xBottom).transform(1.0) - view->canvasMap(QwtPlot::xBottom).transform(0.0);
+        const double up = view->canvasMap(QwtPlot::yLeft).transform(0.0) - view->canvasMap(QwtPlot::yLeft).transform(1.0);
+        // Within Qwt's one pixel less over the canvas.
+        EXPECT_NEAR(across, view->zoom(), 0.01 * view->zoom()) << size.width() << "x" << size.height();
+        EXPECT_NEAR(up, view->zoom(), 0.01 * view->zoom()) << size.width() << "x" << size.height();
+    }
 }
 
 } // namespace
