@@ -8,6 +8,7 @@
 // - "sql_ms": the plain SQL alone; "sql_ratio" = ours / sql.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
@@ -161,10 +162,10 @@ void BM_ImportPresets(benchmark::State &state)
     double oursMs = 0;
     Reference ref;
     for (auto _ : state) {
-        manager.clearProject();
+        manager.project()->clearProject();
         QElapsedTimer timer;
         timer.start();
-        manager.importPresetsFromDb(from.get(), ids);
+        manager.project()->importPresetsFromDb(from.get(), ids);
         oursMs += double(timer.nsecsElapsed()) / 1e6;
         if (manager.nPresets() != presets + 1)
             state.SkipWithError("not every preset was imported");

@@ -11,6 +11,7 @@
 
 class CurveWriter;
 class DemoDeviceEditorDialog;
+class DesignerPageFilling;
 class ExportKt5GroupBox;
 class JovChannelEditor;
 class JovDevGlassOverlay;
@@ -88,9 +89,7 @@ public:
     JovDevGlassOverlay *glassOverlay() const { return m_overlay; }
     CurveWriter *curveWriter() const { return m_curveWriter; }
     DemoDeviceEditorDialog *demoDeviceDialog() const { return m_demoDialog; }
-    // Ready: the shown page filled and the busy panel gone; filled: every page, the hidden ones made after.
-    bool arePagesReady() const { return m_pagesReady; }
-    bool arePagesFilled() const { return m_pagesFilled; }
+    DesignerPageFilling *pageFilling() const { return m_pageFilling; }
     // By its text without mnemonics ("Save Project", "Plot View", ...); null when there is none.
     QAction *action(const QString &text) const;
 
@@ -115,11 +114,8 @@ public slots:
 
 signals:
     void currentlySelectedInputChanged();
-    void pagesReady();
-    void pagesFilled();
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -128,8 +124,6 @@ protected:
 
 private:
     void createMenus();
-    void fillPages();
-    void onAllPagesFilled();
     void connectDocument();
     void finishStartupWhenCurvesComplete();
     void fitCurvesColumn();
@@ -157,6 +151,7 @@ private:
     JovDevGlassOverlay *m_overlay;
     DemoDeviceEditorDialog *m_demoDialog;
     SignalFlowWindow *m_signalFlow;
+    DesignerPageFilling *m_pageFilling;
 
     QAction *m_saveProject;
     QAction *m_flashProject;
@@ -180,7 +175,4 @@ private:
     HwVersionAsker m_hwVersionAsker;
     DialogRunner m_dialogRunner;
     bool m_settingHighlight = false;
-    bool m_pagesReady = false;
-    bool m_pagesFilled = false;
-    bool m_fillAfterPaint = false;
 };

@@ -10,6 +10,8 @@
 #include "app/common/restorerescuepointdialog.h"
 #include "app/designer/document/existingstart.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetexports.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/export/curvewriter.h"
 #include "app/designer/export/demodeviceeditordialog.h"
@@ -180,7 +182,7 @@ void JovDeveloperWindow::exportPresetToBinary()
                                                                      QStringLiteral("jov-testfile.bin"), tr("bin-Presets (*.bin)"));
     if (file.isEmpty())
         return;
-    reportingPresetSaveFailure(this, [&] { m_presetManager->exportBinaryWorkingPreset(file); });
+    reportingPresetSaveFailure(this, [&] { m_presetManager->exports()->exportBinaryWorkingPreset(file); });
 }
 
 void JovDeveloperWindow::exportPresetToXml()
@@ -191,7 +193,7 @@ void JovDeveloperWindow::exportPresetToXml()
                                                                      QStringLiteral("jov-preset.xml"), tr("xml-Presets (*.xml)"));
     if (file.isEmpty())
         return;
-    reportingPresetSaveFailure(this, [&] { m_presetManager->exportXmlWorkingPreset(file); });
+    reportingPresetSaveFailure(this, [&] { m_presetManager->exports()->exportXmlWorkingPreset(file); });
 }
 
 std::optional<int> JovDeveloperWindow::determineHwVersionWithUserHelp()
@@ -221,7 +223,7 @@ void JovDeveloperWindow::exportProjectToBinary()
     const std::optional<int> version = determineHwVersionWithUserHelp();
     if (!version)
         return;
-    m_presetManager->exportBinaryProject(
+    m_presetManager->exports()->exportBinaryProject(
         file, *version,
         [file] {
             qCDebug(lcApp) << "Exported Project as" << file;
@@ -231,7 +233,7 @@ void JovDeveloperWindow::exportProjectToBinary()
             qCWarning(lcApp) << "Failed to export project" << file;
             Prompter::current().tell(this, Prompter::Icon::Critical, tr("Error saving project"),
                                      tr("The project could not be exported to \"%1\".\n%2")
-                                         .arg(file, m_presetManager->lastExportError()));
+                                         .arg(file, m_presetManager->exports()->lastExportError()));
         });
 }
 
@@ -285,7 +287,7 @@ void JovDeveloperWindow::saveCurves()
 
 void JovDeveloperWindow::openDemoDevDialog()
 {
-    m_presetManager->patchProjectSettingsForCurrentDti();
+    m_presetManager->deviceType()->patchProjectSettingsForCurrentDti();
     m_demoDialog->open();
 }
 

@@ -32,7 +32,7 @@ protected:
         WindowTest::SetUp();
         FlashTools tools = FlashTools::standard();
         tools.loaderFolder = TestData::path(QStringLiteral("flash"));
-        manager->setFlashTools(tools);
+        manager->exports()->setFlashTools(tools);
     }
     void TearDown() override
     {
@@ -86,7 +86,7 @@ TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
         {130, 0, std::nullopt, std::nullopt, 1}, // cancelled
     };
     for (const auto &c : cases) {
-        manager->setCurrentDeviceTypeId(c.type);
+        manager->deviceType()->setCurrentDeviceTypeId(c.type);
         ASSERT_TRUE(db->projectSettings()->setRequiredHwFeatures(c.features));
         hwQuestions = 0;
         answerHwVersion(c.answer);
@@ -97,7 +97,7 @@ TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
 
 TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
 {
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);
@@ -133,7 +133,7 @@ TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
 // A failed export names the file and says why, for each reason the build can have.
 TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
 {
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     const QString noLoaders = folder().filePath(QStringLiteral("no loaders"));
@@ -145,14 +145,14 @@ TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
         QString reason;
     } cases[] = {
         {"ok", true, QStringLiteral("The loader \"bxtr_v2.0.ldr\" is missing in \"%1\".").arg(noLoaders)},
-        {"fail", false, QStringLiteral("The image builder \"%1\" failed: exit code ").arg(manager->flashTools().srecCat)},
+        {"fail", false, QStringLiteral("The image builder \"%1\" failed: exit code ").arg(manager->exports()->flashTools().srecCat)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
         qputenv("FAKE_SREC_CAT_MODE", c.srecCatMode);
-        FlashTools tools = manager->flashTools();
+        FlashTools tools = manager->exports()->flashTools();
         tools.loaderFolder = c.loaderMissing ? noLoaders : TestData::path(QStringLiteral("flash"));
-        manager->setFlashTools(tools);
+        manager->exports()->setFlashTools(tools);
         chooseFile(image);
         prompter.answer(QStringLiteral("OK"));
         window->action(QStringLiteral("Export Project to Binary..."))->trigger();
@@ -166,7 +166,7 @@ TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
 
 TEST_F(WindowMenusTest, CancelledHardwareVersionExportsNothing)
 {
-    manager->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);
@@ -268,7 +268,7 @@ TEST_F(WindowMenusTest, RescuePointsAreDescribedAndRestoredUntitled)
     addRow(QStringLiteral("one"));
     const QString point = Rescue::rescueDir().filePath(QStringLiteral("sd-2026-12-19T10_20_30"));
     bool saved = false;
-    manager->saveProject(point, [&] { saved = true; }, [] {});
+    manager->project()->saveProject(point, [&] { saved = true; }, [] {});
     ASSERT_TRUE(saved);
     RescuePointHelper helper(Rescue::DesignerTag, repository(), window->projectManagement());
     const RescuePointsModel::PointInfo info = helper.inspect(point);
