@@ -17,6 +17,7 @@
 #include "app/designer/window/designerworkingsettings.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/palette.h"
+#include "app/designer/window/designerfilecommands.h"
 #include "app/designer/window/designerpagefilling.h"
 #include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
@@ -149,6 +150,8 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     // A window of its own beside the designer, not a child inside it.
     m_signalFlow->setWindowFlags(Qt::Window);
     m_pageFilling = new DesignerPageFilling({this, m_pages, m_tabs, m_overlay, presetManager->working()});
+    m_fileCommands =
+        new DesignerFileCommands({this, repository, projectDb, presetManager, m_projects, m_curveWriter, m_demoDialog});
     const ZanGui::Scaler scaler(this);
 
     if (m_presetManager->deviceType()->tryRepairPresets())

@@ -11,6 +11,7 @@
 
 class CurveWriter;
 class DemoDeviceEditorDialog;
+class DesignerFileCommands;
 class DesignerPageFilling;
 class ExportKt5GroupBox;
 class JovChannelEditor;
@@ -41,21 +42,6 @@ class JovDeveloperWindow : public QMainWindow, public SelectedInputSource
     Q_OBJECT
 
 public:
-    // Chooses a file to write (caption, start, filter); empty for none.
-    using SaveFileChooser = std::function<QString(QWidget *parent, const QString &caption, const QString &directory,
-                                                  const QString &filter)>;
-    // Chooses the name of a new folder; the dialog's folder is kept even when cancelled.
-    struct FolderChoice
-    {
-        QString path;
-        QString directory;
-    };
-    using FolderChooser = std::function<FolderChoice(QWidget *parent, const QString &caption, const QString &directory)>;
-    // Asks for the DSP hardware version; empty when cancelled.
-    using HwVersionAsker = std::function<std::optional<int>(QWidget *parent)>;
-    // Runs a modal dialog of the window (flash log, rescue points); tests hand in their own.
-    using DialogRunner = std::function<int(QDialog &dialog)>;
-
     // When the pages are filled: in the constructor, or once the window has painted itself, under its busy
     // panel (the start window's button: the window is seen at once, the pages take the longest).
     enum class PagesFilled { AtOnce, AfterFirstPaint };
@@ -73,11 +59,6 @@ public:
     void saveStateToSettings() const;
     void restoreStateFromSettings();
 
-    void setSaveFileChooser(SaveFileChooser chooser) { m_saveFileChooser = std::move(chooser); }
-    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
-    void setHwVersionAsker(HwVersionAsker asker) { m_hwVersionAsker = std::move(asker); }
-    void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
-
     ProjectManagementUI *projectManagement() const { return m_projects; }
     DesignerPages *pages() const { return m_pages; }
     QTabWidget *tabWidget() const { return m_tabs; }
@@ -90,6 +71,7 @@ public:
     CurveWriter *curveWriter() const { return m_curveWriter; }
     DemoDeviceEditorDialog *demoDeviceDialog() const { return m_demoDialog; }
     DesignerPageFilling *pageFilling() const { return m_pageFilling; }
+    DesignerFileCommands *fileCommands() const { return m_fileCommands; }
     // By its text without mnemonics ("Save Project", "Plot View", ...); null when there is none.
     QAction *action(const QString &text) const;
 
@@ -102,15 +84,6 @@ public slots:
     void updateSignalFlowActiveComponent();
     void onSignalFlowActiveComponentChanged(const SignalFlow::ComponentId &id);
     void changeVirtualOutputNumber(bool add, bool above);
-
-    void exportPresetToBinary();
-    void exportPresetToXml();
-    void exportProjectToBinary();
-    void saveCurves();
-    void flashProject();
-    void openDemoDevDialog();
-    void runRestoreRescuePointDialog();
-    std::optional<int> determineHwVersionWithUserHelp();
 
 signals:
     void currentlySelectedInputChanged();
@@ -129,7 +102,6 @@ private:
     void fitCurvesColumn();
     void updatePageColumnMinimum();
     void onWorkingPresetValueChanged(const Zan::TIAddr &address);
-    int runDialog(QDialog &dialog);
     bool onDevice() const;
 
     Qel::DCRUniversal *m_repository;
@@ -152,6 +124,7 @@ private:
     DemoDeviceEditorDialog *m_demoDialog;
     SignalFlowWindow *m_signalFlow;
     DesignerPageFilling *m_pageFilling;
+    DesignerFileCommands *m_fileCommands;
 
     QAction *m_saveProject;
     QAction *m_flashProject;
@@ -169,10 +142,5 @@ private:
     QMenu *m_deviceMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_presetMenu = nullptr;
-
-    SaveFileChooser m_saveFileChooser;
-    FolderChooser m_folderChooser;
-    HwVersionAsker m_hwVersionAsker;
-    DialogRunner m_dialogRunner;
     bool m_settingHighlight = false;
 };

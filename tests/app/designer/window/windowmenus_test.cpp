@@ -44,7 +44,7 @@ protected:
     // The window's file dialogs answer with file and record what they were asked.
     void chooseFile(const QString &file)
     {
-        window->setSaveFileChooser([this, file](QWidget *, const QString &caption, const QString &start, const QString &filter) {
+        window->fileCommands()->setSaveFileChooser([this, file](QWidget *, const QString &caption, const QString &start, const QString &filter) {
             asked.append({caption, start, filter});
             return file;
         });
@@ -52,7 +52,7 @@ protected:
     // Answers the hardware version question with answer; counts the questions.
     void answerHwVersion(std::optional<int> answer)
     {
-        window->setHwVersionAsker([this, answer](QWidget *) {
+        window->fileCommands()->setHwVersionAsker([this, answer](QWidget *) {
             ++hwQuestions;
             return answer;
         });
@@ -90,7 +90,7 @@ TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
         ASSERT_TRUE(db->projectSettings()->setRequiredHwFeatures(c.features));
         hwQuestions = 0;
         answerHwVersion(c.answer);
-        EXPECT_EQ(window->determineHwVersionWithUserHelp(), c.result) << c.type << " " << c.features;
+        EXPECT_EQ(window->fileCommands()->determineHwVersionWithUserHelp(), c.result) << c.type << " " << c.features;
         EXPECT_EQ(hwQuestions, c.questions);
     }
 }
@@ -220,11 +220,11 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
     const QString start = folder().filePath(QStringLiteral("start"));
     QSettings().setValue(QStringLiteral("spkExportPath"), start);
     QString askedStart;
-    window->setFolderChooser([&](QWidget *, const QString &, const QString &directory) {
+    window->fileCommands()->setFolderChooser([&](QWidget *, const QString &, const QString &directory) {
         askedStart = directory;
-        return JovDeveloperWindow::FolderChoice{QString(), folder().filePath(QStringLiteral("browsed"))};
+        return DesignerFileCommands::FolderChoice{QString(), folder().filePath(QStringLiteral("browsed"))};
     });
-    window->saveCurves();
+    window->fileCommands()->saveCurves();
     EXPECT_EQ(askedStart, start);
     EXPECT_EQ(QSettings().value(QStringLiteral("spkExportPath")).toString(), folder().filePath(QStringLiteral("browsed")))
         << "kept after a cancel";
@@ -236,11 +236,11 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.write("mine");
     kept.close();
-    window->setFolderChooser([&](QWidget *, const QString &, const QString &) {
-        return JovDeveloperWindow::FolderChoice{full, folder().path()};
+    window->fileCommands()->setFolderChooser([&](QWidget *, const QString &, const QString &) {
+        return DesignerFileCommands::FolderChoice{full, folder().path()};
     });
     prompter.answer(QStringLiteral("OK"));
-    window->saveCurves();
+    window->fileCommands()->saveCurves();
     ASSERT_TRUE(waitFor([&] { return !prompter.shown.isEmpty(); }));
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
@@ -248,11 +248,11 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
 
     // A new folder is written, and the box that ends the export names it and its files.
     const QString fresh = folder().filePath(QStringLiteral("fresh"));
-    window->setFolderChooser([&](QWidget *, const QString &, const QString &) {
-        return JovDeveloperWindow::FolderChoice{fresh, folder().path()};
+    window->fileCommands()->setFolderChooser([&](QWidget *, const QString &, const QString &) {
+        return DesignerFileCommands::FolderChoice{fresh, folder().path()};
     });
     prompter.answer(QStringLiteral("OK"));
-    window->saveCurves();
+    window->fileCommands()->saveCurves();
     ASSERT_TRUE(waitFor([&] { return prompter.shown.size() == 2; }, 20000));
     const QStringList files = QDir(fresh).entryList({QStringLiteral("*.spk")}, QDir::Files);
     EXPECT_EQ(files.size(), 7);
