@@ -1,11 +1,11 @@
 #include "app/designer/document/projectmanagementui.h"
 
 #include "app/common/prompter.h"
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/existingstart.h"
+#include "app/designer/document/presetexports.h"
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/devicetypechanger.h"
-#include "app/designer/document/presetexports.h"
 #include "app/designer/document/projectstore.h"
 #include "app/designer/document/workingpresetkeeper.h"
 #include "app/logging.h"

@@ -1,7 +1,7 @@
 #include "app/designer/export/flashlogbox.h"
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/presetexports.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/logging.h"
 
 #include "zangui/scaling/scaler.h"

@@ -1,9 +1,9 @@
 #include "app/designer/widgets/devicetypeselector.h"
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/devicetypechanger.h"
-#include "app/designer/document/projectstore.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/projectstore.h"
 #include "app/logging.h"
 
 #include "qel/preset/dcruniversal.h"

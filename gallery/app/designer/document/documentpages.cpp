@@ -4,9 +4,9 @@
 
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectmanagementui.h"
 #include "app/designer/document/projectstore.h"
 #include "app/designer/document/workingpresetkeeper.h"
-#include "app/designer/document/projectmanagementui.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"

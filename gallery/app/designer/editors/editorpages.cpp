@@ -3,10 +3,10 @@
 // copy-EQs dialog with a greyed sibling, the crossover control locked and unlocked, the output map and
 // the limiter panel per limiter type.
 
-#include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectstore.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/editors/copyeqstosiblingsdialog.h"
 #include "app/designer/editors/crossovercontrol.h"
 #include "app/designer/editors/crossoverfireditor.h"

@@ -1,8 +1,8 @@
 // The measurement imports: the text curve import ready and with a field that is no number, the text
 // FIR import with padded taps, and the FIR channel chooser with a row that cannot be chosen.
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectstore.h"
 #include "app/designer/measurement/firchannelimportdialog.h"
 #include "app/designer/measurement/textfilecurveimportdialog.h"

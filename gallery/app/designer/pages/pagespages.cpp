@@ -2,10 +2,10 @@
 // 6500, and the controller 134 without digital inputs), the crossover target plot and the resource panel
 // in its three fills, and the preset overview for a project without vendor and for type 134.
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/devicetypechanger.h"
-#include "app/designer/document/projectstore.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/pages/crossoverconfigurationwidget.h"
 #include "app/designer/pages/eqconfigurationwidget.h"

@@ -1,7 +1,7 @@
 // The designer's device type selector, open on the project's type.
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/widgets/devicetypeselector.h"
 #include "gallery/app/gallery.h"

@@ -1,7 +1,7 @@
 // The designer as the program's start window opens it: a window of its own, in the program's look.
 
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
 #include "app/designer/pages/abstractconfigurationwidget.h"
