@@ -34,21 +34,7 @@ constexpr quint64 HwVersion4Feature = 0x100;
 
 QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
-} // namespace
-
-DesignerFileCommands::DesignerFileCommands(const Parts &parts) : QObject(parts.window), m_parts(parts) {}
-
-int DesignerFileCommands::runDialog(QDialog &dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec(); }
-
-QString DesignerFileCommands::chooseSaveFile(const QString &caption, const QString &directory, const QString &filter)
-{
-    return m_saveFileChooser ? m_saveFileChooser(m_parts.window, caption, directory, filter)
-                             : ZanGui::getSaveFileName(m_parts.window, caption, directory, filter);
-}
-
-namespace {
-
-// The preset manager's file exports raise on a target they cannot write; the window says so once.
+// The document's file exports raise on a target they cannot write; the window says so once.
 template<typename Export>
 void reportingPresetSaveFailure(QWidget *parent, Export &&run)
 {
@@ -61,6 +47,16 @@ void reportingPresetSaveFailure(QWidget *parent, Export &&run)
 }
 
 } // namespace
+
+DesignerFileCommands::DesignerFileCommands(const Parts &parts) : QObject(parts.window), m_parts(parts) {}
+
+int DesignerFileCommands::runDialog(QDialog &dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec(); }
+
+QString DesignerFileCommands::chooseSaveFile(const QString &caption, const QString &directory, const QString &filter)
+{
+    return m_saveFileChooser ? m_saveFileChooser(m_parts.window, caption, directory, filter)
+                             : ZanGui::getSaveFileName(m_parts.window, caption, directory, filter);
+}
 
 void DesignerFileCommands::exportPresetToBinary()
 {
