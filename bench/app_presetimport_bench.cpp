@@ -1,5 +1,5 @@
 // Importing presets into the designer's project, through the program's own path
-// (PresetManager::importPresetsFromDb, as the import dialog calls it), at 25, 100 and 400 presets, and
+// (ProjectStore::importPresetsFromDb, as the import dialog calls it), at 25, 100 and 400 presets, and
 // opening a device definition file with its catalogue of as many crossover presets. Yardsticks, timed in
 // the same run:
 // - "ref_ms": plain SQL reading the rows (name, xml) from the source and inserting them into a bare
