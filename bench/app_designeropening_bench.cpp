@@ -10,6 +10,7 @@
 // program's own set-up with its start window painted, timed in the same run as the yardstick. "load1" is the
 // machine's load. Run inside a private network namespace (the device discovery binds to loopback).
 #include "app/common/rescuepoints.h"
+#include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
@@ -88,7 +89,7 @@ Opening runOnce(const QString &home)
     times.visibleMs = clock.nsecsElapsed() / 1e6;
     // Ready: the pages filled, and the start-up marker gone (the designer takes it away once its first
     // curves are computed).
-    runUntil([designer] { return designer->arePagesFilled() && !Rescue::hasStartupMarker(Rescue::DesignerMarker); },
+    runUntil([designer] { return designer->pageFilling()->arePagesFilled() && !Rescue::hasStartupMarker(Rescue::DesignerMarker); },
              60000);
     times.readyMs = clock.nsecsElapsed() / 1e6;
     designer->removeEventFilter(&designerPainted);

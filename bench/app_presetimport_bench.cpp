@@ -1,5 +1,5 @@
 // Importing presets into the designer's project, through the program's own path
-// (PresetManager::importPresetsFromDb, as the import dialog calls it), at 25, 100 and 400 presets, and
+// (ProjectStore::importPresetsFromDb, as the import dialog calls it), at 25, 100 and 400 presets, and
 // opening a device definition file with its catalogue of as many crossover presets. Yardsticks, timed in
 // the same run:
 // - "ref_ms": plain SQL reading the rows (name, xml) from the source and inserting them into a bare
@@ -8,6 +8,7 @@
 // - "sql_ms": the plain SQL alone; "sql_ratio" = ours / sql.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
@@ -161,10 +162,10 @@ void BM_ImportPresets(benchmark::State &state)
     double oursMs = 0;
     Reference ref;
     for (auto _ : state) {
-        manager.clearProject();
+        manager.project()->clearProject();
         QElapsedTimer timer;
         timer.start();
-        manager.importPresetsFromDb(from.get(), ids);
+        manager.project()->importPresetsFromDb(from.get(), ids);
         oursMs += double(timer.nsecsElapsed()) / 1e6;
         if (manager.nPresets() != presets + 1)
             state.SkipWithError("not every preset was imported");

@@ -1,9 +1,13 @@
 #include "app/designer/document/projectmanagementui.h"
 
 #include "app/common/prompter.h"
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/existingstart.h"
+#include "app/designer/document/presetexports.h"
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/logging.h"
 
 #include "qel/project/dbmanager.h"
@@ -46,7 +50,7 @@ ProjectManagementUI::ProjectManagementUI(PresetManager *presetManager, QWidget *
 {
     restoreOwnStateNow();
     connect(presetManager, &PresetManager::projectSmudged, this, &ProjectManagementUI::smudgeProject);
-    connect(presetManager, &PresetManager::workingPresetWriteFailed, this,
+    connect(presetManager->working(), &WorkingPresetKeeper::workingPresetWriteFailed, this,
             &ProjectManagementUI::onWorkingPresetWriteFailed);
 }
 
@@ -56,13 +60,13 @@ bool ProjectManagementUI::newProject(bool omitClear)
 {
     return startNewProject([this, omitClear] {
         if (!omitClear)
-            m_presetManager->clearProject();
+            m_presetManager->project()->clearProject();
     });
 }
 
 void ProjectManagementUI::writeProject(const QString &fileName, std::function<void(bool written)> done)
 {
-    m_presetManager->saveProject(
+    m_presetManager->project()->saveProject(
         fileName, [done] { done(true); }, [done] { done(false); });
 }
 
@@ -113,12 +117,12 @@ ProjectFiles::OpenResult ProjectManagementUI::readProject(const QString &fnam, b
                     "may choose to <i>import presets</i> instead."));
         return OpenResult::Failed;
     }
-    if (!m_presetManager->beginOpenProject(fnam)) {
+    if (!m_presetManager->project()->beginOpenProject(fnam)) {
         critical(parent, tr("Error opening project"),
                  tr("Sorry, but the selected project file \"%1\" could not be opened.").arg(fnam));
         return OpenResult::Failed;
     }
-    *repaired = m_presetManager->endOpenProject();
+    *repaired = m_presetManager->project()->endOpenProject();
     if (*repaired)
         Prompter::current().tell(parent, Prompter::Icon::Warning, tr("Presets are Auto-Repaired"),
                                  tr("Some of the Presets in this Project were adapted to the current format. They "
@@ -151,7 +155,7 @@ void ProjectManagementUI::exportDdd()
         return;
     m_dddExportDir = QFileInfo(file).absoluteDir();
     const QString upper = suffix.toUpper();
-    m_presetManager->exportDdd(file, [this, file, upper](Qel::ExportErrorCode code) {
+    m_presetManager->exports()->exportDdd(file, [this, file, upper](Qel::ExportErrorCode code) {
         switch (code) {
         case Qel::ExportErrorCode::Success:
             qCDebug(lcApp) << "Exported project to" << file;
@@ -182,12 +186,12 @@ void ProjectManagementUI::importPresets()
     const QSet<int> ids = dialog.selectedPresetIds();
     qCDebug(lcApp) << "Importing from" << dialog.selectedFile() << ": Presets" << ids;
     if (const Qel::DbManager *source = dialog.selectedProjectDb())
-        m_presetManager->importPresetsFromDb(source, ids);
+        m_presetManager->project()->importPresetsFromDb(source, ids);
 }
 
 bool ProjectManagementUI::trySwitchDeviceId(Zan::DeviceTypeId id)
 {
-    const bool convertible = m_presetManager->canConvertTo(id);
+    const bool convertible = m_presetManager->deviceType()->canConvertTo(id);
     Prompter::Box box;
     box.icon = Prompter::Icon::Question;
     box.title = tr("Changing Device Type");
@@ -203,15 +207,15 @@ bool ProjectManagementUI::trySwitchDeviceId(Zan::DeviceTypeId id)
     const QString chosen = answer >= 0 && answer < box.buttons.size() ? box.buttons.at(answer).text : QString();
     if (chosen == convert) {
         qCDebug(lcApp).noquote() << "Picked convert to" << QStringLiteral("0x%1").arg(id, 0, 16);
-        m_presetManager->setCurrentDeviceTypeId(id);
+        m_presetManager->deviceType()->setCurrentDeviceTypeId(id);
         return true;
     }
     if (chosen != startNew)
         return false;
     // Clean once the new project stands: switching and clearing change the settings, which smudge.
     return startNewProject([this, id] {
-        m_presetManager->setCurrentDeviceTypeId(id);
-        m_presetManager->clearProject();
+        m_presetManager->deviceType()->setCurrentDeviceTypeId(id);
+        m_presetManager->project()->clearProject();
     });
 }
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 // What an editor needs of the designer document to see the project database current: the working preset
-// written back first, then its own work. The document implements it; editors hold only this, so that
-// their tests can hand in a fake.
+// written back first, then its own work. The document's working preset keeper implements it; editors hold
+// only this, so that their tests can hand in a fake.
 class WorkingPresetWriteBack
 {
 public:

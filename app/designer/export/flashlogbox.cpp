@@ -1,5 +1,6 @@
 #include "app/designer/export/flashlogbox.h"
 
+#include "app/designer/document/presetexports.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/logging.h"
 
@@ -26,14 +27,14 @@ FlashLogBox::FlashLogBox(PresetManager *presetManager, int hardwareVersion, QWid
     layout->addWidget(m_button);
 
     connect(m_button, &QPushButton::clicked, this, &FlashLogBox::cancelRequested);
-    connect(presetManager, &PresetManager::logOutputAvailable, this, &FlashLogBox::appendToLog);
-    connect(presetManager, &PresetManager::flashProjectFinished, this, &FlashLogBox::allowClosing);
-    connect(this, &FlashLogBox::cancelRequested, presetManager, &PresetManager::abortFlashProject);
+    connect(presetManager->exports(), &PresetExports::logOutputAvailable, this, &FlashLogBox::appendToLog);
+    connect(presetManager->exports(), &PresetExports::flashProjectFinished, this, &FlashLogBox::allowClosing);
+    connect(this, &FlashLogBox::cancelRequested, presetManager->exports(), &PresetExports::abortFlashProject);
 }
 
 int FlashLogBox::exec()
 {
-    m_presetManager->flashProject(m_hardwareVersion);
+    m_presetManager->exports()->flashProject(m_hardwareVersion);
     return QDialog::exec();
 }
 

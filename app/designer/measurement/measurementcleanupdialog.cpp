@@ -2,6 +2,7 @@
 
 #include "app/common/prompter.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
 #include "app/logging.h"
 #include "qel/project/measurementlistmodel.h"
 #include "zangui/scaling/scaler.h"
@@ -57,7 +58,7 @@ int MeasurementCleanUpDialog::exec()
     m_busy->setBusy(true);
     // The search may answer after the dialog is gone (closed while the write-back ran).
     QPointer<MeasurementCleanUpDialog> self(this);
-    m_manager->findUnusedMeasurements([self](const QList<int> &ids) {
+    m_manager->project()->findUnusedMeasurements([self](const QList<int> &ids) {
         if (self)
             self->showUnused(ids);
     });

@@ -2,6 +2,7 @@
 
 #include "app/designer/document/algoversion.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/editors/crossovercontrol.h"
 #include "app/designer/editors/crossoverfireditor.h"
 #include "app/designer/editors/eqeditor.h"
@@ -240,7 +241,7 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
     const Zan::TIAddr address{"output", output};
     auto *column = new QVBoxLayout(container);
     // Made in its container: one moved into the styled window later would be polished again.
-    auto *fir = new CrossoverFirEditor(m_measurements, manager(), manager()->presetListModel(), preset(), output,
+    auto *fir = new CrossoverFirEditor(m_measurements, manager()->working(), manager()->presetListModel(), preset(), output,
                                        container);
     column->addWidget(fir);
 

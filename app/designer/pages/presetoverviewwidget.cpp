@@ -2,9 +2,12 @@
 
 #include "app/common/prompter.h"
 #include "app/common/readablecolour.h"
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/document/vendorprefixes.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/widgets/devicetypeselector.h"
 #include "app/designer/widgets/jovpresetlistview.h"
 #include "app/designer/widgets/palette.h"
@@ -254,7 +257,7 @@ void PresetOverviewWidget::startAddingNewClonedPreset()
 
 void PresetOverviewWidget::startAdding(bool withDefaultPreset)
 {
-    m_manager->writeWorkingPresetChangesToDbIfNeeded([this, withDefaultPreset] {
+    m_manager->working()->writeWorkingPresetChangesToDbIfNeeded([this, withDefaultPreset] {
         m_adding = true;
         const auto done = qScopeGuard([this] { m_adding = false; });
         m_presets->addNewRow();
@@ -262,7 +265,7 @@ void PresetOverviewWidget::startAdding(bool withDefaultPreset)
         m_presetList->setCurrentIndex(index);
         m_presetList->edit(index);
         if (withDefaultPreset)
-            m_manager->loadDefaultPreset();
+            m_manager->working()->loadDefaultPreset();
     });
 }
 
@@ -309,7 +312,7 @@ void PresetOverviewWidget::storeName(int row, const QString &typed)
             tellStoreFailed(tr("The preset list could not be read again: %1").arg(error));
             return;
         }
-        m_manager->setWorkingPresetAddr({nullptr, row}, true);
+        m_manager->working()->setWorkingPresetAddr({nullptr, row}, true);
         const QSignalBlocker blocker(m_presetList);
         setCurrentRow(row);
         return;
@@ -334,11 +337,11 @@ void PresetOverviewWidget::onCurrentChanged(const QModelIndex &index)
     if (m_storing)
         return;
     const int row = index.isValid() ? index.row() : -1;
-    const PresetManager::Address working = m_manager->workingPresetAddr();
+    const PresetManager::Address working = m_manager->working()->workingPresetAddr();
     const bool abandonPending = m_presets->hasPendingNewRow() && working.first == nullptr
                                 && working.second == m_presets->rowCount() - 1 && row != working.second;
     if (row >= 0)
-        m_manager->setWorkingPresetAddr({nullptr, row}, m_adding);
+        m_manager->working()->setWorkingPresetAddr({nullptr, row}, m_adding);
     if (abandonPending) {
         m_presets->cancelNewRow();
         m_presets->select();
@@ -355,7 +358,7 @@ void PresetOverviewWidget::updateButtonState()
 void PresetOverviewWidget::deletePreset(int row)
 {
     const int current = currentPresetRow();
-    m_manager->deletePreset(row);
+    m_manager->project()->deletePreset(row);
     setCurrentRow(current < row ? current : qMax(current - 1, 0));
     updateButtonState();
 }
@@ -363,7 +366,7 @@ void PresetOverviewWidget::deletePreset(int row)
 void PresetOverviewWidget::swapPresets(int rowA, int rowB)
 {
     const int current = currentPresetRow();
-    m_manager->swapPresets(rowA, rowB);
+    m_manager->project()->swapPresets(rowA, rowB);
     setCurrentRow(current == rowA ? rowB : current == rowB ? rowA : current);
     updateButtonState();
 }
@@ -379,7 +382,7 @@ void PresetOverviewWidget::onWorkingPresetAddrChanged(const QPair<Zan::Device *,
 
 void PresetOverviewWidget::restoreSelection()
 {
-    const PresetManager::Address working = m_manager->workingPresetAddr();
+    const PresetManager::Address working = m_manager->working()->workingPresetAddr();
     if (working.first == nullptr)
         setCurrentRow(working.second);
 }
@@ -418,7 +421,7 @@ void PresetOverviewWidget::switchVendorId()
         m_settings->setModelId(Qel::defaultModelIdForVendor(vendor));
     m_settings->setVendorId(vendor);
     if (krel)
-        m_manager->adaptPresetsToContext();
+        m_manager->deviceType()->adaptPresetsToContext();
 }
 
 void PresetOverviewWidget::updateModelIdentUi()
@@ -546,12 +549,12 @@ void PresetOverviewWidget::switchBridgingMode()
                    {tr("Cancel"), Prompter::Role::Reject}};
     const int answer = Prompter::current().show(this, box);
     if (answer == 0) {
-        m_manager->setDeviceConfiguration(configuration);
+        m_manager->deviceType()->setDeviceConfiguration(configuration);
         return;
     }
     if (answer == 1 && m_projectUi && m_projectUi->newProject(true)) {
-        m_manager->setDeviceConfiguration(configuration);
-        m_manager->clearProject();
+        m_manager->deviceType()->setDeviceConfiguration(configuration);
+        m_manager->project()->clearProject();
         return;
     }
     const QSignalBlocker blocker(m_bridgingMode);

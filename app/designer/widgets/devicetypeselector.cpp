@@ -1,7 +1,9 @@
 #include "app/designer/widgets/devicetypeselector.h"
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/projectstore.h"
 #include "app/logging.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -45,7 +47,7 @@ void DeviceTypeSelector::init(PresetManager *presetManager, ProjectManagementUI 
             setCurrentIndex(0);
             qCDebug(lcApp) << "No dti set so far... starting with" << currentDeviceType();
             syncToPresetManager();
-            presetManager->clearProject();
+            presetManager->project()->clearProject();
         }
     }
     m_lastIndex = currentIndex();
@@ -117,5 +119,5 @@ void DeviceTypeSelector::onCurrentIndexChanged()
 void DeviceTypeSelector::syncToPresetManager()
 {
     qCDebug(lcApp) << "syncing to pm:" << m_presetManager->currentDeviceTypeId() << "->" << currentDeviceType();
-    m_presetManager->setCurrentDeviceTypeId(Zan::DeviceTypeId(currentDeviceType()));
+    m_presetManager->deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(currentDeviceType()));
 }

@@ -4,6 +4,8 @@
 #include "app/common/rescuepoints.h"
 #include "app/common/windowplacement.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/document/simulationcurvesource.h"
 #include "app/designer/editors/jovchanneleditor.h"
@@ -15,6 +17,8 @@
 #include "app/designer/window/designerworkingsettings.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/widgets/palette.h"
+#include "app/designer/window/designerfilecommands.h"
+#include "app/designer/window/designerpagefilling.h"
 #include "app/designer/widgets/verticalscrollarea.h"
 #include "app/logging.h"
 
@@ -38,13 +42,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -137,7 +139,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     m_outputRoutingBox = new QGroupBox(tr("Output Routing"), leftContent);
     m_channelEditor = new JovChannelEditor(m_outputRoutingBox);
     m_kt5Box = new ExportKt5GroupBox(presetManager, leftContent);
-    m_pages = m_presetManager->withViewsAdapting([&] { return pages(presetManager, m_projects, this); });
+    m_pages = m_presetManager->working()->withViewsAdapting([&] { return pages(presetManager, m_projects, this); });
     Q_ASSERT(m_pages);
     m_plotGroup = new PlotGroup(m_curves, projectDb, this, central);
     m_overlay = new JovDevGlassOverlay(this);
@@ -145,9 +147,12 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     m_signalFlow = new SignalFlowWindow(m_curves, presetManager->workingPreset(), this);
     // A window of its own beside the designer, not a child inside it.
     m_signalFlow->setWindowFlags(Qt::Window);
+    m_pageFilling = new DesignerPageFilling({this, m_pages, m_tabs, m_overlay, presetManager->working()});
+    m_fileCommands =
+        new DesignerFileCommands({this, repository, projectDb, presetManager, m_projects, m_curveWriter, m_demoDialog});
     const ZanGui::Scaler scaler(this);
 
-    if (m_presetManager->tryRepairPresets())
+    if (m_presetManager->deviceType()->tryRepairPresets())
         Prompter::current().tell(this, Prompter::Icon::Information, tr("Presets Were Adapted"),
                                  tr("The Presets in the current working Project have been adapted to the new "
                                     "application version. Please verify that all of the settings are as desired!"));
@@ -205,75 +210,23 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     updateUIStructure();
     m_projects->restoreStateFromSettings();
     finishStartupWhenCurvesComplete();
-    if (filled == PagesFilled::AtOnce) {
-        fillPages();
-    } else {
-        m_fillAfterPaint = true;
-        m_overlay->messageLabel()->setText(tr("preparing the pages"));
-        m_overlay->beginBlocking();
-    }
-}
-
-void JovDeveloperWindow::fillPages()
-{
-    // The working view of the last run first: its page is the one filled now.
-    DesignerWorkingSettings::read().applyTo(*this);
-    // Loading brings derived values of the preset up to date; no edit of the user's.
-    m_presetManager->withViewsAdapting([this] { m_pages->initPages(DesignerPages::Page(m_tabs->currentIndex())); });
-    connect(m_pages, &DesignerPages::currentInputChanged, this, [this](DesignerPages::Page page) {
-        if (page == DesignerPages::Eq)
-            updateSignalFlowActiveComponent();
-        emit currentlySelectedInputChanged();
-    });
-    connect(m_pages, &DesignerPages::currentOutputTabChanged, this, &JovDeveloperWindow::updateSignalFlowActiveComponent);
-    updateUIStructure();
-    updateSignalFlowActiveComponent();
-    // The shown page has its inputs now; the plots' input follows it.
-    emit currentlySelectedInputChanged();
-    m_pagesReady = true;
-    if (m_fillAfterPaint)
-        m_overlay->endBlocking();
-    qCDebug(lcApp) << "Designer pages ready";
-    emit pagesReady();
-    if (m_pages->arePagesFilled())
-        onAllPagesFilled();
+    if (filled == PagesFilled::AtOnce)
+        m_pageFilling->fillNow();
     else
-        connect(m_pages, &DesignerPages::pagesFilled, this, &JovDeveloperWindow::onAllPagesFilled);
-}
-
-void JovDeveloperWindow::onAllPagesFilled()
-{
-    if (m_pagesFilled)
-        return;
-    m_pagesFilled = true;
-    emit pagesFilled();
-}
-
-bool JovDeveloperWindow::event(QEvent *event)
-{
-    // The pages are filled once the window and its busy panel are on the screen, in a later turn of the
-    // loop, so that the paint reaches the screen first.
-    if (event->type() == QEvent::Paint && m_fillAfterPaint && !m_pagesReady) {
-        m_fillAfterPaint = false;
-        QTimer::singleShot(0, this, [this] {
-            m_fillAfterPaint = true;
-            fillPages();
-        });
-    }
-    return QMainWindow::event(event);
+        m_pageFilling->fillAfterFirstPaint();
 }
 
 JovDeveloperWindow::~JovDeveloperWindow()
 {
     // The program may end with the window open: it is never hidden before it goes. Before its pages are
     // filled it shows nothing of the kept view, which stays as it was.
-    if (isVisible() && m_pagesReady)
+    if (isVisible() && m_pageFilling->arePagesReady())
         DesignerWorkingSettings::of(*this).write();
 }
 
 void JovDeveloperWindow::hideEvent(QHideEvent *event)
 {
-    if (m_pagesReady)
+    if (m_pageFilling->arePagesReady())
         DesignerWorkingSettings::of(*this).write();
     QMainWindow::hideEvent(event);
 }
@@ -282,10 +235,10 @@ void JovDeveloperWindow::connectDocument()
 {
     connect(m_projects, &ProjectManagementUI::projectStateChanged, this, &JovDeveloperWindow::onProjectStateChanged);
     connect(m_presetManager, &PresetManager::projectLoaded, m_plotGroup, &PlotGroup::reloadSettings);
-    connect(m_presetManager, &PresetManager::savingPreset, m_overlay, &JovDevGlassOverlay::beginBlockingForFirComputation);
-    connect(m_presetManager, &PresetManager::finishedSavingPreset, m_overlay, &JovDevGlassOverlay::endBlocking);
-    connect(m_presetManager, &PresetManager::downloadingPreset, m_overlay, &JovDevGlassOverlay::beginBlockingForDownload);
-    connect(m_presetManager, &PresetManager::finishedDownloadingPreset, m_overlay, &JovDevGlassOverlay::endBlocking);
+    connect(m_presetManager->working(), &WorkingPresetKeeper::savingPreset, m_overlay, &JovDevGlassOverlay::beginBlockingForFirComputation);
+    connect(m_presetManager->working(), &WorkingPresetKeeper::finishedSavingPreset, m_overlay, &JovDevGlassOverlay::endBlocking);
+    connect(m_presetManager->working(), &WorkingPresetKeeper::downloadingPreset, m_overlay, &JovDevGlassOverlay::beginBlockingForDownload);
+    connect(m_presetManager->working(), &WorkingPresetKeeper::finishedDownloadingPreset, m_overlay, &JovDevGlassOverlay::endBlocking);
     connect(m_presetManager, &PresetManager::deviceTypeChanged, this, &JovDeveloperWindow::updateUIStructure);
     connect(m_presetManager, &PresetManager::workingPresetAddrChanged, this, &JovDeveloperWindow::updateUIStructure);
     // An address taken without loading changes no preset value, yet decides the virtual-output entries.
@@ -366,7 +319,7 @@ void JovDeveloperWindow::saveStateToSettings() const { m_projects->saveStateToSe
 
 void JovDeveloperWindow::restoreStateFromSettings() { m_projects->restoreStateFromSettings(); }
 
-bool JovDeveloperWindow::onDevice() const { return m_presetManager->workingPresetAddr().first != nullptr; }
+bool JovDeveloperWindow::onDevice() const { return m_presetManager->working()->workingPresetAddr().first != nullptr; }
 
 void JovDeveloperWindow::onProjectStateChanged()
 {

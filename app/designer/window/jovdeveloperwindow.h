@@ -11,6 +11,8 @@
 
 class CurveWriter;
 class DemoDeviceEditorDialog;
+class DesignerFileCommands;
+class DesignerPageFilling;
 class ExportKt5GroupBox;
 class JovChannelEditor;
 class JovDevGlassOverlay;
@@ -40,21 +42,6 @@ class JovDeveloperWindow : public QMainWindow, public SelectedInputSource
     Q_OBJECT
 
 public:
-    // Chooses a file to write (caption, start, filter); empty for none.
-    using SaveFileChooser = std::function<QString(QWidget *parent, const QString &caption, const QString &directory,
-                                                  const QString &filter)>;
-    // Chooses the name of a new folder; the dialog's folder is kept even when cancelled.
-    struct FolderChoice
-    {
-        QString path;
-        QString directory;
-    };
-    using FolderChooser = std::function<FolderChoice(QWidget *parent, const QString &caption, const QString &directory)>;
-    // Asks for the DSP hardware version; empty when cancelled.
-    using HwVersionAsker = std::function<std::optional<int>(QWidget *parent)>;
-    // Runs a modal dialog of the window (flash log, rescue points); tests hand in their own.
-    using DialogRunner = std::function<int(QDialog &dialog)>;
-
     // When the pages are filled: in the constructor, or once the window has painted itself, under its busy
     // panel (the start window's button: the window is seen at once, the pages take the longest).
     enum class PagesFilled { AtOnce, AfterFirstPaint };
@@ -72,11 +59,6 @@ public:
     void saveStateToSettings() const;
     void restoreStateFromSettings();
 
-    void setSaveFileChooser(SaveFileChooser chooser) { m_saveFileChooser = std::move(chooser); }
-    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
-    void setHwVersionAsker(HwVersionAsker asker) { m_hwVersionAsker = std::move(asker); }
-    void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
-
     ProjectManagementUI *projectManagement() const { return m_projects; }
     DesignerPages *pages() const { return m_pages; }
     QTabWidget *tabWidget() const { return m_tabs; }
@@ -88,9 +70,8 @@ public:
     JovDevGlassOverlay *glassOverlay() const { return m_overlay; }
     CurveWriter *curveWriter() const { return m_curveWriter; }
     DemoDeviceEditorDialog *demoDeviceDialog() const { return m_demoDialog; }
-    // Ready: the shown page filled and the busy panel gone; filled: every page, the hidden ones made after.
-    bool arePagesReady() const { return m_pagesReady; }
-    bool arePagesFilled() const { return m_pagesFilled; }
+    DesignerPageFilling *pageFilling() const { return m_pageFilling; }
+    DesignerFileCommands *fileCommands() const { return m_fileCommands; }
     // By its text without mnemonics ("Save Project", "Plot View", ...); null when there is none.
     QAction *action(const QString &text) const;
 
@@ -104,22 +85,10 @@ public slots:
     void onSignalFlowActiveComponentChanged(const SignalFlow::ComponentId &id);
     void changeVirtualOutputNumber(bool add, bool above);
 
-    void exportPresetToBinary();
-    void exportPresetToXml();
-    void exportProjectToBinary();
-    void saveCurves();
-    void flashProject();
-    void openDemoDevDialog();
-    void runRestoreRescuePointDialog();
-    std::optional<int> determineHwVersionWithUserHelp();
-
 signals:
     void currentlySelectedInputChanged();
-    void pagesReady();
-    void pagesFilled();
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -128,14 +97,11 @@ protected:
 
 private:
     void createMenus();
-    void fillPages();
-    void onAllPagesFilled();
     void connectDocument();
     void finishStartupWhenCurvesComplete();
     void fitCurvesColumn();
     void updatePageColumnMinimum();
     void onWorkingPresetValueChanged(const Zan::TIAddr &address);
-    int runDialog(QDialog &dialog);
     bool onDevice() const;
 
     Qel::DCRUniversal *m_repository;
@@ -157,6 +123,8 @@ private:
     JovDevGlassOverlay *m_overlay;
     DemoDeviceEditorDialog *m_demoDialog;
     SignalFlowWindow *m_signalFlow;
+    DesignerPageFilling *m_pageFilling;
+    DesignerFileCommands *m_fileCommands;
 
     QAction *m_saveProject;
     QAction *m_flashProject;
@@ -174,13 +142,5 @@ private:
     QMenu *m_deviceMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_presetMenu = nullptr;
-
-    SaveFileChooser m_saveFileChooser;
-    FolderChooser m_folderChooser;
-    HwVersionAsker m_hwVersionAsker;
-    DialogRunner m_dialogRunner;
     bool m_settingHighlight = false;
-    bool m_pagesReady = false;
-    bool m_pagesFilled = false;
-    bool m_fillAfterPaint = false;
 };

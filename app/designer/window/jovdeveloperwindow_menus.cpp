@@ -1,48 +1,21 @@
-// The designer window's menus and the operations behind its own entries: preset and project exports,
-// the curve export, flashing, the demo-device parameters and the rescue points.
+// The designer window's menus; the operations behind its own file and device entries are its file commands.
 
 #include "app/designer/window/jovdeveloperwindow.h"
 
 #include "app/common/modulename.h"
-#include "app/common/prompter.h"
-#include "app/common/rescuepoints.h"
-#include "app/common/rescuepointsmodel.h"
-#include "app/common/restorerescuepointdialog.h"
-#include "app/designer/document/existingstart.h"
-#include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
-#include "app/designer/export/curvewriter.h"
-#include "app/designer/export/demodeviceeditordialog.h"
-#include "app/designer/export/flashlogbox.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/signalflow/signalflowwindow.h"
-#include "app/designer/widgets/chosehwversiondialog.h"
-#include "app/designer/window/rescuepointhelper.h"
-#include "app/logging.h"
+#include "app/designer/window/designerfilecommands.h"
 
-#include "qel/preset/dcruniversal.h"
-#include "qel/project/dbmanager.h"
-#include "qel/project/projectsettings.h"
-#include "zan/common/exception.h"
 #include "zan/common/iconcolourscheme.h"
-#include "zangui/dialogs/savefiledialog.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenuBar>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTabWidget>
 
 namespace {
-
-const QString BinaryPathKey = QStringLiteral("binaryPath");
-const QString SpkExportPathKey = QStringLiteral("spkExportPath");
-constexpr quint64 HwVersion4Feature = 0x100;
-
-QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 QString withoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
 
@@ -76,14 +49,14 @@ void JovDeveloperWindow::createMenus()
         tr("Export DDD for Dispatch..."));
     connect(m_exportDdd, &QAction::triggered, m_projects, &ProjectManagementUI::exportDdd);
     m_fileMenu->addSeparator();
-    connect(m_fileMenu->addAction(tr("Restore/Manage Rescue Points...")), &QAction::triggered, this,
-            &JovDeveloperWindow::runRestoreRescuePointDialog);
+    connect(m_fileMenu->addAction(tr("Restore/Manage Rescue Points...")), &QAction::triggered, m_fileCommands,
+            &DesignerFileCommands::runRestoreRescuePointDialog);
 
     m_deviceMenu = bar->addMenu(tr("&Device"));
-    connect(m_deviceMenu->addAction(tr("Device Parameters...")), &QAction::triggered, this, &JovDeveloperWindow::openDemoDevDialog);
+    connect(m_deviceMenu->addAction(tr("Device Parameters...")), &QAction::triggered, m_fileCommands, &DesignerFileCommands::openDemoDevDialog);
     m_deviceMenu->addSeparator();
     m_deviceMenu->addAction(m_flashProject);
-    connect(m_flashProject, &QAction::triggered, this, &JovDeveloperWindow::flashProject);
+    connect(m_flashProject, &QAction::triggered, m_fileCommands, &DesignerFileCommands::flashProject);
 
     m_viewMenu = bar->addMenu(tr("&View"));
     auto addToggle = [this](const QString &text, const QString &shortcut, bool checked) {
@@ -135,14 +108,14 @@ void JovDeveloperWindow::createMenus()
     m_removeBelow = addVirtual(remove, tr("Remove virtual output below"), false, false);
 
     QMenu *developer = bar->addMenu(tr("&Developer"));
-    connect(developer->addAction(tr("Export Curves as spks...")), &QAction::triggered, this, &JovDeveloperWindow::saveCurves);
+    connect(developer->addAction(tr("Export Curves as spks...")), &QAction::triggered, m_fileCommands, &DesignerFileCommands::saveCurves);
     developer->addSeparator();
     developer->addAction(m_exportProjectToBinary);
-    connect(m_exportProjectToBinary, &QAction::triggered, this, &JovDeveloperWindow::exportProjectToBinary);
-    connect(developer->addAction(tr("Export current Preset to binary...")), &QAction::triggered, this,
-            &JovDeveloperWindow::exportPresetToBinary);
-    connect(developer->addAction(tr("Export current Preset to xml...")), &QAction::triggered, this,
-            &JovDeveloperWindow::exportPresetToXml);
+    connect(m_exportProjectToBinary, &QAction::triggered, m_fileCommands, &DesignerFileCommands::exportProjectToBinary);
+    connect(developer->addAction(tr("Export current Preset to binary...")), &QAction::triggered, m_fileCommands,
+            &DesignerFileCommands::exportPresetToBinary);
+    connect(developer->addAction(tr("Export current Preset to xml...")), &QAction::triggered, m_fileCommands,
+            &DesignerFileCommands::exportPresetToXml);
 }
 
 QAction *JovDeveloperWindow::action(const QString &text) const
@@ -152,148 +125,4 @@ QAction *JovDeveloperWindow::action(const QString &text) const
         if (withoutMnemonic(candidate->text()) == text)
             return candidate;
     return nullptr;
-}
-
-int JovDeveloperWindow::runDialog(QDialog &dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec(); }
-
-namespace {
-
-// The preset manager's file exports raise on a target they cannot write; the window says so once.
-template<typename Export>
-void reportingPresetSaveFailure(QWidget *parent, Export &&run)
-{
-    try {
-        run();
-    } catch (const Zan::Exception &error) {
-        qCWarning(lcApp) << "Preset export failed:" << error.message();
-        Prompter::current().tell(parent, Prompter::Icon::Critical, QObject::tr("Error exporting preset"), error.message());
-    }
-}
-
-} // namespace
-
-void JovDeveloperWindow::exportPresetToBinary()
-{
-    const QString file = m_saveFileChooser ? m_saveFileChooser(this, tr("Export preset as binary"), QStringLiteral("jov-testfile.bin"),
-                                                               tr("bin-Presets (*.bin)"))
-                                           : ZanGui::getSaveFileName(this, tr("Export preset as binary"),
-                                                                     QStringLiteral("jov-testfile.bin"), tr("bin-Presets (*.bin)"));
-    if (file.isEmpty())
-        return;
-    reportingPresetSaveFailure(this, [&] { m_presetManager->exportBinaryWorkingPreset(file); });
-}
-
-void JovDeveloperWindow::exportPresetToXml()
-{
-    const QString file = m_saveFileChooser ? m_saveFileChooser(this, tr("Export preset as xml"), QStringLiteral("jov-preset.xml"),
-                                                               tr("xml-Presets (*.xml)"))
-                                           : ZanGui::getSaveFileName(this, tr("Export preset as xml"),
-                                                                     QStringLiteral("jov-preset.xml"), tr("xml-Presets (*.xml)"));
-    if (file.isEmpty())
-        return;
-    reportingPresetSaveFailure(this, [&] { m_presetManager->exportXmlWorkingPreset(file); });
-}
-
-std::optional<int> JovDeveloperWindow::determineHwVersionWithUserHelp()
-{
-    if (!Qel::DCRUniversal::hasHwVersions(m_presetManager->currentDeviceTypeId()))
-        return 0;
-    if (m_projectDb->projectSettings()->requiredHwFeatures() & HwVersion4Feature)
-        return 1;
-    if (m_hwVersionAsker)
-        return m_hwVersionAsker(this);
-    ChoseHwVersionDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.selectedVersion() ? 1 : 0;
-}
-
-void JovDeveloperWindow::exportProjectToBinary()
-{
-    QSettings settings;
-    const QString start = existingStart(settings.value(BinaryPathKey, documentsFolder()).toString());
-    const QString caption = tr("Export Project to Binary");
-    const QString filter = tr("Binary flash files (*.flash)");
-    const QString file = m_saveFileChooser ? m_saveFileChooser(this, caption, start, filter)
-                                           : ZanGui::getSaveFileName(this, caption, start, filter);
-    if (file.isEmpty())
-        return;
-    const std::optional<int> version = determineHwVersionWithUserHelp();
-    if (!version)
-        return;
-    m_presetManager->exportBinaryProject(
-        file, *version,
-        [file] {
-            qCDebug(lcApp) << "Exported Project as" << file;
-            QSettings().setValue(BinaryPathKey, file);
-        },
-        [this, file] {
-            qCWarning(lcApp) << "Failed to export project" << file;
-            Prompter::current().tell(this, Prompter::Icon::Critical, tr("Error saving project"),
-                                     tr("The project could not be exported to \"%1\".\n%2")
-                                         .arg(file, m_presetManager->lastExportError()));
-        });
-}
-
-void JovDeveloperWindow::flashProject()
-{
-    const std::optional<int> version = determineHwVersionWithUserHelp();
-    if (!version)
-        return;
-    FlashLogBox box(m_presetManager, *version, this);
-    runDialog(box);
-}
-
-void JovDeveloperWindow::saveCurves()
-{
-    QSettings settings;
-    const QString start = settings.value(SpkExportPathKey, documentsFolder()).toString();
-    const QString caption = tr("Export Curves as spks");
-    FolderChoice choice;
-    if (m_folderChooser) {
-        choice = m_folderChooser(this, caption, start);
-    } else {
-        // The curves go into a folder of their own, one file per kind: the dialog asks for that folder (a new
-        // one made with its button, or an empty one), not for a file name.
-        QFileDialog dialog(this, caption, start);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, tr("Export Here"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            choice.path = dialog.selectedFiles().first();
-        choice.directory = dialog.directory().absolutePath();
-    }
-    qCDebug(lcApp) << "Saving curves to" << choice.path << "...";
-    settings.setValue(SpkExportPathKey, choice.directory);
-    if (choice.path.isEmpty())
-        return;
-    // A failed export is told to the user, not only logged: the folder may hold nothing or half the curves.
-    const QString folder = QDir::toNativeSeparators(choice.path);
-    m_curveWriter->saveAllCurves(
-        choice.path,
-        [this, folder](const QStringList &fileNames) {
-            qCDebug(lcApp) << "Curve export successful:" << fileNames;
-            Prompter::current().tell(this, Prompter::Icon::Information, tr("Curves exported"),
-                                     tr("%n file(s) written into the folder \"%1\": %2", nullptr, fileNames.size())
-                                         .arg(folder, fileNames.join(QStringLiteral(", "))));
-        },
-        [this](const QString &message) {
-            qCDebug(lcApp) << "Curve export failed:" << message;
-            Prompter::current().tell(this, Prompter::Icon::Critical, tr("Curve export failed"), message);
-        });
-}
-
-void JovDeveloperWindow::openDemoDevDialog()
-{
-    m_presetManager->patchProjectSettingsForCurrentDti();
-    m_demoDialog->open();
-}
-
-void JovDeveloperWindow::runRestoreRescuePointDialog()
-{
-    static const QIcon removeIcon(QStringLiteral(":/zan_icons/remove_icon"));
-    auto helper = std::make_unique<RescuePointHelper>(Rescue::DesignerTag, m_repository, m_projects);
-    RescuePointsModel model(Rescue::rescueDir(), Rescue::DesignerTag, std::move(helper), removeIcon);
-    RestoreRescuePointDialog dialog(&model, this);
-    runDialog(dialog);
 }

@@ -2,6 +2,7 @@
 // non-responses and time-outs, the connection pulse, and the export of a device's preset.
 
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/start/devicecommbox.h"
 #include "app/start/devtools.h"
 #include "app/start/jovmanagerwindow.h"
@@ -126,13 +127,13 @@ TEST_F(DevToolsTest, ExportOfADevicePresetWritesNothingAndKeepsNoPath)
     ASSERT_TRUE(tools);
     tools->chooseFileToSave = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
     const auto device = refusingJovDevice();
-    window->presetManager()->setWorkingPresetAddr({device.get(), 0}, true);
+    window->presetManager()->working()->setWorkingPresetAddr({device.get(), 0}, true);
     prompter.answer(QStringLiteral("OK"));
     tools->exportKt5FirXmlPlainText();
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("kt5XmlExportPath")));
-    window->presetManager()->setWorkingPresetAddr({nullptr, -1}, true);
+    window->presetManager()->working()->setWorkingPresetAddr({nullptr, -1}, true);
 }
 
 // The serial transport over the test's pseudo-terminal.

@@ -3,6 +3,7 @@
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/systemmodule.h"
 #include "app/devices/demo/demodevicecontroller.h"
+#include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
@@ -127,7 +128,7 @@ QMainWindow *ProgramFixture::openDesigner()
         button->click();
     // The window comes up at once and fills its pages once it has painted itself.
     if (auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().modules()->designerWindow())) {
-        EXPECT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000)) << "the designer's pages stayed empty";
+        EXPECT_TRUE(waitFor([designer] { return designer->pageFilling()->arePagesFilled(); }, 60000)) << "the designer's pages stayed empty";
     }
     return startWindow().modules()->designerWindow();
 }

@@ -5,6 +5,8 @@
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/projectstore.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "gallery/app/gallery.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -47,8 +49,8 @@ CORVANA_GALLERY_PAGES("designer/document")
     }
     const QString same = dir.filePath(QStringLiteral("Main Hall.jovp"));
     const QString incompatible = dir.filePath(QStringLiteral("Club Amp.jovp"));
-    manager.saveProject(same, [] {}, [] {});
-    manager.saveProject(incompatible, [] {}, [] {});
+    manager.project()->saveProject(same, [] {}, [] {});
+    manager.project()->saveProject(incompatible, [] {}, [] {});
     setDeviceType(incompatible, 176);
 
     {
@@ -67,6 +69,6 @@ CORVANA_GALLERY_PAGES("designer/document")
     gallery.saveBoxes({QStringLiteral("device-type-question-convertible")}, [&] { ui.trySwitchDeviceId(130); });
     gallery.saveBoxes({QStringLiteral("device-type-question-not-convertible")}, [&] { ui.trySwitchDeviceId(176); });
     gallery.saveBoxes({QStringLiteral("write-back-refused")}, [&] {
-        emit manager.workingPresetWriteFailed(QStringLiteral("attempt to write a readonly database"));
+        emit manager.working()->workingPresetWriteFailed(QStringLiteral("attempt to write a readonly database"));
     });
 }

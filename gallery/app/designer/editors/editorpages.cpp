@@ -3,7 +3,10 @@
 // copy-EQs dialog with a greyed sibling, the crossover control locked and unlocked, the output map and
 // the limiter panel per limiter type.
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/editors/copyeqstosiblingsdialog.h"
 #include "app/designer/editors/crossovercontrol.h"
 #include "app/designer/editors/crossoverfireditor.h"
@@ -62,7 +65,7 @@ void firPages(Gallery &gallery, PresetManager &manager, Zan::DPreset *preset)
     const Zan::TIAddr fir = output(1).child(Zan::CrossoverFirTag);
     write(preset, Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, 4);
     write(preset, fir.child(Zan::IrWindowingTag), 2);
-    CrossoverFirEditor editor(manager.measurementListModel(), &manager, manager.presetListModel(), preset, 1);
+    CrossoverFirEditor editor(manager.measurementListModel(), manager.working(), manager.presetListModel(), preset, 1);
     editor.setStyleSheet(Palette::JovDeveloperStyleSheet); // as the designer window has it
     const struct
     {
@@ -191,8 +194,8 @@ CORVANA_GALLERY_PAGES("designer/editors")
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const auto db = Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db")));
     PresetManager manager(&repository, db.get(), 16);
-    manager.setCurrentDeviceTypeId(150);
-    manager.clearProject();
+    manager.deviceType()->setCurrentDeviceTypeId(150);
+    manager.project()->clearProject();
     Zan::DPreset *preset = manager.workingPreset();
     Qel::Dev::setNRealOutputs(preset, 4);
     firPages(gallery, manager, preset);

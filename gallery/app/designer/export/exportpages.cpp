@@ -2,6 +2,7 @@
 // log box running, failed with code 2 and done, and the KT5 box.
 
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/export/demodeviceeditordialog.h"
 #include "app/designer/export/exportkt5groupbox.h"
 #include "app/designer/export/flashlogbox.h"
@@ -71,7 +72,7 @@ CORVANA_GALLERY_PAGES("designer/export")
     }
 
     db->setDeviceTypeId(Qel::Dti::Kt5);
-    manager.clearProject();
+    manager.project()->clearProject();
     ExportKt5GroupBox kt5(&manager);
     kt5.channelEditor()->updateUi();
     gallery.save(&kt5, QStringLiteral("kt5-box"), QSize(240, 190));

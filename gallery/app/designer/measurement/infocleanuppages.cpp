@@ -2,6 +2,7 @@
 // with nothing to remove.
 
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/measurement/measurementcleanupdialog.h"
 #include "app/designer/measurement/measurementinfodisplay.h"
 #include "gallery/app/gallery.h"
@@ -37,7 +38,7 @@ CORVANA_GALLERY_PAGES("designer/measurement")
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const auto db = Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db")));
     PresetManager manager(&repository, db.get(), 16);
-    manager.clearProject();
+    manager.project()->clearProject();
     Qel::MeasurementListModel *model = manager.measurementListModel();
     const int top = model->addMeasurement(QStringLiteral("Top 12 ms"), delayed(8193, 12.0));
     const int shortOne = model->addMeasurement(QStringLiteral("Short grid"), delayed(4097, 3.0));

@@ -1,7 +1,9 @@
 // The measurement imports: the text curve import ready and with a field that is no number, the text
 // FIR import with padded taps, and the FIR channel chooser with a row that cannot be chosen.
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/measurement/firchannelimportdialog.h"
 #include "app/designer/measurement/textfilecurveimportdialog.h"
 #include "app/designer/measurement/textfilecurveimporter.h"
@@ -90,8 +92,8 @@ CORVANA_GALLERY_PAGES("designer/measurement")
         Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
         const auto db = Qel::DbManager::makeProjectDbManager(&repository, dir.filePath(QStringLiteral("working.db")));
         PresetManager manager(&repository, db.get(), 16);
-        manager.setCurrentDeviceTypeId(134);
-        manager.clearProject();
+        manager.deviceType()->setCurrentDeviceTypeId(134);
+        manager.project()->clearProject();
         Zan::DPreset *preset = manager.workingPreset();
         const struct
         {

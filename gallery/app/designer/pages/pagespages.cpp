@@ -2,8 +2,10 @@
 // 6500, and the controller 134 without digital inputs), the crossover target plot and the resource panel
 // in its three fills, and the preset overview for a project without vendor and for type 134.
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/pages/crossoverconfigurationwidget.h"
 #include "app/designer/pages/eqconfigurationwidget.h"
@@ -117,8 +119,8 @@ CORVANA_GALLERY_PAGES("designer/pages")
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const auto db = Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db")));
     PresetManager manager(&repository, db.get(), 16);
-    manager.setCurrentDeviceTypeId(65);
-    manager.clearProject();
+    manager.deviceType()->setCurrentDeviceTypeId(65);
+    manager.project()->clearProject();
     setOutputs(manager.workingPreset(), 4);
     manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 3, Zan::InputTypeTag},
                                         int(Zan::InputOff), false);
@@ -154,8 +156,8 @@ CORVANA_GALLERY_PAGES("designer/pages")
         gallery.save(&overview, QStringLiteral("preset-overview-not-set"), QSize(DesignerWidths::Overview, 420));
     }
 
-    manager.setCurrentDeviceTypeId(134);
-    manager.clearProject();
+    manager.deviceType()->setCurrentDeviceTypeId(134);
+    manager.project()->clearProject();
     {
         PresetOverviewWidget overview(&manager, db->projectSettings(), &projectUi);
         overview.selectFirstPreset();

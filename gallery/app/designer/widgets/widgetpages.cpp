@@ -1,5 +1,6 @@
 // The designer's device type selector, open on the project's type.
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/widgets/devicetypeselector.h"
@@ -28,7 +29,7 @@ CORVANA_GALLERY_PAGES("designer/widgets")
     layout->addWidget(selector);
     layout->addStretch();
     selector->init(&manager, &ui);
-    manager.setCurrentDeviceTypeId(176);
+    manager.deviceType()->setCurrentDeviceTypeId(176);
     gallery.save(&window, QStringLiteral("device-type-selector"), QSize(260, 40));
     window.show();
     selector->showPopup();

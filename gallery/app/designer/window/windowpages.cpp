@@ -8,6 +8,8 @@
 #include "app/common/rescuepointsmodel.h"
 #include "app/common/restorerescuepointdialog.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/projectstore.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/window/configurationpages.h"
 #include "app/designer/window/jovdeveloperwindow.h"
@@ -40,8 +42,8 @@ CORVANA_GALLERY_PAGES("designer/window")
         const char *name;
     } types[] = {{65, "designer-6500"}, {134, "designer-134"}, {176, "designer-176"}};
     for (const auto &t : types) {
-        manager->setCurrentDeviceTypeId(t.type);
-        manager->clearProject();
+        manager->deviceType()->setCurrentDeviceTypeId(t.type);
+        manager->project()->clearProject();
         window->show();
         // The first curves are computed in the background: the picture shows them drawn.
         QElapsedTimer waited;
@@ -52,14 +54,14 @@ CORVANA_GALLERY_PAGES("designer/window")
         gallery.save(window, QString::fromLatin1(t.name), QSize(1280, 760));
     }
 
-    manager->setCurrentDeviceTypeId(65);
-    manager->clearProject();
+    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->project()->clearProject();
     const QDir rescue = Rescue::rescueDir();
     const QDateTime now = QDateTime::currentDateTime();
     QStringList made;
     for (int i = 0; i < 2; ++i) {
         const QString path = rescue.filePath(Rescue::rescuePointName(Rescue::DesignerTag, now.addSecs(-3600 * (i + 1))));
-        manager->saveProject(path, [] {}, [] {});
+        manager->project()->saveProject(path, [] {}, [] {});
         made.append(path);
     }
     {

@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->setCurrentDeviceTypeId(134);
-        manager->clearProject();
+        manager->deviceType()->setCurrentDeviceTypeId(134);
+        manager->project()->clearProject();
         outputs = Zan::TreeItemAddressHelper::nOutputs(working());
         ASSERT_GE(outputs, 3);
         for (int o = 0; o < outputs; ++o)

@@ -4,7 +4,11 @@
 // by the document itself (save) and changed through SQL afterwards: the working database holds the one
 // project connection, so no second project database may be opened beside it.
 
+#include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetexports.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectstore.h"
+#include "app/designer/document/workingpresetkeeper.h"
 #include "support/app/apptest.h"
 #include "support/sqltestconnection.h"
 #include "support/waitfor.h"

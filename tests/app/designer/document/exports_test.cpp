@@ -31,7 +31,7 @@ protected:
         // take longer to fork a shell, which is not what these cases look at. A programmer that
         // cannot start at all fails at once, whatever the allowance.
         tools.startTimeoutMs = 10000;
-        manager->setFlashTools(tools);
+        manager->exports()->setFlashTools(tools);
     }
     void TearDown() override
     {
@@ -59,7 +59,7 @@ protected:
     bool build(const QString &target, int hwVersion)
     {
         int result = -1;
-        manager->exportBinaryProject(target, hwVersion, [&] { result = 1; }, [&] { result = 0; });
+        manager->exports()->exportBinaryProject(target, hwVersion, [&] { result = 1; }, [&] { result = 0; });
         EXPECT_NE(result, -1) << "neither continuation ran";
         return result == 1;
     }
@@ -73,7 +73,7 @@ private:
 
 TEST_F(ExportsTest, FlashImageArgumentsFollowTheLayout)
 {
-    EXPECT_EQ(manager->flashTools().srecCat, TestData::path(QStringLiteral("flash/srec_cat")));
+    EXPECT_EQ(manager->exports()->flashTools().srecCat, TestData::path(QStringLiteral("flash/srec_cat")));
     addRow(QStringLiteral("Second"));
     const QString target = folder().filePath(QStringLiteral("image.bin"));
     ASSERT_TRUE(build(target, 1));
@@ -119,21 +119,21 @@ TEST_F(ExportsTest, FailingHangingOrMissingPiecesFailTheBuildAndKeepTheTarget)
     setMode("fail");
     EXPECT_FALSE(build(target, 0));
     setMode("hang");
-    FlashTools tools = manager->flashTools();
+    FlashTools tools = manager->exports()->flashTools();
     tools.buildTimeoutMs = 300;
-    manager->setFlashTools(tools);
+    manager->exports()->setFlashTools(tools);
     EXPECT_FALSE(build(target, 0));
 
     setMode("ok");
     QFile::remove(record());
     tools.loaderFolder = folder().path(); // no loader there
-    manager->setFlashTools(tools);
+    manager->exports()->setFlashTools(tools);
     EXPECT_FALSE(build(target, 0));
     EXPECT_FALSE(QFileInfo::exists(record())) << "srec_cat ran without its loader";
 
     // More presets than the flash holds.
     tools.loaderFolder = TestData::path(QStringLiteral("flash"));
-    manager->setFlashTools(tools);
+    manager->exports()->setFlashTools(tools);
     setType(64);
     for (int i = 0; i < 12; ++i)
         addRow(QStringLiteral("Row %1").arg(i));
@@ -160,15 +160,15 @@ TEST_F(ExportsTest, FlashReportsOutputAndTheExitCode)
     };
     for (const auto &c : cases) {
         setFlashromMode(c.mode);
-        QSignalSpy finished(manager.get(), &PresetManager::flashProjectFinished);
+        QSignalSpy finished(manager->exports(), &PresetExports::flashProjectFinished);
         QString log;
-        auto connection = QObject::connect(manager.get(), &PresetManager::logOutputAvailable,
+        auto connection = QObject::connect(manager->exports(), &PresetExports::logOutputAvailable,
                                            [&](const QString &text) { log += text + QLatin1Char('\n'); });
-        manager->flashProject(0);
+        manager->exports()->flashProject(0);
         EXPECT_TRUE(log.startsWith(QStringLiteral("Starting to flash device..."))) << log.toStdString();
         if (c.abort) {
             ASSERT_TRUE(waitFor([&] { return log.contains(c.lastLine); }));
-            manager->abortFlashProject();
+            manager->exports()->abortFlashProject();
         }
         ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }, 10000)) << c.mode;
         if (c.code == AnyFailure)
@@ -186,10 +186,10 @@ TEST_F(ExportsTest, FlashReportsOutputAndTheExitCode)
         FlashTools tools = FlashTools::standard();
         tools.loaderFolder = buildFails ? folder().path() : TestData::path(QStringLiteral("flash"));
         tools.flashrom = folder().filePath(QStringLiteral("no-flashrom"));
-        manager->setFlashTools(tools);
-        QSignalSpy finished(manager.get(), &PresetManager::flashProjectFinished);
-        QSignalSpy log(manager.get(), &PresetManager::logOutputAvailable);
-        manager->flashProject(0);
+        manager->exports()->setFlashTools(tools);
+        QSignalSpy finished(manager->exports(), &PresetExports::flashProjectFinished);
+        QSignalSpy log(manager->exports(), &PresetExports::logOutputAvailable);
+        manager->exports()->flashProject(0);
         ASSERT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.first().first().toInt(), -1);
         EXPECT_EQ(log.last().first().toString(), buildFails ? QStringLiteral("Generating binary failed. aborting")
@@ -200,50 +200,50 @@ TEST_F(ExportsTest, FlashReportsOutputAndTheExitCode)
 // The write-back before the build is refused: the flash ends as failed, and the refusal is reported.
 TEST_F(ExportsTest, RefusedWriteBackEndsTheFlash)
 {
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     setName(QStringLiteral("Unsaved"));
     ASSERT_TRUE(firsComplete());
     makeWorkingDbReadOnly();
-    QSignalSpy failed(manager.get(), &PresetManager::workingPresetWriteFailed);
-    QSignalSpy finished(manager.get(), &PresetManager::flashProjectFinished);
-    manager->flashProject(0);
+    QSignalSpy failed(manager->working(), &WorkingPresetKeeper::workingPresetWriteFailed);
+    QSignalSpy finished(manager->exports(), &PresetExports::flashProjectFinished);
+    manager->exports()->flashProject(0);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().first().toInt(), -1);
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
 }
 
 TEST_F(ExportsTest, WorkingPresetExportsCarryTheRowNameAndRaiseOnAnUnwritableTarget)
 {
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     ASSERT_TRUE(presets()->renamePresetInRow(0, QStringLiteral("Row Name")));
     setName(QStringLiteral("Editor Name"));
-    EXPECT_EQ(manager->namedWorkingPresetForExporting()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
+    EXPECT_EQ(manager->exports()->namedWorkingPresetForExporting()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),
               QStringLiteral("Row Name"));
     const QString binary = folder().filePath(QStringLiteral("preset.bin"));
-    manager->exportBinaryWorkingPreset(binary);
+    manager->exports()->exportBinaryWorkingPreset(binary);
     EXPECT_GT(QFileInfo(binary).size(), 0);
     QFile c(binary + QStringLiteral(".c"));
     ASSERT_TRUE(c.open(QIODevice::ReadOnly));
     EXPECT_TRUE(c.readAll().startsWith("unsigned int array[] = {"));
     const QString xml = folder().filePath(QStringLiteral("preset.xml"));
-    manager->exportXmlWorkingPreset(xml);
+    manager->exports()->exportXmlWorkingPreset(xml);
     EXPECT_GT(QFileInfo(xml).size(), 0);
 
     const QString unwritable = folder().filePath(QStringLiteral("missing/folder/preset"));
-    EXPECT_THROW(manager->exportBinaryWorkingPreset(unwritable), Zan::PresetSaveFailed);
-    EXPECT_THROW(manager->exportXmlWorkingPreset(unwritable), Zan::PresetSaveFailed);
+    EXPECT_THROW(manager->exports()->exportBinaryWorkingPreset(unwritable), Zan::PresetSaveFailed);
+    EXPECT_THROW(manager->exports()->exportXmlWorkingPreset(unwritable), Zan::PresetSaveFailed);
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
 
 TEST_F(ExportsTest, DefinitionFileExportPassesTheSignatureCheck)
 {
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     setName(QStringLiteral("Exported"));
     ASSERT_TRUE(firsComplete());
     const QString file = folder().filePath(QStringLiteral("project.ddd"));
     Qel::ExportErrorCode result = Qel::ExportErrorCode::ExportFailed;
-    manager->exportDdd(file, [&](Qel::ExportErrorCode code) { result = code; });
+    manager->exports()->exportDdd(file, [&](Qel::ExportErrorCode code) { result = code; });
     ASSERT_EQ(result, Qel::ExportErrorCode::Success);
     const auto exported = Qel::DbManager::makeReadonlyDbManager(repository(), file);
     EXPECT_TRUE(exported->verifyDddSignature());
@@ -252,11 +252,11 @@ TEST_F(ExportsTest, DefinitionFileExportPassesTheSignatureCheck)
 
 TEST_F(ExportsTest, DefinitionFileOfTheAmplifierTypeCarriesPresetRowsOnly)
 {
-    manager->setCurrentDeviceTypeId(Qel::Dti::KrelAmp);
-    manager->clearProject();
+    manager->deviceType()->setCurrentDeviceTypeId(Qel::Dti::KrelAmp);
+    manager->project()->clearProject();
     const QString file = folder().filePath(QStringLiteral("amp.ddd"));
     Qel::ExportErrorCode result = Qel::ExportErrorCode::ExportFailed;
-    manager->exportDdd(file, [&](Qel::ExportErrorCode code) { result = code; });
+    manager->exports()->exportDdd(file, [&](Qel::ExportErrorCode code) { result = code; });
     ASSERT_EQ(result, Qel::ExportErrorCode::Success);
     const auto exported = Qel::DbManager::makeReadonlyDbManager(repository(), file);
     EXPECT_TRUE(exported->verifyDddSignature());

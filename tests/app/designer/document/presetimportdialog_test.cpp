@@ -22,7 +22,7 @@ protected:
     {
         const QString file = folder().filePath(QStringLiteral("type%1.jovp").arg(deviceType));
         bool saved = false;
-        manager->saveProject(file, [&] { saved = true; }, [] {});
+        manager->project()->saveProject(file, [&] { saved = true; }, [] {});
         EXPECT_TRUE(saved);
         sql(file, QStringLiteral("UPDATE project_settings SET device_type_id = %1").arg(deviceType));
         return file;

@@ -24,8 +24,8 @@ TEST_F(DocumentTest, FreshDatabaseStartsWithOneUnnamedCleanRow)
 {
     EXPECT_EQ(manager->nPresets(), 1);
     EXPECT_EQ(presets()->presetName(0), QStringLiteral("<Unnamed Preset>"));
-    EXPECT_FALSE(manager->isWorkingPresetDirty());
-    EXPECT_EQ(manager->workingPresetAddr(), (PresetManager::Address{nullptr, -1}));
+    EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
+    EXPECT_EQ(manager->working()->workingPresetAddr(), (PresetManager::Address{nullptr, -1}));
     EXPECT_EQ(manager->currentDeviceTypeId(), 141);
 
     // A second start over the same database keeps its rows.
@@ -39,18 +39,18 @@ TEST_F(DocumentTest, RequestsWhileTheFirsRunGiveOneWriteAndTheirContinuationsInO
     closeDocument();
     HeldFirs held;
     openDocument(&held);
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     QSignalSpy smudged(manager.get(), &PresetManager::projectSmudged);
     setName(QStringLiteral("Edited"));
     setName(QStringLiteral("Edited twice"));
     EXPECT_EQ(smudged.count(), 1);
     ASSERT_FALSE(manager->signalFlowSim()->allFirsComplete());
 
-    QSignalSpy saving(manager.get(), &PresetManager::savingPreset);
-    QSignalSpy finished(manager.get(), &PresetManager::finishedSavingPreset);
+    QSignalSpy saving(manager->working(), &WorkingPresetKeeper::savingPreset);
+    QSignalSpy finished(manager->working(), &WorkingPresetKeeper::finishedSavingPreset);
     QStringList ran;
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] { ran << QStringLiteral("first"); });
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] {
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] { ran << QStringLiteral("first"); });
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] {
         ran << QStringLiteral("second");
         EXPECT_EQ(storedName(0), QStringLiteral("Edited twice")); // written before the continuations
     });
@@ -62,23 +62,23 @@ TEST_F(DocumentTest, RequestsWhileTheFirsRunGiveOneWriteAndTheirContinuationsInO
     held.release();
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    EXPECT_FALSE(manager->isWorkingPresetDirty());
+    EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
     QTest::qWait(20);
     EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(DocumentTest, NothingToWriteRunsTheContinuationAtOnce)
 {
-    QSignalSpy saving(manager.get(), &PresetManager::savingPreset);
-    QSignalSpy finished(manager.get(), &PresetManager::finishedSavingPreset);
+    QSignalSpy saving(manager->working(), &WorkingPresetKeeper::savingPreset);
+    QSignalSpy finished(manager->working(), &WorkingPresetKeeper::finishedSavingPreset);
     int ran = 0;
     setName(QStringLiteral("No row yet")); // dirty, but the row is -1
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
     EXPECT_EQ(ran, 1);
 
-    manager->setWorkingPresetAddr(Row0);
-    EXPECT_FALSE(manager->isWorkingPresetDirty());
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; }); // clean
+    manager->working()->setWorkingPresetAddr(Row0);
+    EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; }); // clean
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(saving.count(), 0);
     EXPECT_EQ(finished.count(), 0);
@@ -87,40 +87,40 @@ TEST_F(DocumentTest, NothingToWriteRunsTheContinuationAtOnce)
 TEST_F(DocumentTest, SwitchingWritesTheOldRowOnceThenLoadsTheNewOne)
 {
     addRow(QStringLiteral("Second"));
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     setName(QStringLiteral("Edited"));
     ASSERT_TRUE(firsComplete());
 
     QSignalSpy changed(manager.get(), &PresetManager::workingPresetAddrChanged);
-    QSignalSpy finished(manager.get(), &PresetManager::finishedSavingPreset);
+    QSignalSpy finished(manager->working(), &WorkingPresetKeeper::finishedSavingPreset);
     QString storedWhenChanged;
     QObject::connect(manager.get(), &PresetManager::workingPresetAddrChanged, [&] { storedWhenChanged = storedName(0); });
-    manager->setWorkingPresetAddr(Row1);
+    manager->working()->setWorkingPresetAddr(Row1);
     ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }));
     EXPECT_EQ(storedWhenChanged, QStringLiteral("Edited"));
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(manager->workingPresetName(), QStringLiteral("Second"));
-    EXPECT_FALSE(manager->isWorkingPresetDirty());
+    EXPECT_EQ(manager->working()->workingPresetName(), QStringLiteral("Second"));
+    EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
 
     // The current address again: no write, no signal, no reload.
     setName(QStringLiteral("Kept in memory"));
-    manager->setWorkingPresetAddr(Row1);
+    manager->working()->setWorkingPresetAddr(Row1);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
 }
 
 TEST_F(DocumentTest, PendingNewRowIsNeverWrittenBack)
 {
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     presets()->addNewRow();
     ASSERT_TRUE(presets()->hasPendingNewRow());
-    manager->setWorkingPresetAddr({nullptr, presets()->rowCount() - 1}, true);
+    manager->working()->setWorkingPresetAddr({nullptr, presets()->rowCount() - 1}, true);
     setName(QStringLiteral("Fresh"));
     ASSERT_TRUE(firsComplete());
-    QSignalSpy finished(manager.get(), &PresetManager::finishedSavingPreset);
+    QSignalSpy finished(manager->working(), &WorkingPresetKeeper::finishedSavingPreset);
     int ran = 0;
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(finished.count(), 0);
     presets()->cancelNewRow();
@@ -128,15 +128,15 @@ TEST_F(DocumentTest, PendingNewRowIsNeverWrittenBack)
 
 TEST_F(DocumentTest, MetadataEditIsStoredAtOnceOtherEditsOnlyRecheck)
 {
-    manager->setCurrentDeviceTypeId(176); // its default preset carries speaker metadata
-    manager->clearProject();
+    manager->deviceType()->setCurrentDeviceTypeId(176); // its default preset carries speaker metadata
+    manager->project()->clearProject();
     EXPECT_EQ(working()->readValue(ProductLine).toString(), QStringLiteral("zelvo.example")); // no leading point
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     QSignalSpy state(manager.get(), &PresetManager::projectStateChanged);
     working()->writeValue(ProductLine, QStringLiteral("zelvo.stage"), false);
     EXPECT_EQ(presets()->preset(0, false)->readValue(ProductLine).toString(), QStringLiteral("zelvo.stage"));
     EXPECT_GE(state.count(), 1);
-    EXPECT_TRUE(manager->isWorkingPresetDirty()); // stored again, with its FIRs, by the next write-back
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty()); // stored again, with its FIRs, by the next write-back
 
     setName(QStringLiteral("Not stored yet"));
     EXPECT_NE(storedName(0), QStringLiteral("Not stored yet"));
@@ -147,12 +147,12 @@ TEST_F(DocumentTest, QuittingWhileTheFirsRunStoresThePresetAsItIs)
     closeDocument();
     HeldFirs held;
     openDocument(&held);
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     int ran = 0;
     setName(QStringLiteral("Before quitting"));
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
-    QSignalSpy finished(manager.get(), &PresetManager::finishedSavingPreset);
-    manager->onAboutToQuit();
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
+    QSignalSpy finished(manager->working(), &WorkingPresetKeeper::finishedSavingPreset);
+    manager->working()->onAboutToQuit();
     EXPECT_EQ(storedName(0), QStringLiteral("Before quitting"));
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(finished.count(), 0);
@@ -160,9 +160,9 @@ TEST_F(DocumentTest, QuittingWhileTheFirsRunStoresThePresetAsItIs)
     // Clean: nothing is written.
     closeDocument();
     openDocument();
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     sql(workingDbFile(), QStringLiteral("UPDATE presets SET name = 'Outside'"));
-    manager->onAboutToQuit();
+    manager->working()->onAboutToQuit();
     EXPECT_EQ(storedName(0), QStringLiteral("Before quitting"));
 }
 
@@ -173,10 +173,10 @@ TEST_F(DocumentTest, EditsReachTheDiskSoonAndOutliveACrash)
     closeDocument();
     HeldFirs held; // the FIRs never complete: keeping the edits must not wait for them
     openDocument(&held);
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     const Zan::TIAddr firstOutput{"device", "output", 0};
     const int eqsBefore = working()->itemForAddress(firstOutput)->childCountByXmlTag(Zan::EqTag);
-    QSignalSpy saving(manager.get(), &PresetManager::savingPreset);
+    QSignalSpy saving(manager->working(), &WorkingPresetKeeper::savingPreset);
     QSignalSpy listReset(presets(), &QAbstractItemModel::modelReset);
     const auto storedXml = [this] {
         const SqlTestConnection connection(workingDbFile());
@@ -198,11 +198,11 @@ TEST_F(DocumentTest, EditsReachTheDiskSoonAndOutliveACrash)
     EXPECT_TRUE(storedWithinASecond) << "the edits reach the working database within a second";
     EXPECT_EQ(saving.count(), 0);
     EXPECT_EQ(listReset.count(), 0) << "the list keeps its selection";
-    EXPECT_TRUE(manager->isWorkingPresetDirty()) << "the write-back proper still stores the designed FIRs";
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty()) << "the write-back proper still stores the designed FIRs";
 
     closeDocument();
     openDocument();
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(),
               QStringLiteral("Kept through a crash"));
     EXPECT_EQ(working()->itemForAddress(firstOutput)->childCountByXmlTag(Zan::EqTag), eqsBefore + 1);
@@ -212,27 +212,27 @@ TEST_F(DocumentTest, EditsReachTheDiskSoonAndOutliveACrash)
 // process running; the overlay still ends.
 TEST_F(DocumentTest, RefusedWriteBackKeepsTheEditsAndDropsTheWaitingOperation)
 {
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     setName(QStringLiteral("Unsaved edit"));
     ASSERT_TRUE(firsComplete());
     makeWorkingDbReadOnly();
-    QSignalSpy failed(manager.get(), &PresetManager::workingPresetWriteFailed);
-    QSignalSpy finished(manager.get(), &PresetManager::finishedSavingPreset);
+    QSignalSpy failed(manager->working(), &WorkingPresetKeeper::workingPresetWriteFailed);
+    QSignalSpy finished(manager->working(), &WorkingPresetKeeper::finishedSavingPreset);
     int ran = 0;
-    manager->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
+    manager->working()->writeWorkingPresetChangesToDbIfNeeded([&] { ++ran; });
     EXPECT_EQ(ran, 0);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_TRUE(failed.first().first().toString().contains(QStringLiteral("readonly")))
         << failed.first().first().toString().toStdString();
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
     EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(),
               QStringLiteral("Unsaved edit"));
 
     // Saving to a file still gets the edits there, and reports no second failure.
     const QString file = folder().filePath(QStringLiteral("rescued.jovp"));
     bool saved = false;
-    manager->saveProject(file, [&] { saved = true; }, [] { ADD_FAILURE() << "save failed"; });
+    manager->project()->saveProject(file, [&] { saved = true; }, [] { ADD_FAILURE() << "save failed"; });
     EXPECT_TRUE(saved);
     EXPECT_EQ(failed.count(), 1);
     const auto copy = Qel::DbManager::makeReadonlyDbManager(repository(), file);
@@ -249,33 +249,33 @@ TEST_F(DocumentTest, ConversionFollowsTheDeveloperPresetFamily)
     } cases[] = {{141, 65, true}, {141, 157, true}, {141, 130, true}, {65, 157, true}, {64, 65, false},
                  {176, 176, true}, {176, 141, false}, {141, 176, false}, {257, 1025, true}, {273, 257, false}};
     for (const auto &c : cases) {
-        EXPECT_EQ(manager->isConversionSupported(Zan::DeviceTypeId(c.from), Zan::DeviceTypeId(c.to)), c.convertible)
+        EXPECT_EQ(manager->deviceType()->isConversionSupported(Zan::DeviceTypeId(c.from), Zan::DeviceTypeId(c.to)), c.convertible)
             << c.from << " -> " << c.to;
     }
-    EXPECT_TRUE(manager->canConvertTo(65));
-    EXPECT_FALSE(manager->canConvertTo(64));
+    EXPECT_TRUE(manager->deviceType()->canConvertTo(65));
+    EXPECT_FALSE(manager->deviceType()->canConvertTo(64));
 }
 
 TEST_F(DocumentTest, SwitchKeepsOnlyTheHardwareVersionBitAndEndsWithTheNewType)
 {
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     ASSERT_TRUE(db->projectSettings()->setRequiredHwFeatures(0x1FF));
     QSignalSpy smudged(manager.get(), &PresetManager::projectSmudged);
     QSignalSpy typeChanged(manager.get(), &PresetManager::deviceTypeChanged);
 
-    manager->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130);
     EXPECT_EQ(db->projectSettings()->requiredHwFeatures(), 0x100u);
     ASSERT_EQ(typeChanged.count(), 1);
     EXPECT_EQ(typeChanged.first().first().value<Zan::DeviceTypeId>(), 130);
     EXPECT_EQ(manager->nPresets(), 1);
-    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
 
-    manager->setCurrentDeviceTypeId(65); // no hardware versions
+    manager->deviceType()->setCurrentDeviceTypeId(65); // no hardware versions
     EXPECT_EQ(db->projectSettings()->requiredHwFeatures(), 0u);
 
     // The current type again: nothing.
     const int smudges = smudged.count();
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     EXPECT_EQ(typeChanged.count(), 2);
     EXPECT_EQ(smudged.count(), smudges);
 }
@@ -289,10 +289,10 @@ TEST_F(DocumentTest, DeletingARowMovesTheWorkingRow)
     for (const auto &c : cases) {
         while (manager->nPresets() < 3)
             addRow(QStringLiteral("Row %1").arg(manager->nPresets()));
-        manager->setWorkingPresetAddr({nullptr, c.working});
-        ASSERT_EQ(manager->workingPresetAddr().second, c.working) << manager->isWorkingPresetDirty();
-        manager->deletePreset(c.deleted);
-        EXPECT_EQ(manager->workingPresetAddr().second, c.after) << c.working << " " << c.deleted;
+        manager->working()->setWorkingPresetAddr({nullptr, c.working});
+        ASSERT_EQ(manager->working()->workingPresetAddr().second, c.working) << manager->working()->isWorkingPresetDirty();
+        manager->project()->deletePreset(c.deleted);
+        EXPECT_EQ(manager->working()->workingPresetAddr().second, c.after) << c.working << " " << c.deleted;
         EXPECT_EQ(manager->nPresets(), 2);
     }
 }
@@ -315,10 +315,10 @@ TEST_F(DocumentTest, ImportCopiesEachMeasurementOnceAndRemapsItsPresets)
     storeWith(QStringLiteral("C"), 8, 0);
     const QString file = folder().filePath(QStringLiteral("source.jovp"));
     bool saved = false;
-    manager->saveProject(file, [&] { saved = true; }, [] {});
+    manager->project()->saveProject(file, [&] { saved = true; }, [] {});
     ASSERT_TRUE(saved);
 
-    manager->clearProject();
+    manager->project()->clearProject();
     sql(workingDbFile(), QStringLiteral("INSERT INTO measurements (id, name, spk, offset_ms) VALUES (3, 'Own', X'03', 0)"));
     db->reloadModels();
     const auto source = Qel::DbManager::makeReadonlyDbManager(repository(), file);
@@ -326,7 +326,7 @@ TEST_F(DocumentTest, ImportCopiesEachMeasurementOnceAndRemapsItsPresets)
     for (int row = 1; row < source->presetListModel()->rowCount(); ++row)
         ids.insert(source->presetListModel()->presetId(row));
     QSignalSpy imported(manager.get(), &PresetManager::finishedImportingPresets);
-    manager->importPresetsFromDb(source.get(), ids);
+    manager->project()->importPresetsFromDb(source.get(), ids);
     EXPECT_EQ(imported.count(), 1);
 
     ASSERT_EQ(manager->nPresets(), 4);
@@ -363,7 +363,7 @@ TEST_F(DocumentTest, ImportReadsTheListOnceForAllItsPresets)
     } cases[] = {{"P", false, 6}, {"Bare", true, 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prefix);
-        manager->clearProject();
+        manager->project()->clearProject();
         if (c.bare) {
             const std::unique_ptr<Zan::DPreset> bare(repository()->createEmptyPreset(working()->presetTypeId()));
             working()->copyStateFrom(bare.get(), false);
@@ -376,9 +376,9 @@ TEST_F(DocumentTest, ImportReadsTheListOnceForAllItsPresets)
         }
         const QString file = folder().filePath(prefix + QStringLiteral(".jovp"));
         bool saved = false;
-        manager->saveProject(file, [&] { saved = true; }, [] {});
+        manager->project()->saveProject(file, [&] { saved = true; }, [] {});
         ASSERT_TRUE(saved);
-        manager->clearProject();
+        manager->project()->clearProject();
         const auto source = Qel::DbManager::makeReadonlyDbManager(repository(), file);
         QSet<int> ids;
         for (int row = 1; row < source->presetListModel()->rowCount(); ++row) {
@@ -388,7 +388,7 @@ TEST_F(DocumentTest, ImportReadsTheListOnceForAllItsPresets)
         ASSERT_EQ(ids.size(), c.count);
 
         QSignalSpy reads(presets(), &QAbstractItemModel::modelReset);
-        manager->importPresetsFromDb(source.get(), ids);
+        manager->project()->importPresetsFromDb(source.get(), ids);
         EXPECT_LE(reads.count(), 2);
         ASSERT_EQ(manager->nPresets(), c.count + 1);
         QSet<QString> names;
@@ -404,26 +404,26 @@ TEST_F(DocumentTest, OpeningAnotherTypeAnnouncesItAndLoadsRowZero)
     const QString file = folder().filePath(QStringLiteral("other.jovp"));
     addRow(QStringLiteral("Second"));
     bool saved = false;
-    manager->saveProject(file, [&] { saved = true; }, [] {});
+    manager->project()->saveProject(file, [&] { saved = true; }, [] {});
     ASSERT_TRUE(saved);
     sql(file, QStringLiteral("UPDATE project_settings SET device_type_id = 130"));
 
-    manager->setWorkingPresetAddr(Row1);
+    manager->working()->setWorkingPresetAddr(Row1);
     QSignalSpy typeChanged(manager.get(), &PresetManager::deviceTypeChanged);
     QSignalSpy addr(manager.get(), &PresetManager::workingPresetAddrChanged);
-    ASSERT_TRUE(manager->beginOpenProject(file));
+    ASSERT_TRUE(manager->project()->beginOpenProject(file));
     ASSERT_EQ(typeChanged.count(), 1);
     EXPECT_EQ(typeChanged.first().first().value<Zan::DeviceTypeId>(), 130);
-    manager->endOpenProject();
-    EXPECT_EQ(manager->workingPresetAddr(), Row0);
+    manager->project()->endOpenProject();
+    EXPECT_EQ(manager->working()->workingPresetAddr(), Row0);
     EXPECT_EQ(addr.count(), 1);
-    EXPECT_FALSE(manager->isWorkingPresetDirty());
+    EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
 
     // Same type, already at row 0: no address signal, but row 0 is loaded again.
     setName(QStringLiteral("Dropped"));
-    ASSERT_TRUE(manager->beginOpenProject(file));
+    ASSERT_TRUE(manager->project()->beginOpenProject(file));
     EXPECT_EQ(typeChanged.count(), 1);
-    manager->endOpenProject();
+    manager->project()->endOpenProject();
     EXPECT_EQ(addr.count(), 1);
     EXPECT_NE(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(),
               QStringLiteral("Dropped"));
@@ -434,22 +434,22 @@ TEST_F(DocumentTest, UnusedMeasurementsLeaveOutTheFlatOneAndUsedOnes)
     sql(workingDbFile(), QStringLiteral("INSERT INTO measurements (id, name, spk, offset_ms) VALUES "
                                         "(4, 'Used', X'01', 0), (5, 'Unused', X'01', 0)"));
     db->reloadModels();
-    manager->setWorkingPresetAddr(Row0);
+    manager->working()->setWorkingPresetAddr(Row0);
     working()->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id")), 4, false);
     ASSERT_TRUE(firsComplete());
     QList<int> unused{-1};
-    manager->findUnusedMeasurements([&](const QList<int> &ids) { unused = ids; });
+    manager->project()->findUnusedMeasurements([&](const QList<int> &ids) { unused = ids; });
     EXPECT_EQ(unused, QList<int>{5});
 }
 
 TEST_F(DocumentTest, ClearedDemoDeviceProjectIsNotStandalone)
 {
-    manager->setCurrentDeviceTypeId(176);
-    manager->clearProject();
+    manager->deviceType()->setCurrentDeviceTypeId(176);
+    manager->project()->clearProject();
     EXPECT_FALSE(db->projectSettings()->isStandalone());
     EXPECT_EQ(manager->nPresets(), 1);
     EXPECT_EQ(presets()->presetName(0), QStringLiteral("<Unnamed Preset>"));
-    EXPECT_FALSE(manager->isWorkingPresetDirty());
+    EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
 }
 
 TEST_F(DocumentTest, VendorPrefixComesFromTheVendorTable)
@@ -469,9 +469,9 @@ TEST_F(DocumentTest, VendorPrefixComesFromTheVendorTable)
 // stays. The controller's outputs keep their taps beside the crossover item.
 TEST_F(DocumentTest, SimulatedFirsReplaceOnlyInvalidOnes)
 {
-    manager->setCurrentDeviceTypeId(134);
-    manager->clearProject();
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->deviceType()->setCurrentDeviceTypeId(134);
+    manager->project()->clearProject();
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     const auto algorithm = [](int o) { return Zan::TIAddr{"device", "output", o, "crossover-fir", "algorithm-id"}; };
     const auto taps = [](int o) { return Zan::TIAddr{"device", "output", o, "fir"}; };
     working()->writeValue(algorithm(0), 0, false);
@@ -480,7 +480,7 @@ TEST_F(DocumentTest, SimulatedFirsReplaceOnlyInvalidOnes)
     if (!manager->signalFlowSim()->getFirFilter(Qel::FullCurveId(Qel::Fir, Qel::OutputSide, 0)))
         GTEST_SKIP() << "the controller's default preset designs no FIR";
     const QVariant imported = working()->readValue(taps(1));
-    manager->updatePresetFirsFromSimulation();
+    manager->working()->updatePresetFirsFromSimulation();
     EXPECT_EQ(working()->readValue(algorithm(0)).toInt(), 3);
     EXPECT_FALSE(Zan::variantToFloatVector(working()->readValue(taps(0))).isEmpty());
     EXPECT_EQ(working()->readValue(algorithm(1)).toInt(), 254);

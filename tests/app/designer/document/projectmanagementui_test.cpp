@@ -58,7 +58,7 @@ protected:
     // A restart of the program: the document and the commands built anew over the same database and settings.
     void restart()
     {
-        manager->onAboutToQuit();
+        manager->working()->onAboutToQuit();
         ui->saveStateToSettings();
         crashAndRestart();
     }
@@ -87,7 +87,7 @@ protected:
     }
     void edit(const QString &name)
     {
-        manager->setWorkingPresetAddr({nullptr, 0});
+        manager->working()->setWorkingPresetAddr({nullptr, 0});
         setName(name);
         ASSERT_TRUE(firsComplete());
     }
@@ -162,7 +162,7 @@ TEST_F(ProjectFilesTest, TitleAndDirtyFlagSurviveARestartTheTitleOnlyWhileTheFil
     EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("Stage"));
     EXPECT_TRUE(ui->isProjectDirty());
     EXPECT_EQ(recentFiles(), QStringList{QStringLiteral("Stage.jovp")});
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))), QStringLiteral("Unsaved"));
 
     // Without its file the project is untitled and still unsaved: the working database holds the edits.
@@ -181,7 +181,7 @@ TEST_F(ProjectFilesTest, AChangeWhileTheWindowIsBuiltKeepsTheFileOfTheLastRun)
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "quit");
         if (!killed) {
-            manager->onAboutToQuit();
+            manager->working()->onAboutToQuit();
             ui->saveStateToSettings();
         }
         crashAndRestart([&] { edit(killed ? QStringLiteral("Built after a kill") : QStringLiteral("Built after quitting")); });
@@ -207,7 +207,7 @@ TEST_F(ProjectFilesTest, UnsavedEditsStayUnsavedThroughACrash)
         crashAndRestart();
         EXPECT_TRUE(ui->isProjectDirty());
         EXPECT_EQ(ui->currentProjectTitle(), titled ? QStringLiteral("Arena") : QString());
-        manager->setWorkingPresetAddr({nullptr, 0});
+        manager->working()->setWorkingPresetAddr({nullptr, 0});
         EXPECT_EQ(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(), name);
     }
 }
@@ -336,7 +336,7 @@ TEST_F(ProjectFilesTest, CancelledOrFailedSaveCancelsTheCommandThatAsked)
         EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Save current project?"));
         EXPECT_EQ(manager->nPresets(), 2) << c.chosenFile.toStdString();
         EXPECT_TRUE(ui->isProjectDirty());
-        EXPECT_TRUE(manager->isWorkingPresetDirty() || storedName(0) == QStringLiteral("Unsaved edit"));
+        EXPECT_TRUE(manager->working()->isWorkingPresetDirty() || storedName(0) == QStringLiteral("Unsaved edit"));
     }
 
     // A save that succeeds lets the command go on.
@@ -396,12 +396,12 @@ TEST_F(ProjectFilesTest, RefusedWriteBackOffersSaveAsAndTheFileKeepsTheEdits)
     makeWorkingDbReadOnly();
     prompter.answer(QStringLiteral("Save Project as..."));
     chosen << file(QStringLiteral("rescued.jovp"));
-    manager->setWorkingPresetAddr({nullptr, 1});
+    manager->working()->setWorkingPresetAddr({nullptr, 1});
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
     EXPECT_TRUE(prompter.shown.first().text.startsWith(QStringLiteral("Writing to database failed:")));
-    EXPECT_EQ(manager->workingPresetAddr().second, 0); // the switch was dropped
-    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_EQ(manager->working()->workingPresetAddr().second, 0); // the switch was dropped
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
     EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("rescued"));
     const auto rescued = Qel::DbManager::makeReadonlyDbManager(repository(), file(QStringLiteral("rescued.jovp")));
     EXPECT_EQ(rescued->presetListModel()->preset(0, false)->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))),

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(CurveWriterTest, OneFilePerKindWithAChannelPerInputOrOutput)
 {
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     const QString target = folder().filePath(QStringLiteral("curves"));
     bool finished = false;
     EXPECT_EQ(exportInto(target, &finished), QString());

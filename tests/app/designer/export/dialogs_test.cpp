@@ -80,10 +80,10 @@ TEST_F(DesignerDialogsTest, FlashLogBoxShowsThePiecesAndTheResult)
         auto *log = box.findChild<QPlainTextEdit *>();
         auto *button = box.findChild<QPushButton *>();
         EXPECT_EQ(button->text(), QStringLiteral("Cancel"));
-        emit manager->logOutputAvailable(QStringLiteral("Erasing"));
-        emit manager->logOutputAvailable(QStringLiteral(" and writing"));
+        emit manager->exports()->logOutputAvailable(QStringLiteral("Erasing"));
+        emit manager->exports()->logOutputAvailable(QStringLiteral(" and writing"));
         EXPECT_EQ(log->toPlainText(), QStringLiteral("Erasing and writing"));
-        emit manager->flashProjectFinished(c.code);
+        emit manager->exports()->flashProjectFinished(c.code);
         EXPECT_TRUE(log->toPlainText().contains(c.line)) << log->toPlainText().toStdString();
         EXPECT_EQ(button->text(), QStringLiteral("Close"));
         box.show();
@@ -94,8 +94,8 @@ TEST_F(DesignerDialogsTest, FlashLogBoxShowsThePiecesAndTheResult)
 
 TEST_F(DesignerDialogsTest, Kt5ChannelEditorFollowsTheOutputsAndWritesTheMap)
 {
-    manager->setCurrentDeviceTypeId(Qel::Dti::Kt5);
-    manager->clearProject();
+    manager->deviceType()->setCurrentDeviceTypeId(Qel::Dti::Kt5);
+    manager->project()->clearProject();
     Kt5ChannelEditor editor(working());
     editor.updateUi();
     auto *ch3 = editor.findChild<QComboBox *>(QStringLiteral("ch3Box"));
@@ -117,9 +117,9 @@ TEST_F(DesignerDialogsTest, Kt5ChannelEditorFollowsTheOutputsAndWritesTheMap)
 
 TEST_F(DesignerDialogsTest, Kt5ExportBoxAsksForTheFileAndReportsAFailureOnce)
 {
-    manager->setCurrentDeviceTypeId(Qel::Dti::Kt5);
-    manager->clearProject();
-    manager->setWorkingPresetAddr({nullptr, 0});
+    manager->deviceType()->setCurrentDeviceTypeId(Qel::Dti::Kt5);
+    manager->project()->clearProject();
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
     ExportKt5GroupBox box(manager.get());
     EXPECT_EQ(box.title(), QStringLiteral("KT5"));
     QString answer;

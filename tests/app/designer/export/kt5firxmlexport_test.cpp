@@ -31,8 +31,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->setCurrentDeviceTypeId(Qel::Dti::Kt5);
-        manager->clearProject();
+        manager->deviceType()->setCurrentDeviceTypeId(Qel::Dti::Kt5);
+        manager->project()->clearProject();
         for (int o = 0; o < 4; ++o)
             firs[o] = firOfTaps({0.25f, 0.25f}); // passband gain 0.5
     }
@@ -123,8 +123,8 @@ TEST_F(Kt5ExportTest, OutputsWithoutAUsableFirAreRefusedByName)
     }
 
     // Not a controller preset: no channel map.
-    manager->setCurrentDeviceTypeId(141);
-    manager->clearProject();
+    manager->deviceType()->setCurrentDeviceTypeId(141);
+    manager->project()->clearProject();
     EXPECT_THROW(Kt5FirXmlExport::channelMap(working()), Zan::TreeExportFailure);
 }
 

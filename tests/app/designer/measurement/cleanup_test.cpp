@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->clearProject();
-        manager->setWorkingPresetAddr({nullptr, 0}); // the project's first row, which the search reads
+        manager->project()->clearProject();
+        manager->working()->setWorkingPresetAddr({nullptr, 0}); // the project's first row, which the search reads
     }
     void useMeasurement(int id)
     {

@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->setCurrentDeviceTypeId(134);
-        manager->clearProject();
+        manager->deviceType()->setCurrentDeviceTypeId(134);
+        manager->project()->clearProject();
         ASSERT_GE(Zan::TreeItemAddressHelper::nOutputs(working()), 4);
     }
     void setFir(int output, bool active, int algorithm, int taps)

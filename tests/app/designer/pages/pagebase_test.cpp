@@ -160,7 +160,7 @@ TEST_F(PageBaseTest, CopyMenuLeavesOutTheWorkingRowAndDisablesOtherOutputCounts)
     addRowWithOutputs(QStringLiteral("Second"), 2);
     addRowWithOutputs(QStringLiteral("Third"), 4);
     addRowWithOutputs(QStringLiteral("Fourth"), 2);
-    manager->setWorkingPresetAddr({nullptr, 1});
+    manager->working()->setWorkingPresetAddr({nullptr, 1});
     setOutputs(2);
     RecordingPage *p = make(false);
 

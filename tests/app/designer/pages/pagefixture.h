@@ -21,13 +21,13 @@ protected:
     // A new project of that device type, its working preset of the type's developer preset type.
     void switchTo(Zan::DeviceTypeId type)
     {
-        manager->setCurrentDeviceTypeId(type);
-        manager->clearProject();
+        manager->deviceType()->setCurrentDeviceTypeId(type);
+        manager->project()->clearProject();
     }
     // Makes row 0 the working preset with n outputs; further rows come from addRowWithOutputs.
     void workOnRowZero(int n)
     {
-        manager->setWorkingPresetAddr({nullptr, 0});
+        manager->working()->setWorkingPresetAddr({nullptr, 0});
         setOutputs(n);
     }
     static Zan::TIAddr addr(const QString &text) { return Zan::TIAddr::fromString(text); }

@@ -124,7 +124,7 @@ TEST_F(PresetOverviewTest, ARefusedNewRowShowsOneBoxAndKeepsTheEdits)
     p->cloneAction()->trigger();
     ASSERT_TRUE(waitFor([&] { return presets()->hasPendingNewRow(); }));
     setOutputs(2);
-    ASSERT_TRUE(manager->isWorkingPresetDirty());
+    ASSERT_TRUE(manager->working()->isWorkingPresetDirty());
     prompter.answer(QStringLiteral("OK"));
     commitName(QStringLiteral("Refused"));
 
@@ -135,7 +135,7 @@ TEST_F(PresetOverviewTest, ARefusedNewRowShowsOneBoxAndKeepsTheEdits)
     EXPECT_EQ(presets()->rowCount(), 1);
     EXPECT_EQ(storedNames().size(), 1);
     EXPECT_EQ(outputs(), 2);
-    EXPECT_TRUE(manager->isWorkingPresetDirty());
+    EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
 }
 
 TEST_F(PresetOverviewTest, ARefusedRenameShowsOneBoxAndTheStoredName)
@@ -187,7 +187,7 @@ TEST_F(PresetOverviewTest, NotSetVendorGivesTheGenericModelAndNonExportableTypes
     EXPECT_EQ(p->modelIdBox()->toolTip(), QStringLiteral("Generic Model ID for device type,\nchange for DDD export."));
 
     settings->setVendorId(Zan::VendorId(18));
-    manager->setCurrentDeviceTypeId(134);
+    manager->deviceType()->setCurrentDeviceTypeId(134);
     EXPECT_FALSE(p->modelUi()->isVisible());
     EXPECT_EQ(int(settings->vendorId()), 255);
     EXPECT_FALSE(p->bridgingModeBox()->isVisible());

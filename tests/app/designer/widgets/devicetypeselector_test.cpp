@@ -38,7 +38,7 @@ TEST_F(DeviceTypeSelectorTest, ListsThirtyThreeTypesInSixGroupsAndFollowsTheDocu
     EXPECT_EQ(selector->idxByDeviceTypeId(999), -1);
 
     // A type change of the document (an opened project) is followed without a question.
-    manager->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130);
     EXPECT_EQ(selector->currentDeviceType(), 130);
 }
 
@@ -59,8 +59,8 @@ TEST_F(DeviceTypeSelectorTest, AChoiceInAProjectWithPresetsAsksAndCancelPutsItBa
 
 TEST_F(DeviceTypeSelectorTest, AProjectWithoutPresetsTakesTheChoiceAtOnce)
 {
-    manager->setWorkingPresetAddr({nullptr, 0});
-    manager->deletePreset(0);
+    manager->working()->setWorkingPresetAddr({nullptr, 0});
+    manager->project()->deletePreset(0);
     ASSERT_EQ(manager->nPresets(), 0);
     choose(176);
     EXPECT_TRUE(prompter.shown.isEmpty());

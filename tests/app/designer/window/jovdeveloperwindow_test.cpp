@@ -68,7 +68,7 @@ TEST_F(WindowTest, StructureFollowsTheDeviceType)
     openWindow();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        manager->setCurrentDeviceTypeId(c.type);
+        manager->deviceType()->setCurrentDeviceTypeId(c.type);
         QTabWidget *tabs = window->tabWidget();
         EXPECT_EQ(tabs->isTabEnabled(0), c.inputs);
         EXPECT_TRUE(tabs->isTabEnabled(1));
@@ -215,7 +215,7 @@ TEST_F(WindowTest, DropsTakeOneProjectFileOnly)
 
 TEST_F(WindowTest, VirtualOutputEntriesFollowTheLayout)
 {
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     openWindow();
     ASSERT_EQ(working()->presetTypeId(), 6500);
     QAction *addAbove = window->action(QStringLiteral("Add virtual output above"));
@@ -266,9 +266,9 @@ TEST_F(WindowTest, LauncherOpensTheWindowAndItsProjectFiles)
     addRow(QStringLiteral("one"));
     const QString file = folder().filePath(QStringLiteral("b.jovp"));
     bool saved = false;
-    manager->saveProject(file, [&] { saved = true; }, [] {});
+    manager->project()->saveProject(file, [&] { saved = true; }, [] {});
     ASSERT_TRUE(saved);
-    manager->clearProject();
+    manager->project()->clearProject();
     prompter.answer(QStringLiteral("Discard"));
     launcher.processFileOpenRequest(made.get(), file);
     EXPECT_EQ(designer->projectManagement()->currentProjectTitle(), QStringLiteral("b")) << "opened as a named project";
@@ -277,11 +277,11 @@ TEST_F(WindowTest, LauncherOpensTheWindowAndItsProjectFiles)
 
 TEST_F(WindowTest, APresetOnADeviceLocksWhatBelongsToTheProject)
 {
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     openWindow();
     ASSERT_TRUE(window->action(QStringLiteral("Add virtual output above"))->isEnabled());
     const auto device = refusingJovDevice();
-    manager->setWorkingPresetAddr({device.get(), 0}, true);
+    manager->working()->setWorkingPresetAddr({device.get(), 0}, true);
     EXPECT_FALSE(window->tabWidget()->isTabEnabled(DesignerPages::Speakers));
     EXPECT_FALSE(window->tabWidget()->isTabEnabled(DesignerPages::Crossover));
     EXPECT_TRUE(window->tabWidget()->isTabEnabled(DesignerPages::Limiter));
@@ -299,8 +299,8 @@ TEST_F(WindowTest, APresetOnADeviceLocksWhatBelongsToTheProject)
         }
     }
 
-    manager->setWorkingPresetAddr({nullptr, -1}, true);
-    EXPECT_TRUE(waitFor([&] { return manager->workingPresetAddr().first == nullptr; })) << "address not taken back";
+    manager->working()->setWorkingPresetAddr({nullptr, -1}, true);
+    EXPECT_TRUE(waitFor([&] { return manager->working()->workingPresetAddr().first == nullptr; })) << "address not taken back";
     EXPECT_TRUE(window->tabWidget()->isTabEnabled(DesignerPages::Crossover));
     EXPECT_TRUE(window->action(QStringLiteral("Add virtual output above"))->isEnabled());
 }
@@ -326,7 +326,7 @@ TEST_F(WindowTest, TheDesignersOwnPagesFillTheTabs)
 
     for (const Zan::DeviceTypeId type : {Zan::DeviceTypeId(134), Zan::DeviceTypeId(176), Zan::DeviceTypeId(65)}) {
         SCOPED_TRACE(type);
-        manager->setCurrentDeviceTypeId(type);
+        manager->deviceType()->setCurrentDeviceTypeId(type);
         EXPECT_EQ(tabs->count(), 5);
     }
     auto *crossover = qobject_cast<AbstractConfigurationWidget *>(tabs->widget(DesignerPages::Crossover));

@@ -1,11 +1,13 @@
 // The designer as the program's start window opens it: a window of its own, in the program's look.
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
 #include "app/designer/pages/abstractconfigurationwidget.h"
 #include "app/designer/widgets/globalideditor.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
+#include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
@@ -223,11 +225,11 @@ TEST_F(DesignerProgramTest, ComesUpAtOnceAndFillsItsPagesUnderItsBusyPanel)
     auto *designer = qobject_cast<JovDeveloperWindow *>(startWindow().modules()->designerWindow());
     ASSERT_TRUE(designer);
     EXPECT_TRUE(designer->isVisible());
-    EXPECT_FALSE(designer->arePagesFilled()) << "the pages were filled before the window was seen";
+    EXPECT_FALSE(designer->pageFilling()->arePagesFilled()) << "the pages were filled before the window was seen";
     JovDevGlassOverlay *busy = designer->glassOverlay();
     EXPECT_TRUE(busy->isVisible());
     EXPECT_EQ(busy->size(), designer->size()) << "the busy panel covers the window";
-    ASSERT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000));
+    ASSERT_TRUE(waitFor([designer] { return designer->pageFilling()->arePagesFilled(); }, 60000));
     EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(designer->tabWidget()->count(), 5);
     EXPECT_FALSE(designer->findChildren<EqEditor *>().isEmpty()) << "the pages hold their editors";
@@ -266,7 +268,7 @@ TEST_F(DesignerProgramTest, ReadyWithTheShownPageWholeTheHiddenOnesFollow)
         int limiterEditorsShown = -1;
     } ready;
     QTabWidget *tabs = designer->tabWidget();
-    QObject::connect(designer, &JovDeveloperWindow::pagesReady, designer, [&] {
+    QObject::connect(designer->pageFilling(), &DesignerPageFilling::pagesReady, designer, [&] {
         ready.seen = true;
         ready.busy = designer->glassOverlay()->isVisible();
         ready.late = awaitingTheirShow(tabs->currentWidget());
@@ -275,7 +277,7 @@ TEST_F(DesignerProgramTest, ReadyWithTheShownPageWholeTheHiddenOnesFollow)
         ready.limiterEditorsShown = designer->findChildren<LimiterEditor *>().size();
         ready.lateOnTheLimiterPage = awaitingTheirShow(tabs->currentWidget());
     });
-    ASSERT_TRUE(waitFor([designer] { return designer->arePagesFilled(); }, 60000));
+    ASSERT_TRUE(waitFor([designer] { return designer->pageFilling()->arePagesFilled(); }, 60000));
     ASSERT_TRUE(ready.seen);
     EXPECT_FALSE(ready.busy);
     EXPECT_EQ(ready.late, QStringList());
@@ -338,7 +340,7 @@ TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
         {"a vendor chosen", chooseAVendor, false, QStringLiteral("Needs a model id")},
         {"a model id given", [modelId] { modelId->setValue(0x1a); }, true, QString()},
         {"a device type without definitions",
-         [this] { startWindow().presetManager()->setCurrentDeviceTypeId(134); }, false,
+         [this] { startWindow().presetManager()->deviceType()->setCurrentDeviceTypeId(134); }, false,
          QStringLiteral("not exported as device definitions")},
     };
     for (const Step &step : steps) {

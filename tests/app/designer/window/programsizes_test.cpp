@@ -13,6 +13,7 @@
 #include "app/designer/plots/phaseplotcontrol.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
@@ -267,7 +268,7 @@ TEST_F(DesignerSizesTest, ColumnsStayWholeAsTheViewsComeAndGo)
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     // The hidden pages fill after the shown one, each of them widening its column as it comes.
-    ASSERT_TRUE(waitFor([window] { return window->arePagesFilled(); }, 20000));
+    ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
     window->resize(openingClientSize(window));
     QAction *project = menuAction(window, {QStringLiteral("&View"), QStringLiteral("Project View")});
     QAction *editor = menuAction(window, {QStringLiteral("&View"), QStringLiteral("Preset Editor View")});

@@ -3,6 +3,7 @@
 #include "../document/documentfixture.h"
 #include "support/app/fakedesignerpages.h"
 
+#include "app/designer/window/designerfilecommands.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 
 #include <QWidget>

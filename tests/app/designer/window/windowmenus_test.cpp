@@ -32,7 +32,7 @@ protected:
         WindowTest::SetUp();
         FlashTools tools = FlashTools::standard();
         tools.loaderFolder = TestData::path(QStringLiteral("flash"));
-        manager->setFlashTools(tools);
+        manager->exports()->setFlashTools(tools);
     }
     void TearDown() override
     {
@@ -44,7 +44,7 @@ protected:
     // The window's file dialogs answer with file and record what they were asked.
     void chooseFile(const QString &file)
     {
-        window->setSaveFileChooser([this, file](QWidget *, const QString &caption, const QString &start, const QString &filter) {
+        window->fileCommands()->setSaveFileChooser([this, file](QWidget *, const QString &caption, const QString &start, const QString &filter) {
             asked.append({caption, start, filter});
             return file;
         });
@@ -52,7 +52,7 @@ protected:
     // Answers the hardware version question with answer; counts the questions.
     void answerHwVersion(std::optional<int> answer)
     {
-        window->setHwVersionAsker([this, answer](QWidget *) {
+        window->fileCommands()->setHwVersionAsker([this, answer](QWidget *) {
             ++hwQuestions;
             return answer;
         });
@@ -86,18 +86,18 @@ TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
         {130, 0, std::nullopt, std::nullopt, 1}, // cancelled
     };
     for (const auto &c : cases) {
-        manager->setCurrentDeviceTypeId(c.type);
+        manager->deviceType()->setCurrentDeviceTypeId(c.type);
         ASSERT_TRUE(db->projectSettings()->setRequiredHwFeatures(c.features));
         hwQuestions = 0;
         answerHwVersion(c.answer);
-        EXPECT_EQ(window->determineHwVersionWithUserHelp(), c.result) << c.type << " " << c.features;
+        EXPECT_EQ(window->fileCommands()->determineHwVersionWithUserHelp(), c.result) << c.type << " " << c.features;
         EXPECT_EQ(hwQuestions, c.questions);
     }
 }
 
 TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
 {
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);
@@ -133,7 +133,7 @@ TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
 // A failed export names the file and says why, for each reason the build can have.
 TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
 {
-    manager->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     const QString noLoaders = folder().filePath(QStringLiteral("no loaders"));
@@ -145,14 +145,14 @@ TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
         QString reason;
     } cases[] = {
         {"ok", true, QStringLiteral("The loader \"bxtr_v2.0.ldr\" is missing in \"%1\".").arg(noLoaders)},
-        {"fail", false, QStringLiteral("The image builder \"%1\" failed: exit code ").arg(manager->flashTools().srecCat)},
+        {"fail", false, QStringLiteral("The image builder \"%1\" failed: exit code ").arg(manager->exports()->flashTools().srecCat)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
         qputenv("FAKE_SREC_CAT_MODE", c.srecCatMode);
-        FlashTools tools = manager->flashTools();
+        FlashTools tools = manager->exports()->flashTools();
         tools.loaderFolder = c.loaderMissing ? noLoaders : TestData::path(QStringLiteral("flash"));
-        manager->setFlashTools(tools);
+        manager->exports()->setFlashTools(tools);
         chooseFile(image);
         prompter.answer(QStringLiteral("OK"));
         window->action(QStringLiteral("Export Project to Binary..."))->trigger();
@@ -166,7 +166,7 @@ TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
 
 TEST_F(WindowMenusTest, CancelledHardwareVersionExportsNothing)
 {
-    manager->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);
@@ -220,11 +220,11 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
     const QString start = folder().filePath(QStringLiteral("start"));
     QSettings().setValue(QStringLiteral("spkExportPath"), start);
     QString askedStart;
-    window->setFolderChooser([&](QWidget *, const QString &, const QString &directory) {
+    window->fileCommands()->setFolderChooser([&](QWidget *, const QString &, const QString &directory) {
         askedStart = directory;
-        return JovDeveloperWindow::FolderChoice{QString(), folder().filePath(QStringLiteral("browsed"))};
+        return DesignerFileCommands::FolderChoice{QString(), folder().filePath(QStringLiteral("browsed"))};
     });
-    window->saveCurves();
+    window->fileCommands()->saveCurves();
     EXPECT_EQ(askedStart, start);
     EXPECT_EQ(QSettings().value(QStringLiteral("spkExportPath")).toString(), folder().filePath(QStringLiteral("browsed")))
         << "kept after a cancel";
@@ -236,11 +236,11 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.write("mine");
     kept.close();
-    window->setFolderChooser([&](QWidget *, const QString &, const QString &) {
-        return JovDeveloperWindow::FolderChoice{full, folder().path()};
+    window->fileCommands()->setFolderChooser([&](QWidget *, const QString &, const QString &) {
+        return DesignerFileCommands::FolderChoice{full, folder().path()};
     });
     prompter.answer(QStringLiteral("OK"));
-    window->saveCurves();
+    window->fileCommands()->saveCurves();
     ASSERT_TRUE(waitFor([&] { return !prompter.shown.isEmpty(); }));
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().icon, Prompter::Icon::Critical);
@@ -248,11 +248,11 @@ TEST_F(WindowMenusTest, CurveExportKeepsTheFolderAndReportsAFailureOnce)
 
     // A new folder is written, and the box that ends the export names it and its files.
     const QString fresh = folder().filePath(QStringLiteral("fresh"));
-    window->setFolderChooser([&](QWidget *, const QString &, const QString &) {
-        return JovDeveloperWindow::FolderChoice{fresh, folder().path()};
+    window->fileCommands()->setFolderChooser([&](QWidget *, const QString &, const QString &) {
+        return DesignerFileCommands::FolderChoice{fresh, folder().path()};
     });
     prompter.answer(QStringLiteral("OK"));
-    window->saveCurves();
+    window->fileCommands()->saveCurves();
     ASSERT_TRUE(waitFor([&] { return prompter.shown.size() == 2; }, 20000));
     const QStringList files = QDir(fresh).entryList({QStringLiteral("*.spk")}, QDir::Files);
     EXPECT_EQ(files.size(), 7);
@@ -268,7 +268,7 @@ TEST_F(WindowMenusTest, RescuePointsAreDescribedAndRestoredUntitled)
     addRow(QStringLiteral("one"));
     const QString point = Rescue::rescueDir().filePath(QStringLiteral("sd-2026-12-19T10_20_30"));
     bool saved = false;
-    manager->saveProject(point, [&] { saved = true; }, [] {});
+    manager->project()->saveProject(point, [&] { saved = true; }, [] {});
     ASSERT_TRUE(saved);
     RescuePointHelper helper(Rescue::DesignerTag, repository(), window->projectManagement());
     const RescuePointsModel::PointInfo info = helper.inspect(point);

@@ -9,6 +9,7 @@
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/widgets/devicetypeselector.h"
+#include "app/designer/window/designerfilecommands.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/system/editors/systemprojectmanagementui.h"
 #include "app/system/window/jovsystemwindow.h"
@@ -258,12 +259,12 @@ TEST_F(DesignerUnchangedTest, OnlyAnEditMarksTheProjectChanged)
         projects->setOpenFileChooser(none);
         projects->setSaveFileChooser(none);
         projects->setImportDialogRunner([](PresetImportDialog &) { return int(QDialog::Rejected); });
-        window->setSaveFileChooser(none);
-        window->setFolderChooser([](QWidget *, const QString &, const QString &directory) {
-            return JovDeveloperWindow::FolderChoice{QString(), directory};
+        window->fileCommands()->setSaveFileChooser(none);
+        window->fileCommands()->setFolderChooser([](QWidget *, const QString &, const QString &directory) {
+            return DesignerFileCommands::FolderChoice{QString(), directory};
         });
-        window->setHwVersionAsker([](QWidget *) { return std::optional<int>(); });
-        window->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+        window->fileCommands()->setHwVersionAsker([](QWidget *) { return std::optional<int>(); });
+        window->fileCommands()->setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
         const struct
         {
             QStringList menu;

@@ -1,7 +1,8 @@
-// The document's project: saving it to a file, opening one in two steps, clearing it, moving and deleting
-// preset rows, importing presets with their measurements, and the measurements no preset uses.
+#include "app/designer/document/projectstore.h"
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/workingpresetkeeper.h"
 
 #include "app/logging.h"
 
@@ -42,28 +43,28 @@ QList<Zan::TreeItem *> measurementItems(const Zan::DPreset *preset)
 
 } // namespace
 
-void PresetManager::saveProject(const QString &path, std::function<void()> onSuccess, std::function<void()> onFailure)
+void ProjectStore::saveProject(const QString &path, std::function<void()> onSuccess, std::function<void()> onFailure)
 {
     qCDebug(lcApp) << "Saving project as" << path << "...";
-    Continuation continuation;
+    WorkingPresetKeeper::Continuation continuation;
     continuation.then = [this, path, onSuccess, onFailure] {
-        if (m_dbManager->writeProject(path))
+        if (m_document->dbManager()->writeProject(path))
             onSuccess();
         else
             onFailure();
     };
     // The working database refused the preset: the file gets the database plus the edits.
     continuation.onWriteFailed = [this, path, onSuccess, onFailure] {
-        if (m_dbManager->writeProject(path) && saveWorkingPresetIntoFile(path))
+        if (m_document->dbManager()->writeProject(path) && saveWorkingPresetIntoFile(path))
             onSuccess();
         else
             onFailure();
     };
     continuation.savesTheEdits = true;
-    writeBackThen(std::move(continuation));
+    m_document->working()->writeBackThen(std::move(continuation));
 }
 
-bool PresetManager::saveWorkingPresetIntoFile(const QString &path) const
+bool ProjectStore::saveWorkingPresetIntoFile(const QString &path) const
 {
     static QAtomicInt counter;
     const QString connection = QStringLiteral("preset_into_file_%1").arg(counter.fetchAndAddRelaxed(1));
@@ -74,8 +75,9 @@ bool PresetManager::saveWorkingPresetIntoFile(const QString &path) const
         if (db.open()) {
             QSqlQuery query(db);
             ok = query.prepare(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"));
-            query.addBindValue(QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(m_workingPreset.get())));
-            query.addBindValue(m_presetListModel->presetId(m_workingPresetAddr.second));
+            const WorkingPresetKeeper *working = m_document->working();
+            query.addBindValue(QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(working->workingPreset())));
+            query.addBindValue(m_document->presetListModel()->presetId(working->workingPresetAddr().second));
             ok = ok && query.exec() && query.numRowsAffected() == 1;
             if (!ok)
                 qCWarning(lcApp) << "Failed to store the working preset into" << path << ":" << query.lastError().text();
@@ -86,71 +88,67 @@ bool PresetManager::saveWorkingPresetIntoFile(const QString &path) const
     return ok;
 }
 
-bool PresetManager::beginOpenProject(const QString &path)
+bool ProjectStore::beginOpenProject(const QString &path)
 {
-    const Zan::DeviceTypeId before = currentDeviceTypeId();
-    const bool read = m_dbManager->readProject(path);
-    m_dbManager->reloadModels();
-    const Zan::DeviceTypeId after = currentDeviceTypeId();
+    const Zan::DeviceTypeId before = m_document->currentDeviceTypeId();
+    const bool read = m_document->dbManager()->readProject(path);
+    m_document->dbManager()->reloadModels();
+    const Zan::DeviceTypeId after = m_document->currentDeviceTypeId();
     if (after != before)
-        emit deviceTypeChanged(after);
+        emit m_document->deviceTypeChanged(after);
     return read;
 }
 
-bool PresetManager::endOpenProject()
+bool ProjectStore::endOpenProject()
 {
-    if (m_presetListModel->rowCount() == 0) {
+    WorkingPresetKeeper *working = m_document->working();
+    if (m_document->presetListModel()->rowCount() == 0) {
         // Every project has at least one preset: an empty one gets the unnamed row first.
-        loadDefaultPreset();
-        generateUnnamedPreset();
-        m_dbManager->reloadModels();
+        working->loadDefaultPreset();
+        working->generateUnnamedPreset();
+        m_document->dbManager()->reloadModels();
     }
-    const bool repaired = tryRepairPresets();
-    m_workingPresetDirty = false;
-    emit projectLoaded();
-    emit projectStateChanged();
-    const Address first{nullptr, 0};
-    if (m_workingPresetAddr != first) {
-        m_workingPresetAddr = first;
-        emit workingPresetAddrChanged(first);
-    }
-    reloadWorkingPreset();
+    const bool repaired = m_document->deviceType()->tryRepairPresets();
+    working->markClean();
+    emit m_document->projectLoaded();
+    emit m_document->projectStateChanged();
+    working->takeRow(0);
     return repaired;
 }
 
-void PresetManager::clearProject()
+void ProjectStore::clearProject()
 {
     qCDebug(lcApp) << "Clearing project...";
-    m_dbManager->clearDb();
-    const std::unique_ptr<Zan::DPreset> fresh = defaultPresetForCurrentDevice();
-    m_workingPreset->copyStateFrom(fresh.get(), false);
-    patchProjectSettingsForCurrentDti();
-    generateUnnamedPreset();
-    m_dbManager->reloadModels();
-    m_workingPresetDirty = false;
-    emit projectLoaded();
-    emit projectStateChanged();
+    m_document->dbManager()->clearDb();
+    WorkingPresetKeeper *working = m_document->working();
+    const std::unique_ptr<Zan::DPreset> fresh = working->defaultPresetForCurrentDevice();
+    working->workingPreset()->copyStateFrom(fresh.get(), false);
+    m_document->deviceType()->patchProjectSettingsForCurrentDti();
+    working->generateUnnamedPreset();
+    m_document->dbManager()->reloadModels();
+    working->markClean();
+    emit m_document->projectLoaded();
+    emit m_document->projectStateChanged();
 }
 
-void PresetManager::deletePreset(int row)
+void ProjectStore::deletePreset(int row)
 {
-    m_presetListModel->removeRows(row, 1);
-    m_presetListModel->select();
-    if (row == m_workingPresetAddr.second)
-        m_workingPresetAddr.second = -1;
-    else if (row < m_workingPresetAddr.second)
-        --m_workingPresetAddr.second;
+    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    list->removeRows(row, 1);
+    list->select();
+    m_document->working()->forgetRow(row);
 }
 
-void PresetManager::swapPresets(int rowA, int rowB)
+void ProjectStore::swapPresets(int rowA, int rowB)
 {
-    writeWorkingPresetChangesToDbIfNeeded([this, rowA, rowB] {
-        m_presetListModel->swapPresets(rowA, rowB);
-        m_presetListModel->select();
+    m_document->working()->writeWorkingPresetChangesToDbIfNeeded([this, rowA, rowB] {
+        Qel::PresetListSqlModel *list = m_document->presetListModel();
+        list->swapPresets(rowA, rowB);
+        list->select();
     });
 }
 
-void PresetManager::copyAndConvertPresets(const Qel::PresetListSqlModel *source, const QSet<int> &presetIds,
+void ProjectStore::copyAndConvertPresets(const Qel::PresetListSqlModel *source, const QSet<int> &presetIds,
                                           const QMap<int, int> &measurementIdMap)
 {
     std::vector<std::unique_ptr<Zan::DPreset>> copies;
@@ -166,7 +164,7 @@ void PresetManager::copyAndConvertPresets(const Qel::PresetListSqlModel *source,
         }
         // Repaired for this project before it is stored: stored as it came, each preset was written,
         // built, repaired, written and built again.
-        copy->setContext(m_dbManager->presetContext());
+        copy->setContext(m_document->dbManager()->presetContext());
         const QList<Zan::PresetErrorReport> reports = copy->errorReports();
         if (!reports.isEmpty())
             Qel::Dev::repairPreset(copy.get(), reports);
@@ -174,11 +172,12 @@ void PresetManager::copyAndConvertPresets(const Qel::PresetListSqlModel *source,
         copies.push_back(std::move(copy));
     }
     // One commit and one read of the list for the whole import: a save each read the grown list again.
-    if (!named.isEmpty() && !m_presetListModel->savePresetsToNewRows(named))
-        qCCritical(lcApp) << "Importing" << named.size() << "presets failed:" << m_presetListModel->lastError().text();
+    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    if (!named.isEmpty() && !list->savePresetsToNewRows(named))
+        qCCritical(lcApp) << "Importing" << named.size() << "presets failed:" << list->lastError().text();
 }
 
-void PresetManager::importPresetsFromDb(const Qel::DbManager *source, const QSet<int> &presetIds)
+void ProjectStore::importPresetsFromDb(const Qel::DbManager *source, const QSet<int> &presetIds)
 {
     const Qel::PresetListSqlModel *sourceList = source->presetListModel();
     QSet<int> used;
@@ -193,7 +192,7 @@ void PresetManager::importPresetsFromDb(const Qel::DbManager *source, const QSet
     }
     qCDebug(lcApp) << "Pulling in measurements" << used;
     QMap<int, int> idMap;
-    Qel::DefaultFlatMeasurementListModel *measurements = m_dbManager->measurementListModel();
+    Qel::DefaultFlatMeasurementListModel *measurements = m_document->dbManager()->measurementListModel();
     for (const int id : qAsConst(used)) {
         const int row = measurements->importMeasurementFromDb(source->database(), id, source->getFileVersion());
         if (row < 0) {
@@ -204,25 +203,26 @@ void PresetManager::importPresetsFromDb(const Qel::DbManager *source, const QSet
     }
     // The context knows the imported measurements before the copies are checked against it; the save
     // reads the list again, so the models are current after it.
-    m_dbManager->reloadModels();
+    m_document->dbManager()->reloadModels();
     copyAndConvertPresets(sourceList, presetIds, idMap);
-    tryRepairPresets();
-    emit finishedImportingPresets();
+    m_document->deviceType()->tryRepairPresets();
+    emit m_document->finishedImportingPresets();
 }
 
-void PresetManager::findUnusedMeasurements(std::function<void(const QList<int> &)> onResult)
+void ProjectStore::findUnusedMeasurements(std::function<void(const QList<int> &)> onResult)
 {
-    writeWorkingPresetChangesToDbIfNeeded([this, onResult] {
+    m_document->working()->writeWorkingPresetChangesToDbIfNeeded([this, onResult] {
+        const Qel::PresetListSqlModel *list = m_document->presetListModel();
         QSet<int> used;
-        for (int row = 0; row < m_presetListModel->rowCount(); ++row) {
-            const std::unique_ptr<Zan::DPreset> preset = m_presetListModel->preset(row, false);
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const std::unique_ptr<Zan::DPreset> preset = list->preset(row, false);
             if (!preset)
                 continue;
             for (const Zan::TreeItem *item : measurementItems(preset.get()))
                 used.insert(item->data().toInt());
         }
         QList<int> unused;
-        const Qel::DefaultFlatMeasurementListModel *measurements = m_dbManager->measurementListModel();
+        const Qel::DefaultFlatMeasurementListModel *measurements = m_document->dbManager()->measurementListModel();
         for (int row = 1; row < measurements->rowCount(); ++row) {
             const int id = measurements->index(row, 0).data().toInt();
             if (!used.contains(id))

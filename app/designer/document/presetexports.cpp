@@ -1,8 +1,7 @@
-// The document's exports: the working preset as binary image with its C source or as preset XML, the
-// project as one flash image (srec_cat) and straight into a module's flash (flashrom), and the project as
-// a device definition file.
+#include "app/designer/document/presetexports.h"
 
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/document/workingpresetkeeper.h"
 
 #include "app/logging.h"
 
@@ -56,32 +55,43 @@ QString latin1UpToZero(const QByteArray &bytes)
 
 } // namespace
 
-std::unique_ptr<Zan::DPreset> PresetManager::namedWorkingPresetForExporting() const
+PresetExports::PresetExports(PresetManager *document, int flashSizeMBit)
+    : m_document(document),
+      m_flashSizeMBit(flashSizeMBit),
+      m_flashTools(FlashTools::standard()),
+      m_tempDir(std::make_unique<QTemporaryDir>())
 {
-    updatePresetFirsFromSimulation();
-    std::unique_ptr<Zan::DPreset> copy(m_workingPreset->clone());
-    copy->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), workingPresetName(), true);
+}
+
+PresetExports::~PresetExports() = default;
+
+std::unique_ptr<Zan::DPreset> PresetExports::namedWorkingPresetForExporting() const
+{
+    const WorkingPresetKeeper *working = m_document->working();
+    working->updatePresetFirsFromSimulation();
+    std::unique_ptr<Zan::DPreset> copy(working->workingPreset()->clone());
+    copy->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), working->workingPresetName(), true);
     return copy;
 }
 
-void PresetManager::exportBinaryWorkingPreset(const QString &path) const
+void PresetExports::exportBinaryWorkingPreset(const QString &path) const
 {
     const std::unique_ptr<Zan::DPreset> copy = namedWorkingPresetForExporting();
-    const Zan::BinaryFileImportExport exporter(m_deviceConfigRepo);
+    const Zan::BinaryFileImportExport exporter(m_document->deviceConfigRepo());
     exporter.exportToFile(copy.get(), path);
     exporter.exportToCFile(copy.get(), path + QStringLiteral(".c"), true);
 }
 
-void PresetManager::exportXmlWorkingPreset(const QString &path) const
+void PresetExports::exportXmlWorkingPreset(const QString &path) const
 {
     namedWorkingPresetForExporting()->saveFile(path);
 }
 
-void PresetManager::exportBinaryProject(const QString &path, int hwVersion, std::function<void()> onSuccess,
+void PresetExports::exportBinaryProject(const QString &path, int hwVersion, std::function<void()> onSuccess,
                                         std::function<void()> onFailure)
 {
     // A refused write-back fails the build too, so that a running flash ends.
-    writeBackThen({[this, path, hwVersion, onSuccess, onFailure] {
+    m_document->working()->writeBackThen({[this, path, hwVersion, onSuccess, onFailure] {
                        m_lastExportError = buildFlashImage(path, hwVersion);
                        if (m_lastExportError.isEmpty())
                            onSuccess();
@@ -96,14 +106,15 @@ void PresetManager::exportBinaryProject(const QString &path, int hwVersion, std:
 }
 
 // srec_cat writes the image into the build's own folder; the target is replaced only by a whole image.
-QString PresetManager::buildFlashImage(const QString &path, int hwVersion) const
+QString PresetExports::buildFlashImage(const QString &path, int hwVersion) const
 {
     const QTemporaryDir build;
     if (!build.isValid()) {
         qCWarning(lcApp) << "No folder for the flash image build:" << build.errorString();
         return tr("No temporary folder for building the image: %1").arg(build.errorString());
     }
-    const Zan::DeviceTypeId deviceType = currentDeviceTypeId();
+    const Zan::DeviceTypeId deviceType = m_document->currentDeviceTypeId();
+    const Qel::PresetListSqlModel *list = m_document->presetListModel();
     const FlashLayout layout = flashLayoutFor(deviceType, hwVersion);
     if (!QFileInfo::exists(QDir(m_flashTools.loaderFolder).filePath(layout.loaderFile))) {
         qCWarning(lcApp) << "Loader" << layout.loaderFile << "is missing in" << m_flashTools.loaderFolder;
@@ -113,23 +124,23 @@ QString PresetManager::buildFlashImage(const QString &path, int hwVersion) const
     const bool controller = deviceType == Qel::Dti::JovController;
     const int flashMBit = controller ? ControllerFlashMBit : m_flashSizeMBit;
     const qint64 imageSize = qint64(flashMBit) * BytesPerMBit;
-    const qint64 end = layout.firstOffset + qint64(m_presetListModel->rowCount()) * layout.slotSize;
+    const qint64 end = layout.firstOffset + qint64(list->rowCount()) * layout.slotSize;
     if (end > imageSize) {
         qCWarning(lcApp) << "The presets end at" << hex(end) << "beyond the flash size" << hex(imageSize);
-        return tr("The %n preset(s) do not fit into a flash of %1 MBit.", nullptr, m_presetListModel->rowCount())
+        return tr("The %n preset(s) do not fit into a flash of %1 MBit.", nullptr, list->rowCount())
             .arg(flashMBit);
     }
 
     QStringList arguments{layout.loaderFile, QStringLiteral("-intel")};
-    const Zan::BinaryFileImportExport exporter(m_deviceConfigRepo);
+    const Zan::BinaryFileImportExport exporter(m_document->deviceConfigRepo());
     qint64 offset = layout.firstOffset;
-    for (int row = 0; row < m_presetListModel->rowCount(); ++row) {
+    for (int row = 0; row < list->rowCount(); ++row) {
         const QString presetFile = QDir(build.path()).filePath(QStringLiteral("%1.preset").arg(row));
         try {
-            exporter.exportToFile(m_presetListModel->presetRef(row), presetFile);
+            exporter.exportToFile(list->presetRef(row), presetFile);
         } catch (const Zan::Exception &e) {
             qCWarning(lcApp) << "Preset" << row << "has no binary image:" << e.message();
-            return tr("The preset \"%1\" has no binary image: %2").arg(m_presetListModel->presetName(row), e.message());
+            return tr("The preset \"%1\" has no binary image: %2").arg(list->presetName(row), e.message());
         }
         arguments << presetFile << QStringLiteral("-binary") << QStringLiteral("-bit-reverse") << QStringLiteral("-offset")
                   << QString::number(offset);
@@ -170,7 +181,7 @@ QString PresetManager::buildFlashImage(const QString &path, int hwVersion) const
     return {};
 }
 
-void PresetManager::flashProject(int hwVersion)
+void PresetExports::flashProject(int hwVersion)
 {
     const QString image = QDir(m_tempDir->path()).filePath(QStringLiteral("project.flash"));
     exportBinaryProject(
@@ -181,7 +192,7 @@ void PresetManager::flashProject(int hwVersion)
         });
 }
 
-void PresetManager::runFlashrom(const QString &imagePath)
+void PresetExports::runFlashrom(const QString &imagePath)
 {
     const QStringList arguments{QStringLiteral("-p"), FlashProgrammer, QStringLiteral("-f"), QStringLiteral("-w"), imagePath};
     auto *process = new QProcess;
@@ -212,19 +223,19 @@ void PresetManager::runFlashrom(const QString &imagePath)
     emit flashProjectFinished(-1);
 }
 
-void PresetManager::abortFlashProject()
+void PresetExports::abortFlashProject()
 {
     if (m_flashProcess && m_flashProcess->state() != QProcess::NotRunning)
         m_flashProcess->kill();
 }
 
-void PresetManager::exportDdd(const QString &path, std::function<void(Qel::ExportErrorCode)> onResult)
+void PresetExports::exportDdd(const QString &path, std::function<void(Qel::ExportErrorCode)> onResult)
 {
     qCDebug(lcApp) << "Exporting project to" << path << "...";
-    writeWorkingPresetChangesToDbIfNeeded([this, path, onResult] {
-        const bool demo = currentDeviceTypeId() == DemoDeviceType;
-        const Qel::ProjectSettings *settings = m_dbManager->projectSettings();
+    m_document->working()->writeWorkingPresetChangesToDbIfNeeded([this, path, onResult] {
+        const bool demo = m_document->currentDeviceTypeId() == DemoDeviceType;
+        const Qel::ProjectSettings *settings = m_document->dbManager()->projectSettings();
         const bool standalone = settings && settings->isStandalone();
-        onResult(m_dbManager->exportProject(path, !demo, demo || standalone));
+        onResult(m_document->dbManager()->exportProject(path, !demo, demo || standalone));
     });
 }

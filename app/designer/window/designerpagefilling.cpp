@@ -1,0 +1,81 @@
+#include "app/designer/window/designerpagefilling.h"
+
+#include "app/designer/document/workingpresetkeeper.h"
+#include "app/designer/widgets/jovdevglassoverlay.h"
+#include "app/designer/window/designerpages.h"
+#include "app/designer/window/designerworkingsettings.h"
+#include "app/designer/window/jovdeveloperwindow.h"
+#include "app/logging.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+DesignerPageFilling::DesignerPageFilling(const Parts &parts) : QObject(parts.window), m_parts(parts) {}
+
+void DesignerPageFilling::fillNow()
+{
+    fillPages();
+}
+
+void DesignerPageFilling::fillAfterFirstPaint()
+{
+    m_fillAfterPaint = true;
+    m_parts.overlay->messageLabel()->setText(tr("preparing the pages"));
+    m_parts.overlay->beginBlocking();
+    m_parts.window->installEventFilter(this);
+}
+
+// The pages are filled once the window and its busy panel are on the screen, in a later turn of the loop,
+// so that the paint reaches the screen first.
+bool DesignerPageFilling::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_parts.window && event->type() == QEvent::Paint && m_fillAfterPaint && !m_pagesReady) {
+        m_fillAfterPaint = false;
+        QTimer::singleShot(0, this, [this] {
+            m_fillAfterPaint = true;
+            fillPages();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DesignerPageFilling::fillPages()
+{
+    JovDeveloperWindow *window = m_parts.window;
+    DesignerPages *pages = m_parts.pages;
+    // The working view of the last run first: its page is the one filled now.
+    DesignerWorkingSettings::read().applyTo(*window);
+    // Loading brings derived values of the preset up to date; no edit of the user's.
+    m_parts.working->withViewsAdapting([this] { m_parts.pages->initPages(DesignerPages::Page(m_parts.tabs->currentIndex())); });
+    connect(pages, &DesignerPages::currentInputChanged, window, [window](DesignerPages::Page page) {
+        if (page == DesignerPages::Eq)
+            window->updateSignalFlowActiveComponent();
+        emit window->currentlySelectedInputChanged();
+    });
+    connect(pages, &DesignerPages::currentOutputTabChanged, window, &JovDeveloperWindow::updateSignalFlowActiveComponent);
+    window->updateUIStructure();
+    window->updateSignalFlowActiveComponent();
+    // The shown page has its inputs now; the plots' input follows it.
+    emit window->currentlySelectedInputChanged();
+    m_pagesReady = true;
+    if (m_fillAfterPaint) {
+        m_parts.window->removeEventFilter(this);
+        m_parts.overlay->endBlocking();
+    }
+    qCDebug(lcApp) << "Designer pages ready";
+    emit pagesReady();
+    if (pages->arePagesFilled())
+        onAllPagesFilled();
+    else
+        connect(pages, &DesignerPages::pagesFilled, this, &DesignerPageFilling::onAllPagesFilled);
+}
+
+void DesignerPageFilling::onAllPagesFilled()
+{
+    if (m_pagesFilled)
+        return;
+    m_pagesFilled = true;
+    emit pagesFilled();
+}
