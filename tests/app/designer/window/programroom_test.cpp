@@ -14,6 +14,7 @@
 #include "app/designer/plots/phaseplot.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
@@ -288,7 +289,7 @@ TEST_F(DesignerRoomProgramTest, TheColumnsStayWhereTheyAre)
 {
     JovDeveloperWindow *window = openOnTheScreen();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitFor([window] { return window->arePagesFilled(); }, 20000));
+    ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
     QTabWidget *tabs = window->tabWidget();
     tabs->setCurrentIndex(0);
     settle();
