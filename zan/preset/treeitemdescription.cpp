@@ -343,7 +343,8 @@ QString TreeItemDescription::numberRefusal(double number, const QString &what) c
     if (std::isnan(range.min))
         return QStringLiteral("%1 takes no number.").arg(name);
     const QString unit = m_unit.isEmpty() ? QString() : QLatin1Char(' ') + m_unit;
-    const QString limits = QStringLiteral("between %1 and %2%3").arg(QString::number(range.min), QString::number(range.max), unit);
+    const QString limits = QStringLiteral("between %1 and %2%3")
+                               .arg(QString::number(range.min, 'g', 12), QString::number(range.max, 'g', 12), unit);
     if (std::isnan(number))
         return QStringLiteral("%1 is not a number: it must lie %2.").arg(name, limits);
     return QStringLiteral("%1 cannot be %2%3: it must lie %4.").arg(name, QString::number(number, 'g', 12), unit, limits);

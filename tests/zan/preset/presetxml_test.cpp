@@ -986,7 +986,7 @@ TEST(PresetXmlReaderTest, NumbersOutsideWhatTheirItemTakes)
         {"gain", "<input><gain>%1</gain></input>", "/device/input/gain", "Gain", "between -80 and 20"},
         {"frequency", "<input><eq><frequency>%1</frequency></eq></input>", "/device/input/eq/frequency", "Frequency",
          "between 20 and 24000"},
-        {"delay", "<delay192>%1</delay192>", "/device/delay192", "Delay", "between 0 and 1e+09"},
+        {"delay", "<delay192>%1</delay192>", "/device/delay192", "Delay", "between 0 and 1000000000"},
     };
     const char *numbers[] = {"1e308", "-1e308", "1000000", "1e-300", "0", "NaN"};
     const char *shown[] = {"1e+308", "-1e+308", "1000000", "1e-300", "0", "nan"};
