@@ -11,6 +11,7 @@
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/cuscon/submissionmodel.h"
+#include "qel/preset/dcruniversal.h"
 #include "qel/preset/devicetypeexpert.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/devicetypeids.h"

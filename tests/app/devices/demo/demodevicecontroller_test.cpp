@@ -5,6 +5,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
 #include "qel/cuscon/overviewmodel.h"
+#include "qel/preset/dcruniversal.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "support/app/programfixture.h"
 #include "qel/cuscon/cusconfile.h"
