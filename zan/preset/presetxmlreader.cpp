@@ -382,6 +382,22 @@ PresetXmlReader::~PresetXmlReader()
         m_device->close();
 }
 
+QString PresetXmlReader::typeRefusal() const
+{
+    if (!m_refusal.isEmpty())
+        return m_refusal;
+    switch (m_presetTypeId) {
+    case PresetTypeIdNotSet:
+        return QStringLiteral("The file cannot be opened: %1").arg(m_device->errorString());
+    case PresetTypeIdNoDocument:
+        return QStringLiteral("The file holds no preset.");
+    case PresetTypeIdMissingAttribute:
+        return QStringLiteral("The preset does not say its type (\"preset-type-id\").");
+    default:
+        return QStringLiteral("No device takes presets of type %1.").arg(m_presetTypeId);
+    }
+}
+
 void PresetXmlReader::readOpeningTag()
 {
     while (!m_xml.atEnd()) {
@@ -583,9 +599,7 @@ std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device, const
     const PresetDescription *description = repository->configByPresetTypeId(reader.presetTypeId());
     if (!description) {
         if (reason)
-            *reason = !reader.m_refusal.isEmpty()       ? reader.m_refusal
-                      : reader.presetTypeId() < 0 ? QStringLiteral("The file holds no preset.")
-                                                : QStringLiteral("No device takes presets of type %1.").arg(reader.presetTypeId());
+            *reason = reader.typeRefusal();
         return {};
     }
     // readPreset replaces the device item (or gives up, and the preset with it).

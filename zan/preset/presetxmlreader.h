@@ -95,6 +95,8 @@ private:
     static const RoutingField RoutingFields[6];
 
     void readOpeningTag();
+    // Why no description may read the document: its bounds, no document element, no type or an unknown one.
+    QString typeRefusal() const;
     std::unique_ptr<TreeItem> readTree(const PresetDescription *description);
     std::unique_ptr<TreeItem> read(const PresetDescription *description);
     void parseChildren(TreeItem *item, const PresetDescription *description);
