@@ -12,6 +12,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeitemdescription.h"
 
 #include "familypresettypes.h"
 
@@ -68,11 +69,25 @@ int longestText(const Zan::TreeItem *item)
     return longest;
 }
 
-bool readInto(Zan::DPreset *preset, const QByteArray &xml)
+bool readInto(Zan::DPreset *preset, const QByteArray &xml,
+              Zan::PresetXmlReader::Source source = Zan::PresetXmlReader::Source::StoredCopy)
 {
     QBuffer buffer;
     buffer.setData(xml);
-    return Zan::PresetXmlReader(&buffer).readPreset(preset);
+    return Zan::PresetXmlReader(&buffer, source).readPreset(preset);
+}
+
+// Whether every number of the tree lies within what its item takes from a file.
+bool numbersWithinLimits(const Zan::TreeItem *item)
+{
+    const Zan::TreeItemDescription *d = item->description();
+    if (d->isNumeric() && !d->hasValueList() && !d->numberRefusal(item->data().toDouble()).isEmpty())
+        return false;
+    for (const Zan::TreeItem *child : item->childItems()) {
+        if (!numbersWithinLimits(child))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -97,6 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 Qel::Dev::repairPreset(&preset, preset.errorReports());
                 preset.errorReports();
             }
+        } catch (const Zan::Exception &) {
+        }
+    }
+    {
+        // Read as a file from outside: what loads holds only numbers the device takes. The defaults
+        // count too: a family's default is within its limits.
+        Zan::DPreset preset(description, nullptr);
+        try {
+            if (readInto(&preset, xml, Zan::PresetXmlReader::Source::File) && !numbersWithinLimits(preset.rootItem()))
+                std::abort();
         } catch (const Zan::Exception &) {
         }
     }

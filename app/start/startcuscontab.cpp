@@ -392,7 +392,7 @@ void StartCusConTab::startCusConCreatorFromFile()
 
 bool StartCusConTab::loadCusConIntoCreator(const QString &path)
 {
-    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path);
+    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path, m_parts.repository);
     if (!contents.definition) {
         Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
                                  tr("The file \"%1\" could not be read as a Custom Controller definition:\n%2")

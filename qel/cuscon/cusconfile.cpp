@@ -6,8 +6,11 @@
 #include "zan/common/jsonnumbers.h"
 #include "zan/common/jsonshape.h"
 #include "zan/cuscon/cusconeqvalue.h"
+#include "zan/cuscon/cusconitemdescription.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
+#include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -460,6 +463,85 @@ void checkValueTypes(const Zan::CusConValues &values)
             throw unknownType(unsigned(v.type));
 }
 
+// The items that scale a controller's numbers to device codes: a number outside what one takes would be
+// thrown at whoever sends it, so files are checked against them as they are read.
+struct ControllerItems
+{
+    explicit ControllerItems(const Zan::DeviceConfigRepo *repository)
+        : gain(Zan::cusConItemDescription(repository, Zan::CusConPresetTypeId, Zan::GainTag))
+        , delay(Zan::cusConItemDescription(repository, Zan::CusConPresetTypeId, Zan::Delay192Tag))
+        , frequency(Zan::cusConItemDescription(repository, Zan::CusConPresetTypeId, Zan::FrequencyTag))
+        , quality(Zan::cusConItemDescription(repository, Zan::CusConPresetTypeId, Zan::QualityTag))
+    {
+    }
+
+    const Zan::TreeItemDescription &gain;
+    const Zan::TreeItemDescription &delay;
+    const Zan::TreeItemDescription &frequency;
+    const Zan::TreeItemDescription &quality;
+};
+
+QString controlName(const Zan::CusConDefinition &definition, int control)
+{
+    return QStringLiteral("control %1 (\"%2\")").arg(control + 1).arg(definition.controls.at(std::size_t(control)).qtName());
+}
+
+// The first number of the bands that the items do not take, in the user's words; of names the bands.
+QString bandsRefusal(const Zan::CusConEqValue &eq, const ControllerItems &items, const QString &of)
+{
+    for (int band = 0; band < eq.nBands(); ++band) {
+        const Zan::BiquadParam &p = eq.bands->at(std::size_t(band)).first;
+        const struct
+        {
+            const Zan::TreeItemDescription &item;
+            const char *name;
+            double number;
+        } numbers[] = {{items.frequency, "frequency", p.freq}, {items.quality, "quality", p.q}, {items.gain, "gain", p.gain}};
+        for (const auto &n : numbers) {
+            const QString refusal =
+                n.item.numberRefusal(n.number, QStringLiteral("The %1 of %2 band %3").arg(QLatin1String(n.name), of).arg(band + 1));
+            if (!refusal.isEmpty())
+                return refusal;
+        }
+    }
+    return {};
+}
+
+QString valueRefusal(const Zan::CusConValue &value, const ControllerItems &items, const QString &control)
+{
+    switch (value.type) {
+    case Zan::CusConCtlType::Gain:
+        return items.gain.numberRefusal(value.value.value<QPair<bool, double>>().second,
+                                        QStringLiteral("The gain of %1").arg(control));
+    case Zan::CusConCtlType::Delay:
+        return items.delay.numberRefusal(value.value.toDouble(), QStringLiteral("The delay of %1").arg(control));
+    case Zan::CusConCtlType::EqParametric:
+        return bandsRefusal(value.value.value<Zan::CusConEqValue>(), items, QStringLiteral("the EQ of %1,").arg(control));
+    default:
+        return {};
+    }
+}
+
+// Empty when every number of the definition (its EQ defaults) and of the values (read for its controls)
+// is one the controller items take, else the message for the first that is not.
+QString numbersRefusal(const Zan::CusConDefinition &definition, const Zan::CusConValues *values,
+                       const Zan::DeviceConfigRepo *repository)
+{
+    const ControllerItems items(repository);
+    for (int i = 0; i < int(definition.controls.size()); ++i) {
+        const QString refusal = bandsRefusal(definition.controls.at(std::size_t(i)).defaultValueEq, items,
+                                             QStringLiteral("the default EQ of %1,").arg(controlName(definition, i)));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    for (int i = 0; values && i < values->ctlValues.size(); ++i) {
+        const QString refusal = valueRefusal(values->ctlValues.at(i), items, controlName(definition, i));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
 } // namespace
 
 bool saveCusConFile(const Zan::CusConDefinition &definition, const Zan::CusConValues *values,
@@ -476,7 +558,7 @@ bool saveCusConFile(const Zan::CusConDefinition &definition, const Zan::CusConVa
     return true;
 }
 
-CusConFileContents loadCusConFile(const QString &fileName)
+CusConFileContents loadCusConFile(const QString &fileName, const Zan::DeviceConfigRepo *repository)
 {
     CusConFileContents contents;
     try {
@@ -522,6 +604,9 @@ CusConFileContents loadCusConFile(const QString &fileName)
             refused.refusal = QStringLiteral("The file's values do not fit its controls.");
             return refused;
         }
+        const QString numbers = numbersRefusal(*definition, values.get(), repository);
+        if (!numbers.isEmpty())
+            throw Zan::Exception(numbers);
         contents.definition = std::move(definition);
         contents.values = std::move(values);
     } catch (const Zan::Exception &e) {

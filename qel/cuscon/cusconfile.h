@@ -7,6 +7,7 @@
 
 namespace Zan {
 class CusConDefinition;
+class DeviceConfigRepo;
 struct CusConValues;
 } // namespace Zan
 
@@ -36,7 +37,10 @@ constexpr int MaxNestingDepth = 32;
 constexpr qint64 MaxFileBytes = 1024 * 1024;
 
 // Never throws; logs why a file or its values could not be used. Files that are not valid UTF-8 (older
-// files held raw Latin-1 names) are read as Latin-1.
-CusConFileContents loadCusConFile(const QString &fileName);
+// files held raw Latin-1 names) are read as Latin-1. Every number (gains, delays, EQ bands, also the
+// definition's EQ defaults) must be one the repository's controller items take (cusConItemDescription):
+// a file with another is refused, naming the number and the range; so is every file when the
+// repository lacks those items.
+CusConFileContents loadCusConFile(const QString &fileName, const Zan::DeviceConfigRepo *repository);
 
 } // namespace Qel::Cus

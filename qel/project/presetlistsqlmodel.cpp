@@ -69,7 +69,7 @@ struct PresetBuild
     QString xml; // shared with the row's entry; encoded by the build itself, so that only the texts
                  // being built are held twice
     std::unique_ptr<Zan::DPreset> preset;
-    bool failed = false; // the read threw, for the reason in failure
+    bool failed = false; // the read gave no preset or threw, for the reason in failure
     QByteArray failure;
     std::exception_ptr error; // anything else it threw
 };
@@ -98,7 +98,13 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
         QBuffer buffer;
         buffer.setData(job.xml.toUtf8());
         try {
-            job.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
+            QString reason;
+            job.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository, Zan::PresetXmlReader::Source::StoredCopy,
+                                                             &reason);
+            if (!job.preset) {
+                job.failed = true;
+                job.failure = reason.toUtf8();
+            }
         } catch (const Zan::Exception &e) {
             job.failed = true;
             job.failure = e.what();

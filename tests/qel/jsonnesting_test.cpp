@@ -10,6 +10,7 @@
 #include "zan/filters/autoeqconfig.h"
 
 #include "support/logcapture.h"
+#include "support/testrepository.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,7 +59,7 @@ QString controllerError(const QByteArray &json)
         return QStringLiteral("not written");
     file.close();
     LogCapture log;
-    return Qel::Cus::loadCusConFile(path).definition ? QString() : log.text();
+    return Qel::Cus::loadCusConFile(path, &testRepository()).definition ? QString() : log.text();
 }
 
 } // namespace

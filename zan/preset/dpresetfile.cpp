@@ -18,8 +18,9 @@ DPreset::DPreset(const PresetDescription *description, const QString &fileName, 
 void DPreset::loadFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!PresetXmlReader(&file).readPreset(this))
-        throw PresetLoadFailed(fileName);
+    PresetXmlReader reader(&file, PresetXmlReader::Source::File);
+    if (!reader.readPreset(this))
+        throw PresetLoadFailed(fileName); // the reader has logged why
 }
 
 void DPreset::readDataFromBuffer(QIODevice *device)

@@ -331,8 +331,9 @@ const PresetXmlReader::RoutingField PresetXmlReader::RoutingFields[] = {
     {"routing-exclude", [](RoutingConnection &c, const QString &t) { return assign(c.exclude, routingFlag(t)); }},
 };
 
-PresetXmlReader::PresetXmlReader(QIODevice *device)
+PresetXmlReader::PresetXmlReader(QIODevice *device, Source source)
     : m_device(device)
+    , m_source(source)
 {
     if (!device->open(QIODevice::ReadOnly)) {
         qCWarning(Zan::lcPreset) << "Failed to open inputStream for reading:" << device->errorString();
@@ -381,6 +382,22 @@ PresetXmlReader::~PresetXmlReader()
         m_device->close();
 }
 
+QString PresetXmlReader::typeRefusal() const
+{
+    if (!m_refusal.isEmpty())
+        return m_refusal;
+    switch (m_presetTypeId) {
+    case PresetTypeIdNotSet:
+        return QStringLiteral("The file cannot be opened: %1").arg(m_device->errorString());
+    case PresetTypeIdNoDocument:
+        return QStringLiteral("The file holds no preset.");
+    case PresetTypeIdMissingAttribute:
+        return QStringLiteral("The preset does not say its type (\"preset-type-id\").");
+    default:
+        return QStringLiteral("No device takes presets of type %1.").arg(m_presetTypeId);
+    }
+}
+
 void PresetXmlReader::readOpeningTag()
 {
     while (!m_xml.atEnd()) {
@@ -406,6 +423,7 @@ bool PresetXmlReader::readPreset(DPreset *preset)
     // Only a kind the root takes as its child can stand in for the device item; anything else
     // would leave the preset without one.
     if (!description->itemConnection(description->rootXmlTag(), tree->xmlTag()).child) {
+        m_error = QStringLiteral("\"%1\" cannot be the device of a preset of this kind.").arg(tree->xmlTag());
         qCWarning(Zan::lcPreset) << "Failed to readSubTree:" << tree->xmlTag() << "cannot be the device item of"
                    << description->name();
         return false;
@@ -421,6 +439,7 @@ bool PresetXmlReader::readPreset(DPreset *preset)
 std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *description)
 {
     std::unique_ptr<TreeItem> tree;
+    m_error.clear();
     try {
         if (!m_refusal.isEmpty())
             throw TreeImportFailure(m_refusal);
@@ -430,16 +449,21 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
             throw TreeImportFailure(tooLarge(bound));
         tree = read(description);
     } catch (const TreeItemError &e) {
+        m_error = e.message();
         qCWarning(Zan::lcPreset) << "Failed to readSubTree (Zan::TreeItemError):" << e.what();
         return {};
     } catch (const TreeImportFailure &e) {
+        m_error = e.message();
         qCWarning(Zan::lcPreset) << "Failed to readSubTree (Zan::TreeImportFailure):" << e.what();
         return {};
     }
     if (m_xml.hasError()) {
+        m_error = QStringLiteral("Line %1: %2").arg(m_xml.lineNumber()).arg(m_xml.errorString());
         qCWarning(Zan::lcPreset) << "Failed to readSubTree:" << m_xml.errorString();
         return {};
     }
+    if (!tree)
+        m_error = QStringLiteral("The document holds no preset of this kind.");
     return tree;
 }
 
@@ -492,6 +516,7 @@ void PresetXmlReader::parseChildren(TreeItem *item, const PresetDescription *des
 void PresetXmlReader::readData(TreeItem *item)
 {
     const QString name = m_xml.name().toString();
+    const qint64 line = m_xml.lineNumber();
     const QString text = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
     if (m_xml.hasError())
         return;
@@ -508,10 +533,25 @@ void PresetXmlReader::readData(TreeItem *item)
     }
     if (!value->isValid())
         return;
+    if (description->isNumeric() && !description->hasValueList())
+        checkNumber(description, value->toDouble(), line);
     if (description->isEnumeration())
         item->setData(description->binaryValueFromValueListString(value->toString()));
     else
         item->setData(*value);
+}
+
+void PresetXmlReader::checkNumber(const TreeItemDescription *description, double number, qint64 line) const
+{
+    if (m_source == Source::StoredCopy) {
+        // Limits are left to the range check; only what no device stores is refused.
+        const TreeItemDescription::NumberRange storable = description->storableRange();
+        if (number >= storable.min && number <= storable.max)
+            return;
+    }
+    const QString refusal = description->numberRefusal(number);
+    if (!refusal.isEmpty())
+        throw TreeImportFailure(QStringLiteral("Line %1: %2").arg(line).arg(refusal));
 }
 
 void PresetXmlReader::readRoutingConnection()
@@ -552,25 +592,36 @@ void PresetXmlReader::applyRoutingConnections(DPreset *preset)
     }
 }
 
-std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository)
+std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository,
+                                                        Source source, QString *reason)
 {
-    PresetXmlReader reader(device);
+    PresetXmlReader reader(device, source);
     const PresetDescription *description = repository->configByPresetTypeId(reader.presetTypeId());
-    if (!description)
+    if (!description) {
+        if (reason)
+            *reason = reader.typeRefusal();
         return {};
+    }
     // readPreset replaces the device item (or gives up, and the preset with it).
     std::unique_ptr<DPreset> preset = DPreset::createForReplacedDeviceItem(description);
-    if (!reader.readPreset(preset.get()))
+    if (!reader.readPreset(preset.get())) {
+        if (reason)
+            *reason = reader.errorString();
         return {};
+    }
     return preset;
 }
 
-std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName, const DeviceConfigRepo *repository)
+std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName, const DeviceConfigRepo *repository,
+                                                        QString *reason)
 {
-    if (!QFile::exists(fileName))
+    if (!QFile::exists(fileName)) {
+        if (reason)
+            *reason = QStringLiteral("The file does not exist.");
         return {};
+    }
     QFile file(fileName);
-    return buildPresetUP(&file, repository);
+    return buildPresetUP(&file, repository, Source::File, reason);
 }
 
 DPreset *PresetXmlReader::buildPreset(QIODevice *device, const DeviceConfigRepo *repository, QObject *parent)

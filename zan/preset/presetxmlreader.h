@@ -17,13 +17,15 @@ class DeviceConfigRepo;
 class DPreset;
 class PresetDescription;
 class TreeItem;
+class TreeItemDescription;
 
 // Reads preset XML (see PresetXmlWriter) into a preset built on the description that the
 // document's preset type id selects.
 //
 // Malformed item values are logged and leave their items as they were; anything else that is
 // wrong (XML syntax, unknown top-level elements, counts the description does not allow, texts
-// outside a value list, a routing number that does not convert) makes the read give no tree, and
+// outside a value list, a routing number that does not convert, a number that its item does not take
+// (see Source)) makes the read give no tree, and
 // the preset keeps its previous content. So do documents beyond the reader's bounds: more bytes than
 // the setting MaxXmlBytesSettingsKey allows or, without the setting, than the largest document the
 // preset's description allows with half again as margin (at least DefaultMaxXmlBytes, and never more
@@ -42,9 +44,16 @@ public:
     static constexpr qint64 MaxXmlBytesCeiling = 64 * 1024 * 1024;
     static constexpr int MaxAttributesPerElement = 16;
 
+    // Where a document comes from, which decides what becomes of a number outside its item's limits.
+    // A file from outside (a preset file the user opens or imports) is refused for it: the device would
+    // be sent a value it does not take. A copy the program stored (a project's, a scenario's, the
+    // clipboard's) keeps it, and the preset's range check reports it. A number no device stores is
+    // refused in both.
+    enum class Source { StoredCopy, File };
+
     // Opens the device (read-only; callers hand over a device that is not open yet) and positions
     // the reader on the document element "configuration" or "subtree".
-    explicit PresetXmlReader(QIODevice *device);
+    explicit PresetXmlReader(QIODevice *device, Source source = Source::StoredCopy);
     ~PresetXmlReader();
 
     PresetXmlReader(const PresetXmlReader &) = delete;
@@ -57,10 +66,15 @@ public:
     // Replaces the preset's device item and routing cells by the document's; false, and the preset
     // untouched, when the document gives no tree.
     bool readPreset(DPreset *preset);
+    // Why the last read gave no tree, in the user's words; empty when it gave one or before any.
+    QString errorString() const { return m_error; }
 
-    // Null for a preset type the repository has no description for, or when the read fails.
-    static std::unique_ptr<DPreset> buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository);
-    static std::unique_ptr<DPreset> buildPresetUP(const QString &fileName, const DeviceConfigRepo *repository);
+    // Null for a preset type the repository has no description for, or when the read fails (why in
+    // reason, unless null). A file is read as one from outside (Source::File).
+    static std::unique_ptr<DPreset> buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository,
+                                                  Source source = Source::StoredCopy, QString *reason = nullptr);
+    static std::unique_ptr<DPreset> buildPresetUP(const QString &fileName, const DeviceConfigRepo *repository,
+                                                  QString *reason = nullptr);
     // As buildPresetUP; the preset is given to parent.
     static DPreset *buildPreset(QIODevice *device, const DeviceConfigRepo *repository, QObject *parent);
     static DPreset *buildPreset(const QString &fileName, const DeviceConfigRepo *repository, QObject *parent);
@@ -81,16 +95,22 @@ private:
     static const RoutingField RoutingFields[6];
 
     void readOpeningTag();
+    // Why no description may read the document: its bounds, no document element, no type or an unknown one.
+    QString typeRefusal() const;
     std::unique_ptr<TreeItem> readTree(const PresetDescription *description);
     std::unique_ptr<TreeItem> read(const PresetDescription *description);
     void parseChildren(TreeItem *item, const PresetDescription *description);
     void readRoutingConnection();
     void readData(TreeItem *item);
+    // Throws TreeImportFailure naming the number, its line and the range when the item does not take it.
+    void checkNumber(const TreeItemDescription *description, double number, qint64 line) const;
     void applyRoutingConnections(DPreset *preset);
 
     QIODevice *m_device; // not owned; opened here
     QXmlStreamReader m_xml;
+    Source m_source;
     QString m_refusal; // why the document is beyond the bounds; empty when it is not
+    QString m_error;
     qint64 m_contentBytes = 0;
     PresetTypeId m_presetTypeId = PresetTypeIdNotSet;
     QList<RoutingConnection> m_connections;

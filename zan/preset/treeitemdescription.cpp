@@ -313,6 +313,43 @@ QString TreeItemDescription::binaryOutsideChoicesText(int binary) const
         .arg(quotedName(), QString::number(binary), choicesText(m_valueList));
 }
 
+TreeItemDescription::NumberRange TreeItemDescription::storableRange() const
+{
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    if (!isNumeric() || hasValueList())
+        return {NaN, NaN};
+    if (m_transformFactor == 0.0)
+        return {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()};
+    // One step inside the ends of a 32-bit int keeps the rounding of the end numbers inside as well.
+    const double low = (double(std::numeric_limits<int>::min()) + 1.0 - m_transformOffset) / m_transformFactor;
+    const double high = (double(std::numeric_limits<int>::max()) - 1.0 - m_transformOffset) / m_transformFactor;
+    return {std::min(low, high), std::max(low, high)};
+}
+
+TreeItemDescription::NumberRange TreeItemDescription::acceptedRange() const
+{
+    const NumberRange storable = storableRange();
+    if (std::isnan(storable.min))
+        return storable;
+    return {std::max(m_min, storable.min), std::min(m_max, storable.max)};
+}
+
+QString TreeItemDescription::numberRefusal(double number, const QString &what) const
+{
+    const NumberRange range = acceptedRange();
+    if (number >= range.min && number <= range.max)
+        return {};
+    const QString name = what.isEmpty() ? quotedName() : what;
+    if (std::isnan(range.min))
+        return QStringLiteral("%1 takes no number.").arg(name);
+    const QString unit = m_unit.isEmpty() ? QString() : QLatin1Char(' ') + m_unit;
+    const QString limits = QStringLiteral("between %1 and %2%3")
+                               .arg(QString::number(range.min, 'g', 12), QString::number(range.max, 'g', 12), unit);
+    if (std::isnan(number))
+        return QStringLiteral("%1 is not a number: it must lie %2.").arg(name, limits);
+    return QStringLiteral("%1 cannot be %2%3: it must lie %4.").arg(name, QString::number(number, 'g', 12), unit, limits);
+}
+
 QVariant TreeItemDescription::cleanData(const QVariant &value) const
 {
     if (isEnumeration())

@@ -85,6 +85,20 @@ public:
     QString noBinaryValueText(const QVariant &value) const;
     // For a binary value that names none of the choices (a device image's, say).
     QString binaryOutsideChoicesText(int binary) const;
+
+    // The numbers a numeric item takes from outside (files): its limits, narrowed to those whose
+    // binary value a device stores. Both NaN for an item that takes no number.
+    struct NumberRange
+    {
+        double min;
+        double max;
+    };
+    NumberRange acceptedRange() const;
+    // The numbers whose binary value a device stores, whatever the limits.
+    NumberRange storableRange() const;
+    // Empty when the number lies in acceptedRange(), else the user's message naming the value (what,
+    // as the door calls it; the item's quoted name when empty), the number and the range, in the unit.
+    QString numberRefusal(double number, const QString &what = QString()) const;
     // A value safe to store: alternative texts patched, doubles clamped, texts stripped of
     // characters XML cannot carry. Never throws.
     QVariant cleanData(const QVariant &value) const;

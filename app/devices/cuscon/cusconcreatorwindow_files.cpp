@@ -6,7 +6,9 @@
 #include "app/logging.h"
 #include "qel/cuscon/cusconfile.h"
 #include "qel/cuscon/definitionmodel.h"
+#include "qel/cuscon/manager.h"
 #include "qel/cuscon/virtualcuscon.h"
+#include "qel/preset/dcruniversal.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/preset/filenames.h"
@@ -70,7 +72,7 @@ void CusConCreatorWindow::loadFromFile()
     const QString file = chooseFileToOpen(this, tr("Load Custom Controller from File..."), startFolder(), fileFilter());
     if (file.isEmpty())
         return;
-    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(file);
+    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(file, m_manager->repository());
     if (!contents.definition) {
         Prompter::current().tell(this, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
                                  tr("The file \"%1\" could not be read as a Custom Controller definition:\n%2")

@@ -124,7 +124,7 @@ void DemoDeviceController::tryAddAmp2(Qel::MockDeviceFactory &factory,
 
 void DemoDeviceController::tryAddCusCon(const QString &path)
 {
-    Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path);
+    Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path, m_dcr);
     if (!contents.definition)
         return;
     const std::shared_ptr<const Zan::CusConDefinition> definition(std::move(contents.definition));

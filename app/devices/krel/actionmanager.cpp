@@ -296,9 +296,10 @@ QPair<std::unique_ptr<Zan::DPreset>, QString> ActionManager::getChannelPresetFil
     const QString fileName = chooseFileToOpen(m_parent, caption, lastChannelPresetPath(), filter());
     if (fileName.isEmpty())
         return {};
-    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(fileName, m_repository);
+    QString reason;
+    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(fileName, m_repository, &reason);
     if (!preset) {
-        critical(tr("Error Loading Channel Preset"), tr("The preset file %1 could not be read.").arg(fileName));
+        critical(tr("Error Loading Channel Preset"), tr("The preset file %1 could not be read:\n%2").arg(fileName, reason));
         return {};
     }
     if (!preset->hasAddress(Zan::inputItemAddress(0)) || int(preset->presetTypeId()) != ChannelPresetTypeId) {

@@ -441,9 +441,10 @@ void Toolbar::importUserPreset()
                                               tr("User Presets (*.%1)").arg(QLatin1String(UserPresetSuffix)));
     if (fileName.isEmpty())
         return;
-    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(fileName, m_repository);
+    QString reason;
+    std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(fileName, m_repository, &reason);
     if (!preset) {
-        showImportError(tr("The preset file %1 could not be read.").arg(fileName));
+        showImportError(tr("The preset file %1 could not be read:\n%2").arg(fileName, reason));
         return;
     }
     const QString presetName = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString();

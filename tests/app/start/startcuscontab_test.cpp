@@ -11,6 +11,7 @@
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/cuscon/submissionmodel.h"
+#include "qel/preset/dcruniversal.h"
 #include "qel/preset/devicetypeexpert.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/devicetypeids.h"
@@ -197,7 +198,7 @@ TEST_F(StartCusConTabTest, SaveRemembersTheFolderOnlyWhenTheFileWasWritten)
     window->cusConTab()->saveCusConFromNetwork(entry);
     EXPECT_TRUE(waitFor([&] { return QFile::exists(good); }));
     EXPECT_EQ(QSettings().value(QStringLiteral("cusConPath")).toString(), folder().absolutePath());
-    const Qel::Cus::CusConFileContents saved = Qel::Cus::loadCusConFile(good);
+    const Qel::Cus::CusConFileContents saved = Qel::Cus::loadCusConFile(good, repository());
     ASSERT_TRUE(saved.definition);
     EXPECT_EQ(saved.definition->displayName(), QStringLiteral("Stage"));
     EXPECT_TRUE(saved.values) << "values in sync are saved with the definition";

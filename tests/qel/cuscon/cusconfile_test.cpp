@@ -8,6 +8,7 @@
 #include "support/hostilenumbers.h"
 #include "support/logcapture.h"
 #include "support/testdata.h"
+#include "support/testrepository.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,12 +23,18 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 using namespace Zan;
-using Qel::Cus::loadCusConFile;
 using Qel::Cus::saveCusConFile;
 
 namespace {
+
+// Read as the program reads files: against the controller items of the built-in descriptions.
+Qel::Cus::CusConFileContents loadCusConFile(const QString &fileName)
+{
+    return Qel::Cus::loadCusConFile(fileName, &testRepository());
+}
 
 using GainPair = QPair<bool, double>;
 
@@ -330,8 +337,14 @@ TEST_F(CusConFileTest, NumberSpellingsReadAsTheirValueOrAreRefused)
         QByteArray json = text;
         writeRaw("case.cvcd", json.replace("\"gain\": -6.5", "\"gain\": " + c.text));
         const auto read = loadCusConFile(file("case.cvcd"));
-        EXPECT_EQ(bool(read.definition), bool(c.value));
-        if (!c.value || !read.values)
+        // A number read right is then checked against the gain's range, -80 to 20 dB.
+        const bool inRange = c.value && *c.value >= -80 && *c.value <= 20;
+        EXPECT_EQ(bool(read.definition), inRange) << read.refusal.toStdString();
+        if (c.value && !inRange) {
+            EXPECT_TRUE(read.refusal.startsWith(QLatin1String("The gain of control 1 (\"Main\") cannot be ")))
+                << read.refusal.toStdString();
+        }
+        if (!inRange || !read.values)
             continue;
         const double gain = read.values->ctlValues[0].value.value<GainPair>().second;
         EXPECT_DOUBLE_EQ(gain, *c.value);
@@ -406,6 +419,104 @@ TEST_F(CusConFileTest, AnAddressDeeperThanAnyTreeIsRefusedAtOnce)
     EXPECT_TRUE(read.refusal.contains(QLatin1String("more than 64 steps"))) << read.refusal.toStdString();
     EXPECT_TRUE(read.refusal.contains(QLatin1String("device/input[1]/input[1]"))) << read.refusal.toStdString();
     EXPECT_LT(read.refusal.size(), 400);
+}
+
+// A controller's numbers reach the device through the controller items (gain -80 to 20 dB, delay 0 to
+// 10^9 samples, EQ frequency 20 to 24000 Hz, quality 0.1 to 1000): a gain of 1e308 was read, shown, and
+// thrown at the handler that sent it. Each number is refused as the file is read, naming it and the range.
+TEST_F(CusConFileTest, NumbersTheControllerItemsDoNotTakeAreRefusedAsTheFileIsRead)
+{
+    // Each field holds its own placeholder in the saved file, replaced by the hostile spelling.
+    CusConDefinition def(QStringLiteral("Range"), QColor(1, 2, 3));
+    CusConCtlDefinition gain{"Main", CusConCtlType::Gain, {{7, addr("/device/input[0]")}}, CusConEqValue()};
+    CusConCtlDefinition delay{"Time", CusConCtlType::Delay, {{7, addr("/device/output[0]")}}, CusConEqValue()};
+    auto band = std::make_unique<CusConEqValue::Bands>();
+    band->push_back({BiquadParam{771.25, EqBell, 7.375, -7.625}, true});
+    CusConCtlDefinition eq{"Tone", CusConCtlType::EqParametric, {{7, addr("/device/output[1]")}},
+                           CusConEqValue(std::move(band))};
+    def.addControl(gain);
+    def.addControl(delay);
+    def.addControl(eq);
+    CusConValues values = def.buildZeroValues();
+    values.ctlValues[0].value = QVariant::fromValue(qMakePair(false, -7.125));
+    values.ctlValues[1].value = QVariant(7654321);
+    auto valueBand = std::make_unique<CusConEqValue::Bands>();
+    valueBand->push_back({BiquadParam{772.25, EqBell, 7.875, -7.5}, true});
+    values.ctlValues[2].value = QVariant::fromValue(CusConEqValue(std::move(valueBand)));
+    ASSERT_TRUE(saveCusConFile(def, &values, file("range.cvcd")));
+    QFile saved(file("range.cvcd"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    ASSERT_TRUE(loadCusConFile(file("range.cvcd")).values);
+
+    enum Outcome { Read, ReadWithoutValues, Refused };
+    const struct
+    {
+        const char *field;
+        const char *placeholder;
+        const char *what; // how the refusal names the number
+        const char *unit;
+        const char *range;
+    } fields[] = {
+        {"gain", "-7.125", "The gain of control 1 (\"Main\")", " dB", "between -80 and 20 dB"},
+        {"delay", "7654321", "The delay of control 2 (\"Time\")", " 1 s / 192000", "between 0 and 1000000000 1 s / 192000"},
+        {"default frequency", "771.25", "The frequency of the default EQ of control 3 (\"Tone\"), band 1", " Hz",
+         "between 20 and 24000 Hz"},
+        {"default quality", "7.375", "The quality of the default EQ of control 3 (\"Tone\"), band 1", "", "between 0.1 and 1000"},
+        {"default gain", "-7.625", "The gain of the default EQ of control 3 (\"Tone\"), band 1", " dB", "between -80 and 20 dB"},
+        {"frequency", "772.25", "The frequency of the EQ of control 3 (\"Tone\"), band 1", " Hz", "between 20 and 24000 Hz"},
+        {"quality", "7.875", "The quality of the EQ of control 3 (\"Tone\"), band 1", "", "between 0.1 and 1000"},
+        {"band gain", "-7.5", "The gain of the EQ of control 3 (\"Tone\"), band 1", " dB", "between -80 and 20 dB"},
+    };
+    const char *numbers[] = {"1e308", "-1e308", "1000000", "1e-300", "0", "NaN"};
+    const char *shown[] = {"1e+308", "-1e+308", "1000000", "1e-300", "0", "nan"};
+    // Per field, per number; the delay takes integers only, and values that do not read are left out.
+    const Outcome expected[][6] = {
+        {Refused, Refused, Refused, Read, Read, Refused},
+        {ReadWithoutValues, ReadWithoutValues, Read, ReadWithoutValues, Read, Refused},
+        {Refused, Refused, Refused, Refused, Refused, Refused},
+        {Refused, Refused, Refused, Refused, Refused, Refused},
+        {Refused, Refused, Refused, Read, Read, Refused},
+        {Refused, Refused, Refused, Refused, Refused, Refused},
+        {Refused, Refused, Refused, Refused, Refused, Refused},
+        {Refused, Refused, Refused, Read, Read, Refused},
+    };
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+        ASSERT_EQ(text.count(fields[f].placeholder), 1) << fields[f].field;
+        for (std::size_t n = 0; n < std::size(numbers); ++n) {
+            SCOPED_TRACE(std::string(fields[f].field) + " = " + numbers[n]);
+            QByteArray json = text;
+            writeRaw("case.cvcd", json.replace(fields[f].placeholder, numbers[n]));
+            const auto read = loadCusConFile(file("case.cvcd"));
+            switch (expected[f][n]) {
+            case Read:
+                EXPECT_TRUE(read.definition && read.values) << read.refusal.toStdString();
+                break;
+            case ReadWithoutValues:
+                EXPECT_TRUE(read.definition && !read.values) << read.refusal.toStdString();
+                break;
+            case Refused:
+                EXPECT_FALSE(read.definition);
+                // A NaN is no JSON number: the parser's reason says so.
+                if (n != std::size(numbers) - 1) {
+                    EXPECT_EQ(read.refusal, QStringLiteral("%1 cannot be %2%3: it must lie %4.")
+                                                .arg(QLatin1String(fields[f].what), QLatin1String(shown[n]),
+                                                     QLatin1String(fields[f].unit), QLatin1String(fields[f].range)));
+                } else {
+                    EXPECT_TRUE(read.refusal.startsWith(QLatin1String("The file is no JSON text"))) << read.refusal.toStdString();
+                }
+                break;
+            }
+        }
+    }
+}
+
+// The reproducer: a controller whose gain is 1e308, which the program read and then threw at the sender.
+TEST_F(CusConFileTest, TheReproducerWithAGainOf1e308IsRefused)
+{
+    const auto read = loadCusConFile(TestData::path(QStringLiteral("cuscon/gain-1e308.cvcd")));
+    EXPECT_FALSE(read.definition);
+    EXPECT_EQ(read.refusal, QStringLiteral("The gain of control 1 (\"Master\") cannot be 1e+308 dB: it must lie between -80 and 20 dB."));
 }
 
 TEST_F(CusConFileTest, FileNamesAreUsedAsGiven)

@@ -12,15 +12,18 @@
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/preseterrorreport.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/treetags.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -88,6 +91,33 @@ TEST_F(PresetListTest, RowsInStoredOrderWithTheirPresets)
     const auto copy = list.presetById(1, true);
     EXPECT_EQ(copy->readValue(DeviceName).toString(), QStringLiteral("c"));
     EXPECT_NE(copy.get(), list.presetRef(2));
+}
+
+// A project's presets are stored copies: a number no device stores (a frequency of 1e308) leaves the row
+// without preset, the log naming the number and the range; one beyond the limits only (1 MHz) is read, and
+// the range check reports it, as the designer shows and repairs such values.
+TEST_F(PresetListTest, StoredNumbersNoDeviceStoresAreRefusedTheRestLeftToTheRangeCheck)
+{
+    const QString text = xml();
+    const QRegularExpressionMatch frequency =
+        QRegularExpression(QStringLiteral("<frequency>\\s*([^<\\s]+)\\s*</frequency>")).match(text);
+    ASSERT_TRUE(frequency.hasMatch()) << text.toStdString();
+    const auto withFrequency = [&](const char *number) {
+        return QString(text).replace(frequency.capturedStart(1), frequency.capturedLength(1), QLatin1String(number));
+    };
+    insert(QStringLiteral("huge"), withFrequency("1e308"), 1);
+    insert(QStringLiteral("loud"), withFrequency("1000000"), 2);
+    LogCapture log;
+    Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
+    ASSERT_EQ(names(list), (QStringList{QStringLiteral("huge"), QStringLiteral("loud")}));
+    EXPECT_EQ(list.presetRef(0), nullptr);
+    EXPECT_TRUE(log.has(QtWarningMsg, {"does not load:", "\"Frequency\" cannot be 1e+308 Hz: it must lie between 20 and 24000 Hz."}))
+        << log.text().toStdString();
+    ASSERT_NE(list.presetRef(1), nullptr);
+    const QList<Zan::PresetErrorReport> reports = list.presetRef(1)->errorReports();
+    EXPECT_TRUE(std::any_of(reports.cbegin(), reports.cend(),
+                            [](const Zan::PresetErrorReport &r) { return r.kind == Zan::PresetErrorReport::IllegalValue; }));
+    EXPECT_FALSE(list.allPresetsOkay());
 }
 
 TEST_F(PresetListTest, NewRowGoesBehindTheLastPosition)

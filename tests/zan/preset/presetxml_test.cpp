@@ -968,6 +968,90 @@ TEST(PresetXmlReaderTest, TypeIdsSubtreesAndSources)
     EXPECT_EQ(owned->parent(), &parent);
 }
 
+// A frequency of 1e308 gave no tree with a reason only in the log ("beyond what a device stores"); one of
+// 1 MHz was read and sent on. A file from outside is refused for a number outside its item's limits, a
+// stored copy only for one no device stores (its range check reports the rest); the reason names the
+// number, its line and the range. A NaN is a malformed text, logged and left out, as before.
+TEST(PresetXmlReaderTest, NumbersOutsideWhatTheirItemTakes)
+{
+    enum Outcome { Read, Kept, Refused }; // Kept: logged as malformed, the item left as it was
+    const struct
+    {
+        const char *field;
+        const char *element; // %1 for the number
+        const char *address;
+        const char *name;
+        const char *range;
+    } fields[] = {
+        {"gain", "<input><gain>%1</gain></input>", "/device/input/gain", "Gain", "between -80 and 20"},
+        {"frequency", "<input><eq><frequency>%1</frequency></eq></input>", "/device/input/eq/frequency", "Frequency",
+         "between 20 and 24000"},
+        {"delay", "<delay192>%1</delay192>", "/device/delay192", "Delay", "between 0 and 1000000000"},
+    };
+    const char *numbers[] = {"1e308", "-1e308", "1000000", "1e-300", "0", "NaN"};
+    const char *shown[] = {"1e+308", "-1e+308", "1000000", "1e-300", "0", "nan"};
+    const struct
+    {
+        PresetXmlReader::Source source;
+        Outcome outcomes[3][6]; // per field, per number
+    } sources[] = {
+        {PresetXmlReader::Source::File,
+         {{Refused, Refused, Refused, Read, Read, Kept},
+          {Refused, Refused, Refused, Refused, Refused, Kept},
+          {Kept, Kept, Read, Kept, Read, Kept}}},
+        {PresetXmlReader::Source::StoredCopy,
+         {{Refused, Refused, Read, Read, Read, Kept},
+          {Refused, Refused, Read, Read, Read, Kept},
+          {Kept, Kept, Read, Kept, Read, Kept}}},
+    };
+    for (const auto &source : sources) {
+        for (std::size_t f = 0; f < std::size(fields); ++f) {
+            for (std::size_t n = 0; n < std::size(numbers); ++n) {
+                SCOPED_TRACE(std::string(fields[f].field) + " = " + numbers[n]
+                             + (source.source == PresetXmlReader::Source::File ? " in a file" : " in a stored copy"));
+                const QString element = QString::fromLatin1(fields[f].element).arg(QLatin1String(numbers[n]));
+                QBuffer buffer;
+                buffer.setData(document(element.toLatin1().constData()));
+                DPreset preset(family(), nullptr);
+                PresetXmlReader reader(&buffer, source.source);
+                LogCapture log;
+                const bool read = reader.readPreset(&preset);
+                switch (source.outcomes[f][n]) {
+                case Read:
+                    EXPECT_TRUE(read) << reader.errorString().toStdString();
+                    EXPECT_NEAR(preset.readValue(addr(fields[f].address)).toDouble(), std::atof(numbers[n]), 0.05);
+                    break;
+                case Kept:
+                    EXPECT_TRUE(read) << reader.errorString().toStdString();
+                    EXPECT_TRUE(log.has(QtWarningMsg, {"Error while parsing item:"}));
+                    EXPECT_EQ(preset.readValue(addr(fields[f].address)),
+                              preset.itemForAddress(addr(fields[f].address))->description()->defaultValue());
+                    break;
+                case Refused:
+                    EXPECT_FALSE(read);
+                    EXPECT_EQ(reader.errorString(),
+                              QStringLiteral("Line 3: \"%1\" cannot be %2: it must lie %3.")
+                                  .arg(QLatin1String(fields[f].name), QLatin1String(shown[n]), QLatin1String(fields[f].range)));
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The reproducer, read as a file the user opens: refused, and the reason says why.
+TEST(PresetXmlReaderTest, TheReproducerWithAFrequencyOf1e308IsRefusedWithItsReason)
+{
+    const FamilyRepo repo;
+    QString reason;
+    EXPECT_EQ(PresetXmlReader::buildPresetUP(TestData::path(QStringLiteral("preset/frequency-1e308.xml")), &repo, &reason),
+              nullptr);
+    EXPECT_EQ(reason, QStringLiteral("Line 9: \"Frequency\" cannot be 1e+308: it must lie between 20 and 24000."));
+    EXPECT_EQ(PresetXmlReader::buildPresetUP(TestData::path(QStringLiteral("preset/none-here.xml")), &repo, &reason),
+              nullptr);
+    EXPECT_EQ(reason, QStringLiteral("The file does not exist."));
+}
+
 TEST(PresetXmlReaderTest, PresetFileOperations)
 {
     QTemporaryDir dir;

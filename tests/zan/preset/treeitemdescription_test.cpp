@@ -482,3 +482,59 @@ TEST(TreeItemDescription, FloatVectorMetaType)
 }
 
 } // namespace
+
+// What a door takes from outside: the limits, narrowed to what a 32-bit binary value holds, and every end
+// of that range itself converts; the refusal names the number, the range and the unit.
+TEST(TreeItemDescription, AcceptedNumbersAreTheLimitsWithinWhatADeviceStores)
+{
+    TreeItemDescription frequency(QStringLiteral("Frequency"), QStringLiteral("frequency"), QMetaType::Double);
+    frequency.setTransformFactor(2);
+    frequency.setUnit(QStringLiteral("Hz"));
+    frequency.setMin(20);
+    frequency.setMax(24000);
+    const TreeItemDescription unlimited = numeric("plain", QMetaType::Double, 10, 800);
+    const TreeItemDescription inverted = numeric("inverted", QMetaType::Int, -4, 0);
+    const TreeItemDescription flat = numeric("flat", QMetaType::Double, 0, 5);
+    const TreeItemDescription text(QStringLiteral("Name"), QStringLiteral("name"), QMetaType::QString);
+    const struct
+    {
+        const TreeItemDescription *d;
+        double min;
+        double max;
+    } ranges[] = {
+        {&frequency, 20, 24000},
+        {&unlimited, (-2147483647.0 - 800) / 10, (2147483646.0 - 800) / 10},
+        {&inverted, 2147483646.0 / -4, -2147483647.0 / -4},
+        {&flat, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()},
+    };
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(r.d->xmlTag().toStdString());
+        const TreeItemDescription::NumberRange range = r.d->acceptedRange();
+        EXPECT_DOUBLE_EQ(range.min, r.min);
+        EXPECT_DOUBLE_EQ(range.max, r.max);
+        EXPECT_NO_THROW(r.d->binaryValueFromVariant(range.min));
+        EXPECT_NO_THROW(r.d->binaryValueFromVariant(range.max));
+        EXPECT_TRUE(r.d->numberRefusal(range.min).isEmpty());
+        EXPECT_TRUE(r.d->numberRefusal(range.max).isEmpty());
+        EXPECT_FALSE(r.d->numberRefusal(std::nan("")).isEmpty());
+    }
+    EXPECT_TRUE(std::isnan(text.acceptedRange().min));
+    EXPECT_EQ(text.numberRefusal(1), QStringLiteral("\"Name\" takes no number."));
+    EXPECT_EQ(frequency.storableRange().max, 2147483646.0 / 2);
+    const struct
+    {
+        double number;
+        const char *what;
+        const char *message;
+    } refusals[] = {
+        {1e308, "", "\"Frequency\" cannot be 1e+308 Hz: it must lie between 20 and 24000 Hz."},
+        {-1e308, "", "\"Frequency\" cannot be -1e+308 Hz: it must lie between 20 and 24000 Hz."},
+        {1e6, "The frequency of band 2", "The frequency of band 2 cannot be 1000000 Hz: it must lie between 20 and 24000 Hz."},
+        {1e-300, "", "\"Frequency\" cannot be 1e-300 Hz: it must lie between 20 and 24000 Hz."},
+        {0, "", "\"Frequency\" cannot be 0 Hz: it must lie between 20 and 24000 Hz."},
+        {std::nan(""), "", "\"Frequency\" is not a number: it must lie between 20 and 24000 Hz."},
+        {19.999, "", "\"Frequency\" cannot be 19.999 Hz: it must lie between 20 and 24000 Hz."},
+    };
+    for (const auto &c : refusals)
+        EXPECT_EQ(frequency.numberRefusal(c.number, QString::fromLatin1(c.what)), QString::fromUtf8(c.message));
+}

@@ -200,7 +200,7 @@ TEST_F(CusConCreatorTest, SaveLoadAndUnreadableFiles)
     nextFile = folder().filePath(QStringLiteral("mine.cvcd"));
     window->cusCon()->setValue(0, QVariant::fromValue(QPair<bool, double>(true, -7.5)));
     ASSERT_TRUE(window->saveToFile());
-    const Qel::Cus::CusConFileContents saved = Qel::Cus::loadCusConFile(nextFile);
+    const Qel::Cus::CusConFileContents saved = Qel::Cus::loadCusConFile(nextFile, repository());
     ASSERT_TRUE(saved.definition && saved.values);
     EXPECT_EQ(saved.definition->displayName(), window->controllerNameEdit->text());
     EXPECT_DOUBLE_EQ((saved.values->ctlValues.value(0).value.value<QPair<bool, double>>().second), -7.5);

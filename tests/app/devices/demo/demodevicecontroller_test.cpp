@@ -5,6 +5,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/start/jovmanagerwindow.h"
 #include "qel/cuscon/overviewmodel.h"
+#include "qel/preset/dcruniversal.h"
 #include "qel/project/demodevicesingletontable.h"
 #include "support/app/programfixture.h"
 #include "qel/cuscon/cusconfile.h"
@@ -59,7 +60,7 @@ protected:
     // The hand-made controller file, its data sources replaced.
     void writeController(const QString &name, std::set<Zan::DeviceUniqueId> sources)
     {
-        auto read = Qel::Cus::loadCusConFile(TestData::path(QStringLiteral("cuscon/handmade.cvcd")));
+        auto read = Qel::Cus::loadCusConFile(TestData::path(QStringLiteral("cuscon/handmade.cvcd")), repository());
         ASSERT_TRUE(read.definition);
         read.definition->dataSources = std::move(sources);
         ASSERT_TRUE(Qel::Cus::saveCusConFile(*read.definition, read.values.get(), demo.filePath(name)));
@@ -273,7 +274,7 @@ TEST_F(DemoProjectsProgramTest, TheTablesListTheFoldersDevicesEachWithItsControl
     QStringList controllers;
     QStringList states;
     for (const QString &name : shipped.entryList({QStringLiteral("*.cvcd")}, QDir::Files)) {
-        const auto read = Qel::Cus::loadCusConFile(shipped.filePath(name));
+        const auto read = Qel::Cus::loadCusConFile(shipped.filePath(name), repository());
         ASSERT_TRUE(read.definition) << name.toStdString();
         controllers << read.definition->displayName();
         states << QStringLiteral("Ready (%1 Device(s))").arg(read.definition->dataSources.size());

@@ -239,11 +239,13 @@ TEST_F(ActionManagerTest, RefusedChannelFilesEndInOneBox)
     const struct
     {
         QString path;
-        const char *text;
+        QString text;
     } cases[] = {
-        {global, "The preset file %1 is not a Channel Preset."},
-        {writeFile(QStringLiteral("junk.cvch"), "not a preset"), "The preset file %1 could not be read."},
-        {folder().filePath(QStringLiteral("missing.cvch")), "The preset file %1 could not be read."},
+        {global, QStringLiteral("The preset file %1 is not a Channel Preset.")},
+        {writeFile(QStringLiteral("junk.cvch"), "not a preset"),
+         QStringLiteral("The preset file %1 could not be read:\nThe file holds no preset.")},
+        {folder().filePath(QStringLiteral("missing.cvch")),
+         QStringLiteral("The preset file %1 could not be read:\nThe file does not exist.")},
     };
     const QByteArray before = liveFile();
     for (const auto &c : cases) {
@@ -253,7 +255,7 @@ TEST_F(ActionManagerTest, RefusedChannelFilesEndInOneBox)
         ASSERT_FALSE(prompter.shown.isEmpty());
         EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Critical);
         EXPECT_EQ(prompter.shown.last().title, QStringLiteral("Error Loading Channel Preset"));
-        EXPECT_EQ(prompter.shown.last().text, QString::fromLatin1(c.text).arg(c.path));
+        EXPECT_EQ(prompter.shown.last().text, c.text.arg(c.path));
     }
     EXPECT_EQ(prompter.shown.size(), 3);
     EXPECT_EQ(driver.seen, 0);
@@ -348,29 +350,46 @@ TEST_F(ActionManagerTest, DeleteAsksFirstAndResetsTheChannel)
     EXPECT_NE(received(QStringLiteral("/device/input[1]/name")).toString(), QStringLiteral("Fill"));
 }
 
-// A channel file's values are written as read; one the amplifier's rules refuse ends the load in one box
-// and leaves the live preset as it was (it used to escape the slot as an exception).
+// A channel file's values are written as read; one its item does not take ends the load in one box and
+// leaves the live preset as it was (it used to escape the slot as an exception). The file is read as one
+// from outside, so the number is refused as it is read, and the box names it and the range.
 TEST_F(ActionManagerTest, RefusedValueInAChannelFileEndsInOneBox)
 {
     saveAnswer = folder().filePath(QStringLiteral("main.cvch"));
     actions->saveSettingsToFile(at(QStringLiteral("/device/input[0]")));
     QFile file(saveAnswer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(file.readAll());
     file.close();
     const QRegularExpression gain(QStringLiteral("(<gain[^>]*>)([^<]*)(</gain>)"));
-    ASSERT_TRUE(text.contains(gain)) << text.toStdString();
-    text.replace(gain, QStringLiteral("\\1999\\3"));
-    openAnswer = writeFile(QStringLiteral("loud.cvch"), text.toUtf8());
-
+    const QRegularExpressionMatch first = gain.match(text);
+    ASSERT_TRUE(first.hasMatch()) << text.toStdString();
+    const int line = text.left(first.capturedStart()).count(QLatin1Char('\n')) + 1;
+    const struct
+    {
+        const char *number;
+        const char *shown;
+    } cases[] = {{"999", "999"}, {"1e308", "1e+308"}, {"-1e308", "-1e+308"}, {"1000000", "1000000"}, {"-80.5", "-80.5"}};
     const QByteArray before = liveFile();
-    answerPasteDialog({});
-    prompter.answer(QStringLiteral("OK"));
-    actions->loadSettingsFromFile(at(QStringLiteral("/device/input[1]")));
-    ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Critical);
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Error Loading Channel Preset"));
-    EXPECT_EQ(liveFile(), before);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        QString loud = text;
+        loud.replace(first.capturedStart(2), first.capturedLength(2), QLatin1String(c.number));
+        openAnswer = writeFile(QStringLiteral("loud.cvch"), loud.toUtf8());
+        prompter.shown.clear();
+        answerPasteDialog({});
+        prompter.answer(QStringLiteral("OK"));
+        actions->loadSettingsFromFile(at(QStringLiteral("/device/input[1]")));
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Critical);
+        EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Error Loading Channel Preset"));
+        EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The preset file %1 could not be read:\nLine %2: \"Gain\" cannot be %3 dB: "
+                                                         "it must lie between -80 and 20 dB.")
+                                              .arg(openAnswer)
+                                              .arg(line)
+                                              .arg(QLatin1String(c.shown)));
+        EXPECT_EQ(liveFile(), before);
+    }
 }
 
 // Two free outputs that form no block of a two-way speaker preset: the user arranges them; cancelling

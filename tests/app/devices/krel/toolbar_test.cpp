@@ -373,6 +373,16 @@ TEST_F(ToolbarTest, ImportRefusesUnreadableForeignAndUnknownSpeakerPresetFiles)
     setChannel(unknown.get(), 1, QStringLiteral("Fill"), 1);
     const QString missing = folder().filePath(QStringLiteral("missing.cvdp"));
     unknown->saveFile(missing);
+    // A user preset file whose first gain no device takes: refused as it is read.
+    QFile missingFile(missing);
+    ASSERT_TRUE(missingFile.open(QIODevice::ReadOnly));
+    QByteArray loudXml = missingFile.readAll();
+    missingFile.close();
+    const int gainAt = loudXml.indexOf("<gain>");
+    ASSERT_GE(gainAt, 0);
+    loudXml.replace(gainAt, loudXml.indexOf("</gain>", gainAt) - gainAt, "<gain>1e308");
+    const QString loud = writeFile(QStringLiteral("loud.cvdp"), loudXml);
+    const int loudLine = loudXml.left(gainAt).count('\n') + 1;
 
     const struct
     {
@@ -380,9 +390,15 @@ TEST_F(ToolbarTest, ImportRefusesUnreadableForeignAndUnknownSpeakerPresetFiles)
         QString text;
     } cases[] = {
         {writeFile(QStringLiteral("broken.cvdp"), "<configuration"),
-         QStringLiteral("The preset file %1 could not be read.").arg(folder().filePath(QStringLiteral("broken.cvdp")))},
+         QStringLiteral("The preset file %1 could not be read:\nThe file holds no preset.")
+             .arg(folder().filePath(QStringLiteral("broken.cvdp")))},
         {folder().filePath(QStringLiteral("absent.cvdp")),
-         QStringLiteral("The preset file %1 could not be read.").arg(folder().filePath(QStringLiteral("absent.cvdp")))},
+         QStringLiteral("The preset file %1 could not be read:\nThe file does not exist.")
+             .arg(folder().filePath(QStringLiteral("absent.cvdp")))},
+        {loud, QStringLiteral("The preset file %1 could not be read:\nLine %2: \"Gain\" cannot be 1e+308 dB: it must lie "
+                              "between -80 and 20 dB.")
+                   .arg(loud)
+                   .arg(loudLine)},
         {foreign, QStringLiteral("The preset \"Channel Thing\" is not of a supported type.")},
         {missing, QStringLiteral("The preset \"Big Show\" refers to a speaker preset that is not found on the device "
                                  "\"Krel One\".")},
