@@ -28,16 +28,18 @@ inline std::pair<int, int> differingColumns(const QImage &a, const QImage &b)
     return columns;
 }
 
-// The columns (first, last) a widget with text() and setText() (a button, a check box, a label) draws its
-// text in at its present size; (-1, -1) when it draws none.
+// The columns (first, last) a widget draws its text in at its present size; (-1, -1) when it draws none.
+// The text is text() and setText() (a button, a check box, a label) unless others are named (a group
+// box's title()/setTitle()).
 template <class Widget>
-std::pair<int, int> columns(Widget *widget)
+std::pair<int, int> columns(Widget *widget, QString (Widget::*get)() const = &Widget::text,
+                            void (Widget::*set)(const QString &) = &Widget::setText)
 {
-    const QString text = widget->text();
+    const QString text = (widget->*get)();
     const QImage shown = widget->grab().toImage();
-    widget->setText(QString());
+    (widget->*set)(QString());
     const QImage bare = widget->grab().toImage();
-    widget->setText(text);
+    (widget->*set)(text);
     return differingColumns(shown, bare);
 }
 

@@ -305,23 +305,10 @@ TEST_F(DevicesProgramTest, DialogButtonIconsReadAndGrowWithTheirText)
     EXPECT_GE(measured, 1);
 }
 
-// The columns a group box's title draws in: where the box differs from itself without its title.
+// The columns a group box's title draws in.
 std::pair<int, int> titleColumns(QGroupBox *box)
 {
-    const QString title = box->title();
-    const QImage titled = box->grab().toImage();
-    box->setTitle(QString());
-    const QImage bare = box->grab().toImage();
-    box->setTitle(title);
-    int left = titled.width();
-    int right = -1;
-    for (int y = 0; y < titled.height() && y < bare.height(); ++y)
-        for (int x = 0; x < titled.width() && x < bare.width(); ++x)
-            if (titled.pixel(x, y) != bare.pixel(x, y)) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-    return {left, right};
+    return DrawnText::columns(box, &QGroupBox::title, &QGroupBox::setTitle);
 }
 
 // The device-info dialog's box titles draw whole: as wide as the same box draws them with room to

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 namespace {
@@ -26,15 +25,11 @@ class PlanePopupProgramTest : public ProgramFixture
 {
 };
 
-// The width of what a popup row draws over its background (the colour most of its pixels have); 0: none.
+// The width of what a popup row draws over its background (the colour at its right end, which a row's
+// padding leaves free); 0: nothing.
 int drawnWidthPx(const QImage &image, const QRect &row)
 {
-    std::map<QRgb, int> counts;
-    for (int y = row.top(); y <= row.bottom(); ++y)
-        for (int x = row.left(); x <= row.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    const QColor background(
-        std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
+    const QColor background = image.pixelColor(row.right(), row.center().y());
     int first = -1, last = -1;
     for (int x = row.left(); x <= row.right(); ++x)
         for (int y = row.top(); y <= row.bottom(); ++y) {
