@@ -13,6 +13,7 @@
 
 #include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace KrelCon {
@@ -168,7 +169,11 @@ void LogicalChannelOutputMeterWidget::arrangeLayout()
     adjustMeterPositionToScale(m_gainReduction, m_scale->gainReductionScale(), scaler);
     adjustMeterPositionToScale(m_rms, m_scale->rmsScale(), scaler);
     const QSize lightSize = scaler.size(LedSizeMeter);
-    const QSize labelSize = scaler.size(QSize(21, 15));
+    // As wide as its labels draw, the meters keep their width: in the labels' small font "PEAK" takes a
+    // pixel more than the meter's 21 design pixels at 96 DPI, and lost it.
+    const int widthPx = std::max({scaler.px(21), m_peakLabel->sizeHint().width(), m_rmsLabel->sizeHint().width()});
+    setFixedWidth(widthPx);
+    const QSize labelSize(widthPx, scaler.px(15));
     m_peakLight->setGeometry(QRect(m_gainReduction->pos() - QPoint(0, scaler.px(10)), lightSize));
     m_rmsLight->setGeometry(QRect(m_rms->pos() - QPoint(0, scaler.px(10)), lightSize));
     m_peakLabel->setGeometry(

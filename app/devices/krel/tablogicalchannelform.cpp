@@ -115,7 +115,9 @@ void TabLogicalChannel::Private::setupUi(QWidget *form, const ZanGui::Scaler &sc
 
     underEqTable = new QHBoxLayout;
     underEqTable->setObjectName(QStringLiteral("underEqTable"));
-    underEqTable->setSpacing(scaler.px(10));
+    // The row's buttons a layout's usual spacing apart: ten design pixels left the row wider than the EQ
+    // column of the window at its opening (and least) size at 96 DPI, and "Inverted Polarity" lost its "y".
+    underEqTable->setSpacing(scaler.px(6));
     bypassEqButton = button(form, "bypassEqButton", TabLogicalChannel::tr("Bypass EQ"), true);
     toggleEqButton = button(form, "toggleEqButton", TabLogicalChannel::tr("Toggle ON/OFF"));
     flattenEqButton = button(form, "flattenEqButton", TabLogicalChannel::tr("Flatten EQ"));

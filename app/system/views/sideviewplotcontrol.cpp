@@ -10,9 +10,13 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +32,27 @@ QPushButton *makeButton(QWidget *parent, const QString &tooltip, const char *ico
     button->setIcon(ZanGui::GlobalStyleParams::instance()->icon(QString::fromLatin1(icon), Zan::IconColourScheme::Button));
     button->setFixedSize(ZanGui::Scaler(parent).size(ZanGui::GlobalStyleParams::SingleRowPlotCtlButtonSize));
     return button;
+}
+
+// The box's popup as wide as its rows are drawn. It took the box's width, which the box measures for its
+// texts alone, while the popup draws each row as a menu item, padded: a long name was cut in its middle
+// ('Clone of ...y Sub 18"') with room beside. The delegate sizes a row around the rectangle it is given,
+// as a menu sizes an item around its text, so it is given the text's own size.
+void fitPopupToRows(QComboBox *box)
+{
+    QAbstractItemView *list = box->view();
+    const QFontMetrics metrics(box->font());
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = box->font();
+    option.decorationSize = box->iconSize();
+    int widest = 0;
+    for (int row = 0; row < box->count(); ++row) {
+        const QModelIndex index = box->model()->index(row, box->modelColumn());
+        option.rect = QRect(QPoint(), QSize(metrics.horizontalAdvance(box->itemText(row)), metrics.height()));
+        widest = std::max(widest, list->itemDelegate()->sizeHint(option, index).width());
+    }
+    list->setMinimumWidth(widest + 2 * list->frameWidth());
 }
 
 } // namespace
@@ -61,6 +86,11 @@ SideViewPlotControl::SideViewPlotControl(Qel::ScenarioDbManager *manager, QWidge
     m_planeSelector->setProperty("blockPos", tr("right"));
     m_planeSelector->setFixedHeight(ZanGui::Scaler(this).px(20));
     m_planeSelector->setModel(m_objectsModel);
+    const auto fitPopup = [this] { fitPopupToRows(m_planeSelector); };
+    for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_objectsModel, changed, this, fitPopup);
+    connect(m_objectsModel, &QAbstractItemModel::dataChanged, this, fitPopup);
+    connect(m_objectsModel, &QAbstractItemModel::modelReset, this, fitPopup);
     m_moveButton = makeButton(this, tr("Move Object <small>Ctrl</small>"), "hand32", QString(), false);
     m_moveButton->setObjectName(QStringLiteral("moveButton"));
     joined->addWidget(m_linkButton);

@@ -5,16 +5,19 @@
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
 #include "app/designer/pages/abstractconfigurationwidget.h"
+#include "app/designer/widgets/devicetypeselector.h"
 #include "app/designer/widgets/globalideditor.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
+#include "qel/devicetypeids.h"
 #include "qel/project/projectdefaults.h"
 #include "support/app/contrast.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,6 +31,8 @@
 #include <QTabWidget>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -358,35 +363,52 @@ TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
     }
 }
 
-// The product-line field's prefix (before the first dot) is drawn in a colour that reads on the dark field.
-TEST_F(DesignerProgramTest, TheProductLinePrefixReadsOnTheField)
+// The product-line field's prefix (before the first dot) is drawn in a colour that reads on the dark field,
+// as a new project shows it: an amplifier project chosen in the device box, as the user chooses one (the
+// first project, of a module, has no product line).
+TEST_F(DesignerProgramTest, TheProductLinePrefixOfANewProjectReadsOnTheField)
 {
     QMainWindow *designer = openDesigner();
     ASSERT_TRUE(designer);
-    const QList<GlobalIdEditor *> fields = designer->findChildren<GlobalIdEditor *>();
-    ASSERT_FALSE(fields.isEmpty());
-    for (GlobalIdEditor *field : fields) {
-        const QString prefix = QStringLiteral("WWWWWWWW");
-        field->setText(prefix + QStringLiteral(".x"));
-        field->setCursorPosition(0);
-        field->resize(std::max(field->width(), 2 * field->fontMetrics().horizontalAdvance(field->text())), field->height());
-        const QImage drawn = field->grab().toImage();
-        const int middle = drawn.height() / 2;
-        const QColor background = drawn.pixelColor(drawn.width() - 3, middle);
-        // The first column the text marks, and the prefix's columns from there.
-        int first = -1;
-        for (int x = 3; x < drawn.width() && first < 0; ++x)
-            for (int y = 3; y < drawn.height() - 3 && first < 0; ++y)
-                if (Contrast::ratio(drawn.pixelColor(x, y), background) > 1.5)
-                    first = x;
-        ASSERT_GE(first, 0) << "no text drawn";
-        const int end = first + int(field->fontMetrics().horizontalAdvance(prefix) * drawn.devicePixelRatio()) - 2;
-        double best = 1.0;
-        for (int x = first; x < end && x < drawn.width(); ++x)
-            for (int y = 3; y < drawn.height() - 3; ++y)
-                best = std::max(best, Contrast::ratio(drawn.pixelColor(x, y), background));
-        EXPECT_GE(best, 4.5) << "prefix against " << qPrintable(background.name());
-    }
+    // At the size it opens at on a 1920x1200 desktop (the test screen is smaller, and its narrow field
+    // would scroll the prefix out).
+    designer->resize(ZanGui::Scaler(designer).size(QSize(1280, 800)).boundedTo(QSize(1912, 1166)));
+    auto *types = designer->findChild<DeviceTypeSelector *>();
+    ASSERT_TRUE(types);
+    const int amplifier = types->findData(int(Qel::Dti::KrelAmp));
+    ASSERT_GE(amplifier, 0);
+    prompter.answer(QStringLiteral("Start a new Project"));
+    types->setCurrentIndex(amplifier);
+    ASSERT_EQ(startWindow().presetManager()->currentDeviceTypeId(), Qel::Dti::KrelAmp);
+    auto *field = designer->findChild<GlobalIdEditor *>();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(waitFor([field] { return field->isVisible() && field->text().contains(QLatin1Char('.')); }))
+        << "the new project shows \"" << field->text().toStdString() << "\"";
+    const QString prefix = field->text().section(QLatin1Char('.'), 0, 0);
+    ASSERT_FALSE(prefix.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_LT(field->fontMetrics().horizontalAdvance(field->text()), field->width() * 3 / 4)
+        << "the field too narrow to show its text from the start";
+    const QImage drawn = field->grab().toImage();
+    const int middle = drawn.height() / 2;
+    const QColor background = drawn.pixelColor(drawn.width() - 3, middle);
+    // The first column the text marks, however faint, and the prefix's columns from there.
+    const auto marks = [&background](const QColor &c) {
+        return std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                         std::abs(c.blue() - background.blue())}) > 12;
+    };
+    int first = -1;
+    for (int x = 3; x < drawn.width() && first < 0; ++x)
+        for (int y = 3; y < drawn.height() - 3 && first < 0; ++y)
+            if (marks(drawn.pixelColor(x, y)))
+                first = x;
+    ASSERT_GE(first, 0) << "no text drawn";
+    const int end = first + int(field->fontMetrics().horizontalAdvance(prefix) * drawn.devicePixelRatio()) - 2;
+    double best = 1.0;
+    for (int x = first; x < end && x < drawn.width(); ++x)
+        for (int y = 3; y < drawn.height() - 3; ++y)
+            best = std::max(best, Contrast::ratio(drawn.pixelColor(x, y), background));
+    EXPECT_GE(best, 4.5) << "\"" << prefix.toStdString() << "\" against " << qPrintable(background.name());
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/dialogs/deviceinfodialog.h"
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
+#include "app/devices/krel/controllerwindow.h"
+#include "app/devices/krel/tablogicalchannel.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/startdevicewindows.h"
 #include "qel/devices/whichvendorserial.h"
 #include "support/waitfor.h"
 #include "zan/devices/device.h"
@@ -17,6 +20,7 @@
 #include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
 #include "support/app/contrast.h"
+#include "support/app/drawntext.h"
 #include "support/app/litpixels.h"
 #include "support/app/modaldriver.h"
 #include "support/app/programfixture.h"
@@ -24,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -35,6 +41,9 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -46,6 +55,22 @@ namespace {
 class DevicesProgramTest : public ProgramFixture
 {
 protected:
+    // The "Upload" of the preset-library gate a controller window opens behind, once the upload can run;
+    // null when no gate came.
+    static QPushButton *libraryGateUpload()
+    {
+        QPushButton *upload = nullptr;
+        waitFor([&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(window) && window->isVisible())
+                    for (QPushButton *button : window->findChildren<QPushButton *>())
+                        if (button->text() == QLatin1String("Upload"))
+                            upload = button;
+            return upload && upload->isEnabled();
+        });
+        return upload && upload->isEnabled() ? upload : nullptr;
+    }
+
     QAction *demoInfoAction() const
     {
         return startWindow().deviceOverviewModel()->actionForDevice(demoAmplifier(), ManagerDeviceEntry::ShowDeviceInfo);
@@ -88,6 +113,61 @@ TEST_F(DevicesProgramTest, ControllerWindowWithItsFrameFitsItsScreen)
     EXPECT_LE(smallest.height(), available.height());
 }
 
+// Every text of a channel tab draws whole in the DEMO Amp's controller window at the size it opens at on a
+// 1920x1200 desktop, its smallest (the test screen is smaller): "Inverted Polarity" read "Inverted Polarit"
+// in the 949x655 window at 96 DPI.
+TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
+{
+    const AssumedFrame frame;
+    // Opened a moment after the start, as a user opens it: once the amplifier has told its library's version,
+    // the window comes behind the library gate, and the amplifier has no channels until the user uploads the
+    // library and loads a device preset of it ("Warm").
+    Zan::Device *amplifier = demoAmplifier();
+    ASSERT_TRUE(waitFor([amplifier] { return amplifier->presetListSyncer()->presetLibVersion().has_value(); }));
+    openControllerWindow(amplifier);
+    QPushButton *upload = libraryGateUpload();
+    ASSERT_TRUE(upload) << "no library gate";
+    upload->click();
+    KrelCon::ControllerWindow *controller = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        controller = qobject_cast<KrelCon::ControllerWindow *>(startWindow().deviceWindows()->controllerWindowFor(amplifier));
+        return controller && controller->isVisible();
+    }, 20000)) << "no controller window after the upload";
+    const QSize desktopRoom = QSize(1920, 1200).shrunkBy(frame.margins);
+    controller->resize(ZanGui::Scaler(controller).size(QSize(870, 600)).boundedTo(desktopRoom));
+    auto *presets = controller->findChild<QComboBox *>(QStringLiteral("presetSelector"));
+    ASSERT_TRUE(presets);
+    ASSERT_TRUE(waitFor([presets] { return presets->findText(QStringLiteral("Warm")) >= 0; }, 20000))
+        << "no device presets";
+    presets->setCurrentIndex(presets->findText(QStringLiteral("Warm")));
+    QTabWidget *tabs = controller->tabs();
+    ASSERT_TRUE(waitFor([tabs] { return tabs->count() > 1; })) << "no channel tab";
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    auto *tab = qobject_cast<KrelCon::TabLogicalChannel *>(tabs->currentWidget());
+    ASSERT_TRUE(tab);
+    QCoreApplication::processEvents();
+    int measured = 0;
+    const auto expectWhole = [&](QWidget *part, const QString &text, std::pair<int, int> shown, int roomyPx) {
+        if (!part->isVisibleTo(controller) || text.isEmpty())
+            return;
+        SCOPED_TRACE(text.toStdString());
+        ++measured;
+        EXPECT_EQ(DrawnText::width(shown), roomyPx) << part->metaObject()->className() << " " << part->width() << " px wide";
+        // Nor covered where it draws its text.
+        const QRect inSight = part->visibleRegion().boundingRect();
+        EXPECT_TRUE(inSight.left() <= shown.first && shown.second <= inSight.right())
+            << "text at " << shown.first << ".." << shown.second << ", in sight " << inSight.left() << ".."
+            << inSight.right();
+    };
+    for (QAbstractButton *button : tab->findChildren<QAbstractButton *>())
+        if (qobject_cast<QPushButton *>(button) || qobject_cast<QCheckBox *>(button))
+            expectWhole(button, button->text(), DrawnText::columns(button), DrawnText::roomyWidthPx(button));
+    for (QLabel *label : tab->findChildren<QLabel *>())
+        expectWhole(label, label->text(), DrawnText::columns(label), DrawnText::roomyWidthPx(label));
+    EXPECT_GE(measured, 5);
+}
+
 // The virtual device manager opens at a size its contents fit in at either scale, with a list of several
 // lines (at 192 DPI it opened 256 px tall, its list a few rows high).
 TEST_F(DevicesProgramTest, VirtualDeviceManagerOpensWithRoomForItsContents)
@@ -122,17 +202,10 @@ TEST_F(DevicesProgramTest, LibraryGateHasTheKeyboardOnTheUpload)
     QAction *toggle = startWindow().deviceOverviewModel()->actionForDevice(amplifier, ManagerDeviceEntry::ToggleController);
     ASSERT_TRUE(toggle);
     toggle->setChecked(true);
-    Kos::Sui::Amp2PresetLibUploadDialog *gate = nullptr;
-    QPushButton *upload = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *shown = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(window); shown && shown->isVisible())
-                gate = shown;
-        for (QPushButton *button : gate ? gate->findChildren<QPushButton *>() : QList<QPushButton *>())
-            if (button->text() == QLatin1String("Upload"))
-                upload = button;
-        return upload && upload->isEnabled();
-    })) << "no library gate with an upload ready";
+    QPushButton *upload = libraryGateUpload();
+    ASSERT_TRUE(upload) << "no library gate with an upload ready";
+    auto *gate = qobject_cast<Kos::Sui::Amp2PresetLibUploadDialog *>(upload->window());
+    ASSERT_TRUE(gate);
     gate->activateWindow();
     QCoreApplication::processEvents();
     auto *focused = qobject_cast<QPushButton *>(gate->focusWidget());
@@ -232,23 +305,10 @@ TEST_F(DevicesProgramTest, DialogButtonIconsReadAndGrowWithTheirText)
     EXPECT_GE(measured, 1);
 }
 
-// The columns a group box's title draws in: where the box differs from itself without its title.
+// The columns a group box's title draws in.
 std::pair<int, int> titleColumns(QGroupBox *box)
 {
-    const QString title = box->title();
-    const QImage titled = box->grab().toImage();
-    box->setTitle(QString());
-    const QImage bare = box->grab().toImage();
-    box->setTitle(title);
-    int left = titled.width();
-    int right = -1;
-    for (int y = 0; y < titled.height() && y < bare.height(); ++y)
-        for (int x = 0; x < titled.width() && x < bare.width(); ++x)
-            if (titled.pixel(x, y) != bare.pixel(x, y)) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-    return {left, right};
+    return DrawnText::columns(box, &QGroupBox::title, &QGroupBox::setTitle);
 }
 
 // The device-info dialog's box titles draw whole: as wide as the same box draws them with room to

@@ -312,29 +312,49 @@ TEST_F(SystemViewsTest, AViewAtItsFitFitsAgainWhenItsStripGainsARow)
 }
 
 // The rigging plot shows the whole array with room for its frame's pins in every perspective: the frame at
-// the top once lay on the canvas's edge, cut.
-TEST_F(SystemViewsTest, TheRiggingPlotShowsTheWholeFrame)
+// the top once lay on the canvas's edge, cut. Judged from the canvas's pixels: where the drawing (cabinets,
+// frame, pins, pinpoint line) differs from the canvas without it, its aim lines aside, which run to the
+// canvas's edge by design.
+TEST_F(SystemViewsTest, TheRiggingPlotDrawsTheWholeFrameInsideItsCanvas)
 {
     RiggingPlot *plot = shownRiggingPlot();
     ASSERT_TRUE(plot);
     const int room = ZanGui::Scaler(plot).px(4);
+    SpeakerSidePlotItem *drawing = nullptr;
+    for (QwtPlotItem *item : plot->itemList())
+        if (auto *side = dynamic_cast<SpeakerSidePlotItem *>(item))
+            drawing = side;
+    ASSERT_TRUE(drawing);
+    drawing->setAimLinesVisible(false);
     for (const auto perspective : {RiggingPlot::Side, RiggingPlot::Top, RiggingPlot::Oblique}) {
         SCOPED_TRACE(int(perspective));
         plot->setPerspective(perspective);
-        plot->grab();
-        QRectF bounds;
-        for (const QwtPlotItem *item : plot->itemList())
-            if (const auto *drawing = dynamic_cast<const SpeakerSidePlotItem *>(item))
-                bounds = drawing->boundingRect();
-        ASSERT_FALSE(bounds.isEmpty());
-        const QRect pixels = QRectF(QPointF(pixelOf(plot, bounds.topLeft())), QPointF(pixelOf(plot, bounds.bottomRight())))
-                                 .normalized()
-                                 .toAlignedRect();
+        const QImage drawn = plot->canvas()->grab().toImage();
+        // The canvas with its grid alone.
+        QList<QwtPlotItem *> hidden;
+        for (QwtPlotItem *item : plot->itemList())
+            if (item->isVisible() && item->rtti() != QwtPlotItem::Rtti_PlotGrid) {
+                item->setVisible(false);
+                hidden.append(item);
+            }
+        plot->replot();
+        const QImage bare = plot->canvas()->grab().toImage();
+        for (QwtPlotItem *item : hidden)
+            item->setVisible(true);
+        plot->replot();
+        ASSERT_EQ(drawn.size(), bare.size());
+        QRect pixels;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != bare.pixel(x, y))
+                    pixels |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(pixels.isEmpty()) << "nothing drawn";
         const QRect canvas = plot->canvas()->contentsRect();
         EXPECT_TRUE(canvas.adjusted(room, room, -room, -room).contains(pixels))
             << "drawing " << pixels.top() << ".." << pixels.bottom() << " x " << pixels.left() << ".." << pixels.right()
             << " on a canvas " << canvas.top() << ".." << canvas.bottom() << " x " << canvas.left() << ".." << canvas.right();
     }
+    drawing->setAimLinesVisible(true);
 }
 
 // The spectrum's frequency scale spans its canvas whatever the order its page was laid out and shown in: the
