@@ -8,6 +8,7 @@
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "app/start/startmodules.h"
 #include "qel/project/projectdefaults.h"
 #include "support/app/contrast.h"
@@ -338,7 +339,7 @@ TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
         {"a vendor chosen", chooseAVendor, false, QStringLiteral("Needs a model id")},
         {"a model id given", [modelId] { modelId->setValue(0x1a); }, true, QString()},
         {"a device type without definitions",
-         [this] { startWindow().presetManager()->setCurrentDeviceTypeId(134); }, false,
+         [this] { run().presetManager()->setCurrentDeviceTypeId(134); }, false,
          QStringLiteral("not exported as device definitions")},
     };
     for (const Step &step : steps) {
