@@ -17,6 +17,7 @@
 #include "app/devices/overview/jovdeviceoverviewdelegate.h"
 #include "app/logging.h"
 #include "app/start/devtools.h"
+#include "app/start/programrun.h"
 #include "app/start/softwareupdatenotificationdialog.h"
 #include "app/start/startdeviceactions.h"
 #include "app/start/startuploads.h"
@@ -28,11 +29,9 @@
 #include "qel/cuscon/overviewmodel.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "qel/preset/dcruniversal.h"
-#include "qel/presetstore/userpresetlistmodel.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "qel/project/projectsettings.h"
-#include "qel/speakers/devicetypeexpert.h"
 #include "qel/speakers/scenarioconfiguration.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
@@ -44,12 +43,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -66,56 +63,37 @@ QIcon namedIcon(const QString &name)
 
 } // namespace
 
-JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit, const QHostAddress &interfaceAddress,
-                                   const Modules &modules, QWidget *parent)
+JovManagerWindow::JovManagerWindow(ProgramRun &run, const Modules &modules, QWidget *parent)
     : QMainWindow(parent)
-    , m_repository(repository)
+    , m_run(run)
     , m_modules(modules)
-    , m_scenarioDb(nullptr, [](Qel::ScenarioDbManager *) {})
 {
     setObjectName(QStringLiteral("JovManagerWindow"));
     setAcceptDrops(true);
-    m_projectDb = makeDbManager();
-
-    m_presetManager = new PresetManager(repository, m_projectDb.get(), flashMbit, this);
-    // The preset manager windows list a device's user presets through the device manager's models.
-    Qel::UserPresetListModel::installAsDeviceManagerModel();
-    m_deviceManager = new Qel::DeviceManager(repository, interfaceAddress, this);
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    m_firmwareRepository = new Qel::FirmwareRepositoryUniversal(
-        QStringLiteral(":/vendor/firmware"), QDir(programFolder).filePath(QStringLiteral("presetlib")), this);
-    // KEP's DSP definitions that come with the program are the demo folder's: given the folder above it.
-    const QDir demoFolder =
-        modules.demoFolder.isEmpty() ? DemoDeviceController::demoFolder(programFolder) : QDir(modules.demoFolder);
-    m_scenarioConfiguration = new Qel::ScenarioConfiguration(
-        repository, QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)),
-        QDir(QDir::cleanPath(demoFolder.filePath(QStringLiteral("..")))), this);
-    m_deviceOverviewModel = new DeviceOverviewModel(m_deviceManager, m_scenarioConfiguration, m_firmwareRepository, this);
+    Qel::DeviceManager *devices = run.deviceManager();
+    PresetManager *presetManager = run.presetManager();
+    m_deviceOverviewModel = new DeviceOverviewModel(devices, run.configuration(), run.firmware(), this);
     // The model takes its widget only as the parent of its menus: the window owns it as a child.
     m_deviceOverviewModel->setParent(this);
     m_deviceFilterModel = new DeviceSortFilterModel(m_deviceOverviewModel, this);
-    m_demoDevices = new DemoDeviceController(repository, m_deviceManager, m_firmwareRepository, demoFolder, this);
-    m_firmwareFlows = new FirmwareUpdateUIHelper(m_firmwareRepository, m_deviceManager, m_deviceOverviewModel, this);
-    m_devTools = new DevTools(m_deviceManager->slipDataExchanger(), m_presetManager, m_deviceOverviewModel, this);
+    m_firmwareFlows = new FirmwareUpdateUIHelper(run.firmware(), devices, m_deviceOverviewModel, this);
+    m_devTools = new DevTools(devices->slipDataExchanger(), presetManager, m_deviceOverviewModel, this);
     const QString updateSite = SystemUpdateChecker::buildUpdateSite();
     m_updateChecker = new SystemUpdateChecker(QCoreApplication::applicationVersion(), updateSite, this);
     m_updateNotice = new SoftwareUpdateNotificationDialog(updateSite, this);
     m_statusLabel = new QLabel(this);
-    m_cusConManager = new Qel::Cus::Manager(m_deviceManager, repository, this);
-    m_cusConOverviewModel = new Qel::Cus::OverviewModel(m_cusConManager, this);
+    m_cusConOverviewModel = new Qel::Cus::OverviewModel(run.customControllers(), this);
 
     if (!m_modules.controllerWindows && m_modules.makeControllerWindows) {
         m_ownedControllerWindows = m_modules.makeControllerWindows(
-            {m_scenarioConfiguration, m_cusConManager, m_firmwareRepository, m_deviceManager, m_firmwareFlows});
+            {run.configuration(), run.customControllers(), run.firmware(), devices, m_firmwareFlows});
         m_modules.controllerWindows = m_ownedControllerWindows.get();
     }
 
-    m_scenarioDb = makeScenarioDbManager();
-    auto typeExpert = std::make_shared<Qel::Kep::DeviceTypeExpert>(m_scenarioConfiguration->speakerLib());
-    m_deviceOverviewModel->setDeviceTypeExpert(typeExpert);
+    m_deviceOverviewModel->setDeviceTypeExpert(run.typeExpert());
     m_deviceOverviewModel->setControllerWindowFactory(m_modules.controllerWindows);
-    m_deviceOverviewModel->setCurrentDeviceTypeId(m_presetManager->currentDeviceTypeId());
-    connect(m_presetManager, &PresetManager::deviceTypeChanged, m_deviceOverviewModel,
+    m_deviceOverviewModel->setCurrentDeviceTypeId(presetManager->currentDeviceTypeId());
+    connect(presetManager, &PresetManager::deviceTypeChanged, m_deviceOverviewModel,
             &DeviceOverviewModel::setCurrentDeviceTypeId);
 
     const ZanGui::Scaler scaler(this);
@@ -124,8 +102,8 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     setWindowTitle(moduleName());
     m_openDeveloperButton->setText(tr("System Designer"));
 
-    m_deviceManager->initIpPolling();
-    connect(m_scenarioDb.get(), &Qel::ScenarioDbManager::summaryChanged, this, &JovManagerWindow::updateScenarioSummary);
+    devices->initIpPolling();
+    connect(run.scenarioDb(), &Qel::ScenarioDbManager::summaryChanged, this, &JovManagerWindow::updateScenarioSummary);
     updateScenarioSummary();
     if (!m_modules.designer) {
         m_openDeveloperButton->setToolTip(moduleAbsentText(DesignerModule));
@@ -142,7 +120,6 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConTable->setModel(m_cusConSortModel);
     m_cusConTable->horizontalHeader()->setSectionsClickable(false);
     m_cusConTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_demoDevices->setCusConManager(m_cusConManager);
     m_cusConCreateButton->setIcon(namedIcon(QStringLiteral("plus32")));
 
     m_deviceTable->setRelColumnWidths(DeviceColumnWidths);
@@ -155,30 +132,21 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
     m_cusConTable->setItemDelegate(new JovDeviceOverviewDelegate(m_cusConTable));
     m_deviceTable->setItemDelegate(new JovDeviceOverviewDelegate(m_deviceTable));
 
-    StartParts parts;
-    parts.window = this;
-    parts.repository = repository;
-    parts.devices = m_deviceManager;
-    parts.table = m_deviceOverviewModel;
-    parts.projectDb = m_projectDb;
-    parts.presetManager = m_presetManager;
-    parts.configuration = m_scenarioConfiguration;
-    parts.scenarioDb = m_scenarioDb.get();
-    parts.firmware = m_firmwareRepository;
-    parts.firmwareFlows = m_firmwareFlows;
-    parts.demoDevices = m_demoDevices;
-    parts.typeExpert = typeExpert;
-    parts.customControllers = m_cusConManager;
-    parts.cusConTable = m_cusConOverviewModel;
-    parts.designer = m_modules.designer;
-    parts.controllerWindows = m_modules.controllerWindows;
-    parts.system = m_modules.system;
-    parts.connectedDevices = [this] { return m_startModules->connectedDevices(); };
-    m_startModules = std::make_unique<StartModules>(parts);
-    m_deviceActions = std::make_unique<StartDeviceActions>(parts);
-    m_deviceWindows = std::make_unique<StartDeviceWindows>(parts);
-    m_cusConTab = std::make_unique<StartCusConTab>(parts);
-    m_uploads = std::make_unique<StartUploads>(parts);
+    AbstractConWindowFactory *controllerWindows = m_modules.controllerWindows;
+    m_startModules = std::make_unique<StartModules>(this, run.repository(), run.projectDb().get(), presetManager,
+                                                    devices, run.configuration(), run.scenarioDb(),
+                                                    m_modules.designer, m_modules.system, controllerWindows);
+    m_deviceActions = std::make_unique<StartDeviceActions>(this, run.repository(), devices, m_deviceOverviewModel,
+                                                           m_firmwareFlows, controllerWindows);
+    m_deviceWindows = std::make_unique<StartDeviceWindows>(this, run.repository(), devices, run.demoDevices(),
+                                                           run.firmware(), run.typeExpert(), m_deviceOverviewModel,
+                                                           m_firmwareFlows, controllerWindows);
+    m_cusConTab = std::make_unique<StartCusConTab>(this, run.repository(), devices, run.customControllers(),
+                                                   run.typeExpert(), m_cusConOverviewModel);
+    m_uploads = std::make_unique<StartUploads>(
+        this, run.repository(), run.projectDb(), presetManager, run.configuration(), run.scenarioDb(), run.firmware(),
+        run.demoDevices(), m_deviceOverviewModel, m_firmwareFlows, controllerWindows, m_modules.system,
+        [this] { return m_startModules->connectedDevices(); });
     connect(m_cusConTable, &QAbstractItemView::clicked, m_cusConTab.get(),
             [this](const QModelIndex &index) { m_cusConTab->onCusConTableClicked(m_cusConSortModel->mapToSource(index)); });
     connect(m_openDeveloperButton, &QPushButton::clicked, m_startModules.get(), &StartModules::openDeveloper);
@@ -191,21 +159,24 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
             &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsInserted, this, &JovManagerWindow::updateStatusLabel);
     connect(m_deviceOverviewModel, &QAbstractItemModel::rowsRemoved, this, &JovManagerWindow::updateStatusLabel);
-    if (const QAbstractItemModel *presets = m_presetManager->presetListModel()) {
+    if (const QAbstractItemModel *presets = presetManager->presetListModel()) {
         for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
             connect(presets, signal, this, &JovManagerWindow::updateProjectSummary);
         connect(presets, &QAbstractItemModel::modelReset, this, &JovManagerWindow::updateProjectSummary);
     }
-    connect(m_presetManager, &PresetManager::deviceTypeChanged, this, &JovManagerWindow::updateProjectSummary);
-    connect(m_projectDb->projectSettings(), &Zan::SqlSingeltonTable::somethingChanged, this, [this](const QString &key) {
-        if (key == QLatin1String("model_name"))
-            updateProjectSummary();
-    });
+    connect(presetManager, &PresetManager::deviceTypeChanged, this, &JovManagerWindow::updateProjectSummary);
+    connect(run.projectDb()->projectSettings(), &Zan::SqlSingeltonTable::somethingChanged, this,
+            [this](const QString &key) {
+                if (key == QLatin1String("model_name"))
+                    updateProjectSummary();
+            });
 
     m_openDeveloperButton->setIcon(namedIcon(QStringLiteral("box32")));
     statusBar()->addPermanentWidget(m_statusLabel);
-    m_menus = std::make_unique<StartMenus>(menuBar(), parts,
-                                           StartMenus::Targets{m_uploads.get(), m_cusConTab.get(), m_startModules.get(), m_devTools});
+    m_menus = std::make_unique<StartMenus>(
+        menuBar(), this, devices, run.firmware(), run.demoDevices(), run.customControllers(), m_firmwareFlows,
+        controllerWindows, m_modules.system,
+        StartMenus::Targets{m_uploads.get(), m_cusConTab.get(), m_startModules.get(), m_devTools});
     m_cusConCreateButton->setMenu(m_menus->createCusConMenu());
     connect(m_menus.get(), &StartMenus::offlineDevicesShownChanged, m_deviceFilterModel,
             &DeviceSortFilterModel::setOfflineShown);
@@ -224,14 +195,13 @@ JovManagerWindow::JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit,
         // The scenario's objects hold the user's latest changes until their save timers run; an escaped
         // exception ends the program, so they are written to the working copy first.
         connect(application, &ZanGui::ZanApplication::exceptionEscaped, this,
-                [this] {
-                    if (m_scenarioDb && m_scenarioDb->isOpen())
-                        m_scenarioDb->forceSaveAllPendingChanges();
+                [scenarioDb = run.scenarioDb()] {
+                    if (scenarioDb && scenarioDb->isOpen())
+                        scenarioDb->forceSaveAllPendingChanges();
                     QSettings().sync();
                 },
                 Qt::DirectConnection);
     }
-    connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager, &Qel::DeviceManager::stopAllConnections);
 
     connect(m_deviceTable, &QAbstractItemView::clicked, m_deviceActions.get(), &StartDeviceActions::onDeviceTableClicked);
     connect(m_updateChecker, &SystemUpdateChecker::updateAvailable, this,
@@ -250,7 +220,7 @@ JovManagerWindow::~JovManagerWindow()
     m_deviceWindows.reset();
     // The controller tab's windows go while the controller manager they validate against lives.
     m_cusConTab.reset();
-    // The designer window works on this window's preset manager and database: it goes first.
+    // The designer window works on the run's preset manager and database: it goes first.
     m_startModules.reset();
     // The overview model, a child, keeps the factory's address until it goes after this body; an owned
     // factory goes here, while the device manager its virtual-device dialog took devices from still lives.
@@ -261,15 +231,21 @@ JovManagerWindow::~JovManagerWindow()
 
 void JovManagerWindow::stopWatching()
 {
-    // Everything this window listens to stops reaching it here, before any of its parts goes. Parts go
-    // after this body (the demo devices, and with them the controller syncers of their devices), and
-    // devices fail their requests on the way: a signal then would call into a window that is no longer
-    // one, or post deletions for windows already gone.
-    QObjectList senders{QCoreApplication::instance(), m_scenarioDb.get(), m_presetManager->presetListModel()};
-    if (m_projectDb)
-        senders.append(m_projectDb->projectSettings());
+    // Everything this window listens to stops reaching it here, before any of its parts goes. Its children
+    // go after this body, the run's objects after the window (the demo devices, and with them the
+    // controller syncers of their devices), and devices fail their requests on the way: a signal then
+    // would call into a window that is no longer one, or post deletions for windows already gone.
+    QObjectList senders{QCoreApplication::instance(), m_run.scenarioDb(), m_run.presetManager()->presetListModel()};
+    if (m_run.projectDb())
+        senders.append(m_run.projectDb()->projectSettings());
     senders += findChildren<QObject *>();
-    const QSet<Zan::Device *> devices = m_deviceManager->devices();
+    const QObjectList runParts{m_run.presetManager(), m_run.deviceManager(), m_run.firmware(),
+                               m_run.configuration(), m_run.demoDevices(), m_run.customControllers()};
+    for (QObject *part : runParts) {
+        senders.append(part);
+        senders += part->findChildren<QObject *>();
+    }
+    const QSet<Zan::Device *> devices = m_run.deviceManager()->devices();
     for (Zan::Device *device : qAsConst(devices)) {
         senders.append(device);
         senders += device->findChildren<QObject *>();

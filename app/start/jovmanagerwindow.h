@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/start/startparts.h"
 #include "app/start/systemupdatechecker.h"
 
 #include <QHostAddress>
@@ -9,8 +8,13 @@
 #include <functional>
 #include <memory>
 
+class AbstractConWindowFactory;
+class DesignerLauncher;
 class DeviceManagerTableView;
+class DeviceOverviewModel;
 class DevTools;
+class FirmwareUpdateUIHelper;
+class ProgramRun;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -22,20 +26,31 @@ class StartDeviceWindows;
 class StartMenus;
 class StartModules;
 class StartUploads;
+class SystemModule;
+
+namespace Qel {
+class DeviceManager;
+class FirmwareRepositoryUniversal;
+class ScenarioConfiguration;
+namespace Cus {
+class Manager;
+class OverviewModel;
+} // namespace Cus
+} // namespace Qel
 
 namespace ZanGui {
 class FixedRelativeColumnSizeTableView;
 }
 
-// The first window of a run: it owns the run's shared objects (databases, device and controller managers,
-// firmware repository), lists devices and custom controllers, launches the designer and the system-design
-// module and receives the files other processes and the desktop hand over.
+// The first window of a run: over the run's shared objects (programrun.h), which outlive it, it lists
+// devices and custom controllers, launches the designer and the system-design module and receives the
+// files other processes and the desktop hand over.
 class JovManagerWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // What a controller-window factory is made from: parts this window owns.
+    // What a controller-window factory is made from: the run's parts and this window's firmware flows.
     struct ControllerWindowParts
     {
         const Qel::ScenarioConfiguration *configuration;
@@ -55,26 +70,19 @@ public:
         SystemModule *system = nullptr;
         AbstractConWindowFactory *controllerWindows = nullptr;
         ControllerWindowsMaker makeControllerWindows = nullptr;
-        // The demo projects' folder; empty: the one beside the program, else the install's.
-        QString demoFolder;
     };
 
-    JovManagerWindow(Qel::DCRUniversal *repository, int flashMbit, const QHostAddress &interfaceAddress,
-                     const Modules &modules, QWidget *parent = nullptr);
+    JovManagerWindow(ProgramRun &run, const Modules &modules, QWidget *parent = nullptr);
     ~JovManagerWindow() override;
 
-    Qel::DeviceManager *deviceManager() const { return m_deviceManager; }
     DeviceOverviewModel *deviceOverviewModel() const { return m_deviceOverviewModel; }
     DevTools *devTools() const { return m_devTools; }
-    PresetManager *presetManager() const { return m_presetManager; }
     StartDeviceActions *deviceActions() const { return m_deviceActions.get(); }
     StartUploads *uploads() const { return m_uploads.get(); }
     StartCusConTab *cusConTab() const { return m_cusConTab.get(); }
     StartDeviceWindows *deviceWindows() const { return m_deviceWindows.get(); }
     StartModules *modules() const { return m_startModules.get(); }
     StartMenus *menus() const { return m_menus.get(); }
-    DemoDeviceController *demoDevices() const { return m_demoDevices; }
-    Qel::Cus::Manager *cusConManager() const { return m_cusConManager; }
 
     bool isAnyExtraWindowOpen() const;
     void processApplicationMessage(const QByteArray &message);
@@ -90,9 +98,6 @@ private:
     class DeviceSortFilterModel;
     class CusConSortModel;
 
-    std::shared_ptr<Qel::DbManager> makeDbManager();
-    using ScenarioPtr = std::unique_ptr<Qel::ScenarioDbManager, void (*)(Qel::ScenarioDbManager *)>;
-    ScenarioPtr makeScenarioDbManager();
     void buildForm();
     void updateScenarioSummary();
     void updateProjectSummary();
@@ -103,23 +108,15 @@ private:
     void stopWatching();
     QList<QObject *> receivers();
 
-    Qel::DCRUniversal *m_repository;
+    ProgramRun &m_run;
     Modules m_modules;
     std::unique_ptr<AbstractConWindowFactory> m_ownedControllerWindows;
-    std::shared_ptr<Qel::DbManager> m_projectDb;
-    PresetManager *m_presetManager = nullptr;
-    Qel::DeviceManager *m_deviceManager = nullptr;
-    Qel::FirmwareRepositoryUniversal *m_firmwareRepository = nullptr;
-    Qel::ScenarioConfiguration *m_scenarioConfiguration = nullptr;
     DeviceOverviewModel *m_deviceOverviewModel = nullptr;
     DeviceSortFilterModel *m_deviceFilterModel = nullptr;
-    DemoDeviceController *m_demoDevices = nullptr;
     FirmwareUpdateUIHelper *m_firmwareFlows = nullptr;
     QLabel *m_statusLabel = nullptr;
-    Qel::Cus::Manager *m_cusConManager = nullptr;
     Qel::Cus::OverviewModel *m_cusConOverviewModel = nullptr;
     CusConSortModel *m_cusConSortModel = nullptr;
-    ScenarioPtr m_scenarioDb;
     DevTools *m_devTools = nullptr;
     SystemUpdateChecker *m_updateChecker = nullptr;
     SoftwareUpdateNotificationDialog *m_updateNotice = nullptr;

@@ -2,6 +2,7 @@
 // below) and what its summaries and status line show.
 
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 
 #include "app/designer/document/presetmanager.h"
 #include "app/start/startmenus.h"
@@ -137,20 +138,20 @@ void JovManagerWindow::updateUIStructure()
 
 void JovManagerWindow::updateProjectSummary()
 {
-    const Zan::DeviceTypeId type = m_presetManager->currentDeviceTypeId();
+    const Zan::DeviceTypeId type = m_run.presetManager()->currentDeviceTypeId();
     if (type == 0) {
         m_developerSummary->setHtml(
             tr("No %1 Designer project is opened so far.").arg(QCoreApplication::applicationName()));
         return;
     }
-    m_developerSummary->setHtml(QStringLiteral("<h3>%1</h3>").arg(m_projectDb->projectSettings()->modelName().toHtmlEscaped())
-                                + tr("%n Preset(s), based on: %1", nullptr, m_presetManager->nPresets())
-                                      .arg(m_repository->deviceNameByTypeId(type).toHtmlEscaped()));
+    m_developerSummary->setHtml(QStringLiteral("<h3>%1</h3>").arg(m_run.projectDb()->projectSettings()->modelName().toHtmlEscaped())
+                                + tr("%n Preset(s), based on: %1", nullptr, m_run.presetManager()->nPresets())
+                                      .arg(m_run.repository()->deviceNameByTypeId(type).toHtmlEscaped()));
 }
 
 void JovManagerWindow::updateScenarioSummary()
 {
-    m_systemDescLabel->setText(Qel::compileHtmlSummary(*m_scenarioDb));
+    m_systemDescLabel->setText(Qel::compileHtmlSummary(*m_run.scenarioDb()));
 }
 
 void JovManagerWindow::updateStatusLabel()

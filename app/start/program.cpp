@@ -7,6 +7,7 @@
 #include "app/devices/krel/toviconwindowfactory.h"
 #include "app/logging.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "app/start/startup.h"
 #include "app/system/window/jovsystemmodule.h"
 #include "qel/preset/dcruniversal.h"
@@ -39,7 +40,8 @@ struct Program::Private
     DesignerWindowLauncher designer{makeConfigurationPages};
     JovSystemModule system;
     std::unique_ptr<QObject> fileDialogs;
-    std::unique_ptr<JovManagerWindow> window; // goes first
+    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<JovManagerWindow> window; // goes first, before the run it works on
 };
 
 Program::Program() : d(std::make_unique<Private>()) {}
@@ -93,19 +95,21 @@ std::unique_ptr<Program> Program::setUp(const Options &options)
     d.fileDialogs = WindowPlacement::fitFileDialogs(ZanGui::Scaler().size(QSize(720, 480)));
     d.repository = std::make_unique<Qel::DCRUniversal>(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
 
-    // The controller windows' factory needs parts the start window owns, so the window makes it;
+    const QHostAddress interface = Startup::interfaceAddress(options.interface, &Zan::IpDataExchanger::isItfIpAvailable);
+    qCDebug(lcApp) << "Opening the start window; flash" << options.flashMbit << "Mbit, interface" << interface.toString();
+    d.run = std::make_unique<ProgramRun>(d.repository.get(), interface,
+                                         ProgramRun::Options{options.flashMbit, options.demoFolder});
+
+    // The controller windows' factory needs the start window's firmware flows, so the window makes it;
     // without a parent, it deletes its own virtual-device dialog.
     JovManagerWindow::Modules modules;
     modules.designer = &d.designer;
     modules.system = &d.system;
-    modules.demoFolder = options.demoFolder;
     modules.makeControllerWindows = [](const JovManagerWindow::ControllerWindowParts &parts) {
         return std::unique_ptr<AbstractConWindowFactory>(std::make_unique<ToviConWindowFactory>(
             parts.configuration, parts.customControllers, parts.firmware, parts.devices, parts.firmwareUpdate, nullptr));
     };
-    const QHostAddress interface = Startup::interfaceAddress(options.interface, &Zan::IpDataExchanger::isItfIpAvailable);
-    qCDebug(lcApp) << "Opening the start window; flash" << options.flashMbit << "Mbit, interface" << interface.toString();
-    d.window = std::make_unique<JovManagerWindow>(d.repository.get(), options.flashMbit, interface, modules);
+    d.window = std::make_unique<JovManagerWindow>(*d.run, modules);
     return program;
 }
 
@@ -117,4 +121,9 @@ JovManagerWindow *Program::startWindow() const
 Qel::DCRUniversal *Program::repository() const
 {
     return d->repository.get();
+}
+
+ProgramRun *Program::run() const
+{
+    return d->run.get();
 }

@@ -2,14 +2,16 @@
 
 // The program as one assembly: the application's look (fusion, palette with the link colour, the pixel
 // font of the scale, the style sheet on the application, the icon provider), its fonts and translator,
-// the designer, system-design and controller-window modules and the start window. main, the window
-// gallery and the program's tests build it through setUp, so what they show is what users get.
+// the designer, system-design and controller-window modules, the run's shared objects (programrun.h) and
+// the start window. main, the window gallery and the program's tests build it through setUp, so what they
+// show is what users get.
 
 #include <QString>
 
 #include <memory>
 
 class JovManagerWindow;
+class ProgramRun;
 
 namespace Qel {
 class DCRUniversal;
@@ -42,6 +44,8 @@ public:
 
     JovManagerWindow *startWindow() const;
     Qel::DCRUniversal *repository() const;
+    // The run's shared objects: databases, preset, device and controller managers, virtual devices.
+    ProgramRun *run() const;
 
 private:
     Program();

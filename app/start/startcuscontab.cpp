@@ -109,20 +109,28 @@ const StartCusConTab::CusConFailGetMsgs &StartCusConTab::saveMsgs()
     return msgs;
 }
 
-StartCusConTab::StartCusConTab(const StartParts &parts, QObject *parent)
+StartCusConTab::StartCusConTab(QWidget *window, Qel::DCRUniversal *repository, Qel::DeviceManager *devices,
+                               Qel::Cus::Manager *customControllers,
+                               const std::shared_ptr<const Qel::DeviceTypeExpert> &typeExpert,
+                               Qel::Cus::OverviewModel *cusConTable, QObject *parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_window(window)
+    , m_repository(repository)
+    , m_devices(devices)
+    , m_customControllers(customControllers)
+    , m_typeExpert(typeExpert)
+    , m_cusConTable(cusConTable)
 {
     chooseCusConFileToSave = &ZanGui::getSaveFileName;
     chooseCusConFileToOpen = [](QWidget *parent, const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     };
     using Model = Qel::Cus::OverviewModel;
-    connect(parts.cusConTable, &Model::toggleControllerRequested, this, &StartCusConTab::toggleCusConShown);
-    connect(parts.cusConTable, &Model::eraseRequested, this, &StartCusConTab::triggerEraseCusCon);
-    connect(parts.cusConTable, &Model::showDetailedStatusRequested, this, &StartCusConTab::showCusConStatus);
-    connect(parts.cusConTable, &Model::editRequested, this, &StartCusConTab::startCusConCreatorFromNetwork);
-    connect(parts.cusConTable, &Model::saveRequested, this, &StartCusConTab::saveCusConFromNetwork);
+    connect(cusConTable, &Model::toggleControllerRequested, this, &StartCusConTab::toggleCusConShown);
+    connect(cusConTable, &Model::eraseRequested, this, &StartCusConTab::triggerEraseCusCon);
+    connect(cusConTable, &Model::showDetailedStatusRequested, this, &StartCusConTab::showCusConStatus);
+    connect(cusConTable, &Model::editRequested, this, &StartCusConTab::startCusConCreatorFromNetwork);
+    connect(cusConTable, &Model::saveRequested, this, &StartCusConTab::saveCusConFromNetwork);
 }
 
 StartCusConTab::~StartCusConTab()
@@ -138,8 +146,8 @@ CusConCreatorWindow *StartCusConTab::cusConCreator()
 {
     // Made on its first use, not at start-up: most runs never open it.
     if (!m_creator) {
-        m_creator = new CusConCreatorWindow(m_parts.devices, m_parts.customControllers, m_parts.typeExpert,
-                                            m_parts.window);
+        m_creator = new CusConCreatorWindow(m_devices, m_customControllers, m_typeExpert,
+                                            m_window);
         m_creator->setWindowFlag(Qt::Window);
     }
     return m_creator;
@@ -193,10 +201,10 @@ void StartCusConTab::toggleCusConShown(const Qel::Cus::OverviewModel::Entry *ent
     if (!show)
         return;
     qCDebug(lcApp) << "Start Module::CustomController";
-    auto *window = new CusConMainWindow(syncer, m_parts.devices, m_parts.repository, m_parts.customControllers);
+    auto *window = new CusConMainWindow(syncer, m_devices, m_repository, m_customControllers);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
-    QPointer<QAction> action(m_parts.cusConTable->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));
+    QPointer<QAction> action(m_cusConTable->actionForCusCon(syncer, Qel::Cus::OverviewModel::ActToggleController));
     connect(window, &AbstractControllerWindow::windowClosed, this, [action] {
         if (action)
             action->setChecked(false);
@@ -214,7 +222,7 @@ void StartCusConTab::showCusConStatus(const Qel::Cus::OverviewModel::Entry *entr
         display->raise();
         return;
     }
-    auto *display = new CusConDetailedStatusDisplay(syncer, m_parts.window);
+    auto *display = new CusConDetailedStatusDisplay(syncer, m_window);
     display->setWindowFlag(Qt::Window);
     display->setAttribute(Qt::WA_DeleteOnClose);
     display->show();
@@ -225,7 +233,7 @@ void StartCusConTab::showCusConStatus(const Qel::Cus::OverviewModel::Entry *entr
 void StartCusConTab::onCusConTableClicked(const QModelIndex &index)
 {
     if (index.column() == Qel::Cus::OverviewModel::ColStatus)
-        showCusConStatus(m_parts.cusConTable->entryForRow(index.row()));
+        showCusConStatus(m_cusConTable->entryForRow(index.row()));
 }
 
 void StartCusConTab::onCusConDefinitionStateChange(Qel::Cus::DeviceSyncer *syncer)
@@ -278,7 +286,7 @@ void StartCusConTab::triggerEraseCusCon(const Qel::Cus::OverviewModel::Entry *en
                   "of output levels, therefore remember to <b>turn off all input signals</b> on these devices!</p>")
                    .arg(name, deviceList(online));
     }
-    if (!Prompter::current().confirm(m_parts.window, Prompter::Icon::Information, title, text, tr("OK")))
+    if (!Prompter::current().confirm(m_window, Prompter::Icon::Information, title, text, tr("OK")))
         return;
     // With no device online the syncer only drops the controller from the view.
     syncer->triggerErase();
@@ -310,7 +318,7 @@ void StartCusConTab::tryGetDefAndVals(Qel::Cus::DeviceSyncer *syncer, const CusC
         }
     });
     QPointer<Qel::Cus::DeviceSyncer> guardedSyncer(syncer);
-    QPointer<QWidget> window(m_parts.window);
+    QPointer<QWidget> window(m_window);
     // The attempt may end inside an erase, before the syncer says so: the outcome is read on the next turn.
     syncer->afterSyncAttempt([guardedSyncer, window, msgs, callback, restoreOnce, guard]() {
         QTimer::singleShot(0, guard, [guardedSyncer, window, msgs, callback, restoreOnce, guard] {
@@ -356,7 +364,7 @@ void StartCusConTab::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry 
     qCDebug(lcApp).noquote() << "Save" << syncer->definition().technicalName() << "...";
     tryGetDefAndVals(syncer, saveMsgs(), [this](Zan::CusConDefinition definition, const Zan::CusConValues *values) {
         const QString proposed = QDir(cusConFolder()).filePath(Zan::makeSafeFileName(definition.displayName()));
-        const QString path = chooseCusConFileToSave(m_parts.window, tr("Save Custom Controller to File..."), proposed, cusConFilter());
+        const QString path = chooseCusConFileToSave(m_window, tr("Save Custom Controller to File..."), proposed, cusConFilter());
         if (path.isEmpty())
             return;
         bool saved = false;
@@ -367,7 +375,7 @@ void StartCusConTab::saveCusConFromNetwork(const Qel::Cus::OverviewModel::Entry 
         }
         // A file that could not be written is a failure too: the old file stays and nothing is remembered.
         if (!saved) {
-            Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Failed Saving Custom Controller"),
+            Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Failed Saving Custom Controller"),
                                      tr("The Custom Controller \"%1\" could not be saved to %2.")
                                          .arg(definition.displayName(), path));
             return;
@@ -385,7 +393,7 @@ void StartCusConTab::startEmptyCusConCreator()
 void StartCusConTab::startCusConCreatorFromFile()
 {
     const QString path =
-        chooseCusConFileToOpen(m_parts.window, tr("Create new Custom Controller from File..."), cusConFolder(), cusConFilter());
+        chooseCusConFileToOpen(m_window, tr("Create new Custom Controller from File..."), cusConFolder(), cusConFilter());
     if (!path.isEmpty())
         loadCusConIntoCreator(path);
 }
@@ -394,7 +402,7 @@ bool StartCusConTab::loadCusConIntoCreator(const QString &path)
 {
     const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path, m_parts.repository);
     if (!contents.definition) {
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
                                  tr("The file \"%1\" could not be read as a Custom Controller definition:\n%2")
                                      .arg(path, contents.refusal));
         return false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/start/startparts.h"
-
 #include "qel/cuscon/overviewmodel.h"
 
 #include <QHash>
@@ -9,12 +7,19 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class CusConCreatorWindow;
 class CusConDetailedStatusDisplay;
 class CusConMainWindow;
 class QModelIndex;
 class QWidget;
+
+namespace Qel {
+class DCRUniversal;
+class DeviceManager;
+class DeviceTypeExpert;
+} // namespace Qel
 
 namespace Zan {
 class CusConDefinition;
@@ -23,6 +28,7 @@ struct CusConValues;
 
 namespace Qel::Cus {
 class DeviceSyncer;
+class Manager;
 } // namespace Qel::Cus
 
 // The custom-controller tab: a controller window and a status window per controller, erasing, cloning
@@ -37,7 +43,9 @@ public:
     // the empty text when cancelled.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
-    explicit StartCusConTab(const StartParts &parts, QObject *parent = nullptr);
+    StartCusConTab(QWidget *window, Qel::DCRUniversal *repository, Qel::DeviceManager *devices,
+                   Qel::Cus::Manager *customControllers, const std::shared_ptr<const Qel::DeviceTypeExpert> &typeExpert,
+                   Qel::Cus::OverviewModel *cusConTable, QObject *parent = nullptr);
     // The windows go here, before the devices and syncers they speak to.
     ~StartCusConTab() override;
 
@@ -78,7 +86,12 @@ private:
     static const CusConFailGetMsgs &cloneMsgs();
     static const CusConFailGetMsgs &saveMsgs();
 
-    StartParts m_parts;
+    QWidget *m_window;
+    Qel::DCRUniversal *m_repository;
+    Qel::DeviceManager *m_devices;
+    Qel::Cus::Manager *m_customControllers;
+    std::shared_ptr<const Qel::DeviceTypeExpert> m_typeExpert;
+    Qel::Cus::OverviewModel *m_cusConTable;
     CusConCreatorWindow *m_creator = nullptr;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConMainWindow>> m_windows;
     QHash<Qel::Cus::DeviceSyncer *, QPointer<CusConDetailedStatusDisplay>> m_statusDisplays;

@@ -191,11 +191,17 @@ void watchRequest(QWidget *window, Zan::AbstractRequest *request, const QString 
 } // namespace
 
 
-StartDeviceActions::StartDeviceActions(const StartParts &parts, QObject *parent)
+StartDeviceActions::StartDeviceActions(QWidget *window, Qel::DCRUniversal *repository, Qel::DeviceManager *devices,
+                                       DeviceOverviewModel *table, FirmwareUpdateUIHelper *firmwareFlows,
+                                       AbstractConWindowFactory *controllerWindows, QObject *parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_window(window)
+    , m_repository(repository)
+    , m_devices(devices)
+    , m_firmwareFlows(firmwareFlows)
+    , m_controllerWindows(controllerWindows)
 {
-    DeviceOverviewModel *m = parts.table;
+    DeviceOverviewModel *m = table;
     connect(m, &DeviceOverviewModel::eraseFlashRequested, this, &StartDeviceActions::eraseFlash);
     connect(m, &DeviceOverviewModel::eraseCusConsRequested, this, &StartDeviceActions::eraseCusCons);
     connect(m, &DeviceOverviewModel::resetLivePresetRequested, this, &StartDeviceActions::resetLivePreset);
@@ -218,7 +224,7 @@ StartDeviceActions::StartDeviceActions(const StartParts &parts, QObject *parent)
     connect(m, &DeviceOverviewModel::toggleLockingStateRequested, this, &StartDeviceActions::toggleLockingState);
     connect(m, &DeviceOverviewModel::encoderSimulationRequested, this, &StartDeviceActions::openEncoderSimulation);
     connect(m, &DeviceOverviewModel::setInputFailed, this, &StartDeviceActions::showSetInputError);
-    connect(m_parts.devices, &Qel::DeviceManager::syncFailed, this, &StartDeviceActions::showSyncFail);
+    connect(m_devices, &Qel::DeviceManager::syncFailed, this, &StartDeviceActions::showSyncFail);
 }
 
 void StartDeviceActions::onDeviceTableClicked(const QModelIndex &index)
@@ -234,7 +240,7 @@ void StartDeviceActions::onDeviceTableClicked(const QModelIndex &index)
         syncer->resyncAll(false);
         break;
     case DeviceOverviewModel::MayTakeOver:
-        if (Kos::askIfDeviceTakeOver(syncer->device(), m_parts.window))
+        if (Kos::askIfDeviceTakeOver(syncer->device(), m_window))
             syncer->takeOverAndResync();
         break;
     case DeviceOverviewModel::No:
@@ -251,16 +257,16 @@ void StartDeviceActions::eraseFlash(const ManagerDeviceEntry *entry, bool userSe
     // Erasing all data cannot be undone: the accepting button is marked destructive and Cancel is the
     // default, unlike the plain Yes of the user-settings reset.
     const bool confirmed = userSettingsOnly
-        ? Prompter::current().askYesNo(m_parts.window, Prompter::Icon::Question, tr("Reset Flash"),
+        ? Prompter::current().askYesNo(m_window, Prompter::Icon::Question, tr("Reset Flash"),
                                        tr("Erase all user settings on %1?").arg(name))
-        : Prompter::current().confirmDestructive(m_parts.window, tr("Erase Flash"), tr("Erase all data on %1?").arg(name),
+        : Prompter::current().confirmDestructive(m_window, tr("Erase Flash"), tr("Erase all data on %1?").arg(name),
                                                  tr("Erase All Data"));
     if (!confirmed)
         return;
     Zan::EraseFlashFlags flags;
     if (userSettingsOnly)
         flags |= Zan::EraseFlashUserSettingsOnly;
-    watchRequest(m_parts.window, device->eraseFlashMemory(flags), name, EraseFlashTexts);
+    watchRequest(m_window, device->eraseFlashMemory(flags), name, EraseFlashTexts);
 }
 
 void StartDeviceActions::eraseCusCons(const ManagerDeviceEntry *entry)
@@ -270,14 +276,14 @@ void StartDeviceActions::eraseCusCons(const ManagerDeviceEntry *entry)
         return;
     const QString name = device->name();
     if (!Prompter::current().confirmDestructive(
-            m_parts.window, tr("Erase Custom Controllers"),
+            m_window, tr("Erase Custom Controllers"),
             tr("Erase all Custom Controllers on %1? This may leave the Custom Controllers in an incomplete state on "
                "other devices. Also, don't forget to <b>turn off all input signals</b>, as sudden changes in output "
                "level may occur.")
                 .arg(name),
             tr("Erase Them!")))
         return;
-    watchRequest(m_parts.window,
+    watchRequest(m_window,
                  device->eraseFlashMemory(Zan::EraseFlashFlags(Zan::EraseFlashUserSettingsOnly)
                                           | Zan::EraseFlashCustomControllers),
                  name, EraseCusConTexts);
@@ -290,10 +296,10 @@ void StartDeviceActions::resetLivePreset(const ManagerDeviceEntry *entry)
         return;
     const QString name = device->name();
     if (!Prompter::current().confirmDestructive(
-            m_parts.window, tr("Reset Audio State"),
+            m_window, tr("Reset Audio State"),
             tr("Resetting audio state on %1 will lose all changes not saved to a preset.").arg(name), tr("Perform Reset")))
         return;
-    watchRequest(m_parts.window,
+    watchRequest(m_window,
                  device->eraseFlashMemory(Zan::EraseFlashFlags(Zan::EraseFlashUserSettingsOnly)
                                           | Zan::EraseFlashLiveAudioState),
                  name, ResetAudioTexts);
@@ -306,7 +312,7 @@ void StartDeviceActions::triggerReboot(const ManagerDeviceEntry *entry)
         return;
     auto *request = new Zan::SimpleCommandRequest(
         device, [](const Zan::AbstractDeviceCommandFactory *factory) { return QList<Zan::DeviceCommand>{factory->rebootCmd()}; });
-    watchRequest(m_parts.window, request, device->name(), RebootTexts);
+    watchRequest(m_window, request, device->name(), RebootTexts);
     request->send();
 }
 
@@ -315,24 +321,24 @@ void StartDeviceActions::resetDevice(const ManagerDeviceEntry *entry)
     Zan::Device *device = entry ? entry->device() : nullptr;
     if (!device)
         return;
-    if (!m_parts.firmwareFlows->requireFirmware(
+    if (!m_firmwareFlows->requireFirmware(
             device, supportsResetToGeneric,
             tr("The firmware currently installed on \"%1\" does not support this feature.").arg(device->name()), false))
         return;
     const QString name = device->name();
     // The reset erases everything on the device: destructive accept button, Cancel the default.
     if (!Prompter::current().confirmDestructive(
-            m_parts.window, tr("Reset Device to Generic"),
+            m_window, tr("Reset Device to Generic"),
             tr("Erase all data on \"%1\" and reset its type and model information to \"%2\"?")
                 .arg(name, Qel::deviceTypeName(Qel::Dti::GenericJovModule)),
             tr("Erase and Reset")))
         return;
     Zan::SimpleCommandRequest *request = device->eraseFlashMemory({});
-    watchRequest(m_parts.window, request, name, ResetGenericTexts);
+    watchRequest(m_window, request, name, ResetGenericTexts);
     QPointer<Zan::Device> guarded(device);
     connect(request, &Zan::AbstractRequest::finished, this, [this, guarded] {
         if (guarded)
-            Qel::ProjectDeviceUploader::resetDeviceToGeneric(guarded, m_parts.window);
+            Qel::ProjectDeviceUploader::resetDeviceToGeneric(guarded, m_window);
     });
 }
 
@@ -340,7 +346,7 @@ void StartDeviceActions::showDeviceInfo(const ManagerDeviceEntry *entry)
 {
     if (!entry || !entry->device())
         return;
-    DeviceInfoDialog dialog(entry->device(), m_parts.repository, m_parts.window);
+    DeviceInfoDialog dialog(entry->device(), m_repository, m_window);
     dialog.exec();
 }
 
@@ -360,7 +366,7 @@ void StartDeviceActions::sendIdentifyCmd(const ManagerDeviceEntry *entry)
 void StartDeviceActions::guidedFirmwareUpdate(const ManagerDeviceEntry *entry)
 {
     if (entry && entry->device())
-        m_parts.firmwareFlows->guidedFirmwareUpdate(entry->device());
+        m_firmwareFlows->guidedFirmwareUpdate(entry->device());
 }
 
 void StartDeviceActions::guidedFirmwareUpload(const ManagerDeviceEntry *entry)
@@ -372,9 +378,9 @@ void StartDeviceActions::guidedFirmwareUpload(const ManagerDeviceEntry *entry)
     QSettings settings;
     if (!port.isNull() && (!direct || !Qel::DCRUniversal::hasV2FWU(direct->deviceData()))) {
         const QString file = QFileDialog::getOpenFileName(
-            m_parts.window, tr("USB Firmware Update"), settings.value(QStringLiteral("firmwareFnam"), desktopFolder()).toString(),
+            m_window, tr("USB Firmware Update"), settings.value(QStringLiteral("firmwareFnam"), desktopFolder()).toString(),
             tr("Firmware (*.bin);;Secure Firmware Update (*.sfwu)"));
-        if (!file.isEmpty() && m_parts.firmwareFlows->carryOutUsbDriveFwu(port, file))
+        if (!file.isEmpty() && m_firmwareFlows->carryOutUsbDriveFwu(port, file))
             settings.setValue(QStringLiteral("firmwareFnam"), file);
         return;
     }
@@ -384,9 +390,9 @@ void StartDeviceActions::guidedFirmwareUpload(const ManagerDeviceEntry *entry)
         return;
     }
     const QString file = QFileDialog::getOpenFileName(
-        m_parts.window, tr("Choose Firmware..."), settings.value(QStringLiteral("sfwuFnam"), desktopFolder()).toString(),
+        m_window, tr("Choose Firmware..."), settings.value(QStringLiteral("sfwuFnam"), desktopFolder()).toString(),
         tr("Secure Firmware Update (*.sfwu)"));
-    if (!file.isEmpty() && m_parts.firmwareFlows->carryOutV2Fwu(direct, file, Zan::FirmwareVersionNumber()))
+    if (!file.isEmpty() && m_firmwareFlows->carryOutV2Fwu(direct, file, Zan::FirmwareVersionNumber()))
         settings.setValue(QStringLiteral("sfwuFnam"), file);
 }
 
@@ -399,7 +405,7 @@ void StartDeviceActions::switchToFirmwareUpload(const ManagerDeviceEntry *entry)
     }
     qCDebug(lcApp) << "Triggering FWU on" << port.portName();
     const Zan::V2DeviceCommandFactory factory{Zan::ConnectionInfo(port), 1, 0};
-    m_parts.devices->slipDataExchanger()->queueCmd(factory.switchToBootloaderCmd(false));
+    m_devices->slipDataExchanger()->queueCmd(factory.switchToBootloaderCmd(false));
 }
 
 void StartDeviceActions::refreshDevice(const ManagerDeviceEntry *entry)
@@ -409,7 +415,7 @@ void StartDeviceActions::refreshDevice(const ManagerDeviceEntry *entry)
     if (Qel::AbstractSyncManager *syncer = entry->syncManager())
         syncer->resyncAll(true);
     else if (!entry->portInfo().isNull())
-        m_parts.devices->queryDeviceDataViaSlip(entry->portInfo());
+        m_devices->queryDeviceDataViaSlip(entry->portInfo());
     else
         qCWarning(lcApp) << "refreshDevice is not implemented for this type";
 }
@@ -421,7 +427,7 @@ void StartDeviceActions::openVendorIdDialog(const ManagerDeviceEntry *entry)
         qCWarning(lcApp) << "change vendor id: Device is offline.";
         return;
     }
-    VendorIdDialog dialog(device, m_parts.window);
+    VendorIdDialog dialog(device, m_window);
     dialog.exec();
 }
 
@@ -432,7 +438,7 @@ void StartDeviceActions::openVendorDataDialog(const ManagerDeviceEntry *entry)
         qCWarning(lcApp) << "open vendor data: Device is offline.";
         return;
     }
-    VendorDataDialog dialog(device, m_parts.repository, m_parts.window);
+    VendorDataDialog dialog(device, m_repository, m_window);
     dialog.exec();
 }
 
@@ -443,14 +449,14 @@ void StartDeviceActions::openModelInfoDialog(const ManagerDeviceEntry *entry)
         qCWarning(lcApp) << "open model info: Device is offline.";
         return;
     }
-    ModelInfoDialog dialog(device, m_parts.window);
+    ModelInfoDialog dialog(device, m_window);
     dialog.exec();
 }
 
 void StartDeviceActions::openInputConfigDialog(const ManagerDeviceEntry *entry)
 {
-    if (entry && entry->syncManager() && m_parts.controllerWindows)
-        m_parts.controllerWindows->openInputConfigDialog(entry->syncManager(), m_parts.window);
+    if (entry && entry->syncManager() && m_controllerWindows)
+        m_controllerWindows->openInputConfigDialog(entry->syncManager(), m_window);
 }
 
 void StartDeviceActions::recallPreset(Zan::Device *device, Zan::PresetInfoList::Index index)
@@ -459,7 +465,7 @@ void StartDeviceActions::recallPreset(Zan::Device *device, Zan::PresetInfoList::
     if (!syncer)
         return;
     qCDebug(lcApp) << "Recalling preset" << index << "on" << device->technicalName() << "...";
-    if (!mayDiscardChanges(m_parts.window, syncer,
+    if (!mayDiscardChanges(m_window, syncer,
                            tr("Switching Preset will irrevocably discard the unsaved changes made to the current preset."),
                            tr("Switch Preset and Discard Changes")))
         return;
@@ -474,7 +480,7 @@ void StartDeviceActions::returnToEncoderSetting(const ManagerDeviceEntry *entry)
     if (!syncer)
         return;
     qCDebug(lcApp) << "Returning" << syncer->technicalName() << "to encoder setting...";
-    if (!mayDiscardChanges(m_parts.window, syncer, tr("Returning to encoder setting discards all changes made to the current preset."),
+    if (!mayDiscardChanges(m_window, syncer, tr("Returning to encoder setting discards all changes made to the current preset."),
                            tr("Return to Encoder and Discard Changes")))
         return;
     Zan::SimpleCommandRequest *request = syncer->returnToEncoderSetting();
@@ -486,7 +492,7 @@ void StartDeviceActions::openSetPasswordDialog(const ManagerDeviceEntry *entry)
 {
     if (!entry || !entry->device())
         return;
-    Kos::SetPasswordDialog dialog(entry->device(), m_parts.window);
+    Kos::SetPasswordDialog dialog(entry->device(), m_window);
     dialog.exec();
 }
 
@@ -495,7 +501,7 @@ void StartDeviceActions::removePasswordProtection(const ManagerDeviceEntry *entr
     Zan::Device *device = entry ? entry->device() : nullptr;
     if (!device)
         return;
-    if (!Prompter::current().confirm(m_parts.window, Prompter::Icon::Question,
+    if (!Prompter::current().confirm(m_window, Prompter::Icon::Question,
                                      tr("Remove PIN Protection on \"%1\"?").arg(device->name()),
                                      tr("Make the device touchscreen accessible without any PIN on \"%1\".").arg(device->name()),
                                      tr("Remove PIN")))
@@ -509,7 +515,7 @@ void StartDeviceActions::removePasswordProtection(const ManagerDeviceEntry *entr
         box.title = tr("Remove PIN Protection failed on \"%1\"").arg(name);
         box.text = tr("Failed to unset the PIN on \"%1\":\n%2").arg(name, Zan::AbstractRequest::reasonToString(reason));
         box.buttons = {{tr("Close"), Prompter::Role::Reject}};
-        Prompter::current().show(m_parts.window, box);
+        Prompter::current().show(m_window, box);
     });
 }
 
@@ -532,7 +538,7 @@ void StartDeviceActions::toggleLockingState(const ManagerDeviceEntry *entry)
                                .arg(wasLocked ? tr("unlock") : tr("lock"), name,
                                     Zan::AbstractRequest::reasonToString(reason));
                 box.buttons = {{tr("Close"), Prompter::Role::Reject}};
-                Prompter::current().show(m_parts.window, box);
+                Prompter::current().show(m_window, box);
             });
 }
 
@@ -542,7 +548,7 @@ void StartDeviceActions::openEncoderSimulation(const ManagerDeviceEntry *entry)
     auto *mock = qobject_cast<Qel::BsaMockDevice *>(entry ? entry->device() : nullptr);
     if (!mock)
         return;
-    EncoderSimulationDialog dialog(mock, m_parts.window);
+    EncoderSimulationDialog dialog(mock, m_window);
     dialog.exec();
 }
 
@@ -590,12 +596,12 @@ void reportSwitchFailure(QWidget *window, Zan::AbstractRequest *request, Zan::Ab
 
 void StartDeviceActions::showSetInputError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason)
 {
-    reportSwitchFailure(m_parts.window, request, reason, InputSwitchTexts);
+    reportSwitchFailure(m_window, request, reason, InputSwitchTexts);
 }
 
 void StartDeviceActions::showPresetRecallError(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason)
 {
-    reportSwitchFailure(m_parts.window, request, reason, PresetRecallTexts);
+    reportSwitchFailure(m_window, request, reason, PresetRecallTexts);
 }
 
 void StartDeviceActions::showIdentifyFail(Zan::AbstractRequest *request, Zan::AbstractRequest::FailureReason reason)
@@ -619,7 +625,7 @@ void StartDeviceActions::showIdentifyFail(Zan::AbstractRequest *request, Zan::Ab
                        .arg(name)
                        .arg(int(reason));
     }
-    Prompter::current().show(m_parts.window, box);
+    Prompter::current().show(m_window, box);
 }
 
 void StartDeviceActions::showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason)

@@ -1,15 +1,22 @@
 #pragma once
 
-#include "app/start/startparts.h"
-
 #include "qel/sync/syncfail.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/devices/abstractrequest.h"
 
 #include <QObject>
 
+class AbstractConWindowFactory;
+class DeviceOverviewModel;
+class FirmwareUpdateUIHelper;
 class ManagerDeviceEntry;
 class QModelIndex;
+class QWidget;
+
+namespace Qel {
+class DCRUniversal;
+class DeviceManager;
+} // namespace Qel
 
 namespace Zan {
 class Device;
@@ -23,7 +30,9 @@ class StartDeviceActions : public QObject
     Q_OBJECT
 
 public:
-    explicit StartDeviceActions(const StartParts &parts, QObject *parent = nullptr);
+    StartDeviceActions(QWidget *window, Qel::DCRUniversal *repository, Qel::DeviceManager *devices,
+                       DeviceOverviewModel *table, FirmwareUpdateUIHelper *firmwareFlows,
+                       AbstractConWindowFactory *controllerWindows, QObject *parent = nullptr);
 
     // Resynchronises a device row that may retry, or asks before taking a device over.
     void onDeviceTableClicked(const QModelIndex &index);
@@ -57,5 +66,9 @@ public:
     void showSyncFail(Zan::Device *device, Qel::SyncFail fail, Zan::AbstractRequest::FailureReason reason);
 
 private:
-    StartParts m_parts;
+    QWidget *m_window;
+    Qel::DCRUniversal *m_repository;
+    Qel::DeviceManager *m_devices;
+    FirmwareUpdateUIHelper *m_firmwareFlows;
+    AbstractConWindowFactory *m_controllerWindows;
 };

@@ -35,11 +35,23 @@ void uncheck(QAction *action)
 
 } // namespace
 
-StartDeviceWindows::StartDeviceWindows(const StartParts &parts, QObject *parent)
+StartDeviceWindows::StartDeviceWindows(QWidget *window, Qel::DCRUniversal *repository, Qel::DeviceManager *devices,
+                                       DemoDeviceController *demoDevices, Qel::FirmwareRepositoryUniversal *firmware,
+                                       const std::shared_ptr<const Qel::DeviceTypeExpert> &typeExpert,
+                                       DeviceOverviewModel *table, FirmwareUpdateUIHelper *firmwareFlows,
+                                       AbstractConWindowFactory *controllerWindows, QObject *parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_window(window)
+    , m_repository(repository)
+    , m_devices(devices)
+    , m_demoDevices(demoDevices)
+    , m_firmware(firmware)
+    , m_typeExpert(typeExpert)
+    , m_table(table)
+    , m_firmwareFlows(firmwareFlows)
+    , m_windowFactory(controllerWindows)
 {
-    DeviceOverviewModel *m = parts.table;
+    DeviceOverviewModel *m = table;
     connect(m, &DeviceOverviewModel::toggleControllerRequested, this, &StartDeviceWindows::toggleControllerShown);
     connect(m, &DeviceOverviewModel::monitorRequested, this,
             [this](const ManagerDeviceEntry *entry) { showMonitorUiForDevice(entry ? entry->device() : nullptr); });
@@ -78,7 +90,7 @@ void StartDeviceWindows::closeWindowsOf(Zan::Device *device)
 
 bool StartDeviceWindows::isDemoDevice(const Zan::Device *device) const
 {
-    for (const auto *devices : {&m_parts.demoDevices->demoDevices(), &m_parts.demoDevices->definitionDevices()})
+    for (const auto *devices : {&m_demoDevices->demoDevices(), &m_demoDevices->definitionDevices()})
         for (const auto &demo : *devices)
             if (demo.get() == device)
                 return true;
@@ -113,14 +125,14 @@ void StartDeviceWindows::toggleControllerShown(const ManagerDeviceEntry *entry, 
             window->hide();
         return;
     }
-    const AbstractConWindowFactory *factory = m_parts.controllerWindows;
+    const AbstractConWindowFactory *factory = m_windowFactory;
     if (!factory) {
         uncheck(action);
         return;
     }
     const QString text = tr("In order to work with this version of %1, the firmware on \"%2\" needs an update.")
                              .arg(factory->title(device), device->name());
-    if (!m_parts.firmwareFlows->requireFirmware(
+    if (!m_firmwareFlows->requireFirmware(
             device, [factory](const Zan::Device *d) { return !factory->isFirmwareUpdateNeeded(d); }, text, true)) {
         uncheck(action);
         return;
@@ -129,7 +141,7 @@ void StartDeviceWindows::toggleControllerShown(const ManagerDeviceEntry *entry, 
         actuallyShowController(entry);
         return;
     }
-    auto *dialog = qobject_cast<QDialog *>(factory->openPresetLibSingleDeviceUpdate(device, m_parts.window));
+    auto *dialog = qobject_cast<QDialog *>(factory->openPresetLibSingleDeviceUpdate(device, m_window));
     if (!dialog) {
         // No library dialog for this device: nothing opens, so the action must not stay checked.
         uncheck(action);
@@ -158,7 +170,7 @@ void StartDeviceWindows::actuallyShowController(const ManagerDeviceEntry *entry)
     qCDebug(lcApp).noquote() << "Start Module::Controller"
                              << QStringLiteral("0x%1").arg(device->deviceData().typeId(), 0, 16);
     AbstractControllerWindow *window =
-        m_parts.controllerWindows->buildController(entry->syncManager(), entry->action(ManagerDeviceEntry::ShowUserPresetManager));
+        m_windowFactory->buildController(entry->syncManager(), entry->action(ManagerDeviceEntry::ShowUserPresetManager));
     if (!window)
         return;
     QPointer<QAction> action(entry->action(ManagerDeviceEntry::ToggleController));
@@ -175,8 +187,8 @@ void StartDeviceWindows::showMonitorUiForDevice(Zan::Device *device)
         ZanGui::showAndRaise(window);
         return;
     }
-    auto *window = new SimpleMonitoringWindow(m_parts.table->syncerForDevice(device), m_parts.repository,
-                                              m_parts.typeExpert, m_parts.window);
+    auto *window = new SimpleMonitoringWindow(m_table->syncerForDevice(device), m_repository,
+                                              m_typeExpert, m_window);
     window->setWindowFlag(Qt::Window);
     window->show();
     m_monitorWindows.insert(device, window);
@@ -187,16 +199,16 @@ void StartDeviceWindows::showUpmForDevice(Zan::Device *device)
 {
     if (!device)
         return;
-    Qel::AbstractSyncManager *syncer = m_parts.table->syncerForDevice(device);
+    Qel::AbstractSyncManager *syncer = m_table->syncerForDevice(device);
     if (QWidget *shown = m_upmWindows.value(device)) {
         ZanGui::showAndRaise(shown);
     } else {
-        Qel::UserPresetListModel *model = syncer ? m_parts.devices->userPresetListModelForDevice(device) : nullptr;
+        Qel::UserPresetListModel *model = syncer ? m_devices->userPresetListModelForDevice(device) : nullptr;
         if (!model) {
             qCWarning(lcApp) << "No user preset list for" << device->technicalName();
             return;
         }
-        auto *window = new UserPresetManagerWindow(syncer, model, m_parts.window);
+        auto *window = new UserPresetManagerWindow(syncer, model, m_window);
         window->setWindowFlag(Qt::Window);
         window->show();
         connect(window, &UserPresetManagerWindow::deviceDoctorRequested, this, &StartDeviceWindows::openDeviceDoctor);
@@ -212,6 +224,6 @@ void StartDeviceWindows::openDeviceDoctor(Zan::Device *device)
 {
     if (!device)
         return;
-    DeviceDoctorDialog dialog(device, m_parts.firmware, m_parts.window);
+    DeviceDoctorDialog dialog(device, m_firmware, m_window);
     dialog.exec();
 }

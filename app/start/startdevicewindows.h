@@ -1,16 +1,27 @@
 #pragma once
 
-#include "app/start/startparts.h"
-
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 
+#include <memory>
+
 class AbstractControllerWindow;
+class AbstractConWindowFactory;
+class DemoDeviceController;
+class DeviceOverviewModel;
+class FirmwareUpdateUIHelper;
 class ManagerDeviceEntry;
 class QWidget;
+
+namespace Qel {
+class DCRUniversal;
+class DeviceManager;
+class DeviceTypeExpert;
+class FirmwareRepositoryUniversal;
+} // namespace Qel
 
 namespace Zan {
 class Device;
@@ -24,7 +35,11 @@ class StartDeviceWindows : public QObject
     Q_OBJECT
 
 public:
-    explicit StartDeviceWindows(const StartParts &parts, QObject *parent = nullptr);
+    StartDeviceWindows(QWidget *window, Qel::DCRUniversal *repository, Qel::DeviceManager *devices,
+                       DemoDeviceController *demoDevices, Qel::FirmwareRepositoryUniversal *firmware,
+                       const std::shared_ptr<const Qel::DeviceTypeExpert> &typeExpert, DeviceOverviewModel *table,
+                       FirmwareUpdateUIHelper *firmwareFlows, AbstractConWindowFactory *controllerWindows,
+                       QObject *parent = nullptr);
     // The windows go here, before the devices and sync managers they speak to.
     ~StartDeviceWindows() override;
 
@@ -44,7 +59,15 @@ private:
     void closeWindowsOf(Zan::Device *device);
     bool isDemoDevice(const Zan::Device *device) const;
 
-    StartParts m_parts;
+    QWidget *m_window;
+    Qel::DCRUniversal *m_repository;
+    Qel::DeviceManager *m_devices;
+    DemoDeviceController *m_demoDevices;
+    Qel::FirmwareRepositoryUniversal *m_firmware;
+    std::shared_ptr<const Qel::DeviceTypeExpert> m_typeExpert;
+    DeviceOverviewModel *m_table;
+    FirmwareUpdateUIHelper *m_firmwareFlows;
+    AbstractConWindowFactory *m_windowFactory;
     QMap<Zan::Device *, QSharedPointer<AbstractControllerWindow>> m_controllerWindows;
     QMap<Zan::Device *, QPointer<QWidget>> m_monitorWindows;
     QMap<Zan::Device *, QPointer<QWidget>> m_upmWindows;

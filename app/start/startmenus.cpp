@@ -63,35 +63,46 @@ QAction *addModuleAction(QMenu *menu, const QString &text, bool present, const Q
 
 } // namespace
 
-StartMenus::StartMenus(QMenuBar *bar, const StartParts &parts, const Targets &targets, QObject *parent)
+StartMenus::StartMenus(QMenuBar *bar, QWidget *window, Qel::DeviceManager *devices,
+                       Qel::FirmwareRepositoryUniversal *firmware, DemoDeviceController *demoDevices,
+                       Qel::Cus::Manager *customControllers, FirmwareUpdateUIHelper *firmwareFlows,
+                       AbstractConWindowFactory *controllerWindows, SystemModule *system, const Targets &targets,
+                       QObject *parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_window(window)
+    , m_devices(devices)
+    , m_firmware(firmware)
+    , m_demoDevices(demoDevices)
+    , m_customControllers(customControllers)
+    , m_firmwareFlows(firmwareFlows)
+    , m_controllerWindows(controllerWindows)
+    , m_system(system)
     , m_targets(targets)
 {
-    m_logView = new LogFileView(parts.window);
-    m_deviceLogger = new DeviceLoggingWindow(parts.devices, parts.window);
+    m_logView = new LogFileView(window);
+    m_deviceLogger = new DeviceLoggingWindow(devices, window);
     build(bar);
 }
 
 void StartMenus::updateStructure()
 {
     m_devicesMenu->menuAction()->setVisible(!m_devicesMenu->actions().isEmpty());
-    m_batchUpdateAction->setVisible(!m_parts.firmware->empty());
+    m_batchUpdateAction->setVisible(!m_firmware->empty());
 }
 
 void StartMenus::build(QMenuBar *bar)
 {
-    const bool system = m_parts.system != nullptr;
+    const bool system = m_system != nullptr;
     QMenu *file = bar->addMenu(tr("&File"));
     QAction *install = addModuleAction(file, tr("Install Speaker Definition..."), system, Config::Kep::ModuleName);
     install->setIcon(namedIcon(QStringLiteral("plus32")));
-    connect(install, &QAction::triggered, this, [this] { m_targets.modules->dsdManager()->runDsdImport(m_parts.window); });
+    connect(install, &QAction::triggered, this, [this] { m_targets.modules->dsdManager()->runDsdImport(m_window); });
     QAction *manage = addModuleAction(file, tr("Manage Speaker Definitions..."), system, Config::Kep::ModuleName);
     connect(manage, &QAction::triggered, this, [this] { m_targets.modules->dsdManager()->widget()->showNormal(); });
     file->addSeparator();
     QMenu *browse = file->addMenu(tr("Browse Speaker Presets..."));
     // The browser of device definitions comes with the controller windows.
-    const bool browser = m_parts.controllerWindows != nullptr;
+    const bool browser = m_controllerWindows != nullptr;
     connect(addModuleAction(browse, tr("... from File"), browser, tr("Controller Windows")), &QAction::triggered,
             m_targets.uploads, &StartUploads::browseDddFromFile);
     connect(addModuleAction(browse, tr("... from Local Library"), browser, tr("Controller Windows")),
@@ -99,19 +110,19 @@ void StartMenus::build(QMenuBar *bar)
 
     m_devicesMenu = bar->addMenu(tr("&Devices"));
     m_batchUpdateAction = m_devicesMenu->addAction(tr("Update Firmware on Multiple Devices..."));
-    connect(m_batchUpdateAction, &QAction::triggered, m_parts.firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpdate);
+    connect(m_batchUpdateAction, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpdate);
     QAction *batchUpload = m_devicesMenu->addAction(tr("Upload Custom Firmware on Multiple Devices..."));
     m_batchUpdateAction->setIcon(namedIcon(QStringLiteral("wrench32")));
     batchUpload->setIcon(namedIcon(QStringLiteral("wrench32")));
-    connect(batchUpload, &QAction::triggered, m_parts.firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
+    connect(batchUpload, &QAction::triggered, m_firmwareFlows, &FirmwareUpdateUIHelper::batchFirmwareUpload);
     // Offered only when the build delivers a preset library.
-    if (m_parts.firmware->versionNumberPresetLib(0)) {
+    if (m_firmware->versionNumberPresetLib(0)) {
         QAction *library = addModuleAction(m_devicesMenu, tr("Update Preset Library on Multiple Devices..."),
-                                           m_parts.system != nullptr, Config::Kep::ModuleName);
+                                           m_system != nullptr, Config::Kep::ModuleName);
         connect(library, &QAction::triggered, m_targets.uploads, &StartUploads::batchPresetLibUpdate);
     }
     m_devicesMenu->addSeparator();
-    connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_parts.customControllers,
+    connect(m_devicesMenu->addAction(namedIcon(QStringLiteral("exchange32")), tr("Force Rescan for Custom Controllers")), &QAction::triggered, m_customControllers,
             &Qel::Cus::Manager::forceFullRescan);
     QMenu *create = m_devicesMenu->addMenu(tr("Create Custom Controller..."));
     connect(create->addAction(tr("New Controller")), &QAction::triggered, m_targets.cusConTab,
@@ -141,12 +152,12 @@ void StartMenus::build(QMenuBar *bar)
     QMenu *help = bar->addMenu(tr("&Help"));
     QAction *demo = help->addAction(tr("Demo Devices"));
     demo->setCheckable(true);
-    connect(demo, &QAction::toggled, m_parts.demoDevices, &DemoDeviceController::setActive);
+    connect(demo, &QAction::toggled, m_demoDevices, &DemoDeviceController::setActive);
     connect(help->addAction(tr("Create Demo Device from DDD...")), &QAction::triggered, m_targets.uploads,
             &StartUploads::createDemoDeviceFromDdd);
-    if (m_parts.controllerWindows && m_parts.controllerWindows->offersMockDeviceDialog())
+    if (m_controllerWindows && m_controllerWindows->offersMockDeviceDialog())
         connect(help->addAction(tr("Show Virtual Device Manager")), &QAction::triggered, this,
-                [this] { m_parts.controllerWindows->showMockDeviceDialog(); });
+                [this] { m_controllerWindows->showMockDeviceDialog(); });
     help->addSeparator();
     connect(help->addAction(tr("About %1 %2...").arg(QCoreApplication::organizationName(),
                                                      QCoreApplication::applicationName())),
@@ -156,7 +167,7 @@ void StartMenus::build(QMenuBar *bar)
         manual->setEnabled(false);
         manual->setToolTip(tr("The manual is not installed with this build."));
     }
-    connect(manual, &QAction::triggered, this, [this] { Manual::open(m_parts.window, manualPath()); });
+    connect(manual, &QAction::triggered, this, [this] { Manual::open(m_window, manualPath()); });
     help->setToolTipsVisible(true);
     help->addSeparator();
     QMenu *support = help->addMenu(tr("Technical Support"));
@@ -181,7 +192,7 @@ void StartMenus::showAbout()
     // A dialog of the program's scale: Qt's about box keeps a text column of 500 pixels at every scale.
     // The text scrolls where the screen cannot hold it.
     const ZanGui::Scaler scaler;
-    QDialog box(m_parts.window);
+    QDialog box(m_window);
     box.setObjectName(QStringLiteral("aboutBox"));
     box.setWindowTitle(tr("About %1 %2").arg(organisation, application));
     auto *browser = new QTextBrowser;
@@ -222,7 +233,7 @@ void StartMenus::showLog()
 void StartMenus::updateStyleSheet()
 {
     // On the application, like the program's set-up: every window follows.
-    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(m_parts.window));
+    qApp->setStyleSheet(AppStyleConfig::initAndBuildStylesheet(m_window));
     for (QWidget *window : QApplication::topLevelWidgets())
         ZanGui::forceStyleUpdateRecursively(window);
 }

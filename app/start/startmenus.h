@@ -1,18 +1,29 @@
 #pragma once
 
-#include "app/start/startparts.h"
-
 #include <QObject>
 
-class DevTools;
+class AbstractConWindowFactory;
+class DemoDeviceController;
 class DeviceLoggingWindow;
+class DevTools;
+class FirmwareUpdateUIHelper;
 class LogFileView;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 class StartCusConTab;
 class StartModules;
 class StartUploads;
+class SystemModule;
+
+namespace Qel {
+class DeviceManager;
+class FirmwareRepositoryUniversal;
+namespace Cus {
+class Manager;
+}
+} // namespace Qel
 
 // The start window's menus: their commands go to the window's jobs and to the log, device logger,
 // about box and developer tools kept here. A module that is absent leaves its commands visible and
@@ -31,7 +42,10 @@ public:
         DevTools *devTools;
     };
     // Fills the menu bar; the log view and the device logger are the window's children.
-    StartMenus(QMenuBar *bar, const StartParts &parts, const Targets &targets, QObject *parent = nullptr);
+    StartMenus(QMenuBar *bar, QWidget *window, Qel::DeviceManager *devices, Qel::FirmwareRepositoryUniversal *firmware,
+               DemoDeviceController *demoDevices, Qel::Cus::Manager *customControllers,
+               FirmwareUpdateUIHelper *firmwareFlows, AbstractConWindowFactory *controllerWindows, SystemModule *system,
+               const Targets &targets, QObject *parent = nullptr);
 
     // The menu of the custom-controller tab's create button.
     QMenu *createCusConMenu() const { return m_createCusConMenu; }
@@ -49,7 +63,14 @@ signals:
 private:
     void build(QMenuBar *bar);
 
-    StartParts m_parts;
+    QWidget *m_window;
+    Qel::DeviceManager *m_devices;
+    Qel::FirmwareRepositoryUniversal *m_firmware;
+    DemoDeviceController *m_demoDevices;
+    Qel::Cus::Manager *m_customControllers;
+    FirmwareUpdateUIHelper *m_firmwareFlows;
+    AbstractConWindowFactory *m_controllerWindows;
+    SystemModule *m_system;
     Targets m_targets;
     LogFileView *m_logView = nullptr;
     DeviceLoggingWindow *m_deviceLogger = nullptr;

@@ -15,26 +15,39 @@
 #include <QApplication>
 #include <QMainWindow>
 
-StartModules::StartModules(const StartParts &parts, QObject *parent)
+StartModules::StartModules(QWidget *window, Qel::DCRUniversal *repository, Qel::DbManager *projectDb,
+                           PresetManager *presetManager, Qel::DeviceManager *devices,
+                           Qel::ScenarioConfiguration *configuration, Qel::ScenarioDbManager *scenarioDb,
+                           DesignerLauncher *designer, SystemModule *system,
+                           AbstractConWindowFactory *controllerWindows, QObject *parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_window(window)
+    , m_repository(repository)
+    , m_projectDb(projectDb)
+    , m_presetManager(presetManager)
+    , m_devices(devices)
+    , m_configuration(configuration)
+    , m_scenarioDb(scenarioDb)
+    , m_designer(designer)
+    , m_system(system)
+    , m_controllerWindows(controllerWindows)
 {
 }
 
 // The definition managers are made on first use: start-up built both windows before the start window.
 SpeakerDefinitionManager *StartModules::dsdManager()
 {
-    if (!m_dsdManager && m_parts.system)
-        m_dsdManager = m_parts.system->createDsdManager(m_parts.configuration->speakerLibraryModel(),
-                                                        m_parts.scenarioDb, m_parts.window);
+    if (!m_dsdManager && m_system)
+        m_dsdManager = m_system->createDsdManager(m_configuration->speakerLibraryModel(),
+                                                  m_scenarioDb, m_window);
     return m_dsdManager;
 }
 
 QWidget *StartModules::dddManager()
 {
-    if (!m_dddManager && m_parts.system)
+    if (!m_dddManager && m_system)
         m_dddManager =
-            m_parts.system->createDddManager(m_parts.configuration->dspLibrary(), m_parts.scenarioDb, m_parts.window);
+            m_system->createDddManager(m_configuration->dspLibrary(), m_scenarioDb, m_window);
     return m_dddManager;
 }
 
@@ -54,15 +67,15 @@ bool StartModules::isAnyWindowVisible() const
 
 QAbstractItemModel *StartModules::connectedDevices()
 {
-    if (!m_connectedDevices && m_parts.system)
-        m_connectedDevices = m_parts.system->createConnectedDevicesModel(m_parts.devices, m_parts.scenarioDb,
-                                                                         m_parts.configuration, m_parts.window);
+    if (!m_connectedDevices && m_system)
+        m_connectedDevices = m_system->createConnectedDevicesModel(m_devices, m_scenarioDb,
+                                                                   m_configuration, m_window);
     return m_connectedDevices;
 }
 
 void StartModules::openDeveloper()
 {
-    if (!m_parts.designer)
+    if (!m_designer)
         return;
     if (!m_designerWindow) {
         qCDebug(lcApp) << "Start Module::Developer";
@@ -70,7 +83,7 @@ void StartModules::openDeveloper()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::DesignerMarker);
         m_designerWindow =
-            m_parts.designer->createWindow(m_parts.repository, m_parts.projectDb.get(), m_parts.presetManager, m_parts.window);
+            m_designer->createWindow(m_repository, m_projectDb, m_presetManager, m_window);
         QApplication::restoreOverrideCursor();
     }
     ZanGui::showAndRaise(m_designerWindow);
@@ -78,7 +91,7 @@ void StartModules::openDeveloper()
 
 void StartModules::openJovSystem()
 {
-    if (!m_parts.system)
+    if (!m_system)
         return;
     if (!m_systemWindow) {
         qCDebug(lcApp) << "Start Module::System";
@@ -86,9 +99,9 @@ void StartModules::openJovSystem()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Rescue::createStartupMarker(Rescue::ScenarioMarker);
         QAbstractItemModel *connected = connectedDevices();
-        m_systemWindow = m_parts.system->createWindow(m_parts.scenarioDb, dsdManager(), dddManager(),
-                                                      m_parts.controllerWindows, m_parts.configuration, connected,
-                                                      m_parts.window, m_parts.window);
+        m_systemWindow = m_system->createWindow(m_scenarioDb, dsdManager(), dddManager(),
+                                                m_controllerWindows, m_configuration, connected,
+                                                m_window, m_window);
         emit systemWindowOpened(m_systemWindow);
         Rescue::removeStartupMarker(Rescue::ScenarioMarker);
         QApplication::restoreOverrideCursor();

@@ -1,13 +1,27 @@
 #pragma once
 
-#include "app/start/startparts.h"
-
 #include <QObject>
 
+#include <memory>
+
+class AbstractConWindowFactory;
+class DesignerLauncher;
+class PresetManager;
+class QAbstractItemModel;
 class QMainWindow;
 class QString;
+class QWidget;
 class SpeakerDefinitionManager;
+class SystemModule;
 class SystemWindow;
+
+namespace Qel {
+class DbManager;
+class DCRUniversal;
+class DeviceManager;
+class ScenarioConfiguration;
+class ScenarioDbManager;
+} // namespace Qel
 
 // The designer and system modules the start window opens: each window made on first request, behind a
 // start-up marker, and re-shown after; the speaker and device definition managers of the system module,
@@ -17,7 +31,10 @@ class StartModules : public QObject
     Q_OBJECT
 
 public:
-    explicit StartModules(const StartParts &parts, QObject *parent = nullptr);
+    StartModules(QWidget *window, Qel::DCRUniversal *repository, Qel::DbManager *projectDb,
+                 PresetManager *presetManager, Qel::DeviceManager *devices, Qel::ScenarioConfiguration *configuration,
+                 Qel::ScenarioDbManager *scenarioDb, DesignerLauncher *designer, SystemModule *system,
+                 AbstractConWindowFactory *controllerWindows, QObject *parent = nullptr);
     // The designer window works on the preset manager and project database: it goes first.
     ~StartModules() override;
 
@@ -38,7 +55,16 @@ signals:
     void systemWindowOpened(SystemWindow *window);
 
 private:
-    StartParts m_parts;
+    QWidget *m_window;
+    Qel::DCRUniversal *m_repository;
+    Qel::DbManager *m_projectDb;
+    PresetManager *m_presetManager;
+    Qel::DeviceManager *m_devices;
+    Qel::ScenarioConfiguration *m_configuration;
+    Qel::ScenarioDbManager *m_scenarioDb;
+    DesignerLauncher *m_designer;
+    SystemModule *m_system;
+    AbstractConWindowFactory *m_controllerWindows;
     QMainWindow *m_designerWindow = nullptr;
     SystemWindow *m_systemWindow = nullptr;
     SpeakerDefinitionManager *m_dsdManager = nullptr;

@@ -81,11 +81,28 @@ DddDescription describe(const Zan::Device *device)
 
 } // namespace
 
-StartUploads::StartUploads(const StartParts &parts, QObject *parent)
+StartUploads::StartUploads(QWidget *window, Qel::DCRUniversal *repository,
+                           const std::shared_ptr<Qel::DbManager> &projectDb, PresetManager *presetManager,
+                           Qel::ScenarioConfiguration *configuration, Qel::ScenarioDbManager *scenarioDb,
+                           Qel::FirmwareRepositoryUniversal *firmware, DemoDeviceController *demoDevices,
+                           DeviceOverviewModel *table, FirmwareUpdateUIHelper *firmwareFlows,
+                           AbstractConWindowFactory *controllerWindows, SystemModule *system,
+                           const std::function<QAbstractItemModel *()> &connectedDevices, QObject *parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_window(window)
+    , m_repository(repository)
+    , m_projectDb(projectDb)
+    , m_presetManager(presetManager)
+    , m_configuration(configuration)
+    , m_scenarioDb(scenarioDb)
+    , m_firmware(firmware)
+    , m_demoDevices(demoDevices)
+    , m_firmwareFlows(firmwareFlows)
+    , m_controllerWindows(controllerWindows)
+    , m_system(system)
+    , m_connectedDevices(connectedDevices)
 {
-    DeviceOverviewModel *m = parts.table;
+    DeviceOverviewModel *m = table;
     connect(m, &DeviceOverviewModel::uploadDddRequested, this, &StartUploads::uploadDdd);
     connect(m, &DeviceOverviewModel::uploadDeveloperProjectRequested, this, &StartUploads::uploadDeveloperProject);
     connect(m, &DeviceOverviewModel::uploadSelectionRequested, this, &StartUploads::uploadSelection);
@@ -101,11 +118,11 @@ std::unique_ptr<const Qel::DbManager> StartUploads::openDddInternal(const QStrin
     if (file.isEmpty())
         return nullptr;
     QSettings().setValue(UploadFileKey, file);
-    std::unique_ptr<Qel::DbManager> db = Qel::DbManager::makeReadonlyDbManager(m_parts.repository, file);
+    std::unique_ptr<Qel::DbManager> db = Qel::DbManager::makeReadonlyDbManager(m_repository, file);
     const Qel::DbManager::FileState state = db ? db->fileState() : Qel::DbManager::FileState(-1);
     if (state == Qel::DbManager::FileState(5)) {
         Prompter::current().tell(
-            m_parts.window, Prompter::Icon::Critical, tr("%6 Not Readable").replace(QLatin1String("%6"), dddKind()),
+            m_window, Prompter::Icon::Critical, tr("%6 Not Readable").replace(QLatin1String("%6"), dddKind()),
             tr("<p>The selected %6 cannot be read by this software version:</p><ul><li>%6 version of \"%1\": "
                "%2</li><li>%6 version supported by this software: %3</li></ul><p>Please update %4 %5 in order to be "
                "able to open the %6.</p>")
@@ -116,19 +133,19 @@ std::unique_ptr<const Qel::DbManager> StartUploads::openDddInternal(const QStrin
         return nullptr;
     }
     if (state != Qel::DbManager::Okay) {
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("%1 Not Readable").arg(dddKind()),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("%1 Not Readable").arg(dddKind()),
                                  tr("Sorry, but I cannot read the selected %1.").arg(dddKind()));
         qCDebug(lcApp) << "Tried to open invalid DDD, fnam=" << file << ", fileState" << int(state);
         return nullptr;
     }
     if (!db->verifyDddSignature()) {
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("%1 Corrupt").arg(dddKind()),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("%1 Corrupt").arg(dddKind()),
                                  tr("The signature of the %1 file could not be verified.").arg(dddKind()));
         qCDebug(lcApp) << "Blocked upload: corrupt signature in" << file;
         return nullptr;
     }
     if (!db->projectSettings() || db->projectSettings()->modelId() == NoModelId) {
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("DDD Corrupt"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("DDD Corrupt"),
                                  tr("The DDD file is not assigned to a valid model id."));
         qCDebug(lcApp) << "Blocked upload: corrupt model id in" << file;
         return nullptr;
@@ -147,17 +164,17 @@ std::unique_ptr<Qel::DsdDddFacade> StartUploads::openDsdOrDddInternal(const QStr
             // The refusal was shown already.
             if (!db)
                 return nullptr;
-            facade = Qel::DsdDddFacade::fromDddFile(std::move(db), m_parts.configuration->speakerLibraryModel());
+            facade = Qel::DsdDddFacade::fromDddFile(std::move(db), m_configuration->speakerLibraryModel());
         } else {
-            facade = Qel::DsdDddFacade::fromDsdFile(m_parts.repository, file);
+            facade = Qel::DsdDddFacade::fromDsdFile(m_repository, file);
         }
     } catch (const Zan::DuplicateInfoException &) {
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Preset Library Invalid"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Preset Library Invalid"),
                                  tr("The file %1 contains duplicate presets.").arg(file));
         return nullptr;
     }
     if (!facade)
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("No Speaker Presets Found"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("No Speaker Presets Found"),
                                  tr("The file %1 does not contain speaker presets that are readable by this application "
                                     "version.")
                                      .arg(file));
@@ -169,7 +186,7 @@ void StartUploads::uploadDdd(const ManagerDeviceEntry *entry)
     Zan::Device *device = entry ? entry->device() : nullptr;
     if (!device)
         return;
-    const QString file = chooseFileToOpen(m_parts.window, tr("Upload %1 to \"%2\"").arg(dddKind(), device->name()),
+    const QString file = chooseFileToOpen(m_window, tr("Upload %1 to \"%2\"").arg(dddKind(), device->name()),
                                           settingOrDesktop(UploadFileKey),
                                           tr("Device Definition Data (*.%1)").arg(DddSuffix));
     std::unique_ptr<const Qel::DbManager> db = openDddInternal(file);
@@ -182,7 +199,7 @@ void StartUploads::uploadDdd(const ManagerDeviceEntry *entry)
     const QStringList lines = dddIncompatibilityLines(target, ddd, missing, dddKind());
     if (!lines.isEmpty()) {
         Prompter::current().tell(
-            m_parts.window, Prompter::Icon::Critical, tr("%1 incompatible with \"%2\"").arg(dddKind(), device->name()),
+            m_window, Prompter::Icon::Critical, tr("%1 incompatible with \"%2\"").arg(dddKind(), device->name()),
             tr("\n\t\t\t\t\t  <p>The selected DDD is not compatible with \"%1\":</p>\n\t\t\t\t\t  ")
                     .arg(device->name().toHtmlEscaped())
                 + ZanGui::toHtmlUl(lines));
@@ -192,7 +209,7 @@ void StartUploads::uploadDdd(const ManagerDeviceEntry *entry)
                                              featureBits(missing), DddSuffix);
         return;
     }
-    if (!m_parts.firmwareFlows->requireFirmware(
+    if (!m_firmwareFlows->requireFirmware(
             device,
             [](const Zan::Device *d) { return !Qel::ProjectDeviceUploader::isFirmwareUpdateNeeded(d->deviceData()); },
             tr("Before uploading a %2 to \"%1\", the firmware on the device needs to be updated.")
@@ -201,9 +218,9 @@ void StartUploads::uploadDdd(const ManagerDeviceEntry *entry)
         return;
     std::shared_ptr<const Qel::AbstractPresetDb> shared(std::move(db));
     if (device->deviceData().typeId() == Qel::Dti::KrelAmp)
-        Qel::ProjectDeviceUploader::tryUploadXovers(shared, device, m_parts.window);
+        Qel::ProjectDeviceUploader::tryUploadXovers(shared, device, m_window);
     else
-        Qel::ProjectDeviceUploader::tryUpload(shared, device, false, m_parts.window);
+        Qel::ProjectDeviceUploader::tryUpload(shared, device, false, m_window);
 }
 
 void StartUploads::uploadDeveloperProject(const ManagerDeviceEntry *entry)
@@ -222,9 +239,9 @@ void StartUploads::uploadDeveloperProject(const ManagerDeviceEntry *entry)
         box.buttons = {{tr("Update Firmware Now (Recommended)"), Prompter::Role::Accept},
                        {tr("Skip the update - I know what I'm doing!"), Prompter::Role::Action},
                        {tr("Cancel"), Prompter::Role::Reject}};
-        switch (Prompter::current().show(m_parts.window, box)) {
+        switch (Prompter::current().show(m_window, box)) {
         case 0:
-            if (!m_parts.firmwareFlows->guidedFirmwareUpdate(device))
+            if (!m_firmwareFlows->guidedFirmwareUpdate(device))
                 return;
             break;
         case 1:
@@ -235,93 +252,93 @@ void StartUploads::uploadDeveloperProject(const ManagerDeviceEntry *entry)
     }
     const bool crossovers = device->deviceData().typeId() == Qel::Dti::KrelAmp;
     QPointer<Zan::Device> guarded(device);
-    m_parts.presetManager->working()->writeWorkingPresetChangesToDbIfNeeded([this, guarded, crossovers] {
+    m_presetManager->working()->writeWorkingPresetChangesToDbIfNeeded([this, guarded, crossovers] {
         if (!guarded)
             return;
         if (crossovers)
-            Qel::ProjectDeviceUploader::tryUploadXovers(m_parts.projectDb, guarded, m_parts.window);
+            Qel::ProjectDeviceUploader::tryUploadXovers(m_projectDb, guarded, m_window);
         else
-            Qel::ProjectDeviceUploader::tryUpload(m_parts.projectDb, guarded, true, m_parts.window);
+            Qel::ProjectDeviceUploader::tryUpload(m_projectDb, guarded, true, m_window);
     });
 }
 
 void StartUploads::uploadSelection(const ManagerDeviceEntry *entry, const Qel::XoverPresetMimeData *data)
 {
     if (entry && entry->device() && data)
-        Qel::ProjectDeviceUploader::tryUploadSelectedXovers(data->sourceDb(), data->presetIds(), entry->device(), m_parts.window);
+        Qel::ProjectDeviceUploader::tryUploadSelectedXovers(data->sourceDb(), data->presetIds(), entry->device(), m_window);
 }
 
 void StartUploads::browseDddFromFile()
 {
-    if (!m_parts.controllerWindows)
+    if (!m_controllerWindows)
         return;
     const QString file = chooseFileToOpen(
-        m_parts.window, tr("Browse %1").arg(dddKind()), settingOrDesktop(BrowseFileKey),
+        m_window, tr("Browse %1").arg(dddKind()), settingOrDesktop(BrowseFileKey),
         tr("All (*.%1 *.%3);;Device Definition Data (*.%1);;%2 (*.%3)")
             .arg(DddSuffix, Config::Kep::SpeakerDefinitionFileDescription, Config::Kep::SpeakerDefinitionFileSuffix));
     std::shared_ptr<Qel::DsdDddFacade> facade = openDsdOrDddInternal(file);
     if (!facade)
         return;
-    m_parts.controllerWindows->showDddBrowser(facade, m_parts.window);
+    m_controllerWindows->showDddBrowser(facade, m_window);
     QSettings().setValue(BrowseFileKey, file);
 }
 
 void StartUploads::browseDddLib()
 {
-    if (m_parts.controllerWindows)
+    if (m_controllerWindows)
         // The scenario configuration owns the library and outlives every browser.
-        m_parts.controllerWindows->showDddBrowser(
-            std::shared_ptr<Qel::DsdDddFacade>(std::shared_ptr<void>(), m_parts.configuration->dsdDddFacadeBuiltInLib()),
-            m_parts.window);
+        m_controllerWindows->showDddBrowser(
+            std::shared_ptr<Qel::DsdDddFacade>(std::shared_ptr<void>(), m_configuration->dsdDddFacadeBuiltInLib()),
+            m_window);
 }
 
 void StartUploads::updatePresetLib(const ManagerDeviceEntry *entry)
 {
-    if (entry && entry->device() && m_parts.controllerWindows)
-        m_parts.controllerWindows->openPresetLibSingleDeviceUpdate(entry->device(), m_parts.window);
+    if (entry && entry->device() && m_controllerWindows)
+        m_controllerWindows->openPresetLibSingleDeviceUpdate(entry->device(), m_window);
 }
 
 void StartUploads::uploadReadOnlyPresetLib(const ManagerDeviceEntry *entry)
 {
-    if (entry && entry->device() && m_parts.controllerWindows)
-        m_parts.controllerWindows->openPresetLibSingleDeviceUpload(entry->device(), m_parts.window);
+    if (entry && entry->device() && m_controllerWindows)
+        m_controllerWindows->openPresetLibSingleDeviceUpload(entry->device(), m_window);
 }
 
 void StartUploads::createDemoDeviceFromDdd()
 {
-    const QString file = chooseFileToOpen(m_parts.window, tr("Create Demo Device from %1").arg(dddKind()),
+    const QString file = chooseFileToOpen(m_window, tr("Create Demo Device from %1").arg(dddKind()),
                                           settingOrDesktop(UploadFileKey),
                                           tr("Device Definition Data (*.%1)").arg(DddSuffix));
     const std::unique_ptr<const Qel::DbManager> db = openDddInternal(file);
     if (!db)
         return;
     if (db->projectSettings()->deviceTypeId() == Qel::Dti::KrelAmp) {
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("%1 Unsupported").arg(dddKind()),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("%1 Unsupported").arg(dddKind()),
                                  tr("Cannot create Demo Device from this type of %1.").arg(dddKind()));
         return;
     }
     try {
-        m_parts.demoDevices->injectDdd(db.get());
+        m_demoDevices->injectDdd(db.get());
     } catch (const std::exception &e) {
         qCDebug(lcApp) << "Failed to inject user-provided DDD:" << e.what();
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Error Creating Demo Device"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Error Creating Demo Device"),
                                  tr("Failed to create a demo device from \"%1\".").arg(file));
     }
 }
 
 void StartUploads::batchPresetLibUpdate()
 {
-    const std::optional<int> version = m_parts.firmware->versionNumberPresetLib(0);
+    const std::optional<int> version = m_firmware->versionNumberPresetLib(0);
     if (!version) {
         qCCritical(lcApp) << "No preset lib available";
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Operation not supported"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Operation not supported"),
                                  tr("No preset lib available for this type of device."));
         return;
     }
-    if (!m_parts.system)
+    if (!m_system)
         return;
-    const QString file = m_parts.firmware->filenamePresetLib(0);
-    const Qel::ScenarioDbManager::Ptr library = Qel::makeReadonlyDbManagerForFnam(*m_parts.scenarioDb, file);
+    const QString file = m_firmware->filenamePresetLib(0);
+    const Qel::ScenarioDbManager::Ptr library = Qel::makeReadonlyDbManagerForFnam(*m_scenarioDb, file);
     const int state = library ? int(Qel::fileState(*library)) : -1;
     auto *presets = library ? library->part<Qel::PresetsSystemModel>() : nullptr;
     if (!library || state != 0 || !presets) {
@@ -329,11 +346,11 @@ void StartUploads::batchPresetLibUpdate()
             qCCritical(lcApp) << "Preset library" << file << "not useable, fileState:" << state;
         else
             qCCritical(lcApp) << "Preset library" << file << "could not be opened";
-        Prompter::current().tell(m_parts.window, Prompter::Icon::Critical, tr("Application error"),
+        Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Application error"),
                                  tr("Updating preset failed due to an application error. Please contact your support."));
         return;
     }
-    m_parts.system->runReadOnlyLibUpload(presets, m_parts.connectedDevices(), library->scenario(),
-                                         tr("Install preset library version %1 on all selected devices:").arg(*version),
-                                         true, m_parts.window);
+    m_system->runReadOnlyLibUpload(presets, m_connectedDevices(), library->scenario(),
+                                   tr("Install preset library version %1 on all selected devices:").arg(*version),
+                                   true, m_window);
 }

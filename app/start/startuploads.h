@@ -1,16 +1,27 @@
 #pragma once
 
-#include "app/start/startparts.h"
-
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
+class AbstractConWindowFactory;
+class DemoDeviceController;
+class DeviceOverviewModel;
+class FirmwareUpdateUIHelper;
 class ManagerDeviceEntry;
+class PresetManager;
+class QAbstractItemModel;
+class QWidget;
+class SystemModule;
 
 namespace Qel {
+class DbManager;
+class DCRUniversal;
 class DsdDddFacade;
+class FirmwareRepositoryUniversal;
+class ScenarioConfiguration;
+class ScenarioDbManager;
 class XoverPresetMimeData;
 } // namespace Qel
 
@@ -26,7 +37,12 @@ public:
     // Asks for a file to open (parent, caption, folder, filter), the empty text when cancelled.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
-    explicit StartUploads(const StartParts &parts, QObject *parent = nullptr);
+    StartUploads(QWidget *window, Qel::DCRUniversal *repository, const std::shared_ptr<Qel::DbManager> &projectDb,
+                 PresetManager *presetManager, Qel::ScenarioConfiguration *configuration,
+                 Qel::ScenarioDbManager *scenarioDb, Qel::FirmwareRepositoryUniversal *firmware,
+                 DemoDeviceController *demoDevices, DeviceOverviewModel *table, FirmwareUpdateUIHelper *firmwareFlows,
+                 AbstractConWindowFactory *controllerWindows, SystemModule *system,
+                 const std::function<QAbstractItemModel *()> &connectedDevices, QObject *parent = nullptr);
 
     // Tests replace it.
     FileChooser chooseFileToOpen;
@@ -44,5 +60,16 @@ public:
     void batchPresetLibUpdate();
 
 private:
-    StartParts m_parts;
+    QWidget *m_window;
+    Qel::DCRUniversal *m_repository;
+    std::shared_ptr<Qel::DbManager> m_projectDb;
+    PresetManager *m_presetManager;
+    Qel::ScenarioConfiguration *m_configuration;
+    Qel::ScenarioDbManager *m_scenarioDb;
+    Qel::FirmwareRepositoryUniversal *m_firmware;
+    DemoDeviceController *m_demoDevices;
+    FirmwareUpdateUIHelper *m_firmwareFlows;
+    AbstractConWindowFactory *m_controllerWindows;
+    SystemModule *m_system;
+    std::function<QAbstractItemModel *()> m_connectedDevices;
 };

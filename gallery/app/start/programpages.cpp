@@ -10,6 +10,7 @@
 #include "app/start/startmodules.h"
 #include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
+#include "app/start/programrun.h"
 #include "gallery/app/gallery.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "zan/devices/mockdevice.h"
@@ -53,12 +54,12 @@ CORVANA_GALLERY_PAGES("start")
     if (!demo)
         return;
     demo->setChecked(true);
-    Zan::Device *amplifier = start.demoDevices()->demoDevices().empty() ? nullptr
-                                                                        : start.demoDevices()->demoDevices().back().get();
+    const DemoDeviceController *demoDevices = gallery.program().run()->demoDevices();
+    Zan::Device *amplifier = demoDevices->demoDevices().empty() ? nullptr : demoDevices->demoDevices().back().get();
     // Every demo device listed, as the user sees them once they are on: the amplifier and the modules, which
     // come up later than it.
     settle([&] {
-        const auto &devices = start.demoDevices()->demoDevices();
+        const auto &devices = demoDevices->demoDevices();
         return amplifier && std::all_of(devices.begin(), devices.end(), [&](const auto &device) {
                    const Qel::AbstractSyncManager *syncer = start.deviceOverviewModel()->syncerForDevice(device.get());
                    return syncer && syncer->currentLinkState() == Qel::AbstractSyncManager::LinkState::InSync;

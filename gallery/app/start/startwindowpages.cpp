@@ -9,6 +9,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startdeviceactions.h"
 #include "app/start/program.h"
+#include "app/start/programrun.h"
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipdataexchanger.h"
 #include "gallery/app/gallery.h"
@@ -98,6 +99,7 @@ CORVANA_GALLERY_PAGES("start")
     {
         Program &program = gallery.program();
         const Qel::DCRUniversal &repository = *program.repository();
+        ProgramRun &run = *program.run();
         const QSize size(700, 520);
         JovManagerWindow &window = *program.startWindow();
         window.show();
@@ -115,9 +117,9 @@ CORVANA_GALLERY_PAGES("start")
             DeviceCommBox *console = tools->console();
             console->sendDeviceDataReq();
             const auto header = QSharedPointer<Zan::BasicHeader>::create();
-            emit window.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header,
-                                                                              QByteArray("\x01\xab\x10\x00", 4));
-            emit window.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header, QByteArray());
+            emit run.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header,
+                                                                            QByteArray("\x01\xab\x10\x00", 4));
+            emit run.deviceManager()->slipDataExchanger()->receivedResponse(Zan::DeviceCommand(), header, QByteArray());
             gallery.save(tools, QStringLiteral("start-devtools-console"), QSize(460, 480));
         }
 
@@ -138,7 +140,7 @@ CORVANA_GALLERY_PAGES("start")
                 devices.push_back(factory.buildAmp2Device(true));
             }
             devices.back()->setAnswerDelay(std::chrono::milliseconds(1));
-            window.deviceManager()->injectDevice(devices.back().get());
+            run.deviceManager()->injectDevice(devices.back().get());
         }
         runEventsFor(1500);
         gallery.save(&window, QStringLiteral("start-filled"), size);
@@ -156,10 +158,10 @@ CORVANA_GALLERY_PAGES("start")
         gallery.saveBoxes({QStringLiteral("start-reset-to-generic")}, [&] { window.deviceActions()->resetDevice(&resettable); });
 
         // Two custom controllers over the two amplifiers, on the controller tab.
-        window.cusConManager()->setRescanIntervalMs(50);
-        installController(window.cusConManager(), QStringLiteral("Front Fill"), QColor(0, 160, 255),
+        run.customControllers()->setRescanIntervalMs(50);
+        installController(run.customControllers(), QStringLiteral("Front Fill"), QColor(0, 160, 255),
                           {devices[2].get(), devices[3].get()});
-        installController(window.cusConManager(), QStringLiteral("Balcony"), QColor(230, 120, 0), {devices[3].get()});
+        installController(run.customControllers(), QStringLiteral("Balcony"), QColor(230, 120, 0), {devices[3].get()});
         runEventsFor(1000);
         window.findChild<QTabWidget *>(QStringLiteral("tableTabs"))->setCurrentIndex(1);
         gallery.save(&window, QStringLiteral("start-filled-controllers"), size);

@@ -13,6 +13,7 @@
 #include "zan/protocol/slipudpport.h"
 
 #include "support/app/apptest.h"
+#include "support/app/startwindowonrun.h"
 #include "support/refusingdevice.h"
 #include "support/serialtestports.h"
 #include "support/waitfor.h"
@@ -42,13 +43,13 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, JovManagerWindow::Modules{});
+        window = std::make_unique<StartWindowOnRun>(repository());
         // A device on the network in the connection column.
         auto *item = new QStandardItem(QStringLiteral("127.0.0.9"));
         item->setData(QVariant::fromValue(Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.9")))), Qt::UserRole);
         devices.setColumnCount(3);
         devices.setItem(0, 2, item);
-        box = std::make_unique<DeviceCommBox>(&transport, window->presetManager(), &devices);
+        box = std::make_unique<DeviceCommBox>(&transport, window->run().presetManager(), &devices);
     }
     void TearDown() override
     {
@@ -60,7 +61,7 @@ protected:
 
     RecordingSlip transport;
     QStandardItemModel devices;
-    std::unique_ptr<JovManagerWindow> window;
+    std::unique_ptr<StartWindowOnRun> window;
     std::unique_ptr<DeviceCommBox> box;
 };
 
@@ -127,13 +128,13 @@ TEST_F(DevToolsTest, ExportOfADevicePresetWritesNothingAndKeepsNoPath)
     ASSERT_TRUE(tools);
     tools->chooseFileToSave = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
     const auto device = refusingJovDevice();
-    window->presetManager()->working()->setWorkingPresetAddr({device.get(), 0}, true);
+    window->run().presetManager()->working()->setWorkingPresetAddr({device.get(), 0}, true);
     prompter.answer(QStringLiteral("OK"));
     tools->exportKt5FirXmlPlainText();
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("kt5XmlExportPath")));
-    window->presetManager()->working()->setWorkingPresetAddr({nullptr, -1}, true);
+    window->run().presetManager()->working()->setWorkingPresetAddr({nullptr, -1}, true);
 }
 
 // The serial transport over the test's pseudo-terminal.
@@ -167,9 +168,9 @@ TEST_F(DevToolsPtyTest, ACommandLeavesOverTheSerialLine)
     QSerialPort device;
     device.setPortName(pty.second());
     ASSERT_TRUE(device.open(QIODevice::ReadWrite)) << qPrintable(device.errorString());
-    JovManagerWindow window(repository(), 16, QHostAddress::LocalHost, JovManagerWindow::Modules{});
+    StartWindowOnRun window(repository());
     QStandardItemModel devices;
-    DeviceCommBox box(&transport, window.presetManager(), &devices);
+    DeviceCommBox box(&transport, window.run().presetManager(), &devices);
 
     box.sendDeviceDataReq();
     QByteArray wire;

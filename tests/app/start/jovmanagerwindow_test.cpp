@@ -23,6 +23,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/modaldriver.h"
+#include "support/app/startwindowonrun.h"
 #include "support/fakesyncmanager.h"
 #include "support/waitfor.h"
 
@@ -144,11 +145,11 @@ QAction *findAction(QWidget *root, const QString &text)
 }
 
 // The application delivers a drop only inside a drag it runs itself; the handler is called directly.
-class DroppableWindow : public JovManagerWindow
+class DroppableWindow : public StartWindowOnRun
 {
 public:
     using JovManagerWindow::dropEvent;
-    using JovManagerWindow::JovManagerWindow;
+    using StartWindowOnRun::StartWindowOnRun;
 };
 
 class JovManagerWindowTest : public AppTest
@@ -170,7 +171,7 @@ protected:
             modules.designer = &designer;
             modules.system = &system;
         }
-        return std::make_unique<DroppableWindow>(repository(), 16, QHostAddress::LocalHost, modules);
+        return std::make_unique<DroppableWindow>(repository(), modules);
     }
 
     void drop(DroppableWindow &window, const QString &path)
@@ -416,7 +417,7 @@ TEST_F(JovManagerWindowTest, SummariesAndStatusLine)
     factory.setName(QStringLiteral("Stage left"));
     std::unique_ptr<Qel::JovMockDevice> device = factory.buildJovDevice(Zan::DeviceTypeId(154));
     device->setAnswerDelay(std::chrono::milliseconds(1));
-    window->deviceManager()->injectDevice(device.get());
+    window->run().deviceManager()->injectDevice(device.get());
     EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("1 device(s) (1 online)"); }))
         << status->text().toStdString();
 
@@ -443,7 +444,7 @@ TEST_F(JovManagerWindowTest, DiscoveryWithoutAnInterfaceStaysOnLoopback)
 {
     const QHostAddress interface = Startup::interfaceAddress(QString(), &Zan::IpDataExchanger::isItfIpAvailable);
     ASSERT_EQ(interface, QHostAddress(QHostAddress::LocalHost));
-    JovManagerWindow window(repository(), 16, interface, {});
+    StartWindowOnRun window(repository(), {}, interface);
 
     const QStringList addresses = udpSocketAddresses(QCoreApplication::applicationPid());
     EXPECT_FALSE(addresses.isEmpty());

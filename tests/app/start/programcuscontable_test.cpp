@@ -4,6 +4,7 @@
 
 #include "app/devices/cuscon/cuscondetailedstatusdisplay.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/overviewmodel.h"
 #include "support/app/installedcontroller.h"
@@ -40,7 +41,7 @@ TEST_F(CusConTableProgramTest, TheControllersAreListedAToZWhateverOrderTheyWereF
 {
     const QStringList installed{QStringLiteral("Stage"), QStringLiteral("balcony"), QStringLiteral("Foyer")};
     for (const QString &name : installed)
-        ASSERT_TRUE(InstalledController::installGain(startWindow().cusConManager(), demoAmplifier(), name))
+        ASSERT_TRUE(InstalledController::installGain(run().customControllers(), demoAmplifier(), name))
             << name.toStdString();
     ASSERT_TRUE(waitFor([&] { return shownNames().size() == installed.size(); }, 10000));
     EXPECT_EQ(shownNames().join(QLatin1Char(',')).toStdString(), "balcony,Foyer,Stage");
@@ -58,7 +59,7 @@ TEST_F(CusConTableProgramTest, TheControllersAreListedAToZWhateverOrderTheyWereF
 TEST_F(CusConTableProgramTest, TheDetailedStatusShowsItsWholeMessage)
 {
     Qel::Cus::DeviceSyncer *syncer =
-        InstalledController::installGain(startWindow().cusConManager(), demoAmplifier(), QStringLiteral("Stage"));
+        InstalledController::installGain(run().customControllers(), demoAmplifier(), QStringLiteral("Stage"));
     ASSERT_TRUE(syncer);
     auto *model = startWindow().findChild<Qel::Cus::OverviewModel *>();
     ASSERT_TRUE(model);

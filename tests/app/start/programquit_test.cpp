@@ -5,6 +5,7 @@
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/devices/cuscon/cusconmainwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "app/start/startcuscontab.h"
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/manager.h"
@@ -54,7 +55,7 @@ protected:
     // submits it.
     Qel::Cus::DeviceSyncer *installController()
     {
-        return InstalledController::installGain(startWindow().cusConManager(), demoAmplifier(), QStringLiteral("Stage"));
+        return InstalledController::installGain(run().customControllers(), demoAmplifier(), QStringLiteral("Stage"));
     }
     // The controller's window, from the Controller button of its row.
     CusConMainWindow *openCustomController(Qel::Cus::DeviceSyncer *syncer)

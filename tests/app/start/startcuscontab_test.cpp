@@ -20,6 +20,7 @@
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include "support/app/apptest.h"
+#include "support/app/startwindowonrun.h"
 #include "support/waitfor.h"
 
 #include <QAction>
@@ -43,16 +44,16 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, JovManagerWindow::Modules{});
-        window->cusConManager()->setRescanIntervalMs(20);
-        window->cusConManager()->setSyncerBatchIntervalMs(10);
+        window = std::make_unique<StartWindowOnRun>(repository());
+        window->run().customControllers()->setRescanIntervalMs(20);
+        window->run().customControllers()->setSyncerBatchIntervalMs(10);
         for (const char *name : {"Amp A", "Amp B"}) {
             Qel::MockDeviceFactory factory(repository());
             factory.setDeviceTypeId(Qel::Dti::KrelAmp);
             factory.setName(QLatin1String(name));
             amps.push_back(factory.buildAmp2Device(false));
             amps.back()->setAnswerDelay(std::chrono::milliseconds(1));
-            window->deviceManager()->injectDevice(amps.back().get());
+            window->run().deviceManager()->injectDevice(amps.back().get());
         }
         ASSERT_TRUE(syncer = install());
         entry = window->findChild<Qel::Cus::OverviewModel *>()->entryForRow(0);
@@ -74,7 +75,7 @@ protected:
         for (const auto &amp : amps)
             gain.connections.push_back({amp->uniqueId(), Zan::TIAddr{"device", "input", 0}});
         definition->addControl(gain);
-        Qel::Cus::SubmissionModel model(window->cusConManager(), std::make_shared<NoTypeNames>());
+        Qel::Cus::SubmissionModel model(window->run().customControllers(), std::make_shared<NoTypeNames>());
         QSignalSpy installed(&model, &Qel::Cus::SubmissionModel::submissionFinished);
         QSignalSpy valued(&model, &Qel::Cus::SubmissionModel::valueSubmissionFinished);
         model.submitToDevices({amps[0].get(), amps[1].get()}, definition);
@@ -85,7 +86,7 @@ protected:
             return nullptr;
         Qel::Cus::DeviceSyncer *found = nullptr;
         if (!waitFor([&] {
-                found = window->cusConManager()->cusConById(definition->id());
+                found = window->run().customControllers()->cusConById(definition->id());
                 return found && found->definitionState() == Qel::Cus::DefinitionState::Complete && !found->isBusy();
             }, 10000))
             return nullptr;
@@ -97,7 +98,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<Qel::Amp2MockDevice>> amps;
-    std::unique_ptr<JovManagerWindow> window;
+    std::unique_ptr<StartWindowOnRun> window;
     Qel::Cus::DeviceSyncer *syncer = nullptr;
     const Qel::Cus::OverviewModel::Entry *entry = nullptr;
 };

@@ -171,7 +171,7 @@ protected:
 TEST_F(MadeControllerWindowsTest, TheWindowMakesItFromItsPartsAndDestroysItFirst)
 {
     ASSERT_TRUE(factory);
-    EXPECT_EQ(handed.devices, window->deviceManager());
+    EXPECT_EQ(handed.devices, window->run().deviceManager());
     EXPECT_TRUE(handed.configuration && handed.customControllers && handed.firmware && handed.firmwareUpdate);
     entry->action(ManagerDeviceEntry::ToggleController)->setChecked(true);
     EXPECT_EQ(factory->built, 1);
@@ -268,7 +268,7 @@ TEST_F(StartDeviceWindowsTest, WindowsOfADeviceThatGoesAwayCloseWithIt)
 // keeps its windows, which show it offline.
 TEST_F(StartDeviceWindowsTest, DemoDevicesSwitchedOffCloseTheirWindows)
 {
-    DemoDeviceController *demo = window->demoDevices();
+    DemoDeviceController *demo = window->run().demoDevices();
     ASSERT_FALSE(demo->demoDevices().empty());
     demo->setActive(true);
     Zan::Device *demoAmp = demo->demoDevices().back().get();

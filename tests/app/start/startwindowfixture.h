@@ -7,6 +7,7 @@
 #include "qel/sync/devicemanager.h"
 
 #include "support/app/apptest.h"
+#include "support/app/startwindowonrun.h"
 
 #include <chrono>
 #include <memory>
@@ -20,8 +21,8 @@ protected:
     {
         device = std::move(made);
         device->setAnswerDelay(std::chrono::milliseconds(1));
-        window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
-        window->deviceManager()->injectDevice(device.get());
+        window = std::make_unique<StartWindowOnRun>(repository(), modules);
+        window->run().deviceManager()->injectDevice(device.get());
         entry = std::make_unique<ManagerDeviceEntry>(device.get(), window->deviceOverviewModel());
     }
     void TearDown() override
@@ -34,13 +35,13 @@ protected:
     Device *injectOwn(std::unique_ptr<Device> made)
     {
         others.push_back(std::move(made));
-        window->deviceManager()->injectDevice(others.back().get());
+        window->run().deviceManager()->injectDevice(others.back().get());
         return others.back().get();
     }
 
     std::unique_ptr<Device> device;
     std::vector<std::unique_ptr<Device>> others;
-    std::unique_ptr<JovManagerWindow> window;
+    std::unique_ptr<StartWindowOnRun> window;
     std::unique_ptr<ManagerDeviceEntry> entry;
 };
 

@@ -17,6 +17,7 @@
 #include "qel/store/scenario.h"
 
 #include "support/app/apptest.h"
+#include "support/app/startwindowonrun.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,14 +39,14 @@ protected:
     }
 
     JovSystemModule system;
-    std::unique_ptr<JovManagerWindow> window;
+    std::unique_ptr<StartWindowOnRun> window;
 };
 
 TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
 {
     JovManagerWindow::Modules modules;
     modules.system = &system;
-    window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
+    window = std::make_unique<StartWindowOnRun>(repository(), modules);
     window->show();
     EXPECT_EQ(window->modules()->systemWindow(), nullptr);
 
@@ -83,7 +84,7 @@ TEST_F(SystemModuleTest, TheDefinitionManagersAreMadeOnFirstUse)
 {
     JovManagerWindow::Modules modules;
     modules.system = &system;
-    window = std::make_unique<JovManagerWindow>(repository(), 16, QHostAddress::LocalHost, modules);
+    window = std::make_unique<StartWindowOnRun>(repository(), modules);
     EXPECT_EQ(window->findChild<DsdManagerWindow *>(), nullptr);
     EXPECT_EQ(window->findChild<DddManagerWindow *>(), nullptr);
 

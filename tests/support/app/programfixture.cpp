@@ -10,6 +10,7 @@
 #include "app/start/startmodules.h"
 #include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
+#include "app/start/programrun.h"
 #include "support/app/programlook.h"
 #include "support/waitfor.h"
 #include "zan/devices/mockdevice.h"
@@ -112,9 +113,14 @@ JovManagerWindow &ProgramFixture::startWindow() const
     return *m_program->startWindow();
 }
 
+ProgramRun &ProgramFixture::run() const
+{
+    return *m_program->run();
+}
+
 Zan::Device *ProgramFixture::demoAmplifier() const
 {
-    for (const auto &device : startWindow().demoDevices()->demoDevices())
+    for (const auto &device : run().demoDevices()->demoDevices())
         if (device->name() == QLatin1String("DEMO Amp"))
             return device.get();
     return nullptr;

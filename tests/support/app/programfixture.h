@@ -41,6 +41,8 @@ protected:
 
     Program &program() const;
     JovManagerWindow &startWindow() const;
+    // The run's shared objects: databases, preset, device and controller managers, virtual devices.
+    ProgramRun &run() const;
     // The demo amplifier "DEMO Amp", online and listed.
     Zan::Device *demoAmplifier() const;
 

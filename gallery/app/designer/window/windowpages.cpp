@@ -17,6 +17,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
 #include "app/start/program.h"
+#include "app/start/programrun.h"
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/project/dbmanager.h"
@@ -33,7 +34,7 @@ CORVANA_GALLERY_PAGES("designer/window")
     JovManagerWindow &start = *gallery.program().startWindow();
     start.modules()->openDeveloper();
     auto *window = qobject_cast<JovDeveloperWindow *>(start.modules()->designerWindow());
-    PresetManager *manager = start.presetManager();
+    PresetManager *manager = gallery.program().run()->presetManager();
     if (!window || !manager)
         return;
     const struct

@@ -10,6 +10,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startdevicewindows.h"
 #include "app/start/program.h"
+#include "app/start/programrun.h"
 #include "app/devices/krel/mockdevicedialog.h"
 #include "app/devices/krel/tablogicalchannel.h"
 #include "gallery/app/frozenmeters.h"
@@ -92,6 +93,7 @@ CORVANA_GALLERY_PAGES("krel")
 {
     JovManagerWindow &start = *gallery.program().startWindow();
     Qel::DCRUniversal &repository = *gallery.program().repository();
+    Qel::DeviceManager *runDevices = gallery.program().run()->deviceManager();
     Qel::MockDeviceFactory factory(&repository);
     factory.setDeviceTypeId(176);
     factory.setVendorId(Zan::VendorId(4));
@@ -102,14 +104,14 @@ CORVANA_GALLERY_PAGES("krel")
     static std::unique_ptr<Qel::Amp2MockDevice> amplifier;
     amplifier = factory.buildAmp2Device(true);
     amplifier->setAnswerDelay(1ms);
-    start.deviceManager()->injectDevice(amplifier.get());
+    runDevices->injectDevice(amplifier.get());
     // The levels of one monitoring packet from the generator's first values, not of as many random ones as
     // the run's timing let through.
     if (auto *live = amplifier->findChild<Qel::MockLiveMode *>())
         QObject::disconnect(live, nullptr, amplifier.get(), nullptr);
     Qel::SyncManagerAmp2 *syncer = nullptr;
     spinUntil([&] {
-        syncer = qobject_cast<Qel::SyncManagerAmp2 *>(start.deviceManager()->syncerForDevice(amplifier.get()));
+        syncer = qobject_cast<Qel::SyncManagerAmp2 *>(runDevices->syncerForDevice(amplifier.get()));
         return syncer != nullptr;
     });
     using State = Qel::AbstractSyncManager::LinkState;

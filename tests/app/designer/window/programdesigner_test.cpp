@@ -11,6 +11,7 @@
 #include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "app/start/startmodules.h"
 #include "qel/devicetypeids.h"
 #include "qel/project/projectdefaults.h"
@@ -345,7 +346,7 @@ TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
         {"a vendor chosen", chooseAVendor, false, QStringLiteral("Needs a model id")},
         {"a model id given", [modelId] { modelId->setValue(0x1a); }, true, QString()},
         {"a device type without definitions",
-         [this] { startWindow().presetManager()->deviceType()->setCurrentDeviceTypeId(134); }, false,
+         [this] { run().presetManager()->deviceType()->setCurrentDeviceTypeId(134); }, false,
          QStringLiteral("not exported as device definitions")},
     };
     for (const Step &step : steps) {

@@ -19,6 +19,7 @@
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 #include "zangui/input/cautiousboxes.h"
@@ -73,11 +74,11 @@ protected:
 
     void switchDeviceType(JovDeveloperWindow *window, int type)
     {
-        if (startWindow().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type))
+        if (run().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type))
             return;
         prompter.answer(QStringLiteral("Start a new Project"));
         window->projectManagement()->trySwitchDeviceId(Zan::DeviceTypeId(type));
-        ASSERT_TRUE(waitFor([&] { return startWindow().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type); },
+        ASSERT_TRUE(waitFor([&] { return run().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type); },
                             10000));
         QTest::qWait(500);
     }

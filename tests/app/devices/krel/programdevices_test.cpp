@@ -10,6 +10,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "app/start/startdevicewindows.h"
 #include "qel/devices/whichvendorserial.h"
 #include "support/waitfor.h"
@@ -416,7 +417,7 @@ TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
     ASSERT_TRUE(amplifier);
     ASSERT_TRUE(waitFor([amplifier] { return amplifier->presetListSyncer()->presetLibVersion().has_value(); }));
     std::vector<std::pair<Zan::Device *, const char *>> shown{{amplifier, "presetLibraryVersionLineEdit"}};
-    for (const auto &device : startWindow().demoDevices()->demoDevices()) {
+    for (const auto &device : run().demoDevices()->demoDevices()) {
         const auto serial = Qel::WhichVendorSerial::fromData(device->deviceData(), device->deviceDataExtension(), 0);
         if (serial.kind != Qel::WhichVendorSerial::None) {
             shown.emplace_back(device.get(), "serialNoVendorStack");

@@ -19,6 +19,7 @@
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/designer/document/presetmanager.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/start/programrun.h"
 #include "app/start/startdevicewindows.h"
 #include "app/start/startcuscontab.h"
 #include "qel/cuscon/connectionmodel.h"
@@ -178,7 +179,7 @@ TEST_F(DeviceTableProgramTest, RowsShownReadAToZ)
         factory.setName(QLatin1String(name));
         injected.push_back(factory.buildJovDevice(Zan::DeviceTypeId(154)));
         injected.back()->setAnswerDelay(std::chrono::milliseconds(1));
-        startWindow().deviceManager()->injectDevice(injected.back().get());
+        run().deviceManager()->injectDevice(injected.back().get());
     }
     const QAbstractItemModel *shown = table()->model();
     const int rows = startWindow().deviceOverviewModel()->rowCount();
@@ -230,7 +231,7 @@ TEST_F(DeviceTableProgramTest, PresetAndInputChosenInTheTableReachTheDevice)
 {
     // Two presets of the designer's own project (a Jov module 141), named apart, in a project whose demo
     // device has a digital input too; written by the project's own export.
-    const Qel::PresetListSqlModel *designed = startWindow().presetManager()->dbManager()->presetListModel();
+    const Qel::PresetListSqlModel *designed = run().presetManager()->dbManager()->presetListModel();
     ASSERT_GE(designed->rowCount(), 1);
     const std::unique_ptr<Zan::DPreset> preset = designed->preset(0, true);
     ASSERT_TRUE(preset);
@@ -254,10 +255,10 @@ TEST_F(DeviceTableProgramTest, PresetAndInputChosenInTheTableReachTheDevice)
     {
         const auto db = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), definition);
         ASSERT_TRUE(db->verifyDddSignature());
-        startWindow().demoDevices()->injectDdd(db.get());
+        run().demoDevices()->injectDdd(db.get());
     }
-    ASSERT_FALSE(startWindow().demoDevices()->definitionDevices().empty());
-    Zan::Device *device = startWindow().demoDevices()->definitionDevices().back().get();
+    ASSERT_FALSE(run().demoDevices()->definitionDevices().empty());
+    Zan::Device *device = run().demoDevices()->definitionDevices().back().get();
     ASSERT_TRUE(waitFor([&] { return startWindow().deviceOverviewModel()->syncerForDevice(device) != nullptr; }, 10000));
     device->presetListSyncer()->resyncPresetList();
     ASSERT_TRUE(waitFor([&] { return device->presetListSyncer()->presetList().data().size() >= 2; }, 10000))
@@ -386,8 +387,8 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
     // Its window from the Custom Controllers table moves the gain and unmutes.
     Qel::Cus::DeviceSyncer *syncer = nullptr;
     ASSERT_TRUE(waitFor([&] {
-        const QVector<QByteArray> ids = startWindow().cusConManager()->cusConIds();
-        syncer = ids.isEmpty() ? nullptr : startWindow().cusConManager()->cusConById(ids.first());
+        const QVector<QByteArray> ids = run().customControllers()->cusConIds();
+        syncer = ids.isEmpty() ? nullptr : run().customControllers()->cusConById(ids.first());
         return syncer && syncer->definitionState() == Qel::Cus::DefinitionState::Complete && !syncer->isBusy();
     }, 20000));
     auto *overview = startWindow().findChild<Qel::Cus::OverviewModel *>();
