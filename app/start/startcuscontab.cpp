@@ -400,7 +400,7 @@ void StartCusConTab::startCusConCreatorFromFile()
 
 bool StartCusConTab::loadCusConIntoCreator(const QString &path)
 {
-    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path, m_parts.repository);
+    const Qel::Cus::CusConFileContents contents = Qel::Cus::loadCusConFile(path, m_repository);
     if (!contents.definition) {
         Prompter::current().tell(m_window, Prompter::Icon::Critical, tr("Unreadable Custom Controller"),
                                  tr("The file \"%1\" could not be read as a Custom Controller definition:\n%2")

@@ -380,7 +380,7 @@ TEST_F(DesignerProgramTest, TheProductLinePrefixOfANewProjectReadsOnTheField)
     ASSERT_GE(amplifier, 0);
     prompter.answer(QStringLiteral("Start a new Project"));
     types->setCurrentIndex(amplifier);
-    ASSERT_EQ(startWindow().presetManager()->currentDeviceTypeId(), Qel::Dti::KrelAmp);
+    ASSERT_EQ(run().presetManager()->currentDeviceTypeId(), Qel::Dti::KrelAmp);
     auto *field = designer->findChild<GlobalIdEditor *>();
     ASSERT_TRUE(field);
     ASSERT_TRUE(waitFor([field] { return field->isVisible() && field->text().contains(QLatin1Char('.')); }))
