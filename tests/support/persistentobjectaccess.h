@@ -10,6 +10,11 @@ namespace Qel {
 
 struct PersistentObjectTestAccess
 {
+    // A write through the text path, as the file reader and the binders make it.
+    static QVariant writeText(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+    {
+        return object.set(key, value);
+    }
     static void updateMainRecord(AbstractPersistentObject &object, const QSqlRecord &record)
     {
         object.updateMainRecord(record);
@@ -24,5 +29,11 @@ struct PersistentObjectTestAccess
         return model.createObject(record);
     }
 };
+
+// Tests write keys as text, through the path the binders take.
+inline QVariant writeText(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+{
+    return PersistentObjectTestAccess::writeText(object, key, value);
+}
 
 } // namespace Qel

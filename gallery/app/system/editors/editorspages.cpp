@@ -29,7 +29,7 @@ Qel::ListenerObject *add(Qel::ListenerObjectsModel *listeners, Type type, const 
 {
     const int id = listeners->addListenerObject(type);
     Qel::ListenerObject *object = listeners->listenerObject(listeners->rowById(id));
-    object->set(QStringLiteral("name"), QString::fromUtf8(name));
+    Qel::writeText(*object, QStringLiteral("name"), QString::fromUtf8(name));
     return object;
 }
 
@@ -94,6 +94,7 @@ CORVANA_GALLERY_PAGES("editors")
 #include "app/system/editors/dddmanagerwindow.h"
 
 #include "qel/project/dsplibrary.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

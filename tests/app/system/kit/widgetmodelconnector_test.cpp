@@ -18,6 +18,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -360,7 +361,7 @@ TEST_F(ConnectorTest, AComboBoxWithoutTheValueShowsNoSelection)
     box->addItem(QStringLiteral("Red"), QStringLiteral("#ff0000"));
     connector->add(QStringLiteral("colour"), box);
     EXPECT_TRUE(box->property("use_data").toBool());
-    area->set(QStringLiteral("colour"), QStringLiteral("#00ff00"));
+    Qel::writeText(*area, QStringLiteral("colour"), QStringLiteral("#00ff00"));
     connector->setObject(area);
     connector->updateUi();
     EXPECT_EQ(box->currentIndex(), -1);

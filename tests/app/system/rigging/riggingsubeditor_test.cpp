@@ -9,6 +9,7 @@
 #include "support/audiencefixture.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 #include "zangui/widgets/actionpushbutton.h"
 
 #include <QComboBox>
@@ -100,7 +101,7 @@ TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
     EXPECT_EQ(rows(), (QVector<QPair<int, int>>{{5, 6}, {3, 4}, {1, 2}}));
 
     // The base setup changing under the editor re-reads the direction.
-    standing->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.frame"));
+    Qel::writeText(*standing, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.frame"));
     ASSERT_EQ(editor->lineCount(), standing->nComponents());
     EXPECT_EQ(rows().first(), qMakePair(2, 1));
 }
@@ -159,7 +160,7 @@ TEST_F(RiggingEditorTest, ANewTypeReachesItsLineAndTheNext)
 TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(QStringLiteral("ls.is_manual_pinpoint"), false);
+    Qel::writeText(*s, QStringLiteral("ls.is_manual_pinpoint"), false);
     editor->setObject(s);
     window.show();
     QSpinBox *pin = pinpointBox();
@@ -181,7 +182,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
     EXPECT_EQ(tilt->buttonSymbols(), QAbstractSpinBox::NoButtons);
     pin->setValue(3);
     EXPECT_EQ(s->get(QStringLiteral("ls.pinpoint")).toInt(), 2);
-    s->set(QStringLiteral("ls.pinpoint"), 0);
+    Qel::writeText(*s, QStringLiteral("ls.pinpoint"), 0);
     EXPECT_EQ(pin->value(), 1);
     manualButton()->toggle();
     EXPECT_TRUE(pin->isReadOnly());
@@ -189,7 +190,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
 
     // The standing frame has no pins: the five pinpoint widgets go.
     EXPECT_TRUE(pin->isVisible());
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     EXPECT_FALSE(pin->isVisible());
     EXPECT_FALSE(manualButton()->isVisible());
 }
@@ -222,7 +223,7 @@ TEST_F(RiggingEditorTest, AGroupBindsItsMemberAndComponentKeys)
     Qel::LoudspeakerSystemObject *b = placedSystem(Line, {0, 5, 8});
     auto *group = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
     ASSERT_TRUE(group && group->addMember(a) && group->addMember(b));
-    group->set(QStringLiteral("calc.mbrs.ls.is_manual_pinpoint"), true);
+    Qel::writeText(*group, QStringLiteral("calc.mbrs.ls.is_manual_pinpoint"), true);
     editor->setObject(group);
     window.show();
     ASSERT_EQ(editor->lineCount(), a->nComponents());

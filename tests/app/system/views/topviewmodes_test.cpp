@@ -8,6 +8,7 @@
 #include "app/system/views/topviewplotcontrol.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/common/vector3d.h"
 
 #include <QPushButton>
@@ -50,7 +51,7 @@ protected:
     void aimEverythingRight()
     {
         for (Qel::LoudspeakerSystemObject *s : devices->speakerSystems())
-            s->set(QStringLiteral("ls.dir_phi"), 0.0);
+            Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 0.0);
         for (int id : scenario->filled().positions)
             listener<Qel::ListenerPosition>(id)->set(QStringLiteral("dir_phi"), 0.0);
     }
@@ -265,9 +266,9 @@ TEST_F(TopViewModesTest, AnAreaHandleBeatsAnAimHandleUnderTheSamePoint)
     aimEverythingRight();
     placeAlone(area, QString(), {40, -25});
     const QPointF handle = onPixel(area->handles().at(0));
-    speaker->set(QStringLiteral("ls.pos_x"), handle.x());
-    speaker->set(QStringLiteral("ls.pos_y"), handle.y());
-    speaker->set(QStringLiteral("ls.dir_phi"), 0.0);
+    Qel::writeText(*speaker, QStringLiteral("ls.pos_x"), handle.x());
+    Qel::writeText(*speaker, QStringLiteral("ls.pos_y"), handle.y());
+    Qel::writeText(*speaker, QStringLiteral("ls.dir_phi"), 0.0);
     view->setMode(UiMode::Modify);
     const QVector<QPointF> handlesBefore = area->handles();
     const QPoint from = pixelOf(handle);
