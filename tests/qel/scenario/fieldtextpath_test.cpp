@@ -57,7 +57,7 @@ TEST_F(LoudspeakerTest, WritesThroughTheTextPathAreHeldToTheFieldsRow)
         {"a flag into a real", Qel::LsField::Gain, true, Outcome::Refused, "0"},
         {"\"no\" into a flag", Qel::LsField::IsMute, QStringLiteral("no"), Outcome::Refused, "false"},
         {"a number other than 0 or 1 into a flag", Qel::LsField::IsSolo, 2, Outcome::Refused, "false"},
-        {"a fraction into an index", Qel::LsField::Pinpoint, 1.5, Outcome::Refused, "0"},
+        {"a fraction into an index", Qel::LsField::Pinpoint, 1.5, Outcome::Refused, "null"},
         {"a number into a text", Qel::LsField::ClusterSetup, 3, Outcome::Refused, "null"},
         {"900 m into pos_y of range ±500", Qel::LsField::PosY, 900.0, Outcome::Clamped, "500"},
         {"-150 m into pos_z of range ±100", Qel::LsField::PosZ, -150, Outcome::Clamped, "-100"},
@@ -79,8 +79,8 @@ TEST_F(LoudspeakerTest, WritesThroughTheTextPathAreHeldToTheFieldsRow)
         const QVariant stored = Qel::writeText(*s, key, write.written);
         EXPECT_EQ(asRowType(row->type, stored).toStdString(), write.stored);
         EXPECT_EQ(asRowType(row->type, s->get(key)).toStdString(), write.stored);
-        EXPECT_EQ(log.has(QtWarningMsg, {"Refused", write.key.text}), write.outcome == Outcome::Refused) << log.text();
-        EXPECT_EQ(log.has(QtWarningMsg, {"Clamped", write.key.text}), write.outcome == Outcome::Clamped) << log.text();
+        EXPECT_EQ(log.has(QtWarningMsg, {"Refused", write.key.text}), write.outcome == Outcome::Refused) << log.text().toStdString();
+        EXPECT_EQ(log.has(QtWarningMsg, {"Clamped", write.key.text}), write.outcome == Outcome::Clamped) << log.text().toStdString();
         const int written = s->myId();
         s->forceSave();
         manager->reloadModels();

@@ -157,13 +157,13 @@ TEST_F(LoudspeakerTest, PositionAimAndTransform)
 }
 
 // Positions a float cannot hold come back as stored, before and after the row is saved and read again,
-// and the aim starts there.
+// and the aim starts there (inside the fields' ranges: ±500 m across, ±100 m in height).
 TEST_F(LoudspeakerTest, PositionComesBackAsStored)
 {
     const Zan::Point cases[] = {
         {123.456789012, -0.1, 7.3},
         {400.0000001, -400.0000001, 1e-7},
-        {-0.1, 0.30000000000000004, 400.0 + 3e-7},
+        {-0.1, 0.30000000000000004, 40.0 + 3e-7},
     };
     const auto digits = [](const Zan::Point &p) {
         return QStringLiteral("(%1, %2, %3)").arg(p.x, 0, 'g', 17).arg(p.y, 0, 'g', 17).arg(p.z, 0, 'g', 17).toStdString();

@@ -187,12 +187,16 @@ class SystemHashTest : public LoudspeakerTest
 
 TEST_F(SystemHashTest, APlacedSystemHashesAsStoredPresetsExpect)
 {
-    Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
+    const int id = addSystem(QStringLiteral("acme.rig.line"));
+    ASSERT_TRUE(system(id));
+    system(id)->forceSave();
+    // Placed by the file, which keeps a height above what an edit may write (±100 m).
+    exec(QStringLiteral("UPDATE device_loudspeaker_system SET pos_x = ?, pos_y = ?, pos_z = ?, dir_phi = ? "
+                        "WHERE device_id = ?"),
+         {123.456789012, -0.1, 400.0000001, 12.3456789, id});
+    manager->reloadModels();
+    Qel::LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
-    Qel::writeText(*s, QStringLiteral("ls.pos_x"), 123.456789012);
-    Qel::writeText(*s, QStringLiteral("ls.pos_y"), -0.1);
-    Qel::writeText(*s, QStringLiteral("ls.pos_z"), 400.0000001);
-    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 12.3456789);
     EXPECT_EQ(Qel::Mom::scenarioHash(*s, {}, *devices->listenerObjectsModel()), "qW0YxMyFOHWePxtdRERK5Q");
 }
 

@@ -150,7 +150,7 @@ TEST_F(ManagerWithScenario, ForceSaveAllWritesEveryPendingChangeOrKeepsThemAll)
     EXPECT_FALSE(items->item(0)->hasPendingChanges());
 
     Qel::writeText(*items->item(0), "name", "three");
-    Qel::writeText(*items->item(1), "gain", "not a number but stored as text");
+    Qel::writeText(*items->item(1), "gain", 7.5);
     store.exec("CREATE TRIGGER refuse BEFORE UPDATE ON item WHEN NEW.id = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     LogCapture log;
     EXPECT_FALSE(manager->forceSaveAllPendingChanges());

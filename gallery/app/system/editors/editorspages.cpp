@@ -18,6 +18,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/store/scenario.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 
@@ -94,7 +95,6 @@ CORVANA_GALLERY_PAGES("editors")
 #include "app/system/editors/dddmanagerwindow.h"
 
 #include "qel/project/dsplibrary.h"
-#include "support/persistentobjectaccess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -73,7 +73,7 @@ TEST_F(AutoSplayTest, SplaysAsTheReference)
         const bool stacked = types.first() == QLatin1String("acme.rig.ground");
         ASSERT_EQ(s->lineArrayDirection(), stacked ? 1 : 0);
         // Held, so that the frame keeps the angle it is given.
-        s->set(ManualPinpoint, true);
+        Qel::writeText(*s, ManualPinpoint, true);
         const QJsonArray initial = c.value(QStringLiteral("initial_angles")).toArray();
         // The frame last: a held pinpoint turns it with every splay.
         for (int i = initial.size() - 1; i >= 0; --i)
@@ -176,7 +176,7 @@ TEST_F(AutoSplayTest, NothingInSightWritesNothing)
 {
     AutoSplayAlgorithm algorithm(manager.get());
     Qel::LoudspeakerSystemObject *s = lineArray({"acme.rig.frame", "acme.rig.cabA", "acme.rig.cabA"}, {0, 0, 10});
-    s->set(ManualPinpoint, true);
+    Qel::writeText(*s, ManualPinpoint, true);
     Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
     Qel::writeText(*s->component(0), QStringLiteral("mount_angle"), 3.0);
     const QVector<double> before = mountAngles(s);
@@ -199,11 +199,11 @@ TEST_F(AutoSplayTest, WithoutFullrangeComponentsOnlyThePinpointIsReleased)
     Qel::LoudspeakerSystemObject *s = lineArray({"acme.rig.frame"}, {0, 0, 10});
     Qel::LoudspeakerSystemObject *twin = lineArray({"acme.rig.frame"}, {0, 0, 10});
     for (Qel::LoudspeakerSystemObject *one : {s, twin}) {
-        one->set(ManualPinpoint, true);
+        Qel::writeText(*one, ManualPinpoint, true);
         Qel::writeText(*one->component(0), QStringLiteral("mount_angle"), 3.0);
     }
     algorithm.run(s, {addArea(10, 0, 0)});
-    twin->set(ManualPinpoint, false);
+    Qel::writeText(*twin, ManualPinpoint, false);
     EXPECT_FALSE(s->isManualPinpoint());
     EXPECT_EQ(mountAngles(s), mountAngles(twin));
 }
@@ -215,7 +215,7 @@ TEST_F(AutoSplayTest, ResetTakesEveryJointToTheSplayNearestZero)
         lineArray({"acme.rig.frame", "acme.rig.cabA", "acme.rig.cabA", "acme.rig.cabA"}, {0, 0, 10});
     algorithm.run(s, {addArea(10, 0, 0)});
     ASSERT_NE(mountAngles(s), QVector<double>(4, 0.0));
-    s->set(ManualPinpoint, true);
+    Qel::writeText(*s, ManualPinpoint, true);
     algorithm.reset(s);
     EXPECT_EQ(mountAngles(s), QVector<double>(4, 0.0));
     EXPECT_FALSE(s->isManualPinpoint());
@@ -243,7 +243,7 @@ TEST_F(AutoSplayTest, AvailabilityFollowsTheAreas)
     };
     for (const auto &c : changes) {
         maybe.clear();
-        area->set(QString::fromLatin1(c.member), c.value);
+        Qel::writeText(*area, QString::fromLatin1(c.member), c.value);
         EXPECT_EQ(maybe.count() > 0, c.emits) << c.member;
     }
     EXPECT_TRUE(algorithm.canRunForSpeaker(s));

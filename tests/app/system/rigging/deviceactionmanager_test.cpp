@@ -73,7 +73,7 @@ TEST_F(DeviceActionTest, ContextMenuOfRiggedAndPlainSystems)
 TEST_F(DeviceActionTest, AddAndRemoveAtOneAndAtTheMaximum)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 1);
+    Qel::writeText(*s, Count, 1);
     ASSERT_EQ(s->get(Count).toInt(), 1);
     DeviceActionManager actions(manager.get(), &window);
     QAction *add = action(s, QStringLiteral("Add Component"));
@@ -122,7 +122,7 @@ TEST_F(DeviceActionTest, AutoSplayNeedsAnAreaInSight)
 TEST_F(DeviceActionTest, AutoSplayRunsOnlyWhenTheDialogIsAccepted)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 10});
-    s->set(Count, 3);
+    Qel::writeText(*s, Count, 3);
     addArea(10, 0, 0);
     DeviceActionManager actions(manager.get(), &window);
     const auto angles = [s] {

@@ -85,7 +85,7 @@ protected:
 TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
 {
     Qel::LoudspeakerSystemObject *hanging = placedSystem(Line, {0, 0, 8});
-    hanging->set(Count, 2);
+    Qel::writeText(*hanging, Count, 2);
     editor->setObject(hanging);
     ASSERT_EQ(editor->lineCount(), 3);
     EXPECT_EQ(rows(), (QVector<QPair<int, int>>{{2, 1}, {4, 3}, {6, 5}}));
@@ -95,7 +95,7 @@ TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
 
     Qel::LoudspeakerSystemObject *standing = placedSystem(Line, {0, 5, 0});
     standing->setBaseSetup(QStringLiteral("acme.rig.ground"));
-    standing->set(Count, 2);
+    Qel::writeText(*standing, Count, 2);
     editor->setObject(standing);
     ASSERT_EQ(editor->lineCount(), 3);
     EXPECT_EQ(rows(), (QVector<QPair<int, int>>{{5, 6}, {3, 4}, {1, 2}}));
@@ -109,7 +109,7 @@ TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
 TEST_F(RiggingEditorTest, CountAppendsAndDropsAtTheEnd)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 2);
+    Qel::writeText(*s, Count, 2);
     editor->setObject(s);
     EXPECT_EQ(countBox()->maximum(), s->nMaxComponents());
     EXPECT_EQ(countBox()->value(), 2);
@@ -135,7 +135,7 @@ TEST_F(RiggingEditorTest, CountAppendsAndDropsAtTheEnd)
 TEST_F(RiggingEditorTest, ANewTypeReachesItsLineAndTheNext)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 3);
+    Qel::writeText(*s, Count, 3);
     editor->setObject(s);
     ASSERT_EQ(editor->lineCount(), 4);
     EXPECT_EQ(itemTexts(editor->line(0)->typeCombo()), QStringList({"Cab ~.cabA", "Cab ~.cabB", "Frame", "Ground"}));
@@ -198,7 +198,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
 TEST_F(RiggingEditorTest, WeightIsTheWholeChainsAndTheButtonsCarryTheActions)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 3);
+    Qel::writeText(*s, Count, 3);
     editor->setObject(s);
     window.show();
     auto *weight = editor->findChildren<QDoubleSpinBox *>().at(0);

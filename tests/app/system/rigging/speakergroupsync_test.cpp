@@ -92,7 +92,7 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
     box->setRange(-100, 100);
     box->setDecimals(2);
     WidgetModelConnector connector(&tab);
-    connectSyncStack(&connector, QStringLiteral("calc.") + Height, box, stack, valuePage, syncPage);
+    connectSyncStack(&connector, Qel::reportedMemberKey(Qel::LsField::PosZ), box, stack, valuePage, syncPage);
     connector.setObject(group);
     connector.updateUi();
     ASSERT_TRUE(group->get(QStringLiteral("calc.") + Height).isValid());

@@ -103,10 +103,10 @@ protected:
     static void place(Qel::AbstractPersistentObject *object, const QString &prefix, double x, double y, double z,
                       double phiDeg)
     {
-        object->set(prefix + QStringLiteral("pos_x"), x);
-        object->set(prefix + QStringLiteral("pos_y"), y);
-        object->set(prefix + QStringLiteral("pos_z"), z);
-        object->set(prefix + QStringLiteral("dir_phi"), phiDeg);
+        Qel::writeText(*object, prefix + QStringLiteral("pos_x"), x);
+        Qel::writeText(*object, prefix + QStringLiteral("pos_y"), y);
+        Qel::writeText(*object, prefix + QStringLiteral("pos_z"), z);
+        Qel::writeText(*object, prefix + QStringLiteral("dir_phi"), phiDeg);
     }
 
     // The view pixel of a plot point (d, z).

@@ -37,13 +37,13 @@ protected:
     // The object at a plan point well away from the others (they sit near the origin), on a pixel.
     void placeAlone(Qel::AbstractPersistentObject *object, const QString &prefix, const QPointF &spot)
     {
-        object->set(prefix + QStringLiteral("pos_x"), spot.x());
-        object->set(prefix + QStringLiteral("pos_y"), spot.y());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_x"), spot.x());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_y"), spot.y());
         view->fitToScenario();
         settle();
         const QPointF exact = onPixel(spot);
-        object->set(prefix + QStringLiteral("pos_x"), exact.x());
-        object->set(prefix + QStringLiteral("pos_y"), exact.y());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_x"), exact.x());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_y"), exact.y());
         view->replot();
     }
     // Every aim line (5 km long, a handle along all of it) points to +x from near the origin, away from
@@ -53,7 +53,7 @@ protected:
         for (Qel::LoudspeakerSystemObject *s : devices->speakerSystems())
             Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 0.0);
         for (int id : scenario->filled().positions)
-            listener<Qel::ListenerPosition>(id)->set(QStringLiteral("dir_phi"), 0.0);
+            Qel::writeText(*listener<Qel::ListenerPosition>(id), QStringLiteral("dir_phi"), 0.0);
     }
     double pixelsPerMetre() const { return view->planScale().pixelsPerMetre; }
     QPoint metres(double dx, double dy) const
@@ -254,8 +254,8 @@ TEST_F(TopViewModesTest, ModifyTurnsTowardsThePointerAndEscapeRestoresTheAngle)
         key(QEvent::KeyPress, Qt::Key_Escape);
         EXPECT_EQ(c.object->get(angle), before);
         release(centre);
-        c.object->set(c.prefix + QStringLiteral("pos_x"), 60.0); // out of the next case's way
-        c.object->set(c.prefix + QStringLiteral("dir_phi"), 0.0);
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("pos_x"), 60.0); // out of the next case's way
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("dir_phi"), 0.0);
     }
 }
 
