@@ -73,7 +73,9 @@ FieldValueCheck checkNumber(const FieldSpec &field, QVariant &value)
     if (isText(value))
         value = field.type == FieldType::Int ? QVariant(qlonglong(*number)) : QVariant(*number);
     if (field.hasRange() && (*number < field.minimum || *number > field.maximum)) {
-        const double clamped = std::clamp(*number, field.minimum, field.maximum);
+        const double turn = field.maximum - field.minimum;
+        const double clamped = field.has(DirectionField) ? *number - turn * std::floor((*number - field.minimum) / turn)
+                                                         : std::clamp(*number, field.minimum, field.maximum);
         value = field.type == FieldType::Int ? QVariant(qlonglong(std::round(clamped))) : QVariant(clamped);
         return FieldValueCheck::Clamped;
     }
@@ -114,6 +116,9 @@ FieldValueCheck checkFieldValue(const FieldSpec &field, QVariant &value)
     case FieldType::Text:
         return isText(value) ? FieldValueCheck::Fits : FieldValueCheck::Refused;
     case FieldType::Colour:
+        // A colour's name, or a colour (stored by its name).
+        if (value.userType() == QMetaType::QColor)
+            return value.value<QColor>().isValid() ? FieldValueCheck::Fits : FieldValueCheck::Refused;
         return isText(value) && QColor::isValidColor(value.toString()) ? FieldValueCheck::Fits : FieldValueCheck::Refused;
     }
     return FieldValueCheck::Refused;

@@ -21,6 +21,8 @@ enum FieldFlag : unsigned {
     AudioField = 1u << 1,
     // A link to the owner's row that the owner writes: stored, never part of the object's record.
     OwnerLinkField = 1u << 2,
+    // A direction over a full turn: a value outside its range is brought into it by whole turns, not clamped.
+    DirectionField = 1u << 3,
 };
 
 // A field's key as code names it, whatever its value: what takes the key of any field (a member key, an
@@ -135,7 +137,7 @@ struct FieldSpec
 enum class FieldValueCheck {
     // Of the row's type and inside its range; a text that spells a number or a flag is taken in the row's type.
     Fits,
-    // A number outside the row's range, brought to its nearer end.
+    // A number outside the row's range, brought to its nearer end (a direction: into the turn).
     Clamped,
     // Not of the row's type (a text that spells no number, a number to a flag, a flag to a number, NaN): not
     // to be stored.

@@ -15,6 +15,12 @@ struct PersistentObjectTestAccess
     {
         return object.set(key, value);
     }
+    // A value put into the object's record as a file written elsewhere may hold it: past the checks of a
+    // write (a place farther than an edit may put an object).
+    static void holdInRecord(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+    {
+        object.setInCache(key, value);
+    }
     static void updateMainRecord(AbstractPersistentObject &object, const QSqlRecord &record)
     {
         object.updateMainRecord(record);

@@ -47,7 +47,7 @@ const double Infinity = std::numeric_limits<double>::infinity();
 
 // The text path (a binder's edit, the file reader) holds a value to its field's row: one not of the row's
 // type is refused and the field keeps what it held, a number outside the row's range is clamped to it;
-// either with a warning. What the object keeps is also what the file keeps.
+// either with a warning (a direction is turned into the circle instead). What the object keeps is also what the file keeps.
 TEST_F(LoudspeakerTest, WritesThroughTheTextPathAreHeldToTheFieldsRow)
 {
     const TextWrite writes[] = {
@@ -62,6 +62,8 @@ TEST_F(LoudspeakerTest, WritesThroughTheTextPathAreHeldToTheFieldsRow)
         {"900 m into pos_y of range ±500", Qel::LsField::PosY, 900.0, Outcome::Clamped, "500"},
         {"-150 m into pos_z of range ±100", Qel::LsField::PosZ, -150, Outcome::Clamped, "-100"},
         {"a gain above 0 dB", Qel::LsField::Gain, 6.0, Outcome::Clamped, "0"},
+        {"a direction below 0°, turned into the circle", Qel::LsField::DirPhi, -90.0, Outcome::Clamped, "270"},
+        {"a direction past 360°", Qel::LsField::DirPhi, 725, Outcome::Clamped, "5"},
         {"a text that spells a number", Qel::LsField::PosX, QStringLiteral("1.5"), Outcome::Kept, "1.5"},
         {"a flag spelled as text", Qel::LsField::IsMute, QStringLiteral("true"), Outcome::Kept, "true"},
         {"a whole number into a real", Qel::LsField::DirPhi, 90, Outcome::Kept, "90"},

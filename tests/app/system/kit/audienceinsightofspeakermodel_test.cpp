@@ -12,6 +12,8 @@
 #include <QPolygonF>
 #include <QSignalSpy>
 
+#include <cmath>
+
 namespace {
 
 using Areas = QVector<Qel::ListenerAreaObject *>;
@@ -39,9 +41,15 @@ TEST_F(AudienceInSightTest, AreasAheadAreInSightAndTheOthersCounted)
     };
     Areas expected;
     for (const auto &c : cases) {
-        Qel::ListenerAreaObject *area = addArea(c.xM, c.yM);
+        // Farther than an edit may place it (±1000 m): held as a file may hold it.
+        const bool fromFile = std::abs(c.xM) > 1000;
+        Qel::ListenerAreaObject *area = addArea(fromFile ? 0.0 : c.xM, c.yM);
         ASSERT_NE(area, nullptr);
         Qel::writeText(*area, QStringLiteral("name"), QString::fromLatin1(c.name));
+        if (fromFile) {
+            Qel::PersistentObjectTestAccess::holdInRecord(*area, QString(Qel::ListenerField::PosX), c.xM);
+            ASSERT_EQ(area->get(Qel::ListenerField::PosX), c.xM);
+        }
         if (c.inSight)
             expected << area;
     }
