@@ -28,7 +28,9 @@ class Item : public Qel::AbstractPersistentObject
 {
 public:
     using AbstractPersistentObject::AbstractPersistentObject;
-    // The fuzzer drives the cache step directly.
+    // The fuzzer drives the text path, as the binders and the file reader take it, and the cache step
+    // directly.
+    using AbstractPersistentObject::set;
     using AbstractPersistentObject::setInCache;
 
     void removeFromDb() override

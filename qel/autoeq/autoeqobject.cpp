@@ -77,9 +77,6 @@ double readInRange(Zan::AutoEqValue value, double stored, int band, const QStrin
     return clamped;
 }
 
-const QString ModelCurveKey = CalcField::ModelCurve;
-const QString SpeakersKey = CalcField::Speakers;
-const QString BiquadsKey = CalcField::Biquads;
 
 bool isSpeakerSystem(const DeviceObject *device)
 {
@@ -111,7 +108,7 @@ bool AutoEqObject::affectsTargetResponse(const QString &key)
         AutoEqField::LowCutOffFilterChar, AutoEqField::LowCutOffFreq,
         AutoEqField::LowCutOffOrder,      AutoEqField::HighCutOffFilterChar,
         AutoEqField::HighCutOffFreq,      AutoEqField::HighCutOffOrder,
-        AutoEqField::SlopeDbOctave,       BiquadsKey,
+        AutoEqField::SlopeDbOctave,       CalcField::Biquads,
     };
     return keys.contains(key);
 }
@@ -162,7 +159,7 @@ void AutoEqObject::connectDevicesModel()
         if (key == LsField::AutoEqId) {
             if (m_interestCount > 0)
                 restartForSources();
-            emit somethingChanged(SpeakersKey);
+            emit somethingChanged(CalcField::Speakers);
             return;
         }
         if (m_interestCount == 0)
@@ -194,7 +191,7 @@ QColor AutoEqObject::colour() const
 
 void AutoEqObject::setColour(const QColor &colour)
 {
-    set(QStringLiteral("colour"), colour.name());
+    set(CommonField::Colour, colour.name());
 }
 
 QIcon AutoEqObject::icon() const
@@ -211,7 +208,7 @@ QIcon AutoEqObject::icon() const
 
 ListenerObject *AutoEqObject::listenerObject() const
 {
-    const QVariant id = get(QStringLiteral("listener_object_id"));
+    const QVariant id = variant(AutoEqField::ListenerObjectId);
     const ListenerObjectsModel *listeners = m_model->listenerObjectsModel();
     if (!listeners || id.isNull() || !id.isValid())
         return nullptr;
@@ -246,16 +243,16 @@ Zan::AutoEqConfig AutoEqObject::autoEqConfig() const
     if (m_biquadsState == BiquadsState::NotRead)
         selectBiquads();
     Zan::AutoEqConfig config;
-    config.lowCutOffFilterChar = get(AutoEqField::LowCutOffFilterChar).toInt();
+    config.lowCutOffFilterChar = get(AutoEqField::LowCutOffFilterChar);
     const QString subsystem = name();
     const auto number = [&](const QString &key, Zan::AutoEqValue value) {
         return readInRange(value, get(key).toDouble(), 0, subsystem);
     };
     config.lowCutOffFreq = number(AutoEqField::LowCutOffFreq, Zan::AutoEqValue::LowCutOffFreq);
-    config.lowCutOffOrder = get(AutoEqField::LowCutOffOrder).toInt();
-    config.highCutOffFilterChar = get(AutoEqField::HighCutOffFilterChar).toInt();
+    config.lowCutOffOrder = get(AutoEqField::LowCutOffOrder);
+    config.highCutOffFilterChar = get(AutoEqField::HighCutOffFilterChar);
     config.highCutOffFreq = number(AutoEqField::HighCutOffFreq, Zan::AutoEqValue::HighCutOffFreq);
-    config.highCutOffOrder = get(AutoEqField::HighCutOffOrder).toInt();
+    config.highCutOffOrder = get(AutoEqField::HighCutOffOrder);
     config.slopeDbOctave = number(AutoEqField::SlopeDbOctave, Zan::AutoEqValue::Slope);
     config.logSmoothBWOctFraction = number(AutoEqField::LogSmoothBwOctFraction, Zan::AutoEqValue::Smoothing);
     config.maxBoost_dB = number(AutoEqField::MaxBoostDb, Zan::AutoEqValue::MaxBoost);
@@ -315,7 +312,7 @@ void AutoEqObject::setBiquads(Biquads biquads)
     triggerSaveTimer();
     if (m_interestCount > 0)
         restart();
-    emit somethingChanged(BiquadsKey);
+    emit somethingChanged(CalcField::Biquads);
 }
 
 void AutoEqObject::registerInterest()
@@ -396,7 +393,7 @@ void AutoEqObject::actuallyUpdateModelCurve()
                 response, m_curves.samplingMetaData, m_curves.samplingMetaData.sampleRate());
             m_curves.modelCurve = QVector<double>(model.cbegin(), model.cend());
         }
-        emit somethingChanged(ModelCurveKey);
+        emit somethingChanged(CalcField::ModelCurve);
     } catch (const Zan::Exception &e) {
         qCWarning(lcScenario) << "The curves of subsystem" << name() << "could not be computed:" << e.what();
     }
@@ -409,14 +406,14 @@ void AutoEqObject::onModelCurveCalculationFinished()
         return;
     m_srcCurvesDirty = false;
     m_curves = future.result();
-    emit somethingChanged(ModelCurveKey);
+    emit somethingChanged(CalcField::ModelCurve);
 }
 
 void AutoEqObject::onDevicesModelSpeakersChanged()
 {
     if (m_interestCount > 0)
         restartForSources();
-    emit somethingChanged(SpeakersKey);
+    emit somethingChanged(CalcField::Speakers);
 }
 
 void AutoEqObject::updateSrcCurveConnection()
@@ -486,7 +483,7 @@ void AutoEqObject::finishSetting(const QString &key, const QVariant &)
 {
     if (key == QLatin1String("name") || key == QLatin1String("colour"))
         return;
-    if (key == QLatin1String("listener_object_id")) {
+    if (key == AutoEqField::ListenerObjectId) {
         updateSrcCurveConnection();
         triggerSrcCurveUpdate();
         return;

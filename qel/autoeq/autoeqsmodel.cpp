@@ -6,14 +6,15 @@
 #include "qel/logging.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
-#include "zan/preset/treetags.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QSqlQuery>
 
@@ -101,7 +102,7 @@ void AutoEqsModel::informListenerObjRemoved(const ListenerObject *listener)
     const int id = listener->myId();
     for (int row = 0; row < rowCount(); ++row) {
         const AutoEqObject *subsystem = autoEqObject(row);
-        const QVariant linked = subsystem ? subsystem->get(QStringLiteral("listener_object_id")) : QVariant();
+        const QVariant linked = subsystem ? subsystem->variant(AutoEqField::ListenerObjectId) : QVariant();
         if (!linked.isNull() && linked.toInt() == id) {
             updateCache();
             return;

@@ -1,5 +1,6 @@
 #include "qel/listeners/listeneraverage.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/logging.h"
 #include "qel/store/fieldspec.h"
@@ -142,7 +143,7 @@ void ListenerAverage::setMember(int n, ListenerObject *object)
 {
     if (refusedAsMember(object))
         return;
-    set(QStringLiteral("m2m.members.%1.member_id").arg(n), object->myId());
+    set(AverageMemberField::memberId(n), object->myId());
 }
 
 void ListenerAverage::clean(const QString &key, QVariant &value)
@@ -180,7 +181,7 @@ void ListenerAverage::refuseUnusableWeight(const QString &key, QVariant &value) 
 
 void ListenerAverage::setMemberWeight(int n, double weight)
 {
-    set(QStringLiteral("m2m.members.%1.weight").arg(n), weight);
+    set(AverageMemberField::weight(n), weight);
 }
 
 void ListenerAverage::notifyObjRemoved(const ListenerObject *object)

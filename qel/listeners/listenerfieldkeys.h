@@ -53,6 +53,18 @@ inline constexpr FieldKey<double> Rise{"geom.pos_z"};
 inline constexpr FieldKey<double> OuterRadius{"geom2.pos_x"};
 } // namespace AnnularSectorField
 
+// A listener average's member at a position of its relation: whom it takes in, and at what weight.
+namespace AverageMemberField {
+inline FieldKey<int> memberId(int position)
+{
+    return FieldKey<int>(internedKey(QStringLiteral("m2m.members.%1.member_id").arg(position)));
+}
+inline FieldKey<double> weight(int position)
+{
+    return FieldKey<double>(internedKey(QStringLiteral("m2m.members.%1.weight").arg(position)));
+}
+} // namespace AverageMemberField
+
 namespace CalcField {
 // Listener areas and positions.
 inline constexpr FieldKey<double> LTotal{"calc.l_total"};

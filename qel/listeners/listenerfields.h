@@ -18,7 +18,7 @@ inline constexpr FieldSpec ListenerFieldTable[] = {
     fieldRow(ListenerField::PosX, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
     fieldRow(ListenerField::PosY, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
     fieldRow(ListenerField::PosZ, ListenerTableName, "m", 0, GeometryField, nullptr, -1000, 1000),
-    fieldRow(ListenerField::DirPhi, ListenerTableName, "deg", 0, GeometryField, nullptr, 0, 360),
+    fieldRow(ListenerField::DirPhi, ListenerTableName, "deg", 0, GeometryField | DirectionField, nullptr, 0, 360),
     {"colour", ListenerTableName, FieldType::Colour, "", 0, NoFieldFlag, nullptr},
     fieldRow(ListenerField::IsComputed, ListenerTableName, "", 8, NoFieldFlag),
 };

@@ -4,6 +4,7 @@
 #include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/store/apoactionmanager.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/fieldspec.h"
 #include "qel/store/sqlfunctions.h"
 
@@ -42,13 +43,13 @@ ListenerObject::~ListenerObject() = default;
 
 QVector3D ListenerObject::pos() const
 {
-    return QVector3D(get(ListenerField::PosX).toFloat(), get(ListenerField::PosY).toFloat(),
-                     get(ListenerField::PosZ).toFloat());
+    return QVector3D(float(get(ListenerField::PosX)), float(get(ListenerField::PosY)),
+                     float(get(ListenerField::PosZ)));
 }
 
 Kep::ListenerObjectType ListenerObject::type() const
 {
-    return Kep::ListenerObjectType(get(ListenerField::ObjectType).toInt());
+    return Kep::ListenerObjectType(get(ListenerField::ObjectType));
 }
 
 QColor ListenerObject::colour() const
@@ -58,12 +59,12 @@ QColor ListenerObject::colour() const
 
 void ListenerObject::setColour(const QColor &colour)
 {
-    set(QStringLiteral("colour"), colour.name());
+    set(CommonField::Colour, colour.name());
 }
 
 bool ListenerObject::isComputed() const
 {
-    return get(ListenerField::IsComputed).toBool();
+    return get(ListenerField::IsComputed);
 }
 
 QSqlRecord ListenerObject::record()

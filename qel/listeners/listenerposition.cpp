@@ -50,13 +50,13 @@ void ListenerPosition::setLevelDelayMs(int ms)
 
 double ListenerPosition::dirPhi_deg() const
 {
-    return get(ListenerField::DirPhi).toFloat();
+    return float(get(ListenerField::DirPhi));
 }
 
 QLineF ListenerPosition::aimLine(double length) const
 {
-    return positionAimLine(get(ListenerField::PosX).toFloat(), get(ListenerField::PosY).toFloat(),
-                           get(ListenerField::DirPhi).toFloat(), length);
+    return positionAimLine(float(get(ListenerField::PosX)), float(get(ListenerField::PosY)),
+                           float(get(ListenerField::DirPhi)), length);
 }
 
 void ListenerPosition::setIconColour(const QColor &fill)
@@ -89,7 +89,7 @@ QVector<QSqlRecord> ListenerPosition::geometryRecords() const
 
 QRectF ListenerPosition::boundingRect() const
 {
-    return positionBoundingRect(get(ListenerField::PosX).toFloat(), get(ListenerField::PosY).toFloat());
+    return positionBoundingRect(float(get(ListenerField::PosX)), float(get(ListenerField::PosY)));
 }
 
 QIcon ListenerPosition::icon() const

@@ -17,7 +17,6 @@ namespace Qel {
 
 namespace {
 
-const QString UniqueIdKey = DspField::UniqueId;
 
 } // namespace
 
@@ -201,7 +200,7 @@ void AbstractMappedDevice::dropConnections()
 
 void AbstractMappedDevice::onDbDevChanged(const QString &key)
 {
-    if (key != UniqueIdKey) {
+    if (key != DspField::UniqueId) {
         if (m_state == Kep::SyncState::Syncing || m_state == Kep::SyncState::InSync)
             syncDbDevChangeToPh(key);
         return;

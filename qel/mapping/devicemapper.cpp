@@ -25,7 +25,6 @@ namespace Qel {
 
 namespace {
 
-const QString UniqueIdKey = DspField::UniqueId;
 
 // The family classes of the mapped devices; tests hand in their own.
 DeviceMapper::Makers defaultMakers()
@@ -234,8 +233,8 @@ void DeviceMapper::mapDeviceToObject(Zan::Device *device, DeviceObject *object)
     // The others let go first, so that the device is free when the object takes up its id; their rows
     // are written before the object's, as the file keeps an id once.
     for (DeviceObject *other : qAsConst(others))
-        other->set(UniqueIdKey, QVariant());
-    object->set(UniqueIdKey, QVariant(id));
+        other->setNull(DspField::UniqueId);
+    object->set(DspField::UniqueId, id);
     DeviceObject *carrier = others.isEmpty() ? object : others.first();
     const bool saved = carrier->carryOutSqlNow([&others, object] {
         for (DeviceObject *other : qAsConst(others)) {

@@ -1,10 +1,11 @@
 #include "qel/mapping/mappedspeaker.h"
 
 #include "qel/logging.h"
-#include "qel/mapping/mirroring_p.h"
 #include "qel/mapping/isdevicecompatible.h"
+#include "qel/mapping/mirroring_p.h"
 #include "qel/preset/designcomparison.h"
 #include "qel/scenario/beamloudspeakersystemobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/sync/syncmanagerspeaker.h"
 #include "zan/common/exception.h"
 #include "zan/devices/device.h"
@@ -83,7 +84,7 @@ void MappedSpeaker::sync(Kep::SyncDirection name, Kep::SyncDirection preset)
         if (name == Kep::SyncDirection::ToDevice) {
             submitNameToDevice();
         } else {
-            m_speaker->set(QStringLiteral("name"), physicalDevice()->name());
+            m_speaker->set(CommonField::Name, physicalDevice()->name());
             agreed.setBit(NameArea);
         }
     }
@@ -133,7 +134,7 @@ void MappedSpeaker::onPhDevDataChanged()
     if (m_syncing || !m_speaker || !physicalDevice())
         return;
     if ((state() == Kep::SyncState::Syncing || state() == Kep::SyncState::InSync) && !isNameInSync())
-        m_speaker->set(QStringLiteral("name"), physicalDevice()->name());
+        m_speaker->set(CommonField::Name, physicalDevice()->name());
 }
 
 void MappedSpeaker::onPhDevActivePresetChanged()

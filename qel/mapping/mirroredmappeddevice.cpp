@@ -2,6 +2,7 @@
 
 #include "qel/mapping/mirroring_p.h"
 #include "qel/scenario/deviceobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/sync/syncmanageramp.h"
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/devices/device.h"
@@ -45,7 +46,7 @@ template <class SyncManager>
 void MirroredMappedDevice<SyncManager>::syncNameToApplication()
 {
     if (databaseDevice() && physicalDevice() && !isAreaInSync(NameArea))
-        databaseDevice()->set(QStringLiteral("name"), physicalDevice()->name());
+        databaseDevice()->set(CommonField::Name, physicalDevice()->name());
 }
 
 template <class SyncManager>

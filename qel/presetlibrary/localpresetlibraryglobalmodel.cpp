@@ -1,9 +1,9 @@
 #include "qel/presetlibrary/localpresetlibraryglobalmodel.h"
 
 #include "qel/mapping/devicemapper.h"
+#include "qel/preset/userpresetmimedata.h"
 #include "qel/presetlibrary/librarytables_p.h"
 #include "qel/presetlibrary/presetdownload_p.h"
-#include "qel/preset/userpresetmimedata.h"
 #include "qel/presetstore/devicespecmodel.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetobject.h"
@@ -13,6 +13,7 @@
 #include "qel/speakers/devicetypeguessing.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/stylehooks.h"
@@ -171,7 +172,7 @@ bool LocalPresetLibraryGlobalModel::setData(const QModelIndex &index, const QVar
     PresetObject *preset = presetAt(index.row());
     if (role != Qt::EditRole || !preset)
         return false;
-    preset->set(QStringLiteral("name"), value);
+    preset->set(CommonField::Name, value.toString());
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/abstractsyncmanager.h" // the mapped device guards its sync manager
 #include "zan/preset/devicespecmini.h"
@@ -366,7 +367,7 @@ bool LocalPresetLibraryModel::setData(const QModelIndex &index, const QVariant &
     if (refersToInsertion(index))
         saveCurrentAsNewPreset(value.toString());
     else if (isPresetRow(index.row()) && m_rowDatas.at(index.row()).preset)
-        m_rowDatas.at(index.row()).preset->set(QStringLiteral("name"), value);
+        m_rowDatas.at(index.row()).preset->set(CommonField::Name, value.toString());
     return true;
 }
 

@@ -5,21 +5,22 @@
 #include "qel/preset/decryptxmlifneeded.h"
 #include "qel/preset/pup.h"
 #include "qel/preset/userpresetcontext.h"
-#include "zan/binary/vyk/presetcontext.h"
-#include "qel/project/dbmanager.h"
-#include "qel/project/presetlistsqlmodel.h"
 #include "qel/presetstore/devicespecmodel.h"
 #include "qel/presetstore/devicespecobject.h"
+#include "qel/presetstore/presetfieldkeys.h"
 #include "qel/presetstore/presetssystemmodel.h"
+#include "qel/project/dbmanager.h"
+#include "qel/project/presetlistsqlmodel.h"
 #include "qel/store/fieldspec.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/store/sqlfunctions.h"
+#include "zan/binary/vyk/presetcontext.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/tiaddr.h"
-#include "zan/preset/treetags.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QBuffer>
 #include <QSqlQuery>
@@ -185,7 +186,7 @@ void PresetObject::initPresetContext()
 void PresetObject::syncToDb()
 {
     m_syncTimer->stop();
-    set(QStringLiteral("xml"), PresetsSystemModel::storedXml(m_preset));
+    set(PresetField::Xml, PresetsSystemModel::storedXml(m_preset));
 }
 
 FieldTable PresetObject::fields()

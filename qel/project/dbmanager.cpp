@@ -615,7 +615,7 @@ bool DbManager::clearDb()
 
 bool DbManager::setDeviceTypeId(Zan::DeviceTypeId deviceTypeId)
 {
-    return m_settings && m_settings->set(QStringLiteral("device_type_id"), int(deviceTypeId));
+    return m_settings && m_settings->setDeviceTypeId(deviceTypeId);
 }
 
 bool DbManager::setDeviceConfiguration(const QJsonObject &configuration)

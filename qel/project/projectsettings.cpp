@@ -133,6 +133,11 @@ bool ProjectSettings::setVendorId(Zan::VendorId vendorId)
     return set(VendorIdColumn, int(vendorId));
 }
 
+bool ProjectSettings::setDeviceTypeId(Zan::DeviceTypeId deviceTypeId)
+{
+    return set(DeviceTypeIdColumn, int(deviceTypeId));
+}
+
 bool ProjectSettings::setModelId(quint16 modelId)
 {
     return set(ModelIdColumn, int(modelId));

@@ -48,6 +48,7 @@ public:
     QString fullModelId() const;
 
     bool setVendorId(Zan::VendorId vendorId);
+    bool setDeviceTypeId(Zan::DeviceTypeId deviceTypeId);
     bool setModelId(quint16 modelId);
     bool setModelName(const QString &name);
     bool setRequiredHwFeatures(quint64 features);

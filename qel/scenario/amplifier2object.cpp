@@ -42,7 +42,7 @@ Zan::DPreset *Amplifier2Object::newAmplifierPreset(const DCRUniversal *repositor
 
 bool Amplifier2Object::hasStoredPreset() const
 {
-    return !get(DspField::UserPreset).toByteArray().isEmpty();
+    return !variant(DspField::UserPreset).toByteArray().isEmpty();
 }
 
 void Amplifier2Object::initPreset()

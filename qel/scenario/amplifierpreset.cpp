@@ -18,7 +18,7 @@ namespace Qel {
 Zan::DPreset *loadStoredDevicePreset(DeviceObject *device, const DCRUniversal *repository, const QString &kind)
 {
     const Zan::PresetTypeId expected = DCRUniversal::kepPresetIdByDeviceId(device->deviceTypeId());
-    const QByteArray stored = device->get(DspField::UserPreset).toByteArray();
+    const QByteArray stored = device->variant(DspField::UserPreset).toByteArray();
     if (stored.isEmpty() && repository) {
         // Files older than the stored preset hold none: the device starts from its type's empty one,
         // which its first edit writes back.

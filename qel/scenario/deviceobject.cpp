@@ -214,7 +214,7 @@ QString DeviceObject::name() const
 
 int DeviceObject::dspId() const
 {
-    const QVariant id = get(DeviceField::DspId);
+    const QVariant id = variant(DeviceField::DspId);
     return id.isNull() ? -1 : id.toInt();
 }
 
@@ -294,7 +294,7 @@ PresetObject *DeviceObject::localPresetObj() const
 
 void DeviceObject::setFilterState(Kep::FilterState state)
 {
-    set(dspKey("filter_state"), int(state));
+    set(DspField::FilterState, int(state));
 }
 
 void DeviceObject::setLocalPreset(const PresetObject *libraryPreset)
@@ -304,7 +304,7 @@ void DeviceObject::setLocalPreset(const PresetObject *libraryPreset)
         throw PresetVerificationError(refusal);
     if (Zan::DPreset *own = preset())
         own->copyStateFrom(libraryPreset->preset(), true);
-    set(dspKey("local_preset_id"), libraryPreset->myId());
+    set(DspField::LocalPresetId, libraryPreset->myId());
     notifyPresetChange();
 }
 

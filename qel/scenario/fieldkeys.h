@@ -72,6 +72,9 @@ inline constexpr FieldKey<int> HighCutOffOrder{"high_cut_off_order"};
 inline constexpr FieldKey<double> SlopeDbOctave{"slope_db_octave"};
 inline constexpr FieldKey<double> LogSmoothBwOctFraction{"log_smooth_bw_oct_fraction"};
 inline constexpr FieldKey<double> MaxBoostDb{"max_boost_db"};
+// The listener object whose response the EQ flattens; spelled like the listener tables' link, so the
+// vocabulary check is not given it.
+inline constexpr auto ListenerObjectId = FieldKey<int>("listener_object_id");
 } // namespace AutoEqField
 
 // A routing connection's row: which output feeds which input (its id is spelled like other tables'
@@ -117,15 +120,24 @@ inline constexpr FieldKey<QVariant> Speakers{"calc.speakers"};
 inline constexpr FieldKey<QVariant> Biquads{"calc.biquads"};
 } // namespace CalcField
 
-// A speaker group names its members' fields under "mbrs." (what it reads from them) and reports them
-// under "calc.mbrs." (what its editors bind): memberKey(LsField::PosZ) is "mbrs.ls.pos_z".
-inline QString memberKey(FieldName field)
+// The key of a calculated value by its name (what getCalculated() takes): "calc." before it.
+inline QString calculatedKey(const QString &name)
 {
-    return QStringLiteral("mbrs.") + QString(field);
+    return QStringLiteral("calc.") + name;
 }
-inline QString reportedMemberKey(FieldName field)
+
+// A speaker group names its members' fields under "mbrs." (what it reads from them) and reports them
+// under "calc.mbrs." (what its editors bind): memberKey(LsField::PosZ) is "mbrs.ls.pos_z". Each keeps the
+// type of the member's field.
+template <class T>
+FieldKey<T> memberKey(FieldKey<T> field)
 {
-    return QStringLiteral("calc.mbrs.") + QString(field);
+    return FieldKey<T>(internedKey(QStringLiteral("mbrs.") + QString(field)));
+}
+template <class T>
+FieldKey<T> reportedMemberKey(FieldKey<T> field)
+{
+    return FieldKey<T>(internedKey(QStringLiteral("calc.mbrs.") + QString(field)));
 }
 
 // A speaker group names the fields of its members' index-th component under "calc.cmpts.<index>.":
@@ -134,9 +146,10 @@ inline QString componentKeyPrefix(int index)
 {
     return QStringLiteral("calc.cmpts.%1.").arg(index);
 }
-inline QString componentKey(int index, FieldName field)
+template <class T>
+FieldKey<T> componentKey(int index, FieldKey<T> field)
 {
-    return componentKeyPrefix(index) + QString(field);
+    return FieldKey<T>(internedKey(componentKeyPrefix(index) + QString(field)));
 }
 
 } // namespace Qel

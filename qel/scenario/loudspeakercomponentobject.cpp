@@ -45,9 +45,6 @@ enum Column {
 };
 
 const QString ComponentTable = QString::fromLatin1(ComponentTableName);
-const QString TypeKey = ComponentField::ComponentType;
-const QString AngleKey = ComponentField::MountAngle;
-const QString FilterSettingKey = ComponentField::FilterSetting;
 
 QFuture<Zan::CompositeRadiator> buildWithLibrary(const SpeakerComponentDescription &description, int filterSetting)
 {
@@ -134,16 +131,16 @@ QStringList LoudspeakerComponentObject::fieldsAffectedBy(const QString &) const
 void LoudspeakerComponentObject::prepareSetting(const QString &key, const QVariant &)
 {
     // A filter setting belongs to the type it was chosen for.
-    if (key == TypeKey)
-        set(FilterSettingKey, 0);
+    if (key == ComponentField::ComponentType)
+        set(ComponentField::FilterSetting, 0);
 }
 
 void LoudspeakerComponentObject::finishSetting(const QString &key, const QVariant &)
 {
-    if (key == TypeKey) {
+    if (key == ComponentField::ComponentType) {
         m_system->finishComponentTypeChange(this);
         updateCache();
-    } else if (key == AngleKey) {
+    } else if (key == ComponentField::MountAngle) {
         m_system->notifyAngleChanged();
     }
 }
@@ -268,8 +265,8 @@ QStringList LoudspeakerComponentObject::availableInputs() const
 
 void LoudspeakerComponentObject::setMountAngle(double angleDeg)
 {
-    setInternal(AngleKey, angleDeg);
-    emit somethingChanged(AngleKey);
+    setInternal(ComponentField::MountAngle, angleDeg);
+    emit somethingChanged(ComponentField::MountAngle);
 }
 
 void LoudspeakerComponentObject::updateCache()

@@ -25,8 +25,6 @@ namespace {
 
 using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
-const QString TypeKey = ComponentField::ComponentType;
-const QString AngleKey = ComponentField::MountAngle;
 
 QString nameOrUnknown(const QString &name)
 {
@@ -45,7 +43,7 @@ double LoudspeakerSystemObject::setComponentToClosestAngle(double angle, int ind
 {
     LoudspeakerComponentObject *target = component(index);
     const double chosen = index == 0 ? angle : Kep::closestAllowedAngle(allowedAnglesBetween(index - 1, index), angle);
-    target->set(AngleKey, chosen);
+    target->set(ComponentField::MountAngle, chosen);
     return chosen;
 }
 
@@ -200,7 +198,7 @@ void LoudspeakerSystemObject::finishComponentTypeChange(LoudspeakerComponentObje
                 qCWarning(lcScenario) << "No type may follow" << changed->componentTypeId() << "in" << name()
                                       << ": component" << k + 1 << "left as it is";
             else
-                component(k + 1)->set(TypeKey, next.first().toString());
+                component(k + 1)->set(ComponentField::ComponentType, next.first().toString());
         }
     }
     carryOutSqlNow([&]() {
@@ -250,7 +248,7 @@ void LoudspeakerSystemObject::setRiggingSummary(const RiggingSummary &summary)
         LoudspeakerComponentObject *c = component(i);
         const RiggingComponent &r = summary.components.at(i);
         if (c->componentTypeId() != r.typeId().toString())
-            c->set(TypeKey, r.typeId().toString());
+            c->set(ComponentField::ComponentType, r.typeId().toString());
         c->setMountAngle(r.mountAngle);
         if (!steered && r.isSpeaker()) {
             c->set(ComponentField::Gain, r.gain);

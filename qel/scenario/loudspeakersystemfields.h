@@ -17,7 +17,7 @@ inline constexpr FieldSpec LsFieldTable[] = {
     fieldRow(LsField::PosX, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
     fieldRow(LsField::PosY, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -500, 500),
     fieldRow(LsField::PosZ, LsTableName, "m", 0, AudioField | GeometryField, nullptr, -100, 100),
-    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField, nullptr, 0, 360),
+    fieldRow(LsField::DirPhi, LsTableName, "deg", 0, AudioField | GeometryField | DirectionField, nullptr, 0, 360),
     fieldRow(LsField::Gain, LsTableName, "dB", 0, AudioField, nullptr, -200, 0),
     fieldRow(LsField::IsManualPinpoint, LsTableName, "", 0, AudioField),
     fieldRow(LsField::Pinpoint, LsTableName, "", 0, AudioField),

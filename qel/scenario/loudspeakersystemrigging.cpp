@@ -20,8 +20,6 @@ namespace {
 
 using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
-const QString DeltaKey = CalcField::Delta;
-const QString WarningsKey = CalcField::Warnings;
 
 QVector3D toVector3D(const Zan::Point &p)
 {
@@ -135,7 +133,7 @@ void LoudspeakerSystemObject::notifyAngleChanged()
     if (m_adjusting)
         return;
     updateMounting();
-    reportChanged({DeltaKey, WarningsKey});
+    reportChanged({CalcField::Delta, CalcField::Warnings});
 }
 
 void LoudspeakerSystemObject::finishSetting(const QString &key, const QVariant &value)
@@ -146,7 +144,7 @@ void LoudspeakerSystemObject::finishSetting(const QString &key, const QVariant &
     if (!isManualPinpoint())
         return;
     updateBaseMountAngle();
-    reportChanged({DeltaKey, WarningsKey});
+    reportChanged({CalcField::Delta, CalcField::Warnings});
 }
 
 QVector3D LoudspeakerSystemObject::defaultRelPosOfComponent(int k) const

@@ -122,7 +122,7 @@ int RiggableDeviceObject::lineArrayDirection() const
 
 bool RiggableDeviceObject::isManualPinpoint() const
 {
-    return get(dbKeyPrefix() + LsField::IsManualPinpoint).toBool();
+    return get(systemKey(LsField::IsManualPinpoint));
 }
 
 } // namespace Qel

@@ -53,8 +53,15 @@ public:
     RiggableDeviceObject(DevicesModel *model, const QSqlRecord &record);
     ~RiggableDeviceObject() override;
 
-    // Put before the device's own keys when this interface reads them.
+    // Put before the device's own keys when this interface reads them (what an editor's connector takes).
     virtual QString dbKeyPrefix() const = 0;
+    // A loudspeaker system's field as this object answers it, of the field's type: the field itself for a
+    // system, for a group the key it reports its members' field under.
+    template <class T>
+    FieldKey<T> systemKey(FieldKey<T> field) const
+    {
+        return FieldKey<T>(internedKey(dbKeyPrefix() + QString(field)));
+    }
     virtual SpeakerSystemDescription description() const = 0;
     // The base frame included.
     virtual int nComponents() const = 0;

@@ -67,15 +67,11 @@ bool RoutingModel::setData(const QModelIndex &index, const QVariant &value, int 
     RoutingObject *routing = routingObject(index.row());
     if (!routing)
         return false;
-    QString key;
-    if (index.column() == OutPortColumn)
-        key = RoutingField::OutPortId;
-    else if (index.column() == InPortColumn)
-        key = RoutingField::InPortId;
-    else
+    if (index.column() != OutPortColumn && index.column() != InPortColumn)
         return false;
-    const QVariant stored = routing->get(key);
-    routing->set(key, value);
+    const FieldKey<QString> key = index.column() == OutPortColumn ? RoutingField::OutPortId : RoutingField::InPortId;
+    const QString stored = routing->get(key);
+    routing->set(key, value.toString());
     // Written at once, so that a refused write reaches the editor and the row keeps what the file holds.
     if (!routing->carryOutSqlNow([] {})) {
         routing->set(key, stored);
@@ -163,7 +159,7 @@ void RoutingModel::rebuildRowsByInput() const
     m_rowsByInput.clear();
     for (int row = 0; row < rowCount(); ++row) {
         const RoutingObject *routing = routingObject(row);
-        const QVariant id = routing ? routing->get(RoutingField::InDeviceId) : QVariant();
+        const QVariant id = routing ? routing->variant(RoutingField::InDeviceId) : QVariant();
         // A row without receiving device feeds no device (inDevice() is null).
         if (!id.isNull() && id.isValid())
             m_rowsByInput[{id.toInt(), routing->inPortId()}].append(row);
@@ -233,8 +229,8 @@ int RoutingModel::validateRouting() const
     rows.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const AbstractPersistentObject *routing = object(row);
-        rows.append({routing->get(RoutingField::OutDeviceId).toInt(), routing->get(RoutingField::OutPortId).toString(),
-                     routing->get(RoutingField::InDeviceId).toInt(), routing->get(RoutingField::InPortId).toString()});
+        rows.append({routing->get(RoutingField::OutDeviceId), routing->get(RoutingField::OutPortId),
+                     routing->get(RoutingField::InDeviceId), routing->get(RoutingField::InPortId)});
     }
     QVector<RoutingCheckDevice> devices;
     for (int row = 0; row < m_devices->rowCount(); ++row) {

@@ -274,12 +274,12 @@ QSet<QString> SpeakerGroupObject::setCalculated(const QString &name, const QVari
         QScopedValueRollback<bool> guard(m_riggingGuard, true);
         for (LoudspeakerSystemObject *member : liveMembers())
             if (index >= 0 && index < member->nComponents())
-                member->component(index)->set(field, value);
+                writeField(*member->component(index), field, value);
     } else if (name.startsWith(QLatin1String("mbrs."))) {
         QScopedValueRollback<bool> guard(m_membersGuard, true);
         const QString key = name.mid(5);
         for (LoudspeakerSystemObject *member : liveMembers())
-            member->set(key, value);
+            writeField(*member, key, value);
     } else {
         return RiggableDeviceObject::setCalculated(name, value);
     }
@@ -389,7 +389,7 @@ bool SpeakerGroupObject::addMember(LoudspeakerSystemObject *system)
     if (!system || ids.contains(system->myId()))
         return false;
     ids << system->myId();
-    set(QStringLiteral("m2m.members"), QVariant::fromValue(ids));
+    set(RelationField::Members, QVariant::fromValue(ids));
     connectMember(system);
     membershipChanged();
     return true;
@@ -400,7 +400,7 @@ bool SpeakerGroupObject::removeMember(LoudspeakerSystemObject *system)
     QVector<int> ids = idsForM2mRelation(Members);
     if (!system || !ids.removeOne(system->myId()))
         return false;
-    set(QStringLiteral("m2m.members"), QVariant::fromValue(ids));
+    set(RelationField::Members, QVariant::fromValue(ids));
     QObject::disconnect(system, nullptr, this, nullptr);
     membershipChanged();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qel/scenario/riggabledeviceobject.h"
+#include "qel/store/fieldtextpath.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -21,7 +22,7 @@ class LoudspeakerSystemObject;
 // an invalid value meaning that the members differ), every value written to it goes to its members.
 // It also keeps the members' presets in step (input gain, shared input EQs in a group preset, beam
 // FIRs) and edits two members as a stereo pair ("calc.stereo.x|y|d|phi|alpha").
-class SpeakerGroupObject : public RiggableDeviceObject
+class SpeakerGroupObject : public RiggableDeviceObject, private FieldTextPath
 {
     Q_OBJECT
 

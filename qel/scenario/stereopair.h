@@ -33,7 +33,7 @@ QVariant stereoParameter(const StereoPair &pair, const QString &name);
 struct StereoMemberWrite
 {
     int member = 0; // 0: A, 1: B
-    QString key;    // LsField::PosX, LsField::PosY or LsField::DirPhi
+    FieldKey<double> key = LsField::PosX; // LsField::PosX, LsField::PosY or LsField::DirPhi
     double value = 0.0;
 };
 

@@ -280,14 +280,38 @@ QString AbstractPersistentObject::tableName() const
     return m_model ? m_model->tableName() : QString();
 }
 
-QVariant AbstractPersistentObject::set(const QString &key, const QVariant &value)
+QVariant AbstractPersistentObject::set(const QString &key, const QVariant &given)
 {
+    QVariant value = given;
+    if (!fitsField(key, value))
+        return get(key);
     prepareSetting(key, value);
     const auto [changed, cleaned] = cleanAndSetValue(key, value);
     for (const QString &changedKey : changed)
         emit somethingChanged(changedKey);
     finishSetting(key, cleaned);
     return cleaned;
+}
+
+bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) const
+{
+    const FieldSpec *field = fieldSpec(key);
+    if (!field)
+        return true;
+    const QVariant given = value;
+    switch (checkFieldValue(*field, value)) {
+    case FieldValueCheck::Fits:
+        return true;
+    case FieldValueCheck::Clamped:
+        qCWarning(lcScenario) << "Clamped" << given << "to" << value << "for" << key << "of" << tableName() << "#"
+                              << myId() << ": outside" << field->minimum << "to" << field->maximum;
+        return true;
+    case FieldValueCheck::Refused:
+        break;
+    }
+    qCWarning(lcScenario) << "Refused" << given << "for" << key << "of" << tableName() << "#" << myId()
+                          << ": not of the field's type";
+    return false;
 }
 
 std::pair<QSet<QString>, QVariant> AbstractPersistentObject::cleanAndSetValue(const QString &key, QVariant value)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 class QTimer;
@@ -33,6 +34,10 @@ class ScenarioDbManager;
 //   "calc.name"            a calculated value, never stored by the base
 // Reads come from a cache filled on first use; writes go into the cache at once, are reported
 // through somethingChanged and are saved a short delay after the last one, in one transaction.
+// Code writes through typed keys (FieldKey<T>), so that a value of another type does not compile. A key
+// as text with an untyped value is the text path of the binders and the file reader (FieldTextPath):
+// there, and on every write, a stored field's value is checked against its row (checkFieldValue), a value
+// not of its type refused and a number outside its range clamped, both with a warning.
 // Created and dropped only by its model, which is its parent.
 class AbstractPersistentObject : public QObject
 {
@@ -77,6 +82,19 @@ public:
     // Reading.
     int myId() const;
     QVariant get(const QString &key) const;
+    // A field in its type; a null field reads as T's default value. A calculated value of no one type
+    // (FieldKey<QVariant>) reads as it is.
+    template <class T>
+    T get(FieldKey<T> key) const
+    {
+        const QVariant value = get(QString(key));
+        if constexpr (std::is_same_v<T, QVariant>)
+            return value;
+        else
+            return value.value<T>();
+    }
+    // A field as it is held, null where it has none (a group's members that differ).
+    QVariant variant(FieldName key) const { return get(QString(key)); }
     QVariant getByColId(int position) const;
     // The stored field as get(field.key) gives it, read at position when the record holds the field's
     // column there (a build reads a few fields of every object; get() searches the record by name).
@@ -87,15 +105,23 @@ public:
     AbstractPersistentObjectsModel *model() const { return m_model; }
     ScenarioDbManager *dbManager() const;
 
-    // Writing.
-    QVariant set(const QString &key, const QVariant &value);
-    // A write through a key constant: the value must be of the field's type (a text to a position does not
-    // compile); a QVariant passes for clean() to judge.
+    // Writing: the value must be of the field's type (a text to a position does not compile). Answers
+    // what the object stored, which differs from value where the object corrected or refused it.
     template <class T, class V>
     QVariant set(FieldKey<T> key, const V &value)
     {
         static_assert(fieldValueFits<T, V>(), "the value is not of the field's type");
-        return set(QString(key), QVariant(value));
+        // A real is stored as one whatever number it is given as (a float would round on the way back).
+        if constexpr (std::is_same_v<T, double>)
+            return set(QString(key), QVariant(double(value)));
+        else
+            return set(QString(key), QVariant(value));
+    }
+    // Clears a field (a device without unique id).
+    template <class T>
+    QVariant setNull(FieldKey<T> key)
+    {
+        return set(QString(key), QVariant());
     }
     // Reading the relation first: a list never read counts as the stored one, never as empty.
     void addM2mRecord(const QString &relation, const QSqlRecord &record);
@@ -129,6 +155,10 @@ signals:
     void somethingChanged(const QString &column);
 
 protected:
+    // The text path: what FieldTextPath hands on, and what an object writes of its own by a key it
+    // makes (a relation's record).
+    QVariant set(const QString &key, const QVariant &value);
+
     // 1 to 16 (with the two queries above): the operations a class overrides, as QSqlTableModel's
     // subclasses override its statements. Called by this base and the class itself; others go through the public functions.
     virtual void prepareForSaving();
@@ -173,6 +203,7 @@ private:
     friend class AbstractPersistentObjectsModel;
     // The tests' window on the internal steps (tests/support/persistentobjectaccess.h).
     friend struct PersistentObjectTestAccess;
+    friend class FieldTextPath;
 
     struct Entry
     {
@@ -184,6 +215,9 @@ private:
     // The deleter's work but the deletion: saves what waits for the timer and marks the object removed.
     // The model's destructor retires its objects this way, and its children's deletion takes them.
     static void retire(AbstractPersistentObject *object);
+    // Holds a value written to a stored field to the field's row (checkFieldValue): false, with a warning,
+    // for one to refuse; a number outside the range is clamped, with a warning too.
+    bool fitsField(const QString &key, QVariant &value) const;
     std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
     // Takes the values of a fresh row of the main table; values set here and not saved yet stay.
     void updateMainRecord(const QSqlRecord &record);

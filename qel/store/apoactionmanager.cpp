@@ -11,16 +11,16 @@ APOActionManager::APOActionManager(AbstractPersistentObject *apo) : QObject(apo)
     connect(apo, &AbstractPersistentObject::somethingChanged, this, &APOActionManager::onApoChanged);
 }
 
-QAction *APOActionManager::addAction(const QString &key, const QString &text)
+QAction *APOActionManager::addAction(FieldKey<bool> key, const QString &text)
 {
     auto *action = new QAction(text, this);
     action->setCheckable(true);
-    action->setChecked(m_apo->get(key).toBool());
+    action->setChecked(m_apo->get(key));
     connect(action, &QAction::toggled, this, [this, key](bool checked) {
         if (!m_updating)
             m_apo->set(key, checked);
     });
-    m_actionsByKey.insert(key, action);
+    m_actionsByKey.insert(QString(key), action);
     m_actions.append(action);
     return action;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -22,7 +24,7 @@ public:
 
     // An action bound to the boolean value of key; a later action of the same key takes over the
     // updates.
-    QAction *addAction(const QString &key, const QString &text);
+    QAction *addAction(FieldKey<bool> key, const QString &text);
     const QVector<QAction *> &actions() const { return m_actions; }
 
 public slots:

@@ -21,6 +21,8 @@ enum FieldFlag : unsigned {
     AudioField = 1u << 1,
     // A link to the owner's row that the owner writes: stored, never part of the object's record.
     OwnerLinkField = 1u << 2,
+    // A direction over a full turn: a value outside its range is brought into it by whole turns, not clamped.
+    DirectionField = 1u << 3,
 };
 
 // A field's key as code names it, whatever its value: what takes the key of any field (a member key, an
@@ -75,14 +77,16 @@ constexpr FieldType fieldTypeOf()
 }
 
 // Whether a value of type V may be written to a field whose value is T: a number to a number (an integer
-// field takes no fraction), a flag only to a flag, what makes a QString to a text. A QVariant is the
-// binder's untyped value and passes, for the object's clean() to judge.
+// field takes no fraction), a flag only to a flag, what makes a QString to a text. Only a calculated value
+// of no one type takes a QVariant: an untyped value goes the text path, where the row's type judges it.
 template <class T, class V>
 constexpr bool fieldValueFits()
 {
     using W = std::decay_t<V>;
-    if constexpr (std::is_same_v<W, QVariant> || std::is_same_v<T, QVariant>)
+    if constexpr (std::is_same_v<T, QVariant>)
         return true;
+    else if constexpr (std::is_same_v<W, QVariant>)
+        return false;
     else if constexpr (std::is_same_v<T, bool> || std::is_same_v<W, bool>)
         return std::is_same_v<T, W>;
     else if constexpr (std::is_same_v<T, double>)
@@ -128,6 +132,25 @@ struct FieldSpec
     QString columnString() const { return QString::fromLatin1(column()); }
     QString tableString() const { return QString::fromLatin1(table); }
 };
+
+// What the text path made of an untyped value for a stored field (checkFieldValue).
+enum class FieldValueCheck {
+    // Of the row's type and inside its range; a text that spells a number or a flag is taken in the row's type.
+    Fits,
+    // A number outside the row's range, brought to its nearer end (a direction: into the turn).
+    Clamped,
+    // Not of the row's type (a text that spells no number, a number to a flag, a flag to a number, NaN): not
+    // to be stored.
+    Refused,
+};
+
+// Checks value against the row's type and range, correcting it where the check says so. A null value
+// fits every row: it clears the field.
+FieldValueCheck checkFieldValue(const FieldSpec &field, QVariant &value);
+
+// The text of a key made at run time (a member's or a component's key): one copy for each spelling, kept
+// for the rest of the run, so that a FieldKey can point at it.
+const char *internedKey(const QString &key);
 
 // The row of a field table for a key constant, of the key's type.
 template <class T>

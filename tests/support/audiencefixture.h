@@ -8,6 +8,7 @@
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerobjecttype.h"
+#include "support/persistentobjectaccess.h"
 
 class AudienceTest : public LoudspeakerTest
 {
@@ -24,9 +25,9 @@ protected:
         const int id = listeners->addListenerObject(type);
         Qel::ListenerObject *object = listeners->listenerObject(listeners->rowById(id));
         EXPECT_NE(object, nullptr);
-        object->set(QStringLiteral("pos_x"), xM);
-        object->set(QStringLiteral("pos_y"), yM);
-        object->set(QStringLiteral("pos_z"), zM);
+        Qel::writeText(*object, QStringLiteral("pos_x"), xM);
+        Qel::writeText(*object, QStringLiteral("pos_y"), yM);
+        Qel::writeText(*object, QStringLiteral("pos_z"), zM);
         return object;
     }
 
@@ -40,10 +41,10 @@ protected:
     {
         Qel::LoudspeakerSystemObject *s = system(addSystem(type));
         EXPECT_NE(s, nullptr);
-        s->set(QStringLiteral("ls.pos_x"), double(posM.x()));
-        s->set(QStringLiteral("ls.pos_y"), double(posM.y()));
-        s->set(QStringLiteral("ls.pos_z"), double(posM.z()));
-        s->set(QStringLiteral("ls.dir_phi"), dirPhiDeg);
+        Qel::writeText(*s, QStringLiteral("ls.pos_x"), double(posM.x()));
+        Qel::writeText(*s, QStringLiteral("ls.pos_y"), double(posM.y()));
+        Qel::writeText(*s, QStringLiteral("ls.pos_z"), double(posM.z()));
+        Qel::writeText(*s, QStringLiteral("ls.dir_phi"), dirPhiDeg);
         return s;
     }
 

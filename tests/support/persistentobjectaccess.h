@@ -10,6 +10,17 @@ namespace Qel {
 
 struct PersistentObjectTestAccess
 {
+    // A write through the text path, as the file reader and the binders make it.
+    static QVariant writeText(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+    {
+        return object.set(key, value);
+    }
+    // A value put into the object's record as a file written elsewhere may hold it: past the checks of a
+    // write (a place farther than an edit may put an object).
+    static void holdInRecord(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+    {
+        object.setInCache(key, value);
+    }
     static void updateMainRecord(AbstractPersistentObject &object, const QSqlRecord &record)
     {
         object.updateMainRecord(record);
@@ -24,5 +35,11 @@ struct PersistentObjectTestAccess
         return model.createObject(record);
     }
 };
+
+// Tests write keys as text, through the path the binders take.
+inline QVariant writeText(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+{
+    return PersistentObjectTestAccess::writeText(object, key, value);
+}
 
 } // namespace Qel

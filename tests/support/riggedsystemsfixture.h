@@ -13,6 +13,7 @@
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/speakers/systemcomponentgeometry.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QSqlQuery>
 
@@ -127,7 +128,7 @@ protected:
         if (!s)
             return nullptr;
         if (!c.base.isEmpty())
-            s->set(QStringLiteral("calc.base_setup"), c.base);
+            Qel::writeText(*s, QStringLiteral("calc.base_setup"), c.base);
         if (!c.types.isEmpty() && c.system == QLatin1String("line"))
             s->setNComponents(c.types.size());
         QVector<int> rows;

@@ -86,7 +86,7 @@ AutoEqEditor::AutoEqEditor(Qel::ScenarioDbManager *manager, const Qel::SystemCon
     }
     m_speakersList->setModel(m_speakers);
     m_speakersList->setModelColumn(SpeakerNameColumn);
-    m_connector->add(QStringLiteral("listener_object_id"), m_listenerObjectSelector);
+    m_connector->add(Qel::AutoEqField::ListenerObjectId, m_listenerObjectSelector);
 
     m_warningList->setItemDelegate(new ZanGui::HtmlDelegate(m_warningList));
     m_warningList->setModel(m_warnings);

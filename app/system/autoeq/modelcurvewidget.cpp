@@ -265,7 +265,7 @@ void ModelCurveWidget::bindKeys()
     m_connector->add(Qel::AutoEqField::SlopeDbOctave, m_slopeBox);
     m_connector->add(Qel::AutoEqField::LogSmoothBwOctFraction, m_logSmoothingBox);
     m_connector->add(Qel::AutoEqField::MaxBoostDb, m_maxBoostBox);
-    m_connector->add(QStringLiteral("listener_object_id"), m_listenerObjectSelector);
+    m_connector->add(Qel::AutoEqField::ListenerObjectId, m_listenerObjectSelector);
 }
 
 void ModelCurveWidget::setAutoEq(Qel::AutoEqObject *object)

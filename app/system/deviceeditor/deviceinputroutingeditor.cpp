@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString OutDeviceKey = Qel::RoutingField::OutDeviceId;
-const QString OutPortKey = Qel::RoutingField::OutPortId;
 // The scenario's virtual matrix always has this row id and one output.
 constexpr int VirtualMatrixId = 1;
 
@@ -44,13 +42,13 @@ DeviceInputRoutingEditor::Line::Line(DeviceInputRoutingEditor *owner, Qel::Routi
     editor->m_grid->addWidget(deviceBox, gridRow, 1);
     editor->m_grid->addWidget(portBox, gridRow, 2);
 
-    connector->add(OutDeviceKey, deviceBox);
-    connector->add(OutPortKey, portBox);
+    connector->add(Qel::RoutingField::OutDeviceId, deviceBox);
+    connector->add(Qel::RoutingField::OutPortId, portBox);
     connector->setObject(row, QString());
 
     connection = QObject::connect(row, &Qel::AbstractPersistentObject::somethingChanged, editor,
                                   [this](const QString &key) {
-                                      if (key != OutPortKey)
+                                      if (key != Qel::RoutingField::OutPortId)
                                           updatePortSelection();
                                   });
 
@@ -220,8 +218,8 @@ void DeviceInputRoutingEditor::copyDownFromRow(int row)
     const auto route = [&](Qel::RoutingObject *target, const QString &port) {
         if (!target)
             return;
-        target->set(OutDeviceKey, id);
-        target->set(OutPortKey, port);
+        target->set(Qel::RoutingField::OutDeviceId, id);
+        target->set(Qel::RoutingField::OutPortId, port);
     };
     if (id == VirtualMatrixId) {
         if (!ports.isEmpty())

@@ -18,7 +18,7 @@ namespace AreaGeom {
 struct BoxSpec
 {
     const char *objectName;
-    Qel::FieldName key;
+    Qel::FieldKey<double> key;
     QString label;
     QString labelToolTip;
     QString boxToolTip;

@@ -2,6 +2,7 @@
 
 #include "app/system/kit/widgetmodelconnector.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -111,7 +112,7 @@ void ObjectEditorHeader::init(WidgetModelConnector *connector, QAbstractItemMode
                               const QList<QAction *> &addActions)
 {
     m_connector = connector;
-    connector->add(QStringLiteral("name"), ui->nameEdit);
+    connector->add(Qel::CommonField::Name, ui->nameEdit);
     ui->objectSelector->setModel(model);
     ui->objectSelector->setModelColumn(column);
     auto *menu = new QMenu(this);

@@ -62,38 +62,38 @@ WidgetModelConnector::WidgetModelConnector(QObject *parent)
 
 WidgetModelConnector::~WidgetModelConnector() = default;
 
-void WidgetModelConnector::add(const QString &key, QDoubleSpinBox *box)
+void WidgetModelConnector::bind(Qel::FieldName key, QDoubleSpinBox *box)
 {
     addInternal(key, box, qOverload<double>(&QDoubleSpinBox::valueChanged),
                 [](const QWidget *w) { return QVariant(static_cast<const QDoubleSpinBox *>(w)->value()); });
 }
 
-void WidgetModelConnector::add(const QString &key, QSpinBox *box)
+void WidgetModelConnector::bind(Qel::FieldName key, QSpinBox *box)
 {
     addInternal(key, box, qOverload<int>(&QSpinBox::valueChanged),
                 [](const QWidget *w) { return QVariant(static_cast<const QSpinBox *>(w)->value()); });
 }
 
-void WidgetModelConnector::add(const QString &key, QComboBox *box)
+void WidgetModelConnector::add(Qel::FieldName key, QComboBox *box)
 {
     ZanGui::dataBox(box);
     addInternal(key, box, qOverload<int>(&QComboBox::currentIndexChanged),
                 [](const QWidget *w) { return static_cast<const QComboBox *>(w)->currentData(Qt::UserRole); });
 }
 
-void WidgetModelConnector::add(const QString &key, QAbstractButton *button)
+void WidgetModelConnector::bind(Qel::FieldName key, QAbstractButton *button)
 {
     addInternal(key, button, &QAbstractButton::toggled,
                 [](const QWidget *w) { return QVariant(static_cast<const QAbstractButton *>(w)->isChecked()); });
 }
 
-void WidgetModelConnector::add(const QString &key, QLineEdit *edit)
+void WidgetModelConnector::add(Qel::FieldName key, QLineEdit *edit)
 {
     addInternal(key, edit, &QLineEdit::editingFinished,
                 [](const QWidget *w) { return QVariant(static_cast<const QLineEdit *>(w)->text()); });
 }
 
-void WidgetModelConnector::addReadonly(const QString &key, QLineEdit *edit)
+void WidgetModelConnector::addReadonly(Qel::FieldName key, QLineEdit *edit)
 {
     edit->setReadOnly(true);
     enter(key, edit);
@@ -221,7 +221,7 @@ void WidgetModelConnector::onBoxEdited(const QString &key, const QVariant &value
         return;
     const QScopedValueRollback<bool> writing(m_writing, true);
     try {
-        const QVariant stored = m_object->set(full, value);
+        const QVariant stored = writeField(*m_object, full, value);
         if (stored != value) {
             qCDebug(lcApp) << "Value cleaned after editing:" << value << "->" << stored;
             updateUi();

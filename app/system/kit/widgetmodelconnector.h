@@ -1,5 +1,8 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
+#include "qel/store/fieldtextpath.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <type_traits>
 
 class QAbstractButton;
 class QComboBox;
@@ -26,9 +30,13 @@ class AbstractPersistentObject;
 // never written back. Keys carry an optional prefix ("calc.cmpts.2.") on reading and writing. Where the
 // object's field table holds the key, a spin box shows the field's unit and range.
 //
+// The connector is a binder: it writes an edit through the text path, where the object checks the value
+// against the field's row. Keys are typed: a spin box takes a number's key, a button a flag's, and a
+// line edit or a combo box (whose items carry the values) a key of any type.
+//
 // Widgets are neither owned nor watched: they live as long as the connector (both are children of the
 // same editor). The bound object is guarded: once it is destroyed the connector is unbound.
-class WidgetModelConnector : public QObject
+class WidgetModelConnector : public QObject, private Qel::FieldTextPath
 {
     Q_OBJECT
 
@@ -41,19 +49,36 @@ public:
 
     // Writes on valueChanged, currentIndexChanged (the item data: the box is marked "use_data"), toggled and
     // editingFinished.
-    void add(const QString &key, QDoubleSpinBox *box);
-    void add(const QString &key, QSpinBox *box);
-    void add(const QString &key, QComboBox *box);
-    void add(const QString &key, QAbstractButton *button);
-    void add(const QString &key, QLineEdit *edit);
+    // A number in a spin box: whole degrees of a real angle in an integer box too.
+    template <class T>
+    void add(Qel::FieldKey<T> key, QDoubleSpinBox *box)
+    {
+        static_assert(isNumber<T>(), "a spin box shows a number");
+        bind(key, box);
+    }
+    template <class T>
+    void add(Qel::FieldKey<T> key, QSpinBox *box)
+    {
+        static_assert(isNumber<T>(), "a spin box shows a number");
+        bind(key, box);
+    }
+    template <class T>
+    void add(Qel::FieldKey<T> key, QAbstractButton *button)
+    {
+        static_assert(std::is_same_v<T, bool> || std::is_same_v<T, QVariant>, "a button shows a flag");
+        bind(key, button);
+    }
+    void add(Qel::FieldName key, QComboBox *box);
+    void add(Qel::FieldName key, QLineEdit *edit);
     // Only shows the value: the edit becomes read-only and writes nothing.
-    void addReadonly(const QString &key, QLineEdit *edit);
+    void addReadonly(Qel::FieldName key, QLineEdit *edit);
 
     // Binds a widget of any kind: its signal (whose arguments are ignored) writes what reader reads. A
     // later widget under the same key takes the key's place in the table; the earlier one still writes.
     template <class Widget, class Signal>
-    void addInternal(const QString &key, Widget *widget, Signal signal, Reader reader)
+    void addInternal(Qel::FieldName field, Widget *widget, Signal signal, Reader reader)
     {
+        const QString key = field;
         enter(key, widget);
         connect(widget, signal, this, [this, key, reader = std::move(reader), widget] { onBoxEdited(key, reader(widget)); });
     }
@@ -77,6 +102,14 @@ public:
     void onBoxEdited(const QString &key, const QVariant &value);
 
 private:
+    template <class T>
+    static constexpr bool isNumber()
+    {
+        return std::is_same_v<T, double> || std::is_same_v<T, int> || std::is_same_v<T, QVariant>;
+    }
+    void bind(Qel::FieldName key, QDoubleSpinBox *box);
+    void bind(Qel::FieldName key, QSpinBox *box);
+    void bind(Qel::FieldName key, QAbstractButton *button);
     void enter(const QString &key, QWidget *widget);
     void fill(const QString &key, QWidget *widget);
     // Logs each bound key the object's field table lacks, once per binding; a known one is bound.

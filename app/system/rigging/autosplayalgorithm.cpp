@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double AimLineLengthM = 5000.0;
-const QString ManualPinpointKey = Qel::LsField::IsManualPinpoint;
 
 } // namespace
 
@@ -131,7 +130,7 @@ void AutoSplayAlgorithm::run(Qel::LoudspeakerSystemObject *system, const QVector
     const bool upwards = system->lineArrayDirection() == 1;
     const QVector<QLineF> targets = splayTargets(points, nFullrange, upwards);
 
-    system->set(system->dbKeyPrefix() + ManualPinpointKey, false);
+    system->set(system->systemKey(Qel::LsField::IsManualPinpoint), false);
 
     int j = 0;
     double tiltDeg = 0.0;
@@ -157,7 +156,7 @@ void AutoSplayAlgorithm::run(Qel::LoudspeakerSystemObject *system, const QVector
 void AutoSplayAlgorithm::reset(Qel::RiggableDeviceObject *device) const
 {
     Q_ASSERT(device);
-    device->set(device->dbKeyPrefix() + ManualPinpointKey, false);
+    device->set(device->systemKey(Qel::LsField::IsManualPinpoint), false);
     for (int i = 0; i < device->nComponents(); ++i)
         device->setComponentToClosestAngle(0.0, i);
 }

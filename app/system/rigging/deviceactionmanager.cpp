@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString CountKey = Qel::CalcField::NComponentsWoBaseframe;
 
 // Built on first use and shared by every device.
 const QIcon &sharedIcon(const char *name)
@@ -40,7 +39,7 @@ QAction *separator(QObject *parent)
 
 int componentCount(const Qel::LoudspeakerSystemObject *system)
 {
-    return system->get(CountKey).toInt();
+    return system->get(Qel::CalcField::NComponentsWoBaseframe);
 }
 
 } // namespace
@@ -120,7 +119,7 @@ void DeviceActionManager::initActionsForDevice(Qel::RiggableDeviceObject *device
     m_changeHandlers[system] = connect(system, &Qel::AbstractPersistentObject::somethingChanged, this, [this, system](const QString &key) {
         if (Qel::LoudspeakerSystemObject::affectsGeometry(key) && key != Qel::LsField::PosZ)
             updateAutoSplayAvailabilityForSpeaker(system);
-        if (key == CountKey)
+        if (key == Qel::CalcField::NComponentsWoBaseframe)
             updateAddRemoveAvailabilityForSpeaker(system);
     });
     updateAutoSplayAvailabilityForSpeaker(system);
@@ -167,7 +166,7 @@ void DeviceActionManager::addComponentToLss(Qel::LoudspeakerSystemObject *system
         qCWarning(lcApp) << "addComponent: already" << n << "of at most" << system->nMaxComponents() << "components";
         return;
     }
-    system->set(CountKey, n + 1);
+    system->set(Qel::CalcField::NComponentsWoBaseframe, n + 1);
 }
 
 void DeviceActionManager::removeComponentFromLss(Qel::LoudspeakerSystemObject *system)
@@ -177,7 +176,7 @@ void DeviceActionManager::removeComponentFromLss(Qel::LoudspeakerSystemObject *s
         qCWarning(lcApp) << "removeComponent: keeping the last component";
         return;
     }
-    system->set(CountKey, n - 1);
+    system->set(Qel::CalcField::NComponentsWoBaseframe, n - 1);
 }
 
 void DeviceActionManager::removeSpeakerSystem(Qel::LoudspeakerSystemObject *system)

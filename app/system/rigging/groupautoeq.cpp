@@ -10,7 +10,7 @@ Qel::AutoEqObject *autoEqOfGroup(const Qel::SpeakerGroupObject *group, const Qel
 {
     if (!group || !autoEqs)
         return nullptr;
-    const QVariant id = group->get(Qel::reportedMemberKey(Qel::LsField::AutoEqId));
+    const QVariant id = group->variant(Qel::reportedMemberKey(Qel::LsField::AutoEqId));
     Qel::AutoEqObject *autoEq = id.isValid() ? autoEqs->autoEqObject(autoEqs->rowById(id.toInt())) : nullptr;
     if (!autoEq)
         qCCritical(lcApp) << "Auto EQ for id" << id << "not found";

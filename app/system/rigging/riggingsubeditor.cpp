@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString CountKey = Qel::CalcField::NComponentsWoBaseframe;
 
 QIcon themedIcon(const char *name)
 {
@@ -82,7 +81,7 @@ RiggingSubEditor::RiggingSubEditor(QWidget *parent)
     layout->addLayout(m_componentsLayout);
     m_pinpointGroup = {m_pinpointBox, m_manualPinpointButton, m_deltaBox, deltaLabel, pinpointLabel};
 
-    m_connector->add(CountKey, static_cast<QSpinBox *>(m_countBox));
+    m_connector->add(Qel::CalcField::NComponentsWoBaseframe, static_cast<QSpinBox *>(m_countBox));
     m_connector->add(Qel::CalcField::Weight, static_cast<QDoubleSpinBox *>(m_weightBox));
     m_connector->add(Qel::CalcField::Delta, static_cast<QDoubleSpinBox *>(m_deltaBox));
     // The box counts pins from 1; the key from 0.
@@ -257,7 +256,7 @@ const Qel::SpeakerLibrary *RiggingSubEditor::speakerLib() const
 
 void RiggingSubEditor::onSystemObjectChanged(const QString &key)
 {
-    if (key == CountKey) {
+    if (key == Qel::CalcField::NComponentsWoBaseframe) {
         adaptComponentsBoxes();
     } else if (key == Qel::CalcField::BaseSetup) {
         m_componentsLayout->removeAllLines();

@@ -177,7 +177,7 @@ void SpeakerGroupEditorDsp::updateUiState()
     m_firLabel->setVisible(firOk);
     m_resetFirButton->setVisible(firOk);
     if (firOk) {
-        const bool oneSubsystem = m_group->get(Qel::reportedMemberKey(Qel::LsField::AutoEqId)).isValid();
+        const bool oneSubsystem = m_group->variant(Qel::reportedMemberKey(Qel::LsField::AutoEqId)).isValid();
         m_noAutoEqMsg->setVisible(!oneSubsystem);
         m_firLabel->setText(oneSubsystem ? tr("FIR (set via <a href=\"#\">Auto EQ</a>)") : tr("FIR"));
     } else {

@@ -20,9 +20,15 @@
 
 namespace {
 
-const QString MuteKey = Qel::reportedMemberKey(Qel::LsField::IsMute);
-const QString SoloKey = Qel::reportedMemberKey(Qel::LsField::IsSolo);
-const QString AutoEqKey = Qel::reportedMemberKey(Qel::LsField::AutoEqId);
+Qel::FieldKey<bool> muteKey()
+{
+    return Qel::reportedMemberKey(Qel::LsField::IsMute);
+}
+
+Qel::FieldKey<bool> soloKey()
+{
+    return Qel::reportedMemberKey(Qel::LsField::IsSolo);
+}
 
 QPushButton *toggle(QWidget *parent, const char *name, const QString &text, const QString &tip, const char *property)
 {
@@ -86,7 +92,7 @@ SpeakerGroupEditorSimulation::SpeakerGroupEditorSimulation(Qel::ScenarioDbManage
     grid->addWidget(m_autoEqButton, 2, 0, 1, 2);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0, 1, 2);
 
-    m_connector->add(AutoEqKey, static_cast<QComboBox *>(m_subsystemSelector));
+    m_connector->add(Qel::reportedMemberKey(Qel::LsField::AutoEqId), static_cast<QComboBox *>(m_subsystemSelector));
     connect(m_muteButton, &QPushButton::toggled, this, &SpeakerGroupEditorSimulation::onMuteButtonToggled);
     connect(m_soloButton, &QPushButton::toggled, this, &SpeakerGroupEditorSimulation::onSoloButtonToggled);
     connect(reset, &QPushButton::clicked, this, &SpeakerGroupEditorSimulation::onResetSimStateClicked);
@@ -109,9 +115,9 @@ void SpeakerGroupEditorSimulation::updateUiState()
     setEnabled(true);
     if (m_writing)
         return;
-    const QVariant mute = m_group->get(MuteKey);
-    const QVariant solo = m_group->get(SoloKey);
-    const QVariant autoEq = m_group->get(AutoEqKey);
+    const QVariant mute = m_group->variant(muteKey());
+    const QVariant solo = m_group->variant(soloKey());
+    const QVariant autoEq = m_group->variant(Qel::reportedMemberKey(Qel::LsField::AutoEqId));
     m_updating = true;
     const auto done = qScopeGuard([this] { m_updating = false; });
     m_simStateStack->setCurrentWidget(mute.isValid() && solo.isValid() ? m_pageSimMuteSolo : m_pageSimStateReset);
@@ -123,7 +129,7 @@ void SpeakerGroupEditorSimulation::updateUiState()
     m_connector->updateUi();
 }
 
-void SpeakerGroupEditorSimulation::writeMember(const QString &key, bool on)
+void SpeakerGroupEditorSimulation::writeMember(Qel::FieldKey<bool> key, bool on)
 {
     if (!m_group || m_updating)
         return;
@@ -134,20 +140,20 @@ void SpeakerGroupEditorSimulation::writeMember(const QString &key, bool on)
 
 void SpeakerGroupEditorSimulation::onMuteButtonToggled(bool on)
 {
-    writeMember(MuteKey, on);
+    writeMember(muteKey(), on);
 }
 
 void SpeakerGroupEditorSimulation::onSoloButtonToggled(bool on)
 {
-    writeMember(SoloKey, on);
+    writeMember(soloKey(), on);
 }
 
 void SpeakerGroupEditorSimulation::onResetSimStateClicked()
 {
     if (!m_group)
         return;
-    m_group->set(SoloKey, false);
-    m_group->set(MuteKey, false);
+    m_group->set(soloKey(), false);
+    m_group->set(muteKey(), false);
 }
 
 void SpeakerGroupEditorSimulation::triggerOpeningAutoEqForCurrentSpeaker()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/system/rigging/speakergroupeditorpage.h"
+#include "qel/store/fieldspec.h"
 
 class QPushButton;
 class QStackedWidget;
@@ -40,7 +41,7 @@ protected:
     bool showsMemberKey(const QString &key) const override;
 
 private:
-    void writeMember(const QString &key, bool on);
+    void writeMember(Qel::FieldKey<bool> key, bool on);
 
     QStackedWidget *m_simStateStack;
     QWidget *m_pageSimStateReset;

@@ -176,7 +176,7 @@ SpeakerGroupEditorSpeaker::SpeakerGroupEditorSpeaker(DeviceActionManager *action
     m_connector->addReadonly(Qel::reportedMemberKey(Qel::CalcField::SystemTypeName), m_systemTypeDisplay);
     const struct
     {
-        Qel::FieldName key;
+        Qel::FieldKey<double> key;
         QDoubleSpinBox *box;
     } stereoKeys[] = {{Qel::CalcField::StereoX, xMid}, {Qel::CalcField::StereoY, yMid}, {Qel::CalcField::StereoD, d},
                       {Qel::CalcField::StereoPhi, phi}, {Qel::CalcField::StereoAlpha, alpha}};
@@ -225,7 +225,7 @@ void SpeakerGroupEditorSpeaker::updateUiState()
     const bool known = !system.id.toString().isEmpty();
     const int category = m_group->systemCategory();
     const bool notSingle = category != 2;
-    const bool setupDefined = m_group->get(Qel::reportedMemberKey(Qel::CalcField::BaseSetup)).isValid();
+    const bool setupDefined = m_group->variant(Qel::reportedMemberKey(Qel::CalcField::BaseSetup)).isValid();
     m_riggingStack->setEnabled(!mapped);
 
     bool stereo = false;
@@ -256,7 +256,7 @@ void SpeakerGroupEditorSpeaker::updateUiState()
     }
     m_stereoStack->setVisible(stereo);
     if (stereo)
-        m_stereoStack->setCurrentWidget(m_group->get(Qel::CalcField::StereoAlpha).isValid() ? m_pageStereoEditor
+        m_stereoStack->setCurrentWidget(m_group->variant(Qel::CalcField::StereoAlpha).isValid() ? m_pageStereoEditor
                                                                                                      : m_pageSyncStereo);
     m_setupBox->setVisible(known && notSingle);
     m_setupLabel->setVisible(known && notSingle);

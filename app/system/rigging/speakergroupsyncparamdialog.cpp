@@ -1,6 +1,7 @@
 #include "app/system/rigging/speakergroupsyncparamdialog.h"
 
 #include "app/system/kit/dialogsizing.h"
+#include "qel/scenario/fieldkeys.h"
 
 #include "app/system/rigging/speakergroupsyncparammodel.h"
 
@@ -76,6 +77,6 @@ void SpeakerGroupSyncParamDialog::accept()
         reject();
         return;
     }
-    m_group->set(QStringLiteral("calc.") + m_key, rows.first().data(Qt::UserRole));
+    writeField(*m_group, Qel::calculatedKey(m_key), rows.first().data(Qt::UserRole));
     QDialog::accept();
 }

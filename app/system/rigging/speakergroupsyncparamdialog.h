@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qel/store/fieldtextpath.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -14,8 +16,9 @@ namespace Qel {
 class SpeakerGroupObject;
 }
 
-// Asks from which member a group key is taken for the whole group, and writes it on OK.
-class SpeakerGroupSyncParamDialog : public QDialog
+// Asks from which member a group key is taken for the whole group, and writes it on OK: a binder of the
+// picked member's value, through the text path.
+class SpeakerGroupSyncParamDialog : public QDialog, private Qel::FieldTextPath
 {
     Q_OBJECT
 

@@ -5,7 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QStackedWidget>
 
-void connectSyncStack(WidgetModelConnector *connector, const QString &key, QDoubleSpinBox *box, QStackedWidget *stack,
+void connectSyncStack(WidgetModelConnector *connector, Qel::FieldKey<double> key, QDoubleSpinBox *box, QStackedWidget *stack,
                       QWidget *valuePage, QWidget *syncPage)
 {
     connector->customSetters.insert(box, [stack, valuePage, syncPage](QWidget *widget, const QVariant &value) {

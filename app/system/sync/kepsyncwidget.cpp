@@ -438,7 +438,7 @@ void KepSyncWidget::onSyncClicked()
 void KepSyncWidget::onDetachClicked()
 {
     if (m_object)
-        m_object->set(Qel::DspField::UniqueId, QVariant());
+        m_object->setNull(Qel::DspField::UniqueId);
 }
 
 void KepSyncWidget::openChannelTest()

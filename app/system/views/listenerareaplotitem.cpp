@@ -369,7 +369,7 @@ QwtSymbol *ListenerAreaPlotItem::buildOrientationSymbolFromLar() const
     arrow.lineTo(s.pxF(8), 0);
     arrow.lineTo(s.pxF(10), -s.pxF(5));
     arrow.lineTo(-s.pxF(10), 0);
-    const double dirPhiDeg = area ? area->get(Qel::ListenerField::DirPhi).toDouble() : 0.0;
+    const double dirPhiDeg = area ? area->get(Qel::ListenerField::DirPhi) : 0.0;
     QTransform turn;
     turn.rotate(-dirPhiDeg);
     return new QwtSymbol(turn.map(arrow), QBrush(fill), pen);
@@ -380,7 +380,7 @@ void ListenerAreaPlotItem::updateRotationHandle(const QPointF &anchor)
     if (handleMarkers.empty() || !area)
         return;
     QTransform turn;
-    turn.rotate(-area->get(Qel::ListenerField::DirPhi).toDouble());
+    turn.rotate(-area->get(Qel::ListenerField::DirPhi));
     const QPointF offset = turn.map(QPointF(ZanGui::Scaler().pxF(RotationHandlePx), 0.0));
     const QwtScaleMap xMap = canvasMapX();
     const QwtScaleMap yMap = canvasMapY();

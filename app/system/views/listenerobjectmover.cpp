@@ -8,7 +8,7 @@ ListenerObjectMover::ListenerObjectMover(Qel::ListenerObject *object, const QPoi
 }
 
 ListenerObjectMover::ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint,
-                                         const QString &keyX, const QString &keyY)
+                                         Qel::FieldKey<double> keyX, Qel::FieldKey<double> keyY)
     : object(object)
     , keyX(keyX)
     , keyY(keyY)
@@ -24,10 +24,10 @@ void ListenerObjectMover::moveTo(const QPointF &p)
 {
     if (!object)
         return;
-    object->set(keyX, storedX.toDouble() + (p.x() - press.x()));
+    object->set(keyX, storedX + (p.x() - press.x()));
     if (!object)
         return;
-    object->set(keyY, storedY.toDouble() + (p.y() - press.y()));
+    object->set(keyY, storedY + (p.y() - press.y()));
 }
 
 // The stored values, not a rounded copy: Escape leaves the object where it was.

@@ -5,8 +5,6 @@
 
 #include <QPointF>
 #include <QPointer>
-#include <QString>
-#include <QVariant>
 
 namespace Qel {
 class AbstractPersistentObject;
@@ -29,14 +27,14 @@ public:
 
 protected:
     // keyX and keyY name the position fields (Qel::ListenerField or Qel::LsField PosX/PosY).
-    ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint, const QString &keyX,
-                        const QString &keyY);
+    ListenerObjectMover(Qel::AbstractPersistentObject *object, const QPointF &pressPoint, Qel::FieldKey<double> keyX,
+                        Qel::FieldKey<double> keyY);
 
 private:
     QPointer<Qel::AbstractPersistentObject> object;
-    const QString keyX;
-    const QString keyY;
+    const Qel::FieldKey<double> keyX;
+    const Qel::FieldKey<double> keyY;
     const QPointF press;
-    const QVariant storedX;
-    const QVariant storedY;
+    const double storedX;
+    const double storedY;
 };

@@ -1,9 +1,10 @@
 #include "app/system/views/listenerpositionrotator.h"
 
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerposition.h"
 
 ListenerPositionRotator::ListenerPositionRotator(Qel::ListenerPosition *position)
-    : Rotator(position, QString())
+    : Rotator(position, Qel::ListenerField::PosX, Qel::ListenerField::PosY, Qel::ListenerField::DirPhi)
 {
 }
 

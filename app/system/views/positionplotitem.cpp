@@ -100,7 +100,7 @@ void PositionPlotItem::updateLabelText()
     if (!position)
         return;
     label.setNamedText(position->get(QStringLiteral("name")).toString(),
-                       {levelText(position->get(Qel::CalcField::SplTotal)), positionLine(position->pos())});
+                       {levelText(position->variant(Qel::CalcField::SplTotal)), positionLine(position->pos())});
 }
 
 bool PositionPlotItem::contains(const QPointF &pos) const

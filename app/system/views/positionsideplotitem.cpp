@@ -51,7 +51,7 @@ void PositionSidePlotItem::moveToCurrentPlane()
     if (!position)
         return;
     const QVector3D q = sideView->transformTo3D(sideView->transformFrom3D(position->pos()));
-    position->set(Qel::ListenerField::PosX, QVariant::fromValue(q.x()));
+    position->set(Qel::ListenerField::PosX, q.x());
     if (position)
-        position->set(Qel::ListenerField::PosY, QVariant::fromValue(q.y()));
+        position->set(Qel::ListenerField::PosY, q.y());
 }

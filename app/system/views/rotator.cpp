@@ -2,15 +2,17 @@
 
 #include "app/system/views/aimingangle.h"
 
-#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
 
 #include <QPointF>
 
-Rotator::Rotator(Qel::AbstractPersistentObject *object, const QString &prefix)
+Rotator::Rotator(Qel::AbstractPersistentObject *object, Qel::FieldKey<double> keyX, Qel::FieldKey<double> keyY,
+                 Qel::FieldKey<double> keyAngle)
     : object(object)
-    , prefix(prefix)
-    , storedAngle(object->get(prefix + Qel::ListenerField::DirPhi.latin1()))
+    , keyX(keyX)
+    , keyY(keyY)
+    , keyAngle(keyAngle)
+    , storedAngle(object->get(keyAngle))
 {
 }
 
@@ -21,13 +23,12 @@ void Rotator::moveTo(const QPointF &p)
     if (!object)
         return;
     // Read afresh: another view may have moved the object during the drag.
-    const QPointF from(object->get(prefix + Qel::ListenerField::PosX.latin1()).toDouble(),
-                       object->get(prefix + Qel::ListenerField::PosY.latin1()).toDouble());
-    object->set(prefix + Qel::ListenerField::DirPhi.latin1(), aimingAngleDeg(from, p));
+    const QPointF from(object->get(keyX), object->get(keyY));
+    object->set(keyAngle, aimingAngleDeg(from, p));
 }
 
 void Rotator::cancel()
 {
     if (object)
-        object->set(prefix + Qel::ListenerField::DirPhi.latin1(), storedAngle);
+        object->set(keyAngle, storedAngle);
 }

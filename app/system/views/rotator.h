@@ -2,9 +2,9 @@
 
 #include "app/system/views/abstractmover.h"
 
+#include "qel/store/fieldspec.h"
+
 #include <QPointer>
-#include <QString>
-#include <QVariant>
 
 namespace Qel {
 class AbstractPersistentObject;
@@ -23,11 +23,14 @@ public:
     bool isAlive() const override { return !object.isNull(); }
 
 protected:
-    // prefix "" for listener positions, "ls." for loudspeaker systems.
-    Rotator(Qel::AbstractPersistentObject *object, const QString &prefix);
+    // The object's position and angle fields (Qel::ListenerField or Qel::LsField PosX, PosY, DirPhi).
+    Rotator(Qel::AbstractPersistentObject *object, Qel::FieldKey<double> keyX, Qel::FieldKey<double> keyY,
+            Qel::FieldKey<double> keyAngle);
 
 private:
     QPointer<Qel::AbstractPersistentObject> object;
-    const QString prefix;
-    const QVariant storedAngle;
+    const Qel::FieldKey<double> keyX;
+    const Qel::FieldKey<double> keyY;
+    const Qel::FieldKey<double> keyAngle;
+    const double storedAngle;
 };

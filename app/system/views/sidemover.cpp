@@ -9,17 +9,14 @@
 
 namespace {
 
-QVariantList storedValues(const Qel::AbstractPersistentObject *object, const QStringList &keys)
+std::array<double, 3> storedValues(const Qel::AbstractPersistentObject *object, const SideMover::Keys &keys)
 {
-    QVariantList values;
-    for (const QString &key : keys)
-        values.append(object->get(key));
-    return values;
+    return {object->get(keys[0]), object->get(keys[1]), object->get(keys[2])};
 }
 
 } // namespace
 
-SideMover::SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object, const QStringList &keys,
+SideMover::SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object, const Keys &keys,
                      const QVector3D &grabPoint, const QVector3D &startPos)
     : view(view)
     , object(object)
@@ -28,7 +25,6 @@ SideMover::SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object
     , startPos(startPos)
     , stored(storedValues(object, keys))
 {
-    Q_ASSERT(keys.size() == 3);
 }
 
 SideMover::~SideMover() = default;
@@ -45,7 +41,7 @@ void SideMover::write(const QVector3D &pos)
         // A write may end the object (its change signals reach every view).
         if (!object)
             return;
-        object->set(keys[k], QVariant::fromValue(values[k]));
+        object->set(keys[k], values[k]);
     }
 }
 

@@ -4,9 +4,9 @@
 #include "qel/scenario/fieldkeys.h"
 
 #include <QPointer>
-#include <QStringList>
-#include <QVariantList>
 #include <QVector3D>
+
+#include <array>
 
 class SideViewWidget;
 
@@ -21,8 +21,10 @@ class LoudspeakerSystemObject;
 class SideMover : public AbstractMover
 {
 public:
+    using Keys = std::array<Qel::FieldKey<double>, 3>;
+
     // keys: x, y and z, in the order they are written.
-    SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object, const QStringList &keys,
+    SideMover(SideViewWidget *view, Qel::AbstractPersistentObject *object, const Keys &keys,
               const QVector3D &grabPoint, const QVector3D &startPos);
     ~SideMover() override;
 
@@ -36,11 +38,11 @@ private:
 
     SideViewWidget *view;
     QPointer<Qel::AbstractPersistentObject> object;
-    const QStringList keys;
+    const Keys keys;
     const QVector3D grabPoint;
     const QVector3D startPos;
     // The values at the press as stored, for Escape: a float copy would not put a double back exactly.
-    const QVariantList stored;
+    const std::array<double, 3> stored;
 };
 
 // A listener position or area: Qel::ListenerField PosX, PosY, PosZ.

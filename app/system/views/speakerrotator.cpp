@@ -1,9 +1,10 @@
 #include "app/system/views/speakerrotator.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 
 SpeakerRotator::SpeakerRotator(Qel::LoudspeakerSystemObject *system)
-    : Rotator(system, QStringLiteral("ls."))
+    : Rotator(system, Qel::LsField::PosX, Qel::LsField::PosY, Qel::LsField::DirPhi)
 {
 }
 

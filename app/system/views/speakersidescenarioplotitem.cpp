@@ -87,9 +87,9 @@ void SpeakerSideScenarioPlotItem::moveToCurrentPlane()
     if (!system)
         return;
     const QVector3D q = view->transformTo3D(view->transformFrom3D(Zan::toVector3D(system->pos())));
-    system->set(Qel::LsField::PosX, QVariant::fromValue(q.x()));
+    system->set(Qel::LsField::PosX, q.x());
     if (system)
-        system->set(Qel::LsField::PosY, QVariant::fromValue(q.y()));
+        system->set(Qel::LsField::PosY, q.y());
 }
 
 bool SpeakerSideScenarioPlotItem::contains(const QPointF &pos) const

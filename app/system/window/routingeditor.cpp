@@ -294,8 +294,8 @@ void RoutingEditor::addRoutingConnection()
     for (int row = 0; row < m_routing->rowCount(); ++row) {
         const Qel::RoutingObject *r = m_routing->routingObject(row);
         if (r && m_routing->outDevice(row) == out && m_routing->inDevice(row) == in
-            && r->get(Qel::RoutingField::OutPortId).toString() == outPort
-            && r->get(Qel::RoutingField::InPortId).toString() == inPort) {
+            && r->get(Qel::RoutingField::OutPortId) == outPort
+            && r->get(Qel::RoutingField::InPortId) == inPort) {
             Prompter::current().tell(this, Prompter::Icon::Warning, tr("New Connection"),
                                      tr("This connection exists already."));
             return;

@@ -8,6 +8,7 @@
 #include "qel/scenario/devicesmodel.h"
 #include "qel/stylehooks.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 #include "zan/filters/autoeqconfig.h"
 
@@ -85,14 +86,14 @@ TEST_F(AutoEqObjectTest, EachEventRestartsWhatItAffectsWhileSomebodyWatches)
         {"a viewer", [](AutoEqObjectTest &t) { t.subsystem->registerInterest(); }, {false, false}, {true, true}, nullptr},
         {"model curve", [](AutoEqObjectTest &t) { t.subsystem->triggerModelCurveUpdate(); }, {true, false}, {false, false}, nullptr},
         {"source curves", [](AutoEqObjectTest &t) { t.subsystem->triggerSrcCurveUpdate(); }, {true, true}, {false, false}, nullptr},
-        {"name", [](AutoEqObjectTest &t) { t.subsystem->set(QStringLiteral("name"), QStringLiteral("Fill")); },
+        {"name", [](AutoEqObjectTest &t) { Qel::writeText(*t.subsystem, QStringLiteral("name"), QStringLiteral("Fill")); },
          {false, false}, {false, false}, "name"},
         {"colour", [](AutoEqObjectTest &t) { t.subsystem->setColour(Qt::red); }, {false, false}, {false, false}, "colour"},
-        {"max boost", [](AutoEqObjectTest &t) { t.subsystem->set(QStringLiteral("max_boost_db"), 6.0); },
+        {"max boost", [](AutoEqObjectTest &t) { Qel::writeText(*t.subsystem, QStringLiteral("max_boost_db"), 6.0); },
          {true, false}, {false, false}, "max_boost_db"},
-        {"low cut", [](AutoEqObjectTest &t) { t.subsystem->set(QStringLiteral("low_cut_off_freq"), 80.0); },
+        {"low cut", [](AutoEqObjectTest &t) { Qel::writeText(*t.subsystem, QStringLiteral("low_cut_off_freq"), 80.0); },
          {true, false}, {false, false}, nullptr},
-        {"listener", [listenerId](AutoEqObjectTest &t) { t.subsystem->set(QStringLiteral("listener_object_id"), listenerId); },
+        {"listener", [listenerId](AutoEqObjectTest &t) { Qel::writeText(*t.subsystem, QStringLiteral("listener_object_id"), listenerId); },
          {true, true}, {false, false}, "listener_object_id"},
         {"biquads", [](AutoEqObjectTest &t) { t.subsystem->setBiquads({{Zan::BiquadParam{}, true}}); },
          {true, false}, {false, false}, "calc.biquads"},
@@ -131,7 +132,7 @@ TEST_F(AutoEqObjectTest, EachEventRestartsWhatItAffectsWhileSomebodyWatches)
 TEST_F(AutoEqObjectTest, NoInterestNoWork)
 {
     EXPECT_FALSE(subsystem->isModelCurveValid());
-    subsystem->set(QStringLiteral("slope_db_octave"), 1.0);
+    Qel::writeText(*subsystem, QStringLiteral("slope_db_octave"), 1.0);
     subsystem->triggerSrcCurveUpdate();
     settle();
     EXPECT_TRUE(source.requests.isEmpty());
@@ -140,7 +141,7 @@ TEST_F(AutoEqObjectTest, NoInterestNoWork)
     EXPECT_TRUE(subsystem->isModelCurveValid());
     subsystem->unregisterInterest();
     EXPECT_FALSE(subsystem->isModelCurveValid());
-    subsystem->set(QStringLiteral("slope_db_octave"), 2.0);
+    Qel::writeText(*subsystem, QStringLiteral("slope_db_octave"), 2.0);
     EXPECT_FALSE(subsystem->isModelCurveCalculating());
 }
 
@@ -149,7 +150,7 @@ TEST_F(AutoEqObjectTest, ABurstOfChangesMakesOneRequest)
     makeWatched();
     QSignalSpy started(subsystem, &AutoEqObject::modelCurveComputationStarted);
     for (int i = 0; i < 5; ++i) {
-        subsystem->set(QStringLiteral("high_cut_off_freq"), 16000.0 - i * 100.0);
+        Qel::writeText(*subsystem, QStringLiteral("high_cut_off_freq"), 16000.0 - i * 100.0);
         subsystem->triggerSrcCurveUpdate();
     }
     EXPECT_EQ(started.count(), 1);
@@ -175,7 +176,7 @@ TEST_F(AutoEqObjectTest, OnlyTheLatestRequestReplacesTheCurvesAndACancelledOneCh
     EXPECT_EQ(subsystem->autoEqCurves().srcCurve, first.srcCurve);
     EXPECT_FALSE(subsystem->isModelCurveCalculating());
     // The source curves stay dirty after a cancelled request: the next change asks again.
-    subsystem->set(QStringLiteral("max_boost_db"), 3.0);
+    Qel::writeText(*subsystem, QStringLiteral("max_boost_db"), 3.0);
     settle();
     ASSERT_EQ(source.requests.size(), 4);
     source.finish(3, flatCurves(7.0));
@@ -185,7 +186,7 @@ TEST_F(AutoEqObjectTest, OnlyTheLatestRequestReplacesTheCurvesAndACancelledOneCh
 TEST_F(AutoEqObjectTest, MaxBoostShapesTheModelCurveFromTheStoredSourceCurve)
 {
     makeWatched();
-    subsystem->set(QStringLiteral("max_boost_db"), 4.0);
+    Qel::writeText(*subsystem, QStringLiteral("max_boost_db"), 4.0);
     settle();
     EXPECT_EQ(source.requests.size(), 1);
     const AutoEqCurves &curves = subsystem->autoEqCurves();
@@ -202,20 +203,20 @@ TEST_F(AutoEqObjectTest, AListenerObjectsChangesReachOnlyTheSubsystemThatUsesIt)
 {
     const int used = addListener();
     const int other = addListener();
-    subsystem->set(QStringLiteral("listener_object_id"), used);
+    Qel::writeText(*subsystem, QStringLiteral("listener_object_id"), used);
     makeWatched();
     EXPECT_EQ(subsystem->listenerObject()->myId(), used);
-    listeners->listenerObject(listeners->rowById(other))->set(QStringLiteral("pos_x"), 3.0);
+    Qel::writeText(*listeners->listenerObject(listeners->rowById(other)), QStringLiteral("pos_x"), 3.0);
     settle();
     EXPECT_EQ(source.requests.size(), 1);
-    listeners->listenerObject(listeners->rowById(used))->set(QStringLiteral("pos_x"), 3.0);
+    Qel::writeText(*listeners->listenerObject(listeners->rowById(used)), QStringLiteral("pos_x"), 3.0);
     settle();
     EXPECT_EQ(source.requests.size(), 2);
     // Linked to the other one now: the first no longer counts.
-    subsystem->set(QStringLiteral("listener_object_id"), other);
+    Qel::writeText(*subsystem, QStringLiteral("listener_object_id"), other);
     settle();
     EXPECT_EQ(source.requests.size(), 3);
-    listeners->listenerObject(listeners->rowById(used))->set(QStringLiteral("pos_x"), 4.0);
+    Qel::writeText(*listeners->listenerObject(listeners->rowById(used)), QStringLiteral("pos_x"), 4.0);
     settle();
     EXPECT_EQ(source.requests.size(), 3);
 }

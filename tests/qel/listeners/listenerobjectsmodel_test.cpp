@@ -149,8 +149,8 @@ TEST_F(ListenerDb, EachNewObjectTakesTheNextColourOfTheSeries)
 TEST_F(ListenerDb, ClonesCopyNameColourVerticesAndMemberLines)
 {
     auto *rect = add<ListenerAreaRect>(Type::Rectangle);
-    rect->set("rect.pos_y", 4.5);
-    rect->set("name", "Stalls");
+    Qel::writeText(*rect, "rect.pos_y", 4.5);
+    Qel::writeText(*rect, "name", "Stalls");
     flush();
     const int index = manager->scenario()->get("listener_colour_index").toInt();
     const int rectClone = model->cloneObject(rect);
@@ -288,11 +288,11 @@ TEST_F(ListenerDb, AreasReportTheKeysAHandleDragChanged)
               "5.0|135.0");
 
     auto *annular = add<ListenerAreaAnnularSector>(Type::AnnularSector);
-    annular->set("geom2.pos_x", 3);
+    Qel::writeText(*annular, "geom2.pos_x", 3);
     EXPECT_DOUBLE_EQ(annular->get("geom2.pos_x").toDouble(), 5.01);
-    annular->set("geom.pos_x", -1);
+    Qel::writeText(*annular, "geom.pos_x", -1);
     EXPECT_EQ(annular->get("geom.pos_x").toDouble(), 0.0);
-    const auto accepted = annular->set("calc.l_total", 5);
+    const auto accepted = Qel::writeText(*annular, "calc.l_total", 5);
     EXPECT_DOUBLE_EQ(accepted.toDouble(), 5.0);
     flush();
     EXPECT_EQ(stored(QStringLiteral("SELECT vertex_no, pos_x FROM listener_object_geometry WHERE listener_object_id=%1 ORDER BY vertex_no;")
@@ -305,11 +305,11 @@ TEST_F(ListenerDb, ZIndexStacksAreasByHeightKeepingRowOrder)
     auto *low = add<ListenerAreaObject>(Type::Rectangle);
     auto *same = add<ListenerAreaObject>(Type::CircularSector);
     auto *raised = add<ListenerAreaObject>(Type::Trapezium);
-    raised->set("pos_z", 5.0);
+    Qel::writeText(*raised, "pos_z", 5.0);
     EXPECT_EQ(low->zIndex(), 0);
     EXPECT_EQ(same->zIndex(), 1);
     EXPECT_EQ(raised->zIndex(), 2);
-    low->set("pos_z", 9.0);
+    Qel::writeText(*low, "pos_z", 9.0);
     EXPECT_EQ(low->zIndex(), 2);
     EXPECT_FALSE(ListenerAreaObject::affectsGeometry("name"));
     EXPECT_TRUE(ListenerAreaObject::affectsGeometry("rect.pos_x"));
@@ -328,8 +328,8 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAndRelayTheirMembersChanges)
     group->setMember(0, other);
     EXPECT_EQ(group->memberIds(), QVector<int>{member->myId()});
     QSignalSpy onMember(group, &ListenerObject::somethingChangedOnMember);
-    member->set("pos_x", 3.0);
-    outsider->set("pos_x", 3.0);
+    Qel::writeText(*member, "pos_x", 3.0);
+    Qel::writeText(*outsider, "pos_x", 3.0);
     ASSERT_EQ(onMember.count(), 1);
     EXPECT_EQ(onMember.at(0).at(0).toString(), "pos_x");
     EXPECT_TRUE(group->hasSamples());
@@ -363,7 +363,7 @@ TEST_F(ListenerDb, GroupsRefuseGroupsAtEveryDoor)
     for (const auto &door : doors) {
         SCOPED_TRACE(door.door);
         LogCapture log;
-        group->set(door.key, door.value);
+        Qel::writeText(*group, door.key, door.value);
         EXPECT_EQ(group->memberIds(), QVector<int>{memberId});
         EXPECT_TRUE(log.has(QtWarningMsg, {"An averaging group cannot be a member of a group:"})) << log.text().toStdString();
     }
@@ -401,12 +401,12 @@ TEST_F(ListenerDb, MemberKeysHaveOneSpelling)
                             "m2m.members.0 .member_id", "m2m.members.00.member_id", "m2m.members.0.MEMBER_ID",
                             "m2m.members.0.member_id.x"}) {
         SCOPED_TRACE(key);
-        group->set(QString::fromLatin1(key), groupId);
+        Qel::writeText(*group, QString::fromLatin1(key), groupId);
         EXPECT_EQ(group->memberIds(), QVector<int>{memberId});
     }
     // The one spelling still writes.
     auto *other = add<ListenerObject>(Type::Position);
-    group->set(QStringLiteral("m2m.members.0.member_id"), other->myId());
+    Qel::writeText(*group, QStringLiteral("m2m.members.0.member_id"), other->myId());
     EXPECT_EQ(group->memberIds(), QVector<int>{other->myId()});
     flush();
     model->reload();
@@ -522,7 +522,7 @@ TEST_F(ListenerDb, GroupMemberWeightsAreCheckedWhereverTheyEnter)
     for (const auto &c : sets) {
         SCOPED_TRACE(::testing::Message() << c.key << " " << c.value);
         LogCapture log;
-        group->set(QString::fromLatin1(c.key), c.value);
+        Qel::writeText(*group, QString::fromLatin1(c.key), c.value);
         EXPECT_EQ(group->member(1).second, 1.0);
         EXPECT_EQ(log.has(QtWarningMsg, {"weight cannot be negative, infinite or NaN"}), c.warned)
             << log.text().toStdString();
@@ -539,7 +539,7 @@ TEST_F(ListenerDb, GroupMemberWeightsAreCheckedWhereverTheyEnter)
 
     // The member key with a final newline after its position writes no line, now or after a reload.
     auto *other = add<ListenerObject>(Type::Position);
-    group->set(QStringLiteral("m2m.members.0\n.member_id"), other->myId());
+    Qel::writeText(*group, QStringLiteral("m2m.members.0\n.member_id"), other->myId());
     const QVector<int> members{first->myId(), second->myId()};
     const int secondId = second->myId();
     EXPECT_EQ(group->memberIds(), members);
@@ -579,7 +579,7 @@ TEST_F(ListenerDb, AreasAndGroupsWithoutSamplesSayTheyHaveNone)
     group->addMember(sector, 1.0);
     EXPECT_TRUE(rect->hasSamples() && sector->hasSamples() && group->hasSamples());
 
-    sector->set("geom.pos_y", 0.0);
+    Qel::writeText(*sector, "geom.pos_y", 0.0);
     EXPECT_TRUE(sector->weightedPositionSamples(1).isEmpty());
     EXPECT_FALSE(sector->hasSamples());
     EXPECT_TRUE(group->hasSamples()) << "the rectangle still gives samples";
@@ -594,9 +594,9 @@ TEST_F(ListenerDb, GroupBoundsOfTwoPositions)
     auto *group = add<ListenerAverage>(Type::AveragingGroup);
     auto *a = add<ListenerObject>(Type::Position);
     auto *b = add<ListenerObject>(Type::Position);
-    a->set("pos_x", 0.0);
-    b->set("pos_x", 10.0);
-    b->set("pos_y", 5.0);
+    Qel::writeText(*a, "pos_x", 0.0);
+    Qel::writeText(*b, "pos_x", 10.0);
+    Qel::writeText(*b, "pos_y", 5.0);
     group->addMember(a, 1);
     group->addMember(b, 3);
     const QRectF r = group->boundingRect();
@@ -643,7 +643,7 @@ TEST_F(ListenerDb, TheComputeActionFollowsAndSetsIsComputed)
     EXPECT_TRUE(action->isChecked());
     action->toggle();
     EXPECT_FALSE(rect->isComputed());
-    rect->set("is_computed", 1);
+    Qel::writeText(*rect, "is_computed", 1);
     EXPECT_TRUE(action->isChecked());
     flush();
     EXPECT_EQ(stored(QStringLiteral("SELECT is_computed FROM listener_object WHERE id=%1;").arg(rect->myId())), "1");
@@ -697,14 +697,14 @@ TEST_F(ListenerDb, PositionsAskForTheirLevelOnceAfterABurstOfMoves)
     auto *position = add<ListenerPosition>(Type::Position);
     ASSERT_TRUE(position);
     EXPECT_EQ(position->get("calc.spl_total").toDouble(), std::numeric_limits<double>::lowest());
-    position->set("pos_x", 1.0);
-    position->set("pos_y", 2.0);
-    position->set("pos_z", 3.0);
+    Qel::writeText(*position, "pos_x", 1.0);
+    Qel::writeText(*position, "pos_y", 2.0);
+    Qel::writeText(*position, "pos_z", 3.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return position->get("calc.spl_total").toDouble() == 87.5; }, 3000));
     QTest::qWait(30);
     EXPECT_EQ(source.requests, 1);
-    position->set("dir_phi", 90.0);
-    position->set("name", "FOH");
+    Qel::writeText(*position, "dir_phi", 90.0);
+    Qel::writeText(*position, "name", "FOH");
     QTest::qWait(40);
     EXPECT_EQ(source.requests, 1);
     emit source.audioSystemChanged();
@@ -749,7 +749,7 @@ TEST_F(ListenerDb, EmptyOrCancelledAnswersLeaveNoLevel)
 TEST_F(ListenerDb, WithoutASimulationPositionsComputeNothing)
 {
     auto *position = add<ListenerPosition>(Type::Position);
-    position->set("pos_x", 4.0);
+    Qel::writeText(*position, "pos_x", 4.0);
     QTest::qWait(30);
     EXPECT_EQ(position->get("calc.spl_total").toDouble(), std::numeric_limits<double>::lowest());
     EXPECT_EQ(position->aimLine(1).p2(), QPointF(5, 0));

@@ -1,6 +1,7 @@
 #include "mappingfixture.h"
 
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QSignalSpy>
 
@@ -112,7 +113,7 @@ TEST_F(MappedDeviceBaseTest, StateTable)
         {"an id written into an unmapped object binds it",
          [&](MappedDeviceBaseTest &t) {
              t.announce(FrontId, QStringLiteral("Front"));
-             ampFor(t, 0)->databaseDevice()->set(QStringLiteral("dsp.unique_id"), FrontId);
+             Qel::writeText(*ampFor(t, 0)->databaseDevice(), QStringLiteral("dsp.unique_id"), FrontId);
          },
          State::InSync},
         {"another id written into a mapped object binds it to that device at once",
@@ -120,7 +121,7 @@ TEST_F(MappedDeviceBaseTest, StateTable)
              t.announce(FrontId, QStringLiteral("Front"));
              DeviceDouble &rear = t.announce(RearId, QStringLiteral("Rear"));
              MinimalMappedDevice *m = ampFor(t, FrontId);
-             m->databaseDevice()->set(QStringLiteral("dsp.unique_id"), RearId);
+             Qel::writeText(*m->databaseDevice(), QStringLiteral("dsp.unique_id"), RearId);
              EXPECT_EQ(m->physicalDevice(), &rear.device);
          },
          State::InSync},
@@ -128,7 +129,7 @@ TEST_F(MappedDeviceBaseTest, StateTable)
          [&](MappedDeviceBaseTest &t) {
              t.announce(FrontId, QStringLiteral("Front"));
              MinimalMappedDevice *m = ampFor(t, FrontId);
-             m->databaseDevice()->set(QStringLiteral("dsp.unique_id"), QVariant());
+             Qel::writeText(*m->databaseDevice(), QStringLiteral("dsp.unique_id"), QVariant());
              EXPECT_EQ(m->physicalDevice(), nullptr);
          },
          State::Unmapped},
@@ -228,13 +229,13 @@ TEST_F(MappedDeviceBaseTest, EditsAndPushesFollowTheState)
     ASSERT_EQ(m->state(), State::InSync);
     m->syncPresetUp();
     EXPECT_EQ(m->presetPushes, 0);
-    amp->set(QStringLiteral("name"), QStringLiteral("Main"));
+    Qel::writeText(*amp, QStringLiteral("name"), QStringLiteral("Main"));
     EXPECT_EQ(m->sentKeys, QStringList{QStringLiteral("name")});
 
     m->setState(State::ReadyToSync);
     m->syncPresetUp();
     EXPECT_EQ(m->presetPushes, 1);
-    amp->set(QStringLiteral("name"), QStringLiteral("Side"));
+    Qel::writeText(*amp, QStringLiteral("name"), QStringLiteral("Side"));
     EXPECT_EQ(m->sentKeys.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "qel/mapping/isdevicecompatible.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -140,7 +141,7 @@ TEST_F(DeviceMapperTest, OneDeviceStandsForOneObject)
     EXPECT_EQ(mapper->ampForDevice(&front.device), second);
 
     LogCapture log;
-    first->set(QStringLiteral("dsp.unique_id"), FrontId);
+    Qel::writeText(*first, QStringLiteral("dsp.unique_id"), FrontId);
     EXPECT_EQ(mapper->stateForDevice(first), State::Offline);
     EXPECT_EQ(mapper->physicalDeviceForObject(first), nullptr);
     EXPECT_EQ(mapper->ampForDevice(&front.device), second);
@@ -152,8 +153,8 @@ TEST_F(DeviceMapperTest, DeviceFoundWithTwoObjectsStoringItBindsOne)
 {
     Qel::AmplifierObject *a = addAmp(QStringLiteral("A"), 0);
     Qel::AmplifierObject *b = addAmp(QStringLiteral("B"), 0);
-    a->set(QStringLiteral("dsp.unique_id"), FrontId);
-    b->set(QStringLiteral("dsp.unique_id"), FrontId);
+    Qel::writeText(*a, QStringLiteral("dsp.unique_id"), FrontId);
+    Qel::writeText(*b, QStringLiteral("dsp.unique_id"), FrontId);
     LogCapture log;
     DeviceDouble &front = announce(FrontId, QStringLiteral("Front"));
     EXPECT_NE(mapper->physicalDeviceForObject(a) == &front.device, mapper->physicalDeviceForObject(b) == &front.device);

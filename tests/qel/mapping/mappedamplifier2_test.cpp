@@ -2,10 +2,14 @@
 
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/presetprovidera2o.h"
+#include "qel/preset/logicalchannels.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/projectoperations.h"
+#include "qel/speakers/properspeakerlibrary.h"
 #include "qel/speakers/scenarioconfiguration.h"
+#include "qel/speakers/speakerlibrarymodel.h"
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/devicemanager.h"
@@ -13,18 +17,15 @@
 #include "qel/sync/syncmanageramp2.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
-#include "qel/preset/xoverpresetids.h"
-#include "qel/speakers/properspeakerlibrary.h"
-#include "qel/speakers/speakerlibrarymodel.h"
 #include "support/crossoverdefinition.h"
 #include "support/fakesyncmanager.h"
-#include "support/refusingdevice.h"
-#include "qel/preset/logicalchannels.h"
-#include "zan/binary/daglobal/familyconstants.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
+#include "support/refusingdevice.h"
 #include "support/waitfor.h"
 #include "virtualrigfixture.h"
+#include "zan/binary/daglobal/familyconstants.h"
 #include "zan/devices/deviceidentity.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
@@ -226,7 +227,7 @@ TEST_F(BoundAmplifier2Test, LiveEditsAndWholePresets)
 // still goes to the device.
 TEST_F(BoundAmplifier2Test, RefusedNameLeavesThePresetGoing)
 {
-    amp->set(QStringLiteral("name"), QString(40, QLatin1Char('x')));
+    Qel::writeText(*amp, QStringLiteral("name"), QString(40, QLatin1Char('x')));
     amp->preset()->writeValue(InputMute, true, false);
     LogCapture log;
     m->sync(Dir::ToDevice, Dir::ToDevice);

@@ -1,6 +1,8 @@
 #include "qel/mapping/mappedamplifier.h"
 
+#include "qel/devices/extensionrecords.h"
 #include "qel/mapping/devicemapper.h"
+#include "qel/preset/devicemastergain.h"
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/amplifierobject.h"
 #include "qel/scenario/devicesmodel.h"
@@ -12,22 +14,21 @@
 #include "qel/sync/syncmanageramp.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
-#include "qel/devices/extensionrecords.h"
-#include "qel/preset/devicemastergain.h"
 #include "support/dspdefinitionfile.h"
-#include "support/mappingdevices.h"
-#include "virtualrigfixture.h"
-#include "zan/binary/binaryconverter.h"
-#include "zan/device/devicedataextension.h"
-#include "zan/device/firmwareversionnumber.h"
 #include "support/fakesyncmanager.h"
 #include "support/logcapture.h"
+#include "support/mappingdevices.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
+#include "virtualrigfixture.h"
+#include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedata.h"
-#include "zan/preset/dpreset.h"
+#include "zan/device/devicedataextension.h"
+#include "zan/device/firmwareversionnumber.h"
 #include "zan/devices/deviceidentity.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ TEST_F(BoundAmplifierTest, SyncEachWay)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        amp->set(QStringLiteral("dsp.master_gain"), -3.0);
+        Qel::writeText(*amp, QStringLiteral("dsp.master_gain"), -3.0);
         const double deviceGain = Qel::gainAndMuteForDevice(device.get(), amp->preset()->presetDescription()).second;
         const double gain = c.direction == Dir::ToDevice ? -3.0 : deviceGain;
         m->sync(c.direction, c.direction, c.direction, c.direction);
@@ -166,7 +167,7 @@ TEST_F(BoundAmplifierTest, GainWithinAThousandthAgrees)
     ASSERT_TRUE(settled());
     ASSERT_EQ(m->state(), State::InSync);
     const double deviceGain = amp->dspMasterGain();
-    amp->set(QStringLiteral("dsp.master_gain"), deviceGain + 0.0005);
+    Qel::writeText(*amp, QStringLiteral("dsp.master_gain"), deviceGain + 0.0005);
     EXPECT_TRUE(m->isAreaInSync(Qel::MappedAmplifier::GainArea));
     QTest::qWait(150);
     EXPECT_NEAR(Qel::gainAndMuteForDevice(device.get(), amp->preset()->presetDescription()).second, deviceGain, 1e-9);
@@ -230,7 +231,7 @@ TEST_F(BoundAmplifierTest, EditsOutsideTheMirroringStatesStayInTheScenario)
     const double before = m->physicalPreset()->readValue(OutputGain).toDouble();
     amp->preset()->writeValue(OutputGain, before - 6.0, false);
     EXPECT_DOUBLE_EQ(m->physicalPreset()->readValue(OutputGain).toDouble(), before);
-    amp->set(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Qel::writeText(*amp, QStringLiteral("name"), QStringLiteral("Renamed"));
     QTest::qWait(50);
     EXPECT_EQ(device->deviceData().name(), QStringLiteral("Front"));
 }
@@ -239,8 +240,8 @@ TEST_F(BoundAmplifierTest, EditsOutsideTheMirroringStatesStayInTheScenario)
 // areas still reach the device (the device's data coming back then give the scenario the device's name).
 TEST_F(BoundAmplifierTest, RefusedNameLeavesTheOtherAreasGoing)
 {
-    amp->set(QStringLiteral("name"), QString(40, QLatin1Char('x')));
-    amp->set(QStringLiteral("dsp.master_gain"), -3.0);
+    Qel::writeText(*amp, QStringLiteral("name"), QString(40, QLatin1Char('x')));
+    Qel::writeText(*amp, QStringLiteral("dsp.master_gain"), -3.0);
     LogCapture log;
     m->sync(Dir::ToDevice, Dir::ToDevice, Dir::ToDevice, Dir::ToDevice);
     EXPECT_TRUE(log.has(QtWarningMsg, {"not sent to the device"})) << log.text().toStdString();

@@ -11,16 +11,17 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanagerspeaker.h"
 #include "qel/virtualdevices/bsamockdevice.h"
-#include "support/mappingdevices.h"
 #include "support/dsdsystemfile.h"
 #include "support/fakesyncmanager.h"
-#include "support/refusingdevice.h"
 #include "support/logcapture.h"
+#include "support/mappingdevices.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
+#include "support/refusingdevice.h"
 #include "support/waitfor.h"
 #include "zan/device/devicedata.h"
-#include "zan/devices/deviceidentity.h"
 #include "zan/device/devicedataextension.h"
+#include "zan/devices/deviceidentity.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 
@@ -323,11 +324,11 @@ TEST_F(MappedSpeakerTest, RefusedNameLeavesTheOtherAreasGoing)
     EXPECT_DOUBLE_EQ(device->buildCurrentPreset()->readValue(InputGain).toDouble(), -6.0);
     EXPECT_EQ(device->deviceData().name(), QStringLiteral("Front"));
 
-    system->set(QStringLiteral("name"), QStringLiteral("Front"));
+    Qel::writeText(*system, QStringLiteral("name"), QStringLiteral("Front"));
     m->sync(Dir::ToDevice, Dir::ToDevice);
     ASSERT_EQ(m->state(), State::InSync);
     LogCapture log;
-    system->set(QStringLiteral("name"), longName);
+    Qel::writeText(*system, QStringLiteral("name"), longName);
     EXPECT_TRUE(log.has(QtWarningMsg, {"not sent to the device"})) << log.text().toStdString();
     EXPECT_EQ(device->deviceData().name(), QStringLiteral("Front"));
 }

@@ -3,7 +3,6 @@
 // manager through the network transport (a watchlist: nothing is broadcast), identified with a
 // scenario device, read, and synced towards the device.
 
-#include "support/mappingdevices.h"
 #include "qel/mapping/devicemapper.h"
 #include "qel/mapping/mappedamplifier.h"
 #include "qel/mapping/mappedamplifier2.h"
@@ -23,6 +22,8 @@
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/dsdtestfile.h"
 #include "support/loopback.h"
+#include "support/mappingdevices.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
 #include "support/quickexchanger.h"
 #include "support/refusingdevice.h"
@@ -259,8 +260,8 @@ TEST_P(JovMappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
         deviceManager->syncerForDevice(found)->selectPresetByPos(0);
     }));
 
-    amp->set(QStringLiteral("dsp.user_input"), uint(Zan::UserInputType::Analog));
-    amp->set(QStringLiteral("dsp.master_gain"), -3.0);
+    Qel::writeText(*amp, QStringLiteral("dsp.user_input"), uint(Zan::UserInputType::Analog));
+    Qel::writeText(*amp, QStringLiteral("dsp.master_gain"), -3.0);
     amp->preset()->writeValue(outputGain, -4.5, false);
     m->sync(Dir::ToDevice, Dir::ToDevice, Dir::ToDevice, Dir::ToDevice);
     ASSERT_TRUE(waitFor([&] { return m->state() == State::InSync && !m->hasRelevantChangesPending(); }, Patience))

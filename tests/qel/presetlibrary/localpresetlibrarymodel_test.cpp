@@ -4,6 +4,7 @@
 #include "qel/mapping/devicemapper.h"
 #include "qel/preset/deviceuserpresetmimedata.h"
 #include "qel/preset/logicalchannels.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/localuserpresetmimedata.h"
 #include "qel/presetstore/presetobject.h"
@@ -17,10 +18,10 @@
 #include "qel/store/sqlfunctions.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
-#include "qel/preset/xoverpresetids.h"
 #include "support/amp2preset.h"
 #include "support/crossoverdefinition.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
 #include "support/refusingdevice.h"
 #include "support/waitfor.h"
@@ -217,7 +218,7 @@ TEST_F(LocalPresetLibraryModelTest, ActionsFollowRenamesAndTheMappedDevicesState
     EXPECT_EQ(action(front, Model::Delete)->text(), "Delete \"Front\"");
     EXPECT_TRUE(action(front, Model::LoadSeparator)->isSeparator());
 
-    front->set(QStringLiteral("name"), QStringLiteral("Main"));
+    Qel::writeText(*front, QStringLiteral("name"), QStringLiteral("Main"));
     EXPECT_EQ(action(front, Model::Load)->text(), "Load \"Main\" to Scenario") << "at once, without a rebuilt row";
     EXPECT_EQ(action(front, Model::LoadAndSync)->text(), "Load \"Main\" and Sync to Device");
     EXPECT_EQ(action(front, Model::Delete)->text(), "Delete \"Main\"");
@@ -296,7 +297,7 @@ TEST_F(LocalPresetLibraryModelTest, DropsOfTheDevicesOwnModelAreDownloadedUnderI
     EXPECT_EQ(names(), QStringList({"Front", "Side", "Downloaded"}));
 
     // A device of another model is refused.
-    device->set(QStringLiteral("dsp.model_id"), mini.modelId() + 1);
+    Qel::writeText(*device, QStringLiteral("dsp.model_id"), mini.modelId() + 1);
     EXPECT_FALSE(model->canDropMimeData(&payload, Qt::CopyAction, -1, 0, {}));
 }
 
@@ -338,7 +339,7 @@ TEST_F(LocalPresetLibraryModelTest, TheActivePresetRefreshesTheInfoColumnAndOthe
     model->setDevice(device);
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
-    device->set(QStringLiteral("dsp.local_preset_id"), side->myId());
+    Qel::writeText(*device, QStringLiteral("dsp.local_preset_id"), side->myId());
     ASSERT_FALSE(changed.isEmpty());
     for (const QList<QVariant> &signal : changed) {
         EXPECT_EQ(signal.at(0).toModelIndex().column(), 2);
@@ -348,6 +349,6 @@ TEST_F(LocalPresetLibraryModelTest, TheActivePresetRefreshesTheInfoColumnAndOthe
     EXPECT_EQ(model->index(model->rowForPreset(side), 2).data().toString(), "active");
 
     // Another model id is another spec: the rows follow.
-    device->set(QStringLiteral("dsp.model_id"), mini.modelId() + 1);
+    Qel::writeText(*device, QStringLiteral("dsp.model_id"), mini.modelId() + 1);
     EXPECT_EQ(names(), QStringList({"Elsewhere"}));
 }

@@ -1,10 +1,11 @@
 #include "qel/presetstore/presetssystemmodel.h"
 
-#include "support/presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/virtualmatrixpresetobject.h"
 #include "qel/store/devicespec.h"
+#include "support/persistentobjectaccess.h"
+#include "support/presetstorefixture.h"
 #include "support/waitfor.h"
 
 #include <QCryptographicHash>
@@ -181,7 +182,7 @@ TEST_F(PresetStoreTest, RenamingWritesNameAndXmlTogether)
     const int id = presets->addPresetWithSpecInternal(a.get(), amplifierSpec());
     Qel::PresetObject *object = presets->presetObject(presets->rowById(id));
     object->preset()->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, -4.0, false);
-    object->set(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Qel::writeText(*object, QStringLiteral("name"), QStringLiteral("Renamed"));
     QSignalSpy changes(object, &Qel::AbstractPersistentObject::somethingChanged);
     ASSERT_TRUE(waitFor([&] { return !object->hasPendingChanges(); }));
     QTest::qWait(150);

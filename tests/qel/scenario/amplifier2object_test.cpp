@@ -1,12 +1,13 @@
 #include "qel/scenario/amplifier2object.h"
 
-#include "support/amp2preset.h"
 #include "qel/preset/fileencryptionpw.h"
 #include "qel/preset/xoverpresetids.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "support/amp2preset.h"
 #include "support/crossoverdefinition.h"
-#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/waitfor.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/aescrypt.h"
@@ -169,7 +170,7 @@ TEST_F(Amplifier2ObjectTest, PendingPresetEditOutlivesAnotherObjectsFailedSave)
         const int second = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Second"), 176, amp2Preset({Zan::InputAnalog1}, {0}));
         manager->reloadModels();
         device<Qel::Amplifier2Object>(first)->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Kept"), false);
-        device(second)->set(QStringLiteral("name"), QStringLiteral("Refused"));
+        Qel::writeText(*device(second), QStringLiteral("name"), QStringLiteral("Refused"));
         ASSERT_TRUE(device(second)->hasPendingChanges());
         ASSERT_FALSE(device(first)->hasPendingChanges());
         exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON device WHEN NEW.id = %1 "

@@ -6,9 +6,10 @@
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 
-#include "support/loudspeakerscenariofixture.h"
 #include "support/areacases.h"
 #include "support/logcapture.h"
+#include "support/loudspeakerscenariofixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/testdata.h"
 
 #include <QJsonArray>
@@ -181,9 +182,9 @@ protected:
         const int id = listeners->addListenerObject(type);
         auto *area = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
         EXPECT_NE(area, nullptr);
-        area->set(QStringLiteral("pos_x"), xM);
-        area->set(QStringLiteral("pos_y"), yM);
-        area->set(QStringLiteral("pos_z"), zM);
+        Qel::writeText(*area, QStringLiteral("pos_x"), xM);
+        Qel::writeText(*area, QStringLiteral("pos_y"), yM);
+        Qel::writeText(*area, QStringLiteral("pos_z"), zM);
         return area;
     }
 
@@ -258,9 +259,9 @@ TEST_F(AreaGeometryScenario, KeptOutlinesAndAimLinesFollowEveryChange)
         const char *name;
         std::function<void()> change;
     } areaChanges[] = {
-        {"moved", [&] { area->set(QStringLiteral("pos_x"), 7.0); }},
-        {"turned", [&] { area->set(QStringLiteral("dir_phi"), 30.0); }},
-        {"vertex row", [&] { area->set(QStringLiteral("rect.pos_x"), 25.0); }},
+        {"moved", [&] { Qel::writeText(*area, QStringLiteral("pos_x"), 7.0); }},
+        {"turned", [&] { Qel::writeText(*area, QStringLiteral("dir_phi"), 30.0); }},
+        {"vertex row", [&] { Qel::writeText(*area, QStringLiteral("rect.pos_x"), 25.0); }},
         {"handle", [&] { area->setHandlePos(0, area->handles().value(0) + QPointF(3, 4)); }},
         {"stored row, refreshed",
          [&] {
@@ -292,7 +293,7 @@ TEST_F(AreaGeometryScenario, KeptOutlinesAndAimLinesFollowEveryChange)
     for (const char *key : {"ls.pos_x", "ls.pos_y", "ls.dir_phi"}) {
         SCOPED_TRACE(key);
         const QLineF before = speaker->aimLine(100.0);
-        speaker->set(QString::fromLatin1(key), speaker->get(QString::fromLatin1(key)).toDouble() + 40.0);
+        Qel::writeText(*speaker, QString::fromLatin1(key), speaker->get(QString::fromLatin1(key)).toDouble() + 40.0);
         EXPECT_NE(speaker->aimLine(100.0), before);
         const QLineF aim = speaker->aimLine(100.0);
         EXPECT_NEAR(aim.x1(), freshAim().x1(), 1e-9);

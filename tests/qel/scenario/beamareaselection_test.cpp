@@ -10,6 +10,7 @@
 #include "qel/scenario/systemplacement.h"
 
 #include "support/loudspeakerscenariofixture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QLineF>
 #include <QMatrix4x4>
@@ -43,8 +44,8 @@ protected:
         const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
         auto *area = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
         EXPECT_NE(area, nullptr);
-        area->set(QStringLiteral("pos_x"), xM);
-        area->set(QStringLiteral("pos_z"), zM);
+        Qel::writeText(*area, QStringLiteral("pos_x"), xM);
+        Qel::writeText(*area, QStringLiteral("pos_z"), zM);
         return area;
     }
 
@@ -63,7 +64,7 @@ TEST_F(BeamAreaSelection, TheDriverGetsTheCutsInOrderAndTheVirtualAreasAfterThem
     Qel::ListenerAreaObject *back = addArea(20, 1.5);
     Qel::ListenerAreaObject *quiet = addArea(40, 0.0);
     Qel::ListenerAreaObject *aside = addArea(5, 0.0);
-    aside->set(QStringLiteral("pos_y"), 100.0); // off the aim: no segment
+    Qel::writeText(*aside, QStringLiteral("pos_y"), 100.0); // off the aim: no segment
     const QLineF cut = system->aimLine(5000);
     const QVector3D ref = system->coordTrafo().map(system->avgReferencePoint());
 

@@ -1,12 +1,13 @@
 #include "qel/scenario/beamloudspeakersystemobject.h"
 
-#include "support/loudspeakerscenariofixture.h"
 #include "qel/errors.h"
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/scenariohash.h"
 #include "qel/speakers/riggingsummary.h"
 #include "support/logcapture.h"
+#include "support/loudspeakerscenariofixture.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
@@ -197,11 +198,11 @@ TEST_F(BeamSystemTest, FilterStateFollowsTheRecordAndTheEdits)
     storeRecord(system, {{a, 0}});
     system->updateFilterStateFromPreset();
     ASSERT_EQ(system->filterStateDb(), int(State::UpToDate));
-    system->set(QStringLiteral("ls.gain"), -2.0);
+    Qel::writeText(*system, QStringLiteral("ls.gain"), -2.0);
     EXPECT_EQ(system->filterStateDb(), int(State::UpToDate));
-    system->set(QStringLiteral("ls.pos_x"), 3.5);
+    Qel::writeText(*system, QStringLiteral("ls.pos_x"), 3.5);
     EXPECT_EQ(system->filterStateDb(), int(State::NeedRecompute));
-    system->set(QStringLiteral("ls.pos_x"), 4.0);
+    Qel::writeText(*system, QStringLiteral("ls.pos_x"), 4.0);
     EXPECT_EQ(system->filterStateDb(), int(State::NeedRecompute));
 }
 
@@ -216,12 +217,12 @@ TEST_F(BeamSystemTest, ListenerAreasTheRecordUsesInvalidateTheFilters)
     system->updateFilterStateFromPreset();
     ASSERT_EQ(system->filterStateDb(), int(State::UpToDate));
 
-    area(sound)->set(QStringLiteral("name"), QStringLiteral("Stalls"));
-    area(ignored)->set(QStringLiteral("rect.pos_x"), 12.0);
-    area(other)->set(QStringLiteral("rect.pos_x"), 12.0);
+    Qel::writeText(*area(sound), QStringLiteral("name"), QStringLiteral("Stalls"));
+    Qel::writeText(*area(ignored), QStringLiteral("rect.pos_x"), 12.0);
+    Qel::writeText(*area(other), QStringLiteral("rect.pos_x"), 12.0);
     EXPECT_EQ(system->filterStateDb(), int(State::UpToDate));
 
-    area(sound)->set(QStringLiteral("rect.pos_x"), 12.0);
+    Qel::writeText(*area(sound), QStringLiteral("rect.pos_x"), 12.0);
     EXPECT_EQ(system->filterStateDb(), int(State::NeedRecompute));
     // Its removal reaches the arrays through the manager's notice.
     area(sound)->remove();
@@ -232,7 +233,7 @@ TEST_F(BeamSystemTest, ListenerAreasTheRecordUsesInvalidateTheFilters)
     const int last = addArea();
     storeRecord(system, {{last, 0}}, true, 5, 5);
     system->setFilterState(State::Off);
-    area(last)->set(QStringLiteral("rect.pos_x"), 2.0);
+    Qel::writeText(*area(last), QStringLiteral("rect.pos_x"), 2.0);
     EXPECT_EQ(system->filterStateDb(), int(State::Off));
 }
 

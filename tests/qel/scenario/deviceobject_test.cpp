@@ -7,8 +7,9 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
-#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
+#include "support/scenariomodelsfixture.h"
 #include "support/waitfor.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
@@ -69,7 +70,7 @@ TEST_F(DeviceObjectTest, ADeviceWithoutDspRowAnswersTheNeutralIdentity)
     EXPECT_TRUE(vm->isPresetModfied());
 
     // Only the device row is written.
-    vm->set(QStringLiteral("name"), QStringLiteral("Matrix"));
+    Qel::writeText(*vm, QStringLiteral("name"), QStringLiteral("Matrix"));
     vm->forceSave();
     EXPECT_EQ(sql(QStringLiteral("SELECT name FROM device WHERE id=1")), QStringLiteral("Matrix"));
 }
@@ -171,7 +172,7 @@ TEST_F(DeviceObjectTest, RemovedLibraryPresetIsUnlinkedEvenWithASavePending)
     EXPECT_NE(amp->localPresetObj(), nullptr);
 
     QSignalSpy failed(manager.get(), &Qel::ScenarioDbManager::saveFailed);
-    amp->set(QStringLiteral("dsp.master_gain"), -6.0); // a save waits for the timer
+    Qel::writeText(*amp, QStringLiteral("dsp.master_gain"), -6.0); // a save waits for the timer
     presets->presetObject(presets->rowById(presetId))->remove();
     ASSERT_TRUE(waitFor([&] { return !amp->hasPendingChanges(); }));
     EXPECT_EQ(failed.count(), 0);
@@ -186,7 +187,7 @@ TEST_F(DeviceObjectTest, WritingTheLinkAlwaysClearsTheModifiedFlag)
     Qel::DeviceObject *amp = device(id);
     ASSERT_TRUE(amp->isPresetModfied());
     LogCapture log;
-    amp->set(QStringLiteral("dsp.local_preset_id"), QVariant(QVariant::Int));
+    Qel::writeText(*amp, QStringLiteral("dsp.local_preset_id"), QVariant(QVariant::Int));
     EXPECT_FALSE(amp->isPresetModfied());
     EXPECT_TRUE(log.has(QtDebugMsg, {"Setting", "dsp.local_preset_id", "to"})) << log.text().toStdString();
     amp->discardPendingChanges();

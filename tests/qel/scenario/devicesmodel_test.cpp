@@ -9,9 +9,10 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenario.h"
+#include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
 #include "testdevicesmodel.h"
-#include "support/logcapture.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
 
@@ -322,7 +323,7 @@ TEST_F(AddingDevicesTest, CloneHasItsOwnUnmappedDspRowAndDefaultRouting)
     const int source = devices->addAmplifier2(176, 5, 3, Zan::VendorId(1), QStringLiteral("Amp \"A\""), {1, true, 0});
     ASSERT_GT(source, 1);
     Qel::DeviceObject *original = device(source);
-    original->set(QStringLiteral("dsp.master_gain"), -4.5);
+    Qel::writeText(*original, QStringLiteral("dsp.master_gain"), -4.5);
     original->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Edited"), false);
 
     const int copy = devices->cloneDevice(original);

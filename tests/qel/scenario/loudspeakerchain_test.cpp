@@ -5,6 +5,7 @@
 
 #include "qel/speakers/riggingsummary.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QSignalSpy>
@@ -120,13 +121,13 @@ TEST_F(LoudspeakerChainTest, ShrinkingAndGrowingRewriteRowsAndConnections)
     ASSERT_TRUE(s);
     const QString firstRows = sql(QStringLiteral("SELECT id FROM line_array_component WHERE device_id = %1 ORDER BY id").arg(id));
 
-    s->set(QStringLiteral("calc.n_components_wo_baseframe"), 1);
+    Qel::writeText(*s, QStringLiteral("calc.n_components_wo_baseframe"), 1);
     EXPECT_EQ(s->nComponents(), 2);
     EXPECT_EQ(components(id), QStringLiteral("acme.rig.frame|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0"));
     EXPECT_EQ(routes(id), hilevel({"component.1.0"}));
     EXPECT_TRUE(firstRows.startsWith(sql(QStringLiteral("SELECT id FROM line_array_component WHERE device_id = %1 ORDER BY id").arg(id))));
 
-    s->set(QStringLiteral("calc.n_components_wo_baseframe"), 4);
+    Qel::writeText(*s, QStringLiteral("calc.n_components_wo_baseframe"), 4);
     EXPECT_EQ(s->get(QStringLiteral("calc.n_components_wo_baseframe")).toInt(), 4);
     EXPECT_EQ(components(id), QStringLiteral("acme.rig.frame|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0\n"
                                              "acme.rig.cabA|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0"));
@@ -148,8 +149,8 @@ TEST_F(LoudspeakerChainTest, DestroyedComponentsSaveWhatStaysAndWriteNothingForD
                         "VALUES (new.id); END"));
     const int kept = s->component(1)->myId();
     const int gone = s->component(3)->myId();
-    s->component(1)->set(QStringLiteral("gain"), -1.0);
-    s->component(3)->set(QStringLiteral("gain"), -2.0);
+    Qel::writeText(*s->component(1), QStringLiteral("gain"), -1.0);
+    Qel::writeText(*s->component(3), QStringLiteral("gain"), -2.0);
     ASSERT_TRUE(s->component(3)->hasPendingChanges());
 
     s->setNComponents(3);
@@ -158,7 +159,7 @@ TEST_F(LoudspeakerChainTest, DestroyedComponentsSaveWhatStaysAndWriteNothingForD
     EXPECT_EQ(sql(QStringLiteral("SELECT gain FROM line_array_component WHERE id = %1").arg(kept)), QStringLiteral("-1.0"));
 
     // Removing the system: its components' pending changes are not written either.
-    s->component(2)->set(QStringLiteral("gain"), -4.0);
+    Qel::writeText(*s->component(2), QStringLiteral("gain"), -4.0);
     const int last = s->component(2)->myId();
     s->remove();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -173,7 +174,7 @@ TEST_F(LoudspeakerChainTest, DiscardedChangesOfComponentsNeverReachReplacedRows)
     LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
     const int row = s->component(2)->myId();
-    s->component(2)->set(QStringLiteral("gain"), -9.0);
+    Qel::writeText(*s->component(2), QStringLiteral("gain"), -9.0);
     // What a project read does: drop what waits, replace the rows, reload.
     manager->discardPendingChanges();
     exec(QStringLiteral("UPDATE line_array_component SET gain = 3.0 WHERE id = ?"), {row});
@@ -189,9 +190,9 @@ TEST_F(LoudspeakerChainTest, AnotherBaseFrameRebuildsTheArrayBelowIt)
     const int id = addSystem(QStringLiteral("acme.rig.line"));
     LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
-    s->set(QStringLiteral("ls.is_manual_pinpoint"), true);
+    Qel::writeText(*s, QStringLiteral("ls.is_manual_pinpoint"), true);
     QSignalSpy spy(s, &Qel::AbstractPersistentObject::somethingChanged);
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     EXPECT_EQ(components(id), QStringLiteral("acme.rig.ground|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0\n"
                                              "acme.rig.cabA|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0"));
     EXPECT_EQ(routes(id), hilevel({"component.1.0", "component.2.0", "component.3.0"}));
@@ -213,7 +214,7 @@ TEST_F(LoudspeakerChainTest, AnotherClusterSetupRebuildsTheCluster)
     LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
     QSignalSpy spy(s, &Qel::AbstractPersistentObject::somethingChanged);
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("one"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("one"));
     EXPECT_EQ(components(id), QStringLiteral("acme.rig.cabB|NULL|0.0|0"));
     EXPECT_EQ(routes(id), hilevel({"component.0"}));
     EXPECT_EQ(s->clusterSetupId(), QStringLiteral("one"));
@@ -234,7 +235,7 @@ TEST_F(LoudspeakerChainTest, TypeTheNextCannotFollowIsRepairedDownTheChain)
     ASSERT_TRUE(s);
     // Nothing but cabB may follow cabB: component 3 becomes cabB too; the angles snap to the new
     // connections (cabA to cabB: 1 or 3 degrees; cabB to cabB: 0 or 5).
-    s->component(2)->set(QStringLiteral("component_type"), CabB);
+    Qel::writeText(*s->component(2), QStringLiteral("component_type"), CabB);
     ASSERT_TRUE(waitFor([&] { return !s->component(3)->hasPendingChanges() && !s->component(2)->hasPendingChanges(); }));
     EXPECT_EQ(components(id), QStringLiteral("acme.rig.frame|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0\n"
                                              "acme.rig.cabB|1.0|0.0|0\nacme.rig.cabB|0.0|0.0|0"));
@@ -266,10 +267,10 @@ TEST_F(LoudspeakerChainTest, RiggingSummaryAppliesTypesAnglesAndCount)
     LoudspeakerSystemObject *a = system(source);
     LoudspeakerSystemObject *b = system(target);
     ASSERT_TRUE(a && b);
-    a->set(QStringLiteral("calc.n_components_wo_baseframe"), 4);
-    a->component(4)->set(QStringLiteral("component_type"), CabB);
+    Qel::writeText(*a, QStringLiteral("calc.n_components_wo_baseframe"), 4);
+    Qel::writeText(*a->component(4), QStringLiteral("component_type"), CabB);
     a->component(2)->setMountAngle(2.0);
-    a->component(3)->set(QStringLiteral("gain"), -6.0);
+    Qel::writeText(*a->component(3), QStringLiteral("gain"), -6.0);
     b->setRiggingSummary(a->riggingSummary());
     ASSERT_EQ(b->nComponents(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -285,10 +286,10 @@ TEST_F(LoudspeakerChainTest, CloneCopiesRowsAtTheOriginWithDefaultConnections)
     const int id = addSystem(QStringLiteral("acme.rig.line"));
     LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
-    s->set(QStringLiteral("ls.pos_x"), 5.0);
-    s->set(QStringLiteral("ls.pos_z"), 7.0);
-    s->set(QStringLiteral("ls.dir_phi"), 30.0);
-    s->component(2)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_x"), 5.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_z"), 7.0);
+    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 30.0);
+    Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
     const int copy = devices->cloneDevice(s);
     ASSERT_GT(copy, 0);
     EXPECT_EQ(sql(QStringLiteral("SELECT name FROM device WHERE id = %1").arg(copy)), QStringLiteral("Clone of \"LS\""));
@@ -322,9 +323,9 @@ TEST_F(LoudspeakerChainTest, SteeredSummaryTakesTypesAndAnglesButNoGains)
     LoudspeakerSystemObject *a = system(addSystem(QStringLiteral("acme.rig.line")));
     LoudspeakerSystemObject *b = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(a && b);
-    a->component(2)->set(QStringLiteral("gain"), -6.0);
-    a->component(2)->set(QStringLiteral("filter_setting"), 1);
-    a->component(3)->set(QStringLiteral("component_type"), CabB);
+    Qel::writeText(*a->component(2), QStringLiteral("gain"), -6.0);
+    Qel::writeText(*a->component(2), QStringLiteral("filter_setting"), 1);
+    Qel::writeText(*a->component(3), QStringLiteral("component_type"), CabB);
     a->component(3)->setMountAngle(5.0);
     Qel::RiggingSummary steered = a->riggingSummary();
     steered.systemDescription.systemCategory = 3; // a beam-steered line array

@@ -4,6 +4,7 @@
 #include "qel/speakers/riggingcomponent.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/common/exception.h"
@@ -133,8 +134,8 @@ TEST_F(LoudspeakerTest, FramesAndUnknownTypesHaveNoRadiatorAndNoFilterSetting)
     Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(s);
     LoudspeakerComponentObject *frame = s->component(0);
-    frame->set(QStringLiteral("gain"), 5.0);
-    frame->set(QStringLiteral("filter_setting"), 1);
+    Qel::writeText(*frame, QStringLiteral("gain"), 5.0);
+    Qel::writeText(*frame, QStringLiteral("filter_setting"), 1);
     const Qel::RiggingComponent r = frame->rigging();
     EXPECT_FALSE(r.isSpeaker());
     EXPECT_DOUBLE_EQ(r.gain, 0.0);
@@ -156,7 +157,7 @@ TEST_F(LoudspeakerTest, FilterSettingNamesByIndex)
         const char *name;
     } cases[] = {{-1, ""}, {0, "setting 0"}, {1, "setting 1"}, {2, ""}};
     for (const auto &c : cases) {
-        cab->set(QStringLiteral("filter_setting"), c.index);
+        Qel::writeText(*cab, QStringLiteral("filter_setting"), c.index);
         EXPECT_EQ(cab->filterSettingName(), QLatin1String(c.name)) << c.index;
     }
     EXPECT_TRUE(cab->isFullrangeSpeaker());
@@ -168,9 +169,9 @@ TEST_F(LoudspeakerTest, SettingTheTypeResetsTheFilterSettingFirstEvenToTheSameTy
     Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(s);
     LoudspeakerComponentObject *cab = s->component(3);
-    cab->set(QStringLiteral("filter_setting"), 1);
+    Qel::writeText(*cab, QStringLiteral("filter_setting"), 1);
     QSignalSpy spy(cab, &Qel::AbstractPersistentObject::somethingChanged);
-    cab->set(QStringLiteral("component_type"), QStringLiteral("acme.rig.cabA"));
+    Qel::writeText(*cab, QStringLiteral("component_type"), QStringLiteral("acme.rig.cabA"));
     ASSERT_FALSE(spy.isEmpty());
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("filter_setting"));
     EXPECT_EQ(cab->filterSetting(), 0);
@@ -180,7 +181,7 @@ TEST_F(LoudspeakerTest, SetMountAngleReportsEvenAnUnchangedAngleAndTellsNoOne)
 {
     Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(s);
-    s->set(QStringLiteral("ls.is_manual_pinpoint"), true);
+    Qel::writeText(*s, QStringLiteral("ls.is_manual_pinpoint"), true);
     LoudspeakerComponentObject *cab = s->component(2);
     const double base = s->component(0)->mountAngle();
     QSignalSpy spy(cab, &Qel::AbstractPersistentObject::somethingChanged);

@@ -6,6 +6,7 @@
 #include "qel/scenario/systemplacement.h"
 #include "qel/speakers/speakersystemsetup.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QSignalSpy>
 #include <QVector3D>
@@ -109,7 +110,7 @@ TEST_F(LoudspeakerRiggingTest, StoredPinpointOutsideTheFrameCountsAsNone)
 {
     LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(s);
-    s->set(QStringLiteral("ls.pinpoint"), 7);
+    Qel::writeText(*s, QStringLiteral("ls.pinpoint"), 7);
     LogCapture log;
     EXPECT_EQ(s->pinpointCoordinate(), QVector3D());
     EXPECT_DOUBLE_EQ(s->calculateDelta(), 0.0);
@@ -122,13 +123,13 @@ TEST_F(LoudspeakerRiggingTest, ManualPinpointLevelsTheArrayThroughItsBase)
     LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
     QSignalSpy changed(devices, &Qel::AbstractPersistentObjectsModel::objectChanged);
-    s->set(QStringLiteral("ls.is_manual_pinpoint"), true);
+    Qel::writeText(*s, QStringLiteral("ls.is_manual_pinpoint"), true);
     EXPECT_NEAR(s->component(0)->mountAngle(), -8.0357, 1e-3);
     EXPECT_NEAR(s->calculateDelta(), 0.0, 1e-3);
 
     // A cabinet angle set by hand moves the centre of gravity: the base follows at once.
     changed.clear();
-    s->component(2)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
     EXPECT_NEAR(s->calculateDelta(), 0.0, 1e-3);
     EXPECT_NE(s->component(0)->mountAngle(), -8.0357);
     QStringList keys;
@@ -145,10 +146,10 @@ TEST_F(LoudspeakerRiggingTest, AutomaticPinpointMovesAndTheBaseStays)
     ASSERT_TRUE(s);
     ASSERT_EQ(s->pinpoint(), 1);
     QSignalSpy spy(s, &Qel::AbstractPersistentObject::somethingChanged);
-    s->component(3)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*s->component(3), QStringLiteral("mount_angle"), 4.0);
     // (0, 0, 0, 4): x = -0.0896, still nearest to the middle pinpoint; the index is not reported.
     EXPECT_EQ(s->pinpoint(), 1);
-    s->component(2)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
     // (0, 0, 4, 4): x = -0.1053, nearest to the first pinpoint.
     EXPECT_EQ(s->pinpoint(), 0);
     EXPECT_NEAR(s->pinpointDistance(), 0.0947, 1e-4);
@@ -163,7 +164,7 @@ TEST_F(LoudspeakerRiggingTest, PlacementOfHangingStackedAndClusteredSystems)
 {
     LoudspeakerSystemObject *line = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(line);
-    line->set(QStringLiteral("ls.pos_z"), 4.0);
+    Qel::writeText(*line, QStringLiteral("ls.pos_z"), 4.0);
     const QVector<Zan::AffineTransformation> hanging = Qel::Kep::componentTrafos(line);
     ASSERT_EQ(hanging.size(), 4);
     const double z[] = {0.0, -0.1, -0.5, -0.9};
@@ -174,7 +175,7 @@ TEST_F(LoudspeakerRiggingTest, PlacementOfHangingStackedAndClusteredSystems)
     EXPECT_DOUBLE_EQ(Qel::Kep::highestZSpeaker(line), 4.0);
 
     // On the ground frame the array stands upwards: its components add to the height.
-    line->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*line, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     EXPECT_NEAR(Qel::Kep::maxTotalHeight(line), 1.7, 1e-6);
     EXPECT_NEAR(Qel::Kep::highestZSpeaker(line), 5.7, 1e-6);
 
@@ -216,6 +217,6 @@ TEST_F(LoudspeakerRiggingTest, DefaultPositionsFollowThePivotsOfTheChain)
     EXPECT_EQ(s->defaultRelPosOfComponent(0), QVector3D(0, 0, -0.05f));
     EXPECT_EQ(s->defaultRelPosOfComponent(2), QVector3D(0, 0, -1.0f));
     // Standing on the ground frame (pivot (0, 0, -0.5)), half of a component's own pivot points up.
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     EXPECT_EQ(s->defaultRelPosOfComponent(0), QVector3D(0, 0, 0.25f));
 }

@@ -9,6 +9,7 @@
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/common/vector3d.h"
 
 #include <QLineF>
@@ -138,9 +139,9 @@ TEST_F(LoudspeakerTest, PositionAimAndTransform)
     ASSERT_TRUE(s);
     // A new system stands at height 4 aimed at angle 0.
     EXPECT_EQ(s->pos(), (Zan::Point{0, 0, 4}));
-    s->set(QStringLiteral("ls.pos_x"), 2.0);
-    s->set(QStringLiteral("ls.pos_y"), 3.0);
-    s->set(QStringLiteral("ls.dir_phi"), 90.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_x"), 2.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_y"), 3.0);
+    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 90.0);
     EXPECT_EQ(s->pos(), (Zan::Point{2, 3, 4}));
     EXPECT_DOUBLE_EQ(s->dirPhi_deg(), 90.0);
     const QLineF aim = s->aimLine(1.0);
@@ -156,13 +157,13 @@ TEST_F(LoudspeakerTest, PositionAimAndTransform)
 }
 
 // Positions a float cannot hold come back as stored, before and after the row is saved and read again,
-// and the aim starts there.
+// and the aim starts there (inside the fields' ranges: ±500 m across, ±100 m in height).
 TEST_F(LoudspeakerTest, PositionComesBackAsStored)
 {
     const Zan::Point cases[] = {
         {123.456789012, -0.1, 7.3},
         {400.0000001, -400.0000001, 1e-7},
-        {-0.1, 0.30000000000000004, 400.0 + 3e-7},
+        {-0.1, 0.30000000000000004, 40.0 + 3e-7},
     };
     const auto digits = [](const Zan::Point &p) {
         return QStringLiteral("(%1, %2, %3)").arg(p.x, 0, 'g', 17).arg(p.y, 0, 'g', 17).arg(p.z, 0, 'g', 17).toStdString();
@@ -177,9 +178,9 @@ TEST_F(LoudspeakerTest, PositionComesBackAsStored)
         ASSERT_NE((Zan::Point{narrowed.x(), narrowed.y(), narrowed.z()}), stored) << "a case a float can hold";
         LoudspeakerSystemObject *s = system(id);
         ASSERT_TRUE(s);
-        s->set(QStringLiteral("ls.pos_x"), stored.x);
-        s->set(QStringLiteral("ls.pos_y"), stored.y);
-        s->set(QStringLiteral("ls.pos_z"), stored.z);
+        Qel::writeText(*s, QStringLiteral("ls.pos_x"), stored.x);
+        Qel::writeText(*s, QStringLiteral("ls.pos_y"), stored.y);
+        Qel::writeText(*s, QStringLiteral("ls.pos_z"), stored.z);
         expectStored(s->pos(), stored);
         EXPECT_EQ(s->aimLine(1.0).p1(), QPointF(stored.x, stored.y));
         s->forceSave();
@@ -209,9 +210,9 @@ TEST_F(LoudspeakerTest, EffectiveMuteFollowsMuteAndEverySolo)
     LoudspeakerSystemObject *b = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("B")));
     ASSERT_TRUE(a && b);
     for (const Case &c : cases) {
-        a->set(QStringLiteral("ls.is_mute"), c.aMute);
-        a->set(QStringLiteral("ls.is_solo"), c.aSolo);
-        b->set(QStringLiteral("ls.is_solo"), c.bSolo);
+        Qel::writeText(*a, QStringLiteral("ls.is_mute"), c.aMute);
+        Qel::writeText(*a, QStringLiteral("ls.is_solo"), c.aSolo);
+        Qel::writeText(*b, QStringLiteral("ls.is_solo"), c.bSolo);
         EXPECT_EQ(a->isEffMute(), c.aEffMute) << c.name;
         EXPECT_EQ(b->isEffMute(), c.bEffMute) << c.name;
         EXPECT_EQ(a->get(QStringLiteral("calc.is_eff_mute")).toBool(), c.aEffMute) << c.name;
@@ -230,12 +231,12 @@ TEST_F(LoudspeakerTest, UnsoloingTheOnlySoloedSystemReportsOnceAndSwapsTheIcon)
     LoudspeakerSystemObject *a = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("A")));
     LoudspeakerSystemObject *b = system(addSystem(QStringLiteral("acme.rig.single"), QString(), QStringLiteral("B")));
     ASSERT_TRUE(a && b);
-    b->set(QStringLiteral("ls.is_solo"), true);
+    Qel::writeText(*b, QStringLiteral("ls.is_solo"), true);
     ASSERT_TRUE(a->isEffMute());
     EXPECT_FALSE(a->icon().pixmap(18, 18).isNull());
     const qint64 muteIcon = a->icon().cacheKey();
     QSignalSpy spy(a, &Qel::AbstractPersistentObject::somethingChanged);
-    b->set(QStringLiteral("ls.is_solo"), false);
+    Qel::writeText(*b, QStringLiteral("ls.is_solo"), false);
     EXPECT_FALSE(a->isEffMute());
     int reports = 0;
     for (const QList<QVariant> &args : spy)
@@ -260,7 +261,7 @@ TEST_F(LoudspeakerTest, DeviceSpecNamesSystemSetupAndComponents)
 {
     LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.cluster"), QStringLiteral("two")));
     ASSERT_TRUE(s);
-    s->component(1)->set(QStringLiteral("mount_angle"), 7.5);
+    Qel::writeText(*s->component(1), QStringLiteral("mount_angle"), 7.5);
     const Qel::DeviceSpec spec = s->deviceSpec();
     EXPECT_EQ(spec.category, Qel::Kep::DeviceCategory::SpeakerSystem);
     EXPECT_EQ(spec.systemType, QStringLiteral("acme.rig.cluster"));
@@ -316,7 +317,7 @@ TEST_F(LoudspeakerTest, SubsystemOfTheSystemIsItsVirtualMatrixOutput)
     ASSERT_TRUE(s);
     // A new system belongs to the scenario's first subsystem.
     EXPECT_EQ(s->vmOutNumber(), 0);
-    s->set(QStringLiteral("ls.auto_eq_id"), QVariant(QVariant::Int));
+    Qel::writeText(*s, QStringLiteral("ls.auto_eq_id"), QVariant(QVariant::Int));
     EXPECT_EQ(s->autoEqId(), -1);
     EXPECT_EQ(s->vmOutNumber(), -1);
 }
@@ -325,8 +326,8 @@ TEST_F(LoudspeakerTest, RiggingSummaryListsEveryComponent)
 {
     LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
     ASSERT_TRUE(s);
-    s->component(2)->set(QStringLiteral("gain"), -3.0);
-    s->component(2)->set(QStringLiteral("filter_setting"), 1);
+    Qel::writeText(*s->component(2), QStringLiteral("gain"), -3.0);
+    Qel::writeText(*s->component(2), QStringLiteral("filter_setting"), 1);
     const Qel::RiggingSummary summary = s->riggingSummary();
     EXPECT_EQ(summary.systemDescription.id.toString(), QStringLiteral("acme.rig.line"));
     EXPECT_FALSE(summary.isManualPinpoint);
@@ -346,7 +347,7 @@ TEST_F(LoudspeakerTest, ComponentChangesReachTheModelAsComponentKeys)
     ASSERT_TRUE(s);
     QSignalSpy changed(devices, &Qel::AbstractPersistentObjectsModel::objectChanged);
     QSignalSpy data(devices, &QAbstractItemModel::dataChanged);
-    s->component(3)->set(QStringLiteral("gain"), -2.0);
+    Qel::writeText(*s->component(3), QStringLiteral("gain"), -2.0);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).toInt(), devices->rowById(id));
     EXPECT_EQ(changed.at(0).at(1).toString(), QStringLiteral("comp.3.gain"));
@@ -404,10 +405,10 @@ TEST_F(LoudspeakerTest, FieldsByPositionReadAsTheirKeys)
     };
     expectAsKeys("as made");
     LoudspeakerSystemObject *s = system(id);
-    s->set(QStringLiteral("ls.pos_x"), 2.5);
-    s->set(QStringLiteral("ls.dir_phi"), -33.25);
-    s->set(QStringLiteral("ls.gain"), -6.0);
-    s->set(QStringLiteral("ls.auto_eq_id"), QVariant(QVariant::Int));
+    Qel::writeText(*s, QStringLiteral("ls.pos_x"), 2.5);
+    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), -33.25);
+    Qel::writeText(*s, QStringLiteral("ls.gain"), -6.0);
+    Qel::writeText(*s, QStringLiteral("ls.auto_eq_id"), QVariant(QVariant::Int));
     expectAsKeys("set, not saved");
     s->forceSave();
     expectAsKeys("saved");

@@ -3,8 +3,9 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
-#include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
+#include "support/scenariomodelsfixture.h"
 #include "zan/binary/amplifiercharacteristic.h"
 
 namespace {
@@ -141,16 +142,16 @@ TEST_F(RoutingModelTest, NewSendingDeviceGetsAFittingOutput)
     EXPECT_EQ(routing->routingObjectByInput(device(77), QStringLiteral("component.1")), nullptr);
     EXPECT_EQ(toComponent->outputAsString(), QStringLiteral("(OUT Krel::amp.0)"));
 
-    toComponent->set(QStringLiteral("out_device_id"), 1);
+    Qel::writeText(*toComponent, QStringLiteral("out_device_id"), 1);
     EXPECT_EQ(toComponent->outPortId(), QStringLiteral("vm.direct"));
     // Another amplifier offering the old id keeps it; the virtual matrix's id is no amplifier output.
-    toComponent->set(QStringLiteral("out_port_id"), QStringLiteral("amp.0"));
-    toComponent->set(QStringLiteral("out_device_id"), other);
+    Qel::writeText(*toComponent, QStringLiteral("out_port_id"), QStringLiteral("amp.0"));
+    Qel::writeText(*toComponent, QStringLiteral("out_device_id"), other);
     const QStringList otherOutputs = device(other)->availableOutputs();
     EXPECT_EQ(toComponent->outPortId(), otherOutputs.isEmpty() ? QStringLiteral("amp.0") : otherOutputs.first());
 
     // No amplifier output can feed an amplifier input: the port id stays for the check to report.
-    toAmp->set(QStringLiteral("out_device_id"), other);
+    Qel::writeText(*toAmp, QStringLiteral("out_device_id"), other);
     EXPECT_EQ(toAmp->outPortId(), QStringLiteral("vm.direct"));
     EXPECT_EQ(toAmp->outPortIndex(), -1);
     toAmp->forceSave();
@@ -202,11 +203,11 @@ TEST_F(RoutingModelTest, RowsFoundByInputFollowEveryChange)
     };
     EXPECT_EQ(outPortInto(77, QStringLiteral("component.0")), QStringLiteral("amp.0"));
 
-    routing->routingObject(0)->set(QStringLiteral("in_port_id"), QStringLiteral("component.1"));
+    Qel::writeText(*routing->routingObject(0), QStringLiteral("in_port_id"), QStringLiteral("component.1"));
     EXPECT_EQ(outPortInto(77, QStringLiteral("component.0")), QStringLiteral("amp.1"));
     EXPECT_EQ(outPortInto(77, QStringLiteral("component.1")), QStringLiteral("amp.0"));
 
-    routing->routingObject(1)->set(QStringLiteral("in_device_id"), amp);
+    Qel::writeText(*routing->routingObject(1), QStringLiteral("in_device_id"), amp);
     EXPECT_EQ(outPortInto(77, QStringLiteral("component.0")), QStringLiteral("none"));
     EXPECT_EQ(outPortInto(amp, QStringLiteral("component.0")), QStringLiteral("amp.1"));
 

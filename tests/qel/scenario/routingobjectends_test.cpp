@@ -61,11 +61,11 @@ TEST_F(RoutingObjectEndsTest, EndsAreWhatGetGives)
          [](Qel::RoutingObject &) {}},
         {"the ports missing, read again", QStringLiteral("id, out_device_id, in_device_id"), [](Qel::RoutingObject &) {}},
         {"a port set and not saved", tableOrder,
-         [&](Qel::RoutingObject &row) { row.set(QStringLiteral("in_port_id"), inputs.at(0)); }},
+         [&](Qel::RoutingObject &row) { Qel::writeText(row, QStringLiteral("in_port_id"), inputs.at(0)); }},
         {"the sending device set and not saved", tableOrder,
-         [&](Qel::RoutingObject &row) { row.set(QStringLiteral("out_device_id"), amp); }},
+         [&](Qel::RoutingObject &row) { Qel::writeText(row, QStringLiteral("out_device_id"), amp); }},
         {"a receiving device without id", tableOrder,
-         [](Qel::RoutingObject &row) { row.set(QStringLiteral("in_device_id"), QVariant()); }},
+         [](Qel::RoutingObject &row) { Qel::writeText(row, QStringLiteral("in_device_id"), QVariant()); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/speakers/riggingsummary.h"
 #include "support/loudspeakerfixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/testdata.h"
 
@@ -77,7 +78,7 @@ protected:
             Qel::ListenerObject *object = listeners->listenerObject(listeners->rowById(id));
             const QJsonObject writes = a[QStringLiteral("writes")].toObject();
             for (auto it = writes.begin(); it != writes.end(); ++it)
-                object->set(it.key(), it.value().toDouble());
+                Qel::writeText(*object, it.key(), it.value().toDouble());
             EXPECT_EQ(object->pos(), vector3D(a[QStringLiteral("pos")]));
             if (const auto *area = qobject_cast<Qel::ListenerAreaObject *>(object)) {
                 QVector<QVector3D> expected;
@@ -155,10 +156,10 @@ TEST_F(ScenarioHashTest, FollowsWhatTheOptimisationDependsOn)
     EXPECT_NE(hash(system, ignored), original);
 
     // A vertex of the sound area and of the silent area.
-    area(1)->set(QStringLiteral("rect.pos_y"), 10.5);
+    Qel::writeText(*area(1), QStringLiteral("rect.pos_y"), 10.5);
     const std::string afterSound = hash(system, roles);
     EXPECT_NE(afterSound, original);
-    area(2)->set(QStringLiteral("geom2.pos_x"), 13.0);
+    Qel::writeText(*area(2), QStringLiteral("geom2.pos_x"), 13.0);
     EXPECT_NE(hash(system, roles), afterSound);
     // Once ignored, the moved area no longer counts.
     EXPECT_EQ(hash(system, ignored), hash(system, without));
@@ -186,12 +187,16 @@ class SystemHashTest : public LoudspeakerTest
 
 TEST_F(SystemHashTest, APlacedSystemHashesAsStoredPresetsExpect)
 {
-    Qel::LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.line")));
+    const int id = addSystem(QStringLiteral("acme.rig.line"));
+    ASSERT_TRUE(system(id));
+    system(id)->forceSave();
+    // Placed by the file, which keeps a height above what an edit may write (±100 m).
+    exec(QStringLiteral("UPDATE device_loudspeaker_system SET pos_x = ?, pos_y = ?, pos_z = ?, dir_phi = ? "
+                        "WHERE device_id = ?"),
+         {123.456789012, -0.1, 400.0000001, 12.3456789, id});
+    manager->reloadModels();
+    Qel::LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
-    s->set(QStringLiteral("ls.pos_x"), 123.456789012);
-    s->set(QStringLiteral("ls.pos_y"), -0.1);
-    s->set(QStringLiteral("ls.pos_z"), 400.0000001);
-    s->set(QStringLiteral("ls.dir_phi"), 12.3456789);
     EXPECT_EQ(Qel::Mom::scenarioHash(*s, {}, *devices->listenerObjectsModel()), "qW0YxMyFOHWePxtdRERK5Q");
 }
 

@@ -130,7 +130,7 @@ TEST_F(SpeakerGroupTest, AWriteToThreeMembersIsReportedOnceOnTheGroup)
     for (int id : ids)
         memberReports.push_back(std::make_unique<Reports>(system(id)));
 
-    selection->set(QStringLiteral("calc.mbrs.ls.pos_z"), 5.5);
+    Qel::writeText(*selection, QStringLiteral("calc.mbrs.ls.pos_z"), 5.5);
     EXPECT_EQ(reports.count(QStringLiteral("calc.mbrs.ls.pos_z")), 1);
     for (const auto &r : memberReports)
         EXPECT_EQ(r->count(QStringLiteral("ls.pos_z")), 1);
@@ -144,7 +144,7 @@ TEST_F(SpeakerGroupTest, AWriteToThreeMembersIsReportedOnceOnTheGroup)
 
     // The members' common value again: nothing happens at all.
     const int before = memberChanges.count();
-    selection->set(QStringLiteral("calc.mbrs.ls.pos_z"), 5.5);
+    Qel::writeText(*selection, QStringLiteral("calc.mbrs.ls.pos_z"), 5.5);
     EXPECT_EQ(memberChanges.count(), before);
     EXPECT_EQ(reports.count(QStringLiteral("calc.mbrs.ls.pos_z")), 1);
 }
@@ -183,7 +183,7 @@ TEST_F(SpeakerGroupTest, ARemovedMemberLeavesTheGroupAndLaterSavesSucceed)
     system(a)->remove();
     EXPECT_EQ(selection->members(), QVector<LoudspeakerSystemObject *>{system(b)});
     // The next save writes the remaining member; before, the stale id failed every save of the group.
-    selection->set(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Qel::writeText(*selection, QStringLiteral("name"), QStringLiteral("Renamed"));
     flush();
     EXPECT_FALSE(selection->hasPendingChanges());
     EXPECT_EQ(relation(g), QString::number(b));
@@ -204,17 +204,17 @@ TEST_F(SpeakerGroupTest, ComponentKeysReachTheMembersComponents)
     EXPECT_EQ(object, selection);
     EXPECT_EQ(prefix, QStringLiteral("calc.cmpts.2."));
     EXPECT_EQ(proxy->parentSystem(), selection);
-    object->set(prefix + QStringLiteral("gain"), -3.0);
+    Qel::writeText(*object, prefix + QStringLiteral("gain"), -3.0);
     EXPECT_EQ(system(a)->component(2)->gain(), -3.0);
     EXPECT_EQ(system(b)->component(2)->gain(), -3.0);
     EXPECT_EQ(reports.count(QStringLiteral("calc.rigging")), 0); // the members' reports stay inside
     EXPECT_EQ(reports.count(QStringLiteral("calc.cmpts.2.gain")), 1);
 
     // An index only the longer member has: the shorter one is passed by.
-    selection->set(QStringLiteral("calc.cmpts.3.gain"), -6.0);
+    Qel::writeText(*selection, QStringLiteral("calc.cmpts.3.gain"), -6.0);
     EXPECT_EQ(system(b)->component(3)->gain(), -6.0);
 
-    system(a)->component(1)->set(QStringLiteral("gain"), 1.0);
+    Qel::writeText(*system(a)->component(1), QStringLiteral("gain"), 1.0);
     EXPECT_EQ(reports.count(QStringLiteral("calc.rigging")), 1);
 
     manager->reloadModels(); // the group object goes
@@ -245,7 +245,7 @@ TEST_F(SpeakerGroupTest, StereoParametersOfTwoMembers)
     }
 
     Reports reports(stereo);
-    stereo->set(QStringLiteral("calc.stereo.phi"), 180.0);
+    Qel::writeText(*stereo, QStringLiteral("calc.stereo.phi"), 180.0);
     EXPECT_EQ(reports.count(QStringLiteral("calc.stereo.phi")), 1);
     EXPECT_EQ(reports.count(QStringLiteral("calc.mbrs.ls.pos_x")), 0);
     EXPECT_NEAR(system(a)->pos().x, 1.0, 1e-5);
@@ -292,7 +292,7 @@ TEST_F(GroupPresetsTest, APlainMemberSharesNothing)
     EXPECT_TRUE(selection->get(QStringLiteral("calc.beam_sync_state")).toBool());
     EXPECT_FALSE(selection->isInputFirSupportedByAllMembers());
     // Writes pass the plain member by.
-    selection->set(QStringLiteral("calc.in.gain"), -6.0);
+    Qel::writeText(*selection, QStringLiteral("calc.in.gain"), -6.0);
     EXPECT_DOUBLE_EQ(beam(a)->preset()->readValue(InputGain).toDouble(), -6.0);
 }
 
@@ -310,7 +310,7 @@ TEST_F(GroupPresetsTest, GainEqsAndBeamFiltersReachEveryMember)
     EXPECT_TRUE(selection->get(QStringLiteral("calc.eq_sync_state")).toBool());
     EXPECT_TRUE(selection->isInputFirSupportedByAllMembers());
 
-    selection->set(QStringLiteral("calc.in.gain"), -4.0);
+    Qel::writeText(*selection, QStringLiteral("calc.in.gain"), -4.0);
     EXPECT_DOUBLE_EQ(beam(a)->preset()->readValue(InputGain).toDouble(), -4.0);
     EXPECT_DOUBLE_EQ(beam(b)->preset()->readValue(InputGain).toDouble(), -4.0);
     EXPECT_DOUBLE_EQ(selection->get(QStringLiteral("calc.in.gain")).toDouble(), -4.0);
@@ -324,7 +324,7 @@ TEST_F(GroupPresetsTest, GainEqsAndBeamFiltersReachEveryMember)
     beam(b)->preset()->writeValue(inputEq(3, FrequencyTag), 777.0, false);
     QTest::qWait(250);
     EXPECT_FALSE(selection->get(QStringLiteral("calc.eq_sync_state")).toBool());
-    selection->set(QStringLiteral("calc.in.eq"), QVariant::fromValue(beam(a)->preset()));
+    Qel::writeText(*selection, QStringLiteral("calc.in.eq"), QVariant::fromValue(beam(a)->preset()));
     EXPECT_DOUBLE_EQ(beam(b)->preset()->readValue(inputEq(3, FrequencyTag)).toDouble(),
                      beam(a)->preset()->readValue(inputEq(3, FrequencyTag)).toDouble());
     QTest::qWait(250);
@@ -344,7 +344,7 @@ TEST_F(GroupPresetsTest, GainEqsAndBeamFiltersReachEveryMember)
         beam(a)->preset()->writeValue(algorithmId, c.templateAlgorithm, false);
         beam(a)->preset()->writeValue(algorithmVersion, 5, false);
         beam(a)->setFilterState(Qel::Kep::FilterState::UpToDate);
-        selection->set(QStringLiteral("calc.beam"), QVariant::fromValue(beam(a)->preset()));
+        Qel::writeText(*selection, QStringLiteral("calc.beam"), QVariant::fromValue(beam(a)->preset()));
         EXPECT_EQ(beam(b)->preset()->readValue(algorithmId).toInt(), c.written);
         EXPECT_EQ(beam(b)->preset()->readValue(algorithmVersion).toInt(), 0);
         EXPECT_EQ(beam(b)->filterStateDb(), int(c.state));
@@ -366,7 +366,7 @@ TEST_F(GroupPresetsTest, TextsOfMembersValuesAndMapping)
     reload();
     beam(a)->resetToDefaultFilterset(true);
     SpeakerGroupObject *selection = group(g);
-    selection->set(QStringLiteral("calc.in.gain"), -4.0);
+    Qel::writeText(*selection, QStringLiteral("calc.in.gain"), -4.0);
 
     EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("in.gain")), QStringLiteral(" -4.0 dB"));
     EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("in.gain")), QStringLiteral("-"));

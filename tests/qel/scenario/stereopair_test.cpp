@@ -65,10 +65,11 @@ void apply(const QVector<Qel::Kep::StereoMemberWrite> &writes, Member members[2]
 {
     for (const Qel::Kep::StereoMemberWrite &w : writes) {
         Member &m = members[w.member];
-        double &field = w.key == QLatin1String("ls.pos_x") ? m.x : w.key == QLatin1String("ls.pos_y") ? m.y : m.aim;
-        ASSERT_TRUE(w.key == QLatin1String("ls.pos_x") || w.key == QLatin1String("ls.pos_y")
-                    || w.key == QLatin1String("ls.dir_phi"))
-            << w.key.toStdString();
+        const QString key = w.key;
+        double &field = key == QLatin1String("ls.pos_x") ? m.x : key == QLatin1String("ls.pos_y") ? m.y : m.aim;
+        ASSERT_TRUE(key == QLatin1String("ls.pos_x") || key == QLatin1String("ls.pos_y")
+                    || key == QLatin1String("ls.dir_phi"))
+            << key.toStdString();
         field = w.value;
     }
 }

@@ -1,5 +1,6 @@
 #include "scenariobuildfixture.h"
 
+#include "support/persistentobjectaccess.h"
 #include "zan/response/samplingmetadata.h"
 
 #include <cmath>
@@ -46,9 +47,9 @@ TEST_F(AudioSystemBuildTest, WhatTakesPart)
         int nSubsystems;
     } cases[] = {
         {"both systems", [](int, int) {}, true, {"A", "B"}, 1, 1},
-        {"a muted system is left out", [this](int a, int) { system(a)->set(QStringLiteral("ls.is_mute"), true); }, true,
+        {"a muted system is left out", [this](int a, int) { Qel::writeText(*system(a), QStringLiteral("ls.is_mute"), true); }, true,
          {"B"}, 1, 1},
-        {"a soloed system leaves the others out", [this](int a, int) { system(a)->set(QStringLiteral("ls.is_solo"), true); },
+        {"a soloed system leaves the others out", [this](int a, int) { Qel::writeText(*system(a), QStringLiteral("ls.is_solo"), true); },
          true, {"A"}, 1, 1},
         {"the auto-EQ build has no virtual matrix", [](int, int) {}, false, {"A", "B"}, 0, 0},
     };

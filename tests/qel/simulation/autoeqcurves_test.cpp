@@ -9,6 +9,7 @@
 #include "qel/simulation/simulatedscenariomodels.h"
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
 
@@ -54,10 +55,10 @@ protected:
             const int id = devices->addSpeakerSystem(SystemId(QString::fromLatin1(s.system)), QString::fromLatin1(s.name));
             ASSERT_GT(id, 0) << s.system;
             auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
-            system->set(QStringLiteral("ls.pos_x"), s.pos.x());
-            system->set(QStringLiteral("ls.pos_y"), s.pos.y());
-            system->set(QStringLiteral("ls.pos_z"), s.pos.z());
-            system->set(QStringLiteral("ls.dir_phi"), 90.0);
+            Qel::writeText(*system, QStringLiteral("ls.pos_x"), s.pos.x());
+            Qel::writeText(*system, QStringLiteral("ls.pos_y"), s.pos.y());
+            Qel::writeText(*system, QStringLiteral("ls.pos_z"), s.pos.z());
+            Qel::writeText(*system, QStringLiteral("ls.dir_phi"), 90.0);
         }
         ASSERT_EQ(eq->associatedSpeakers().size(), 2);
     }
@@ -68,15 +69,15 @@ protected:
     {
         const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
         Qel::ListenerObject *position = listeners->listenerObject(listeners->rowById(id));
-        position->set(QStringLiteral("pos_x"), at.x());
-        position->set(QStringLiteral("pos_y"), at.y());
-        position->set(QStringLiteral("pos_z"), at.z());
+        Qel::writeText(*position, QStringLiteral("pos_x"), at.x());
+        Qel::writeText(*position, QStringLiteral("pos_y"), at.y());
+        Qel::writeText(*position, QStringLiteral("pos_z"), at.z());
         return position;
     }
 
     Qel::Kep::AutoEqCurves curvesFor(const Qel::ListenerObject *listener)
     {
-        eq->set(QStringLiteral("listener_object_id"), listener ? QVariant(listener->myId()) : QVariant());
+        Qel::writeText(*eq, QStringLiteral("listener_object_id"), listener ? QVariant(listener->myId()) : QVariant());
         const QFuture<Qel::Kep::AutoEqCurves> f = simulation->computeAutoEqCurves(eq);
         EXPECT_TRUE(waitFor([&] { return f.isFinished(); }, 30000));
         EXPECT_FALSE(f.isCanceled());
@@ -190,7 +191,7 @@ TEST_F(SubsystemCurvesTest, NothingToListenAtGivesZeroCurves)
 
     // The listener goes while the subsystem's system is built.
     Qel::ListenerObject *position = addPosition({0, 8, 1.2f});
-    eq->set(QStringLiteral("listener_object_id"), position->myId());
+    Qel::writeText(*eq, QStringLiteral("listener_object_id"), position->myId());
     const QFuture<Qel::Kep::AutoEqCurves> f = simulation->computeAutoEqCurves(eq);
     position->remove();
     ASSERT_TRUE(waitFor([&] { return f.isFinished(); }, 30000));
@@ -200,7 +201,7 @@ TEST_F(SubsystemCurvesTest, NothingToListenAtGivesZeroCurves)
 
 TEST_F(SubsystemCurvesTest, ACancelledRequestComputesNothing)
 {
-    eq->set(QStringLiteral("listener_object_id"), addPosition({0, 8, 1.2f})->myId());
+    Qel::writeText(*eq, QStringLiteral("listener_object_id"), addPosition({0, 8, 1.2f})->myId());
     QFuture<Qel::Kep::AutoEqCurves> f = simulation->computeAutoEqCurves(eq);
     f.cancel();
     ASSERT_TRUE(waitFor([&] { return f.isFinished(); }, 30000));
@@ -210,7 +211,7 @@ TEST_F(SubsystemCurvesTest, ACancelledRequestComputesNothing)
 
 TEST_F(SubsystemCurvesTest, AnInterestedSubsystemGetsItsCurvesFromTheSimulation)
 {
-    eq->set(QStringLiteral("listener_object_id"), addPosition({0, 8, 1.2f})->myId());
+    Qel::writeText(*eq, QStringLiteral("listener_object_id"), addPosition({0, 8, 1.2f})->myId());
     eq->registerInterest();
     ASSERT_TRUE(waitFor([&] { return eq->autoEqCurves().srcCurve.size() == 8193 && !eq->isModelCurveCalculating(); },
                         30000));

@@ -3,10 +3,11 @@
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenario.h"
-#include "zan/acoustics/excitationspectrum.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/waitfor.h"
+#include "zan/acoustics/excitationspectrum.h"
 
 #include <QTest>
 
@@ -57,12 +58,12 @@ protected:
             auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
             if (!system)
                 return {};
-            system->set(QStringLiteral("ls.pos_x"), s.pos.x());
-            system->set(QStringLiteral("ls.pos_y"), s.pos.y());
-            system->set(QStringLiteral("ls.pos_z"), s.pos.z());
-            system->set(QStringLiteral("ls.dir_phi"), 90.0);
+            Qel::writeText(*system, QStringLiteral("ls.pos_x"), s.pos.x());
+            Qel::writeText(*system, QStringLiteral("ls.pos_y"), s.pos.y());
+            Qel::writeText(*system, QStringLiteral("ls.pos_z"), s.pos.z());
+            Qel::writeText(*system, QStringLiteral("ls.dir_phi"), 90.0);
             if (muted && qstrcmp(muted, s.name) == 0)
-                system->set(QStringLiteral("ls.is_mute"), true);
+                Qel::writeText(*system, QStringLiteral("ls.is_mute"), true);
         }
         Qel::Simulation *sim = manager->part<Qel::Simulation>();
         sim->setActive(true);

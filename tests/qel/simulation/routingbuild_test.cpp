@@ -1,6 +1,7 @@
 #include "scenariobuildfixture.h"
 
 #include "qel/scenario/routingmodel.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QRegularExpression>
 
@@ -94,11 +95,11 @@ TEST_F(RoutingBuildTest, RowsBecomeConnectionsToTheSubsystemsSide)
         // and the connections see.
         {"a row moved to another output and not yet saved: A plays the AES input",
          0,
-         [this] { rowInto(a)->set(QStringLiteral("out_port_id"), QStringLiteral("amp.2")); },
+         [this] { Qel::writeText(*rowInto(a), QStringLiteral("out_port_id"), QStringLiteral("amp.2")); },
          -1, 2, 2, nullptr},
         {"a row moved to an input the speaker lacks and not yet saved: A is fed by nothing",
          0,
-         [this] { rowInto(a)->set(QStringLiteral("in_port_id"), QStringLiteral("component.5")); },
+         [this] { Qel::writeText(*rowInto(a), QStringLiteral("in_port_id"), QStringLiteral("component.5")); },
          -1, 2, -1, "which its speaker does not have"},
     };
     for (const auto &c : cases) {

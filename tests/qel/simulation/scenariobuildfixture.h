@@ -15,6 +15,7 @@
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/store/scenario.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 #include "zan/acoustics/compositeradiator.h"
 #include "zan/futures/futurehelpers.h"
@@ -115,7 +116,7 @@ protected:
         return id;
     }
 
-    void putInSubsystem(int systemId, const QVariant &autoEqId) { system(systemId)->set(QStringLiteral("ls.auto_eq_id"), autoEqId); }
+    void putInSubsystem(int systemId, const QVariant &autoEqId) { Qel::writeText(*system(systemId), QStringLiteral("ls.auto_eq_id"), autoEqId); }
 
     // A second-generation amplifier with these input types, output n fed by input inputRefs[n].
     int addAmp2(const QVector<Zan::Inputtype> &inputTypes, const QVector<int> &inputRefs,

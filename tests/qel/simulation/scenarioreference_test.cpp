@@ -49,13 +49,14 @@
 #include "support/testdata.h"
 #include "support/waitfor.h"
 
+#include "support/persistentobjectaccess.h"
 #include "zan/acoustics/excitationspectrumfilter.h"
 #include "zan/common/vector3d.h"
 #include "zan/filters/autoeqconfig.h"
 #include "zan/preset/dpreset.h"
 #include "zan/response/filter.h"
-#include "zan/response/serialfilter.h"
 #include "zan/response/logfrequencyset.h"
+#include "zan/response/serialfilter.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -282,15 +283,15 @@ protected:
             auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
             ASSERT_TRUE(system);
             const QJsonArray pos = s.value(QLatin1String("pos")).toArray();
-            system->set(QStringLiteral("ls.pos_x"), pos[0].toDouble());
-            system->set(QStringLiteral("ls.pos_y"), pos[1].toDouble());
-            system->set(QStringLiteral("ls.pos_z"), pos[2].toDouble());
-            system->set(QStringLiteral("ls.dir_phi"), s.value(QLatin1String("dir_phi")).toDouble());
+            Qel::writeText(*system, QStringLiteral("ls.pos_x"), pos[0].toDouble());
+            Qel::writeText(*system, QStringLiteral("ls.pos_y"), pos[1].toDouble());
+            Qel::writeText(*system, QStringLiteral("ls.pos_z"), pos[2].toDouble());
+            Qel::writeText(*system, QStringLiteral("ls.dir_phi"), s.value(QLatin1String("dir_phi")).toDouble());
             const QString subsystem = s.value(QLatin1String("subsystem")).toString();
             // (the systems first, so that the subsystems' rows stay as the file lists them)
             if (!subsystem.isEmpty()) {
                 ASSERT_TRUE(subsystems.contains(subsystem)) << subsystem.toStdString();
-                system->set(QStringLiteral("ls.auto_eq_id"), subsystems.value(subsystem));
+                Qel::writeText(*system, QStringLiteral("ls.auto_eq_id"), subsystems.value(subsystem));
             }
         }
         for (const QJsonValue &v : ref.amplifiers) {
@@ -648,7 +649,7 @@ TEST_F(ScenarioReferenceTest, TheReopenedScenarioPredictsWhatNumpyFinds)
     Qel::LoudspeakerSystemObject *moved = systemNamed(*manager, ref.movedSystem);
     ASSERT_TRUE(moved);
     QSignalSpy changed(sim, &Qel::AudioSystemStatus::audioSystemChanged);
-    moved->set(ref.movedKey, ref.movedValue);
+    Qel::writeText(*moved, ref.movedKey, ref.movedValue);
     ASSERT_TRUE(waitFor([&] { return changed.count() >= 1 && sim->isReady(); }, 20000));
     QTest::qWait(30);
     EXPECT_EQ(changed.count(), 1);
@@ -756,7 +757,7 @@ TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
     ASSERT_TRUE(eqs && sim && point && sub);
     Qel::AutoEqObject *eq = eqs->autoEqObject(eqs->rowById(sub->get(QStringLiteral("ls.auto_eq_id")).toInt()));
     ASSERT_TRUE(eq);
-    point->set(QStringLiteral("ls.auto_eq_id"), eq->myId());
+    Qel::writeText(*point, QStringLiteral("ls.auto_eq_id"), eq->myId());
     ASSERT_EQ(eq->associatedSpeakers().size(), 2);
 
     auto *listeners = manager->part<Qel::ListenerObjectsModel>();
@@ -764,10 +765,10 @@ TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
     Qel::ListenerObject *position = listeners->listenerObject(listeners->rowById(listenerId));
     ASSERT_TRUE(position);
     const QVector3D at(0.0f, 8.0f, 1.2f);
-    position->set(QStringLiteral("pos_x"), at.x());
-    position->set(QStringLiteral("pos_y"), at.y());
-    position->set(QStringLiteral("pos_z"), at.z());
-    eq->set(QStringLiteral("listener_object_id"), listenerId);
+    Qel::writeText(*position, QStringLiteral("pos_x"), at.x());
+    Qel::writeText(*position, QStringLiteral("pos_y"), at.y());
+    Qel::writeText(*position, QStringLiteral("pos_z"), at.z());
+    Qel::writeText(*eq, QStringLiteral("listener_object_id"), listenerId);
 
     const QFuture<Qel::Kep::AutoEqCurves> curvesDone = sim->computeAutoEqCurves(eq);
     const QFuture<Qel::Simulation::ExtendedSystem> builtDone = sim->buildSimSystemForAutoEq(eq);

@@ -6,6 +6,7 @@
 #include "qel/simulation/simulatedscenariomodels.h"
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "support/persistentobjectaccess.h"
 #include "support/projecttestsupport.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/waitfor.h"
@@ -102,10 +103,10 @@ TEST_F(ScenarioRoundTripTest, TheReopenedScenarioPredictsTheSame)
         ASSERT_GT(id, 0) << s.system;
         auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
         ASSERT_TRUE(system);
-        system->set(QStringLiteral("ls.pos_x"), s.pos.x());
-        system->set(QStringLiteral("ls.pos_y"), s.pos.y());
-        system->set(QStringLiteral("ls.pos_z"), s.pos.z());
-        system->set(QStringLiteral("ls.dir_phi"), s.dirPhiDeg);
+        Qel::writeText(*system, QStringLiteral("ls.pos_x"), s.pos.x());
+        Qel::writeText(*system, QStringLiteral("ls.pos_y"), s.pos.y());
+        Qel::writeText(*system, QStringLiteral("ls.pos_z"), s.pos.z());
+        Qel::writeText(*system, QStringLiteral("ls.dir_phi"), s.dirPhiDeg);
     }
     switchOn(*original);
     Qel::Simulation *sim = original->part<Qel::Simulation>();
@@ -159,7 +160,7 @@ TEST_F(ScenarioRoundTripTest, TheReopenedScenarioPredictsTheSame)
     ASSERT_TRUE(point8);
     Qel::Simulation *reopenedSim = reopened->part<Qel::Simulation>();
     QSignalSpy changed(reopenedSim, &Qel::AudioSystemStatus::audioSystemChanged);
-    point8->set(QStringLiteral("ls.pos_y"), -5.0);
+    Qel::writeText(*point8, QStringLiteral("ls.pos_y"), -5.0);
     ASSERT_TRUE(waitFor([&] { return changed.count() >= 1 && reopenedSim->isReady(); }, 20000));
     QTest::qWait(30);
     EXPECT_EQ(changed.count(), 1);

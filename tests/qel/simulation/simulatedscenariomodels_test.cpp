@@ -5,6 +5,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenariosignalfilter.h"
 #include "support/loudspeakerscenariofixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QSignalSpy>
@@ -65,7 +66,7 @@ TEST_F(SimulatedScenarioModelsTest, TheSimulationFollowsTheScenario)
     EXPECT_TRUE(std::isfinite(before[0]));
 
     // Moving the system rebuilds once; the field follows it.
-    point8->set(QStringLiteral("ls.pos_y"), 8.0);
+    Qel::writeText(*point8, QStringLiteral("ls.pos_y"), 8.0);
     ASSERT_TRUE(waitFor([&] { return changed.count() == 2 && sim->isReady(); }, 20000));
     QTest::qWait(20);
     EXPECT_EQ(changed.count(), 2);

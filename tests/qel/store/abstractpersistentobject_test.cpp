@@ -2,6 +2,7 @@
 
 #include "qel/store/scenariodbmanager.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -110,7 +111,7 @@ TEST_F(PersistentObject, WritesReportTheirKeysAndWhatDependsOnThem)
         QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
         const int prepared = item->prepared;
         const int finished = item->finished;
-        item->set(c.key, c.value);
+        Qel::writeText(*item, c.key, c.value);
         QStringList reported;
         for (const auto &args : changes)
             reported << args.at(0).toString();
@@ -127,9 +128,9 @@ TEST_F(PersistentObject, WritesReportTheirKeysAndWhatDependsOnThem)
 
 TEST_F(PersistentObject, AnUnchangedValueStartsNoSave)
 {
-    item->set("name", "first");
+    Qel::writeText(*item, "name", "first");
     EXPECT_FALSE(item->hasPendingChanges());
-    item->set("name", "other");
+    Qel::writeText(*item, "name", "other");
     EXPECT_TRUE(item->hasPendingChanges());
 }
 
@@ -165,7 +166,7 @@ TEST_F(PersistentObject, AddingToAnUnreadRelationKeepsTheStoredLinks)
 
 TEST_F(PersistentObject, AFullRowReadKeepsValuesNotSavedYet)
 {
-    item->set("name", "pending");
+    Qel::writeText(*item, "name", "pending");
     store.exec("UPDATE item SET note = 'changed elsewhere' WHERE id = 1;");
     EXPECT_EQ(item->get("note"), "changed elsewhere"); // the full row is read now
     EXPECT_EQ(item->get("name"), "pending");
@@ -178,7 +179,7 @@ TEST_F(PersistentObject, ForceSaveSavesOnlyPendingChangesButAlwaysPrepares)
     item->forceSave();
     EXPECT_EQ(item->preparedForSaving, 1);
     EXPECT_EQ(item->saves, 0);
-    item->set("gain", 2.0);
+    Qel::writeText(*item, "gain", 2.0);
     item->forceSave();
     EXPECT_EQ(item->saves, 1);
     EXPECT_FALSE(item->hasPendingChanges());
@@ -206,7 +207,7 @@ TEST_F(PersistentObject, UpdateMainRecordTakesChangedStoredValuesButNotUnsavedOn
     EXPECT_EQ(item->get("name"), "stored");
     EXPECT_FALSE(item->hasPendingChanges());
 
-    item->set("name", "mine");
+    Qel::writeText(*item, "name", "mine");
     record.setValue(1, "theirs");
     Qel::PersistentObjectTestAccess::updateMainRecord(*item, record);
     EXPECT_EQ(item->get("name"), "mine");
@@ -223,7 +224,7 @@ TEST_F(DelayedSave, TenWritesTenMillisecondsApartMakeOneSave)
     QElapsedTimer clock;
     clock.start();
     for (int i = 1; i <= 10; ++i) {
-        item->set("gain", double(i));
+        Qel::writeText(*item, "gain", double(i));
         QTest::qWait(10);
     }
     EXPECT_EQ(item->saves, 0);
@@ -251,7 +252,7 @@ TEST_F(PersistentObject, ASaveThatFailsForRealKeepsTheChangeAndTheNextSaveStores
     QSignalSpy failures(store.manager(), &Qel::ScenarioDbManager::saveFailed);
     {
         LogCapture log;
-        item->set("name", "while locked");
+        Qel::writeText(*item, "name", "while locked");
         EXPECT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 2000));
         EXPECT_TRUE(log.has(QtCriticalMsg, {"locked"}));
     }
@@ -270,14 +271,14 @@ TEST_F(PersistentObject, ASaveThatFailsForRealKeepsTheChangeAndTheNextSaveStores
 
 TEST_F(PersistentObject, DroppingAnObjectSavesItsPendingChange)
 {
-    item->set("name", "last words");
+    Qel::writeText(*item, "name", "last words");
     Qel::PersistentObjectTestAccess::removeObjectsFromCache(*model, 0, 1);
     EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "last words");
 }
 
 TEST_F(PersistentObject, DiscardedChangesAreNotWritten)
 {
-    item->set("name", "discarded");
+    Qel::writeText(*item, "name", "discarded");
     store.manager()->discardPendingChanges();
     EXPECT_FALSE(item->hasPendingChanges());
     model->reload();
@@ -314,7 +315,7 @@ TEST_F(PersistentObject, ARemovedObjectNeverWritesAgain)
     ItemObject *second = model->item(1);
     second->remove();
     store.exec("INSERT INTO item(id, name) VALUES(2, 'new row under the old id');");
-    second->set("name", "late write");
+    Qel::writeText(*second, "name", "late write");
     second->saveTransaction();
     second->forceSave();
     EXPECT_EQ(second->saves, 0);
@@ -323,11 +324,11 @@ TEST_F(PersistentObject, ARemovedObjectNeverWritesAgain)
 
 TEST_F(PersistentObject, CarryOutSqlNowSavesAndWorksInOneTransaction)
 {
-    item->set("name", "with work");
+    Qel::writeText(*item, "name", "with work");
     EXPECT_TRUE(item->carryOutSqlNow([&] { store.exec("UPDATE item SET note = 'worked' WHERE id = 2;"); }));
     EXPECT_EQ(store.stored("SELECT name, (SELECT note FROM item WHERE id=2) FROM item WHERE id=1;"), "with work|worked");
 
-    item->set("name", "undone");
+    Qel::writeText(*item, "name", "undone");
     LogCapture log;
     EXPECT_FALSE(item->carryOutSqlNow([&] {
         store.exec("UPDATE item SET note = 'undone' WHERE id = 2;");

@@ -2,6 +2,7 @@
 
 #include "qel/store/matchingblocks_p.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/testdata.h"
 
 #include <QSignalSpy>
@@ -181,7 +182,7 @@ TEST(ReleasedRows, AModelGoingDeletesItsObjectsWithNoDeferredDeletionLeftWaiting
     store.exec("INSERT INTO item(id, name) VALUES(1, 'a'), (2, 'b'), (3, 'c');");
     auto *model = new ItemsModel(store.manager());
     model->reload();
-    model->item(1)->set("name", "pending");
+    Qel::writeText(*model->item(1), "name", "pending");
     std::vector<QPointer<Qel::AbstractPersistentObject>> objects;
     for (int row = 0; row < model->rowCount(); ++row)
         objects.emplace_back(model->object(row));
@@ -244,7 +245,7 @@ TEST_F(ItemsModelTest, ChangedStoredColumnsReachObjectsAndViews)
 
 TEST_F(ItemsModelTest, UpdateCacheSavesPendingChangesBeforeRereading)
 {
-    model->item(0)->set("name", "pending");
+    Qel::writeText(*model->item(0), "name", "pending");
     model->updateCache();
     EXPECT_EQ(model->data(model->index(0, 1)), "pending");
     EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "pending");
@@ -280,7 +281,7 @@ TEST_F(ItemsModelTest, AnObjectThatLeftTheModelSpeaksForNoRow)
 
 TEST_F(ItemsModelTest, AddingCallsTheIdFunctionBeforeTheRowExistsAndTheObjectFunctionAfter)
 {
-    model->item(0)->set("name", "saved with the add");
+    Qel::writeText(*model->item(0), "name", "saved with the add");
     int rowsWhenIdCalled = -1;
     Qel::AbstractPersistentObject *added = nullptr;
     const int id = model->addObjectTransaction([&](QSqlQuery &q) { return insertItem(q, "d"); },
@@ -296,7 +297,7 @@ TEST_F(ItemsModelTest, AddingCallsTheIdFunctionBeforeTheRowExistsAndTheObjectFun
 
 TEST_F(ItemsModelTest, AFailedAddRollsBackCallsNothingAndKeepsPendingChanges)
 {
-    model->item(0)->set("name", "still pending");
+    Qel::writeText(*model->item(0), "name", "still pending");
     bool called = false;
     QSignalSpy finished(store.manager(), &Qel::ScenarioDbManager::transitionFinished);
     LogCapture log;

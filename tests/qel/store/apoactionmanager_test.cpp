@@ -1,6 +1,7 @@
 #include "storefixture.h"
 
 #include "qel/store/apoactionmanager.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -19,8 +20,8 @@ TEST(ApoActions, TogglingWritesTheFieldAndTheFieldMovesTheCheckMark)
     model->reload();
     ItemObject *item = model->item(0);
     auto *actions = new Qel::APOActionManager(item);
-    QAction *mute = actions->addAction("is_mute", "Mute in Simulation");
-    QAction *other = actions->addAction("gain", "Other");
+    QAction *mute = actions->addAction(Qel::FieldKey<bool>("is_mute"), "Mute in Simulation");
+    QAction *other = actions->addAction(Qel::FieldKey<bool>("gain"), "Other");
     EXPECT_EQ(actions->actions(), QVector<QAction *>({mute, other}));
     EXPECT_TRUE(mute->isCheckable());
     EXPECT_TRUE(mute->isChecked());
@@ -34,7 +35,7 @@ TEST(ApoActions, TogglingWritesTheFieldAndTheFieldMovesTheCheckMark)
 
     const int savesBefore = item->saves;
     QSignalSpy toggled(mute, &QAction::toggled);
-    item->set("is_mute", true);
+    Qel::writeText(*item, "is_mute", true);
     EXPECT_TRUE(mute->isChecked());
     EXPECT_EQ(toggled.count(), 1);
     item->forceSave();

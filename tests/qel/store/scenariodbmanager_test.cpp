@@ -2,6 +2,7 @@
 
 #include "qel/store/scenario.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -116,9 +117,9 @@ TEST_F(ManagerWithScenario, UserChangesFollowThePredicateAndTheScenarioRow)
     manager->reloadModels();
     QSignalSpy userChanges(manager, &Qel::ScenarioDbManager::userChange);
     QSignalSpy summary(manager, &Qel::ScenarioDbManager::summaryChanged);
-    items->item(1)->set("note", "changed"); // the "group" row: no user change
+    Qel::writeText(*items->item(1), "note", "changed"); // the "group" row: no user change
     EXPECT_EQ(userChanges.count(), 0);
-    items->item(0)->set("note", "changed");
+    Qel::writeText(*items->item(0), "note", "changed");
     EXPECT_EQ(userChanges.count(), 1);
 
     store.exec("INSERT INTO item(id, name) VALUES(3, 'group');");
@@ -142,14 +143,14 @@ TEST_F(ManagerWithScenario, ForceSaveAllWritesEveryPendingChangeOrKeepsThemAll)
 {
     manager->addModel(items);
     manager->reloadModels();
-    items->item(0)->set("name", "one");
-    items->item(1)->set("name", "two");
+    Qel::writeText(*items->item(0), "name", "one");
+    Qel::writeText(*items->item(1), "name", "two");
     EXPECT_TRUE(manager->forceSaveAllPendingChanges());
     EXPECT_EQ(store.stored("SELECT group_concat(name) FROM item;"), "one,two");
     EXPECT_FALSE(items->item(0)->hasPendingChanges());
 
-    items->item(0)->set("name", "three");
-    items->item(1)->set("gain", "not a number but stored as text");
+    Qel::writeText(*items->item(0), "name", "three");
+    Qel::writeText(*items->item(1), "gain", 7.5);
     store.exec("CREATE TRIGGER refuse BEFORE UPDATE ON item WHEN NEW.id = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     LogCapture log;
     EXPECT_FALSE(manager->forceSaveAllPendingChanges());
@@ -163,7 +164,7 @@ TEST_F(ManagerWithScenario, ClosingSavesWhatIsStillPending)
 {
     manager->addModel(items);
     manager->reloadModels();
-    items->item(0)->set("name", "saved on close");
+    Qel::writeText(*items->item(0), "name", "saved on close");
     store.close();
     EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "saved on close");
 }

@@ -17,6 +17,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/kepenums.h"
 #include "qel/sync/devicemanager.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/filters/biquadparam.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treefunctions.h"
@@ -117,7 +118,7 @@ CORVANA_GALLERY_PAGES("autoeq")
     Qel::DeviceManager devices(&repository, QHostAddress(QHostAddress::LocalHost));
     Qel::SystemConnectedDevicesModel connected(&devices, manager.get(), nullptr);
     Qel::AutoEqObject *main = autoEqs->autoEqObject(0);
-    main->set(QStringLiteral("name"), QStringLiteral("Main L/R"));
+    Qel::writeText(*main, QStringLiteral("name"), QStringLiteral("Main L/R"));
 
     {
         AutoEqEditor editor(manager.get(), &connected);

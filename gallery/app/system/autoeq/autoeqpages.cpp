@@ -10,6 +10,7 @@
 #include "qel/autoeq/autoeqsmodel.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,9 +66,9 @@ CORVANA_GALLERY_PAGES("autoeq")
     auto *autoEqs = manager->part<Qel::AutoEqsModel>();
     autoEqs->init(&source);
     Qel::AutoEqObject *subsystem = autoEqs->autoEqObject(0);
-    subsystem->set(QStringLiteral("name"), QStringLiteral("Main L/R"));
-    subsystem->set(QStringLiteral("low_cut_off_freq"), 60.0);
-    subsystem->set(QStringLiteral("slope_db_octave"), -1.0);
+    Qel::writeText(*subsystem, QStringLiteral("name"), QStringLiteral("Main L/R"));
+    Qel::writeText(*subsystem, QStringLiteral("low_cut_off_freq"), 60.0);
+    Qel::writeText(*subsystem, QStringLiteral("slope_db_octave"), -1.0);
     subsystem->setBiquads({{Zan::BiquadParam{120.0, Zan::EqLowShelf12, 0.7, 3.0}, true},
                            {Zan::BiquadParam{3000.0, Zan::EqBell, 1.4, -2.0}, true}});
     subsystem->registerInterest();

@@ -28,6 +28,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/kepenums.h"
 #include "support/beampistonarray.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -95,13 +96,13 @@ struct DialogScenario
         for (auto [x, z] : {std::pair{10.0, 0.0}, std::pair{26.0, 1.0}}) {
             Qel::ListenerObject *area = listeners->listenerObject(
                 listeners->rowById(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle)));
-            area->set(QStringLiteral("pos_x"), x);
-            area->set(QStringLiteral("pos_y"), 0.0);
-            area->set(QStringLiteral("pos_z"), z);
+            Qel::writeText(*area, QStringLiteral("pos_x"), x);
+            Qel::writeText(*area, QStringLiteral("pos_y"), 0.0);
+            Qel::writeText(*area, QStringLiteral("pos_z"), z);
             areas.append(qobject_cast<Qel::ListenerAreaObject *>(area));
         }
-        areas[0]->set(QStringLiteral("name"), QStringLiteral("Stalls"));
-        areas[1]->set(QStringLiteral("name"), QStringLiteral("Bar"));
+        Qel::writeText(*areas[0], QStringLiteral("name"), QStringLiteral("Stalls"));
+        Qel::writeText(*areas[1], QStringLiteral("name"), QStringLiteral("Bar"));
     }
     ~DialogScenario() { manager.reset(); }
 

@@ -17,19 +17,20 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/devicesmodel.h"
 #include "qel/scenario/projectoperations.h"
-#include "qel/speakers/scenarioconfiguration.h"
-#include "qel/store/scenariodbmanager.h"
-#include "qel/sync/devicemanager.h"
 #include "qel/simulation/simulation.h"
+#include "qel/speakers/scenarioconfiguration.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/store/kepenums.h"
+#include "qel/store/scenariodbmanager.h"
+#include "qel/sync/devicemanager.h"
 #include "qel/sync/presetprovider.h"
 #include "support/app/fakefacade.h"
 #include "support/app/speakerpresetfactory.h"
-#include "zan/preset/dpreset.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/device/presetinfolist.h"
 #include "zan/futures/futurehelpers.h"
+#include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
 
@@ -203,7 +204,7 @@ void editorPages(Gallery &gallery)
     }
     // More elements than the frame carries: the warning list.
     if (Qel::DeviceObject *line = s.object(s.ids.line)) {
-        line->set(QStringLiteral("calc.n_components_wo_baseframe"), 40);
+        Qel::writeText(*line, QStringLiteral("calc.n_components_wo_baseframe"), 40);
         saveEditor(gallery, editor, line, "hw", QStringLiteral("deviceeditor-warnings"));
     }
 }

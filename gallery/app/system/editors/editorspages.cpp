@@ -18,6 +18,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/store/scenario.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 
@@ -29,7 +30,7 @@ Qel::ListenerObject *add(Qel::ListenerObjectsModel *listeners, Type type, const 
 {
     const int id = listeners->addListenerObject(type);
     Qel::ListenerObject *object = listeners->listenerObject(listeners->rowById(id));
-    object->set(QStringLiteral("name"), QString::fromUtf8(name));
+    Qel::writeText(*object, QStringLiteral("name"), QString::fromUtf8(name));
     return object;
 }
 

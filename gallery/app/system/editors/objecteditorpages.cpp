@@ -17,6 +17,7 @@
 #include "qel/scenario/projectoperations.h"
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/simulation/simulation.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/futures/futurehelpers.h"
 #include "zangui/models/dynamiceqtablemodel.h"
 
@@ -63,10 +64,10 @@ CORVANA_GALLERY_PAGES("editors")
     for (const auto &o : objects) {
         const int id = listeners->addListenerObject(o.type);
         Qel::ListenerObject *object = listeners->listenerObject(listeners->rowById(id));
-        object->set(QStringLiteral("name"), QString::fromUtf8(o.name));
+        Qel::writeText(*object, QStringLiteral("name"), QString::fromUtf8(o.name));
         if (o.type == Type::Position) {
-            object->set(QStringLiteral("pos_x"), 18.5);
-            object->set(QStringLiteral("pos_z"), 1.7);
+            Qel::writeText(*object, QStringLiteral("pos_x"), 18.5);
+            Qel::writeText(*object, QStringLiteral("pos_z"), 1.7);
         }
         editor.selectObject(object);
         if (o.type == Type::AveragingGroup) {
@@ -79,8 +80,8 @@ CORVANA_GALLERY_PAGES("editors")
     // The matrix: the main system with two EQs and a signal, delay towers without one.
     auto *autoEqs = manager->part<Qel::AutoEqsModel>();
     autoEqs->addDefaultEq();
-    autoEqs->autoEqObject(0)->set(QStringLiteral("name"), QStringLiteral("Main system"));
-    autoEqs->autoEqObject(1)->set(QStringLiteral("name"), QStringLiteral("Delay towers"));
+    Qel::writeText(*autoEqs->autoEqObject(0), QStringLiteral("name"), QStringLiteral("Main system"));
+    Qel::writeText(*autoEqs->autoEqObject(1), QStringLiteral("name"), QStringLiteral("Delay towers"));
     Qel::Simulation simulation(manager.get());
     bool withLevels = false;
     simulation.setSystemBuilder([&withLevels] {

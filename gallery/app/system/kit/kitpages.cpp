@@ -12,6 +12,7 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/store/kepenums.h"
+#include "support/persistentobjectaccess.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QAction>
@@ -71,7 +72,7 @@ void headerPages(Gallery &gallery)
     } objects[] = {{Type::Position, "Front of house"}, {Type::Position, "Balcony centre"}, {Type::Rectangle, "Stalls"}};
     for (const auto &o : objects) {
         const int id = listeners->addListenerObject(o.type);
-        listeners->object(listeners->rowById(id))->set(QStringLiteral("name"), QString::fromLatin1(o.name));
+        Qel::writeText(*listeners->object(listeners->rowById(id)), QStringLiteral("name"), QString::fromLatin1(o.name));
     }
     HeaderPage page(listeners, {&addPosition, &addArea});
     page.header->setCurrentRow(0);

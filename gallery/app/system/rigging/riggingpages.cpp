@@ -22,6 +22,7 @@
 #include "qel/scenario/projectoperations.h"
 #include "qel/scenario/speakergroupobject.h"
 
+#include "support/persistentobjectaccess.h"
 #include "support/riggingdefinition.h"
 
 #include <QComboBox>
@@ -56,13 +57,13 @@ CORVANA_GALLERY_PAGES("rigging")
     auto *listeners = manager->part<Qel::ListenerObjectsModel>();
 
     Qel::LoudspeakerSystemObject *hanging = addSystem(devices, "acme.rig.line", "Main L");
-    hanging->set(QStringLiteral("ls.pos_z"), 9.0);
-    hanging->set(QStringLiteral("calc.n_components_wo_baseframe"), 5);
-    hanging->component(2)->set(QStringLiteral("mount_angle"), 2.0);
-    hanging->component(3)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*hanging, QStringLiteral("ls.pos_z"), 9.0);
+    Qel::writeText(*hanging, QStringLiteral("calc.n_components_wo_baseframe"), 5);
+    Qel::writeText(*hanging->component(2), QStringLiteral("mount_angle"), 2.0);
+    Qel::writeText(*hanging->component(3), QStringLiteral("mount_angle"), 4.0);
     Qel::LoudspeakerSystemObject *standing = addSystem(devices, "acme.rig.line", "Front fill");
-    standing->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
-    standing->set(QStringLiteral("calc.n_components_wo_baseframe"), 3);
+    Qel::writeText(*standing, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*standing, QStringLiteral("calc.n_components_wo_baseframe"), 3);
     Qel::LoudspeakerSystemObject *cluster = addSystem(devices, "acme.rig.cluster", "Centre", "two");
     Qel::LoudspeakerSystemObject *single = addSystem(devices, "acme.rig.single", "Delay");
 
@@ -74,9 +75,9 @@ CORVANA_GALLERY_PAGES("rigging")
     for (const auto &a : areas) {
         Qel::ListenerObject *area =
             listeners->listenerObject(listeners->rowById(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle)));
-        area->set(QStringLiteral("name"), QString::fromLatin1(a.name));
-        area->set(QStringLiteral("pos_x"), a.xM);
-        area->set(QStringLiteral("pos_y"), a.yM);
+        Qel::writeText(*area, QStringLiteral("name"), QString::fromLatin1(a.name));
+        Qel::writeText(*area, QStringLiteral("pos_x"), a.xM);
+        Qel::writeText(*area, QStringLiteral("pos_y"), a.yM);
     }
 
     QWidget host;
@@ -88,7 +89,7 @@ CORVANA_GALLERY_PAGES("rigging")
         gallery.save(&editor, QStringLiteral("rigging-editor-hanging"), QSize(420, 520));
         editor.setObject(standing);
         gallery.save(&editor, QStringLiteral("rigging-editor-standing"), QSize(420, 460));
-        hanging->set(QStringLiteral("ls.is_manual_pinpoint"), true);
+        Qel::writeText(*hanging, QStringLiteral("ls.is_manual_pinpoint"), true);
         editor.setObject(hanging);
         gallery.save(&editor, QStringLiteral("rigging-editor-manual-pinpoint"), QSize(420, 520));
     }
@@ -113,7 +114,7 @@ CORVANA_GALLERY_PAGES("rigging")
         ClusterComponentEditor editor;
         editor.setObject(cluster);
         gallery.save(&editor, QStringLiteral("cluster-editor"), QSize(420, 200));
-        cluster->set(QStringLiteral("calc.base_setup"), QStringLiteral("one"));
+        Qel::writeText(*cluster, QStringLiteral("calc.base_setup"), QStringLiteral("one"));
         gallery.save(&editor, QStringLiteral("cluster-editor-one-element"), QSize(420, 160));
     }
     {
@@ -125,17 +126,17 @@ CORVANA_GALLERY_PAGES("rigging")
         // A pair of line arrays: agreeing, then at different heights and lengths.
         Qel::LoudspeakerSystemObject *left = addSystem(devices, "acme.rig.line", "Left");
         Qel::LoudspeakerSystemObject *right = addSystem(devices, "acme.rig.line", "Right");
-        left->set(QStringLiteral("ls.pos_z"), 7.0);
-        right->set(QStringLiteral("ls.pos_z"), 7.0);
-        right->set(QStringLiteral("ls.pos_y"), 12.0);
+        Qel::writeText(*left, QStringLiteral("ls.pos_z"), 7.0);
+        Qel::writeText(*right, QStringLiteral("ls.pos_z"), 7.0);
+        Qel::writeText(*right, QStringLiteral("ls.pos_y"), 12.0);
         auto *pair = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
         if (!pair || !pair->addMember(left) || !pair->addMember(right))
             return;
         SpeakerGroupEditorSpeaker tab(&actions, manager.get());
         tab.setObject(pair);
         gallery.save(&tab, QStringLiteral("group-speaker-tab-agreeing"), QSize(420, 720));
-        right->set(QStringLiteral("ls.pos_z"), 8.5);
-        right->set(QStringLiteral("calc.n_components_wo_baseframe"), 5);
+        Qel::writeText(*right, QStringLiteral("ls.pos_z"), 8.5);
+        Qel::writeText(*right, QStringLiteral("calc.n_components_wo_baseframe"), 5);
         gallery.save(&tab, QStringLiteral("group-speaker-tab-differing"), QSize(420, 300));
         SpeakerGroupSyncParamDialog heights(pair, QStringLiteral("mbrs.ls.pos_z"));
         gallery.save(&heights, QStringLiteral("group-sync-height-dialog"), QSize(400, 300));

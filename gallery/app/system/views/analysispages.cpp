@@ -16,6 +16,7 @@
 #include "gallery/app/system/views/curvessettled.h"
 #include "gallery/app/system/views/galleryscenario.h"
 
+#include "support/persistentobjectaccess.h"
 #include "zan/common/vector3d.h"
 #include "zangui/plot/hideablelegend.h"
 
@@ -105,7 +106,7 @@ CORVANA_GALLERY_PAGES("views")
     {
         GalleryScenario scenario;
         for (int row = 0; row < scenario.listeners->rowCount(); ++row)
-            scenario.listeners->listenerObject(row)->set(QStringLiteral("is_computed"), true);
+            Qel::writeText(*scenario.listeners->listenerObject(row), QStringLiteral("is_computed"), true);
         Spectrum spectrum(scenario.manager.get(), scenario.simulation);
         styleAsSpectrum(spectrum);
         // Shown, as on its tab: a hidden Spectrum computes nothing.

@@ -15,6 +15,7 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/response/logfrequencyset.h"
 
+#include "support/persistentobjectaccess.h"
 #include "support/pistonspeakers.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ struct GalleryScenario
     static void set(Qel::AbstractPersistentObject *object, std::initializer_list<std::pair<const char *, double>> values)
     {
         for (const auto &[key, value] : values)
-            object->set(QString::fromLatin1(key), value);
+            Qel::writeText(*object, QString::fromLatin1(key), value);
     }
 
     Qel::DCRUniversal repository;

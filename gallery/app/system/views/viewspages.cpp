@@ -23,6 +23,7 @@
 #include "zan/response/logfrequencyset.h"
 #include "zangui/scaling/scaler.h"
 
+#include "support/persistentobjectaccess.h"
 #include "support/pistonspeakers.h"
 
 #include <QApplication>
@@ -70,24 +71,24 @@ struct FilledPlan
         for (Type shape : {Type::Rectangle, Type::Trapezium, Type::RightTrapezium, Type::CircularSector, Type::AnnularSector}) {
             auto *area = qobject_cast<Qel::ListenerAreaObject *>(
                 listeners->listenerObject(listeners->rowById(listeners->addListenerObject(shape))));
-            area->set(QStringLiteral("pos_x"), places[k].x());
-            area->set(QStringLiteral("pos_y"), places[k].y());
+            Qel::writeText(*area, QStringLiteral("pos_x"), places[k].x());
+            Qel::writeText(*area, QStringLiteral("pos_y"), places[k].y());
             ++k;
         }
         const QPointF spots[] = {{6, 1}, {-6, -2}, {10, -6}};
         for (const QPointF &spot : spots) {
             auto *position = qobject_cast<Qel::ListenerPosition *>(
                 listeners->listenerObject(listeners->rowById(listeners->addListenerObject(Type::Position))));
-            position->set(QStringLiteral("pos_x"), spot.x());
-            position->set(QStringLiteral("pos_y"), spot.y());
-            position->set(QStringLiteral("dir_phi"), 180.0);
+            Qel::writeText(*position, QStringLiteral("pos_x"), spot.x());
+            Qel::writeText(*position, QStringLiteral("pos_y"), spot.y());
+            Qel::writeText(*position, QStringLiteral("dir_phi"), 180.0);
         }
         const int id = devices->addSpeakerSystem(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.rk.line")),
                                                  QStringLiteral("Main Left"));
         if (auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->object(devices->rowById(id)))) {
-            system->set(QStringLiteral("ls.pos_x"), -2.0);
-            system->set(QStringLiteral("ls.pos_y"), 10.0);
-            system->set(QStringLiteral("ls.dir_phi"), 300.0);
+            Qel::writeText(*system, QStringLiteral("ls.pos_x"), -2.0);
+            Qel::writeText(*system, QStringLiteral("ls.pos_y"), 10.0);
+            Qel::writeText(*system, QStringLiteral("ls.dir_phi"), 300.0);
         }
         simulation = new Qel::Simulation(manager.get(), manager.get());
         simulation->setSystemBuilder([] {

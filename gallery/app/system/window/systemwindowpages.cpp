@@ -38,6 +38,7 @@
 #include "zan/binary/daglobal/familyconstants.h"
 #include "zan/device/presetinfolist.h"
 #include "zangui/style/globalstyleparams.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ bool mapsDrawn(const JovSystemWindow &window)
 void set(Qel::AbstractPersistentObject *object, std::initializer_list<std::pair<const char *, QVariant>> values)
 {
     for (const auto &[key, value] : values)
-        object->set(QString::fromLatin1(key), value);
+        Qel::writeText(*object, QString::fromLatin1(key), value);
 }
 
 // The program's system window and the scenario it opens with.

@@ -16,8 +16,8 @@
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "support/refusingdevice.h"
 #include "support/waitfor.h"
-#include "zan/devices/presetlistsyncer.h"
 #include "zan/devices/directlyconnecteddevice.h"
+#include "zan/devices/presetlistsyncer.h"
 #include "zan/preset/dpreset.h"
 
 

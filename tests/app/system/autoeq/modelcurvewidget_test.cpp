@@ -16,6 +16,7 @@
 #include "heldcurvesource.h"
 #include "support/app/apptest.h"
 #include "support/autoeqconfigs.h"
+#include "support/persistentobjectaccess.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
 
@@ -214,8 +215,8 @@ TEST_F(ModelCurveWidgetTest, AStoredBandOutsideItsRangeShowsInsideIt)
 
 TEST_F(ModelCurveWidgetTest, SavesUnderTheSafeNameAndReadsBackEqual)
 {
-    subsystem()->set(QStringLiteral("name"), QStringLiteral("Main/Left: \"A\""));
-    subsystem()->set(QStringLiteral("slope_db_octave"), -2.5);
+    Qel::writeText(*subsystem(), QStringLiteral("name"), QStringLiteral("Main/Left: \"A\""));
+    Qel::writeText(*subsystem(), QStringLiteral("slope_db_octave"), -2.5);
     subsystem()->setBiquads({{BiquadParam{250.0, Zan::EqLowShelf12, 0.7, 4.0}, false}});
     widget->setAutoEq(subsystem());
     chosen = AppTest::folder().filePath(QString::fromUtf8("R\u00e9sum\u00e9.aeq"));

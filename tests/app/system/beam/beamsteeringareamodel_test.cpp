@@ -5,6 +5,7 @@
 #include "app/system/kit/audienceinsightofspeakermodel.h"
 
 #include "support/audiencefixture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -26,8 +27,8 @@ protected:
         near = addArea(10, 0);
         far = addArea(30, 0);
         behind = addArea(-20, 0);
-        near->set(QStringLiteral("name"), QStringLiteral("Stalls"));
-        far->set(QStringLiteral("name"), QStringLiteral("Balcony"));
+        Qel::writeText(*near, QStringLiteral("name"), QStringLiteral("Stalls"));
+        Qel::writeText(*far, QStringLiteral("name"), QStringLiteral("Balcony"));
         system = placedSystem(Single, {0, 0, 0});
         inSight = std::make_unique<AudienceInSightOfSpeakerModel>(listeners);
         inSight->setSpeakerObject(system);
@@ -137,17 +138,17 @@ TEST_F(BeamsteeringAreaModelTest, AnAreaThatReturnsToSightKeepsItsRole)
 {
     ASSERT_TRUE(model->setData(model->index(1, 1), QVariant::fromValue(AreaType::Silence)));
     // Turned round, the system sees only the area behind it.
-    system->set(QStringLiteral("ls.dir_phi"), 180.0);
+    Qel::writeText(*system, QStringLiteral("ls.dir_phi"), 180.0);
     EXPECT_EQ(model->allAreas(), Areas{behind});
     EXPECT_EQ(model->silentAreas(), Areas{});
     EXPECT_EQ(model->areaTypeMap(), (TypeMap{{behind->myId(), AreaType::Sound}}));
-    system->set(QStringLiteral("ls.dir_phi"), 0.0);
+    Qel::writeText(*system, QStringLiteral("ls.dir_phi"), 0.0);
     EXPECT_EQ(model->silentAreas(), Areas{far});
     EXPECT_EQ(model->soundAreas(), Areas{near});
 
     // A renamed area is reported in the name column only.
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
-    far->set(QStringLiteral("name"), QStringLiteral("Gallery"));
+    Qel::writeText(*far, QStringLiteral("name"), QStringLiteral("Gallery"));
     EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("Gallery"));
     for (const QList<QVariant> &args : changed)
         EXPECT_EQ(args.at(0).toModelIndex().column(), 0);

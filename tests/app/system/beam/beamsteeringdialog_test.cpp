@@ -20,6 +20,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QCheckBox>
@@ -53,8 +54,8 @@ protected:
         int k = 0;
         for (int id : scenario->filled().positions + scenario->filled().areas) {
             Qel::ListenerObject *object = listeners->listenerObject(listeners->rowById(id));
-            object->set(QStringLiteral("pos_x"), 1000.0 + 100.0 * k);
-            object->set(QStringLiteral("pos_y"), 1000.0 + 100.0 * k++);
+            Qel::writeText(*object, QStringLiteral("pos_x"), 1000.0 + 100.0 * k);
+            Qel::writeText(*object, QStringLiteral("pos_y"), 1000.0 + 100.0 * k++);
         }
         sound = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(scenario->filled().areas[0])));
         second = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(
@@ -62,13 +63,13 @@ protected:
         ASSERT_TRUE(sound && second);
         // Rectangles run 10 m along +x from their position.
         for (auto [area, x] : {std::pair{sound, 10.0}, std::pair{second, 25.0}}) {
-            area->set(QStringLiteral("pos_x"), x);
-            area->set(QStringLiteral("pos_y"), 0.0);
+            Qel::writeText(*area, QStringLiteral("pos_x"), x);
+            Qel::writeText(*area, QStringLiteral("pos_y"), 0.0);
         }
         for (int id : {scenario->filled().lineArray, scenario->filled().cluster}) {
             auto *other = devices->deviceObject(devices->rowById(id));
-            other->set(QStringLiteral("ls.pos_x"), 2000.0 + 100.0 * k);
-            other->set(QStringLiteral("ls.pos_y"), 2000.0 + 100.0 * k++);
+            Qel::writeText(*other, QStringLiteral("ls.pos_x"), 2000.0 + 100.0 * k);
+            Qel::writeText(*other, QStringLiteral("ls.pos_y"), 2000.0 + 100.0 * k++);
         }
         system = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(scenario->filled().beamArray)));
         ASSERT_NE(system, nullptr);
@@ -238,7 +239,7 @@ TEST_F(BeamsteeringDialogTest, AResultAfterTheSystemMovedIsDropped)
     const std::shared_ptr<const Qel::BeamsteeringArray> before = dialog->array();
 
     child<QPushButton>("runOptimizerButton")->click();
-    system->set(QStringLiteral("ls.pos_z"), 7.0);
+    Qel::writeText(*system, QStringLiteral("ls.pos_z"), 7.0);
     EXPECT_FALSE(dialog->isEnabled()); // until the new array is there
     ASSERT_TRUE(waitFor([&] { return dialog->array() != before && dialog->isEnabled(); }, 60000));
     ASSERT_TRUE(waitFor([&] { return dialog->state() != State::Computing; }, 60000));
@@ -247,7 +248,7 @@ TEST_F(BeamsteeringDialogTest, AResultAfterTheSystemMovedIsDropped)
     EXPECT_FALSE(child<QPushButton>("applyButton")->isEnabled());
 
     // A change of the name only retitles.
-    system->set(QStringLiteral("name"), QStringLiteral("Beam Left"));
+    Qel::writeText(*system, QStringLiteral("name"), QStringLiteral("Beam Left"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Beamsteering: Beam Left"));
     EXPECT_TRUE(dialog->isEnabled());
 }

@@ -188,13 +188,13 @@ TEST_F(BsdAreaDistributionPlotTest, RenamingRestylesWithoutComputingAndMovingRec
     plot->setLoudspeaker(std::shared_ptr<Qel::BeamsteeringArray>(BeamPistons::steeredArray()));
     ASSERT_TRUE(waitForCurves());
     const QFuture<void> computed = plot->watcher().future();
-    near->set(QStringLiteral("name"), QStringLiteral("Stalls"));
-    near->set(QStringLiteral("colour"), QColor(Qt::red));
+    Qel::writeText(*near, QStringLiteral("name"), QStringLiteral("Stalls"));
+    Qel::writeText(*near, QStringLiteral("colour"), QColor(Qt::red));
     EXPECT_EQ(plot->watcher().future(), computed);
     EXPECT_EQ(plot->areaCurve(near)->title().text(), QStringLiteral("Stalls"));
     EXPECT_EQ(plot->areaCurve(near)->pen().color().red(), 255);
     EXPECT_NEAR(plot->areaCurve(near)->pen().color().alphaF(), 0.8, 0.01);
-    near->set(QStringLiteral("pos_x"), 16.0);
+    Qel::writeText(*near, QStringLiteral("pos_x"), 16.0);
     EXPECT_NE(plot->watcher().future(), computed);
     ASSERT_TRUE(waitForCurves());
 

@@ -21,13 +21,14 @@
 #include "qel/simulation/simulation.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/store/kepenums.h"
+#include "support/persistentobjectaccess.h"
+#include "zan/filters/firfilter.h"
 #include "zan/futures/futurehelpers.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
-#include "zan/filters/firfilter.h"
-#include "zangui/models/eqtablemodel.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/meters/ledindicator.h"
+#include "zangui/models/eqtablemodel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -466,10 +467,10 @@ TEST_F(DeviceEditorTest, SetupFollowsTheLinkToAPhysicalDevice)
     editor->selectObject(beam);
     auto *setup = widget<QComboBox>("setupBox");
     EXPECT_TRUE(setup->isEnabled());
-    beam->set(QStringLiteral("dsp.unique_id"), 0x1234);
+    Qel::writeText(*beam, QStringLiteral("dsp.unique_id"), 0x1234);
     ASSERT_TRUE(beam->uniqueId().has_value());
     EXPECT_FALSE(setup->isEnabled());
-    beam->set(QStringLiteral("dsp.unique_id"), QVariant());
+    Qel::writeText(*beam, QStringLiteral("dsp.unique_id"), QVariant());
     EXPECT_FALSE(beam->uniqueId().has_value());
     EXPECT_TRUE(setup->isEnabled());
 }

@@ -3,8 +3,9 @@
 
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/routingobject.h"
-#include "support/loudspeakerfixture.h"
 #include "support/logcapture.h"
+#include "support/loudspeakerfixture.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 #include "zangui/input/cautiousboxes.h"
@@ -36,7 +37,7 @@ protected:
         Qel::LoudspeakerSystemObject *s = system(id);
         if (!s)
             return nullptr;
-        s->set(QStringLiteral("calc.n_components_wo_baseframe"), cabinets);
+        Qel::writeText(*s, QStringLiteral("calc.n_components_wo_baseframe"), cabinets);
         s->forceSave();
         // The new cabinets came with routes of their own; they are fed from the amplifier instead.
         for (int k = 0; k < cabinets; ++k)
@@ -72,7 +73,7 @@ TEST_F(InputRoutingEditorTest, CopyDownRoutesTheFollowingInputsFromTheNextPorts)
     editor.init(manager.get());
     editor.setObject(s);
     ASSERT_EQ(editor.lineCount(), nLines);
-    editor.line(nLines - 1)->routing->set(QStringLiteral("out_port_id"), ampOutputs.at(0));
+    Qel::writeText(*editor.line(nLines - 1)->routing, QStringLiteral("out_port_id"), ampOutputs.at(0));
     const QString lastBefore = portOf(editor, nLines - 1);
 
     // Buttons on every line but the last, enabled while the next line offers a choice of devices.
@@ -85,7 +86,7 @@ TEST_F(InputRoutingEditorTest, CopyDownRoutesTheFollowingInputsFromTheNextPorts)
         }
     }
 
-    editor.line(0)->routing->set(QStringLiteral("out_port_id"), ampOutputs.at(from));
+    Qel::writeText(*editor.line(0)->routing, QStringLiteral("out_port_id"), ampOutputs.at(from));
     editor.copyDownFromRow(0);
     for (int j = 1; j < nLines; ++j) {
         if (from + j < ampOutputs.size()) {
@@ -113,7 +114,7 @@ TEST_F(InputRoutingEditorTest, CopyDownFromTheVirtualMatrixRoutesEveryLineToIt)
     editor.init(manager.get());
     editor.setObject(s);
     ASSERT_EQ(editor.lineCount(), 4);
-    editor.line(1)->routing->set(QStringLiteral("out_device_id"), 1);
+    Qel::writeText(*editor.line(1)->routing, QStringLiteral("out_device_id"), 1);
     const QString vmPort = editor.line(1)->routing->outPortId();
     editor.copyDownFromRow(1);
     EXPECT_EQ(editor.line(0)->routing->outDevice(), device(amp));
@@ -159,7 +160,7 @@ TEST_F(InputRoutingEditorTest, AnotherElementRebuildsTheLinesAndAmplifiersGetNoB
     editor.init(manager.get());
     editor.setObject(s);
     EXPECT_EQ(editor.lineCount(), 3);
-    s->set(QStringLiteral("calc.n_components_wo_baseframe"), 4);
+    Qel::writeText(*s, QStringLiteral("calc.n_components_wo_baseframe"), 4);
     EXPECT_EQ(editor.lineCount(), 4);
 
     // An amplifier's inputs have no copy-down buttons; an input without a route gets no line.

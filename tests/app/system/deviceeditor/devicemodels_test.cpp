@@ -8,6 +8,7 @@
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/sync/iconforwarninglevel.h"
 #include "support/loudspeakerscenariofixture.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
@@ -124,7 +125,7 @@ TEST_F(DeviceModelsTest, WarningListFollowsCalcWarningsOnlyWithOneConnection)
 
     // Other keys do not refresh the list.
     resets.clear();
-    first->set(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Qel::writeText(*first, QStringLiteral("name"), QStringLiteral("Renamed"));
     EXPECT_EQ(resets.count(), 0);
 
     // The second device's warnings do not reach the list.

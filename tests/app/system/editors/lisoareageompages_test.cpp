@@ -15,6 +15,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QDoubleSpinBox>
 #include <QTest>
@@ -300,10 +301,10 @@ TEST_F(AreaPagesTest, ANewAnnularAreaShowsItsRadiiWhateverThePreviousLimits)
             second = listeners()->listenerObject(row);
     ASSERT_TRUE(second);
     // The first area's radii well above the second's.
-    first->set(QStringLiteral("geom2.pos_x"), 200.0);
-    first->set(QStringLiteral("geom.pos_x"), 150.0);
-    second->set(QStringLiteral("geom2.pos_x"), 8.0);
-    second->set(QStringLiteral("geom.pos_x"), 3.0);
+    Qel::writeText(*first, QStringLiteral("geom2.pos_x"), 200.0);
+    Qel::writeText(*first, QStringLiteral("geom.pos_x"), 150.0);
+    Qel::writeText(*second, QStringLiteral("geom2.pos_x"), 8.0);
+    Qel::writeText(*second, QStringLiteral("geom.pos_x"), 3.0);
     LisoAreaGeomPageAnnularSector page;
     page.setObject(first);
     EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), first->get(QStringLiteral("geom.pos_x")).toDouble());

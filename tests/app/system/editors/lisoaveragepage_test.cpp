@@ -14,6 +14,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
@@ -51,9 +52,9 @@ protected:
     Qel::ListenerObject *rectangle(double lengthM, double widthM)
     {
         Qel::ListenerObject *r = add(Type::Rectangle);
-        r->set(QStringLiteral("rect.pos_z"), 0.0);
-        r->set(QStringLiteral("rect.pos_x"), lengthM);
-        r->set(QStringLiteral("rect.pos_y"), widthM);
+        Qel::writeText(*r, QStringLiteral("rect.pos_z"), 0.0);
+        Qel::writeText(*r, QStringLiteral("rect.pos_x"), lengthM);
+        Qel::writeText(*r, QStringLiteral("rect.pos_y"), widthM);
         return r;
     }
     Qel::ListenerAverage *group() { return qobject_cast<Qel::ListenerAverage *>(add(Type::AveragingGroup)); }
@@ -105,7 +106,7 @@ TEST_F(AveragePageTest, AreasAreWeightedBySurfacePositionsEqually)
 TEST_F(AveragePageTest, AreasWithoutSurfaceGetEqualWeights)
 {
     for (int i = 0; i < 3; ++i)
-        add(Type::CircularSector)->set(QStringLiteral("geom.pos_y"), 0.0);
+        Qel::writeText(*add(Type::CircularSector), QStringLiteral("geom.pos_y"), 0.0);
     Qel::ListenerAverage *average = group();
     LisoAveragePage &p = makePage();
     p.setObject(average);

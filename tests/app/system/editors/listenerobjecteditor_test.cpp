@@ -14,8 +14,9 @@
 #include "qel/listeners/listenerobjecttype.h"
 #include "qel/scenario/projectoperations.h"
 
-#include "support/app/apptest.h"
 #include "subsystemscenario.h"
+#include "support/app/apptest.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,7 +190,7 @@ TEST_F(ListenerEditorTest, TheColourButtonFollowsTheObjectsColour)
     Qel::ListenerObject *area = add(Type::Rectangle);
     auto *button = child<QPushButton>("colourButton");
     const qint64 before = button->icon().cacheKey();
-    area->set(QStringLiteral("name"), QStringLiteral("Stalls"));
+    Qel::writeText(*area, QStringLiteral("name"), QStringLiteral("Stalls"));
     EXPECT_EQ(button->icon().cacheKey(), before) << "another key leaves the icon";
 
     area->setColour(QColor(10, 200, 30));
@@ -217,7 +218,7 @@ TEST_F(ListenerEditorTest, TheColourButtonFollowsTheObjectsColour)
 TEST_F(ListenerEditorTest, ASubsystemIsMadeForTheObject)
 {
     Qel::ListenerObject *area = add(Type::AnnularSector);
-    area->set(QStringLiteral("name"), QStringLiteral("Ring"));
+    Qel::writeText(*area, QStringLiteral("name"), QStringLiteral("Ring"));
     auto *autoEqs = manager->part<Qel::AutoEqsModel>();
     const int rows = autoEqs->rowCount();
     child<QPushButton>("createAutoEqButton")->click();

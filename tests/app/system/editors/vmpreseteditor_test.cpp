@@ -15,8 +15,9 @@
 #include "zangui/models/dynamiceqtablemodel.h"
 #include "zangui/panel/voltageeditor.h"
 
-#include "support/app/apptest.h"
 #include "subsystemscenario.h"
+#include "support/app/apptest.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QDoubleSpinBox>
@@ -189,7 +190,7 @@ TEST_F(VmEditorTest, OnePagePerOutputTitledByItsSubsystem)
     // A new subsystem brings its output; renaming it retitles its page.
     autoEqs()->addDefaultEq();
     ASSERT_EQ(box()->count(), 2);
-    autoEqs()->autoEqObject(1)->set(QStringLiteral("name"), QStringLiteral("Delay towers"));
+    Qel::writeText(*autoEqs()->autoEqObject(1), QStringLiteral("name"), QStringLiteral("Delay towers"));
     EXPECT_EQ(titles(), (QStringList{first, QStringLiteral("Delay towers")}));
 
     // An object already edited changes nothing.
@@ -215,7 +216,7 @@ TEST_F(VmEditorTest, ATransitionPostponesTheRebuildToExactlyOne)
     {
         Qel::ScenarioDbManager::TransitionLock lock(manager.get());
         autoEqs()->addDefaultEq();
-        autoEqs()->autoEqObject(0)->set(QStringLiteral("name"), QStringLiteral("Main"));
+        Qel::writeText(*autoEqs()->autoEqObject(0), QStringLiteral("name"), QStringLiteral("Main"));
         EXPECT_EQ(box(), before);
         EXPECT_EQ(changed.count(), 0);
     }

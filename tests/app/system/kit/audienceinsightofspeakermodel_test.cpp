@@ -5,11 +5,14 @@
 #include "app/system/kit/audienceinsightofspeakermodel.h"
 
 #include "support/audiencefixture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QFont>
 #include <QPolygonF>
 #include <QSignalSpy>
+
+#include <cmath>
 
 namespace {
 
@@ -38,9 +41,15 @@ TEST_F(AudienceInSightTest, AreasAheadAreInSightAndTheOthersCounted)
     };
     Areas expected;
     for (const auto &c : cases) {
-        Qel::ListenerAreaObject *area = addArea(c.xM, c.yM);
+        // Farther than an edit may place it (±1000 m): held as a file may hold it.
+        const bool fromFile = std::abs(c.xM) > 1000;
+        Qel::ListenerAreaObject *area = addArea(fromFile ? 0.0 : c.xM, c.yM);
         ASSERT_NE(area, nullptr);
-        area->set(QStringLiteral("name"), QString::fromLatin1(c.name));
+        Qel::writeText(*area, QStringLiteral("name"), QString::fromLatin1(c.name));
+        if (fromFile) {
+            Qel::PersistentObjectTestAccess::holdInRecord(*area, QString(Qel::ListenerField::PosX), c.xM);
+            ASSERT_EQ(area->get(Qel::ListenerField::PosX), c.xM);
+        }
         if (c.inSight)
             expected << area;
     }
@@ -95,10 +104,10 @@ TEST_F(AudienceInSightTest, NearerFirstInThreeDimensions)
     EXPECT_EQ(model.areas(), (Areas{nearInPlan, far, high}));
 
     // Raised to the high area, the system is nearest to it; a height change alone keeps the order.
-    s->set(QStringLiteral("ls.pos_z"), 100.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_z"), 100.0);
     EXPECT_EQ(model.areas(), (Areas{nearInPlan, far, high}));
     // A plan move sorts again.
-    s->set(QStringLiteral("ls.pos_x"), 1.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_x"), 1.0);
     EXPECT_EQ(model.areas(), (Areas{high, nearInPlan, far}));
 }
 
@@ -116,25 +125,25 @@ TEST_F(AudienceInSightTest, HeightKeepsTheRowsAzimuthRefiltersAndRecounts)
         QObject::connect(&model, signal, [&changes] { ++changes; });
     QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&changes] { ++changes; });
 
-    s->set(QStringLiteral("ls.pos_z"), 12.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_z"), 12.0);
     EXPECT_EQ(model.areas(), Areas{ahead});
     EXPECT_EQ(counted.count(), 0);
     EXPECT_EQ(changes, 0);
 
-    s->set(QStringLiteral("ls.dir_phi"), 180.0);
+    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 180.0);
     EXPECT_EQ(model.areas(), Areas{behind});
     EXPECT_EQ(model.nAreasOutOfSight(), 1);
     EXPECT_EQ(model.projection().xAxis.x(), -1.0f);
     EXPECT_NEAR(model.projection().xAxis.y(), 0.0f, 1e-6f);
 
     // Aiming at 90 degrees turns the aim to −y.
-    s->set(QStringLiteral("ls.dir_phi"), 90.0);
+    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 90.0);
     EXPECT_TRUE(model.areas().isEmpty());
     EXPECT_EQ(model.nAreasOutOfSight(), 2);
     EXPECT_NEAR(model.projection().xAxis.y(), -1.0f, 1e-6f);
     EXPECT_EQ(model.projection().yAxis, QVector3D(0, 0, 1));
     // The projection does not subtract the system's position.
-    s->set(QStringLiteral("ls.pos_x"), 50.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_x"), 50.0);
     EXPECT_EQ(model.projection().project(QVector3D(0, -3, 2)), QPointF(3, 2));
     EXPECT_EQ(model.lineOfSight(), s->aimLine(5000));
 }
@@ -146,7 +155,7 @@ TEST_F(AudienceInSightTest, AreasAddedOrMovedAreCounted)
     QSignalSpy counted(&model, &AudienceInSightOfSpeakerModel::nAreasOutOfSightChanged);
     Qel::ListenerAreaObject *area = addArea(-20, 0);
     EXPECT_EQ(model.nAreasOutOfSight(), 1);
-    area->set(QStringLiteral("pos_x"), 20.0);
+    Qel::writeText(*area, QStringLiteral("pos_x"), 20.0);
     EXPECT_EQ(model.nAreasOutOfSight(), 0);
     EXPECT_EQ(model.areas(), Areas{area});
     EXPECT_EQ(counted.count(), 2);

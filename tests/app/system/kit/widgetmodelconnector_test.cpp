@@ -11,6 +11,7 @@
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/store/fieldspec.h"
 #include "zan/common/exception.h"
 #include "zangui/connector/uipresetconnector.h"
@@ -18,6 +19,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,7 +165,7 @@ const Kind Kinds[] = {
      [](WidgetModelConnector &c) {
          auto *box = new QDoubleSpinBox;
          box->setRange(-100, 100);
-         c.add(QStringLiteral("pos_x"), box);
+         c.add(Qel::ListenerField::PosX, box);
          return box;
      },
      [](QWidget *w, const QVariant &v) { static_cast<QDoubleSpinBox *>(w)->setValue(v.toDouble()); },
@@ -172,7 +174,7 @@ const Kind Kinds[] = {
      [](WidgetModelConnector &c) {
          auto *box = new QSpinBox;
          box->setRange(-360, 360);
-         c.add(QStringLiteral("dir_phi"), box);
+         c.add(Qel::ListenerField::DirPhi, box);
          return box;
      },
      [](QWidget *w, const QVariant &v) { static_cast<QSpinBox *>(w)->setValue(v.toInt()); },
@@ -182,7 +184,7 @@ const Kind Kinds[] = {
          auto *box = new QComboBox;
          for (const char *colour : {"#112233", "#445566", "#778899", "#aabbcc"})
              box->addItem(QString::fromLatin1(colour), QString::fromLatin1(colour));
-         c.add(QStringLiteral("colour"), box);
+         c.add(Qel::CommonField::Colour, box);
          return box;
      },
      [](QWidget *w, const QVariant &v) {
@@ -194,7 +196,7 @@ const Kind Kinds[] = {
     {"check box", QStringLiteral("is_computed"),
      [](WidgetModelConnector &c) {
          auto *box = new QCheckBox;
-         c.add(QStringLiteral("is_computed"), static_cast<QAbstractButton *>(box));
+         c.add(Qel::ListenerField::IsComputed, static_cast<QAbstractButton *>(box));
          return box;
      },
      [](QWidget *w, const QVariant &v) { static_cast<QCheckBox *>(w)->setChecked(v.toBool()); },
@@ -202,7 +204,7 @@ const Kind Kinds[] = {
     {"line edit", QStringLiteral("name"),
      [](WidgetModelConnector &c) {
          auto *edit = new QLineEdit;
-         c.add(QStringLiteral("name"), edit);
+         c.add(Qel::CommonField::Name, edit);
          return edit;
      },
      [](QWidget *w, const QVariant &v) { typeAndEnter(static_cast<QLineEdit *>(w), v.toString()); },
@@ -211,7 +213,7 @@ const Kind Kinds[] = {
     {"read-only line edit", QStringLiteral("name"),
      [](WidgetModelConnector &c) {
          auto *edit = new QLineEdit;
-         c.addReadonly(QStringLiteral("name"), edit);
+         c.addReadonly(Qel::CommonField::Name, edit);
          return edit;
      },
      [](QWidget *w, const QVariant &v) { typeAndEnter(static_cast<QLineEdit *>(w), v.toString()); },
@@ -225,7 +227,7 @@ TEST_F(ConnectorTest, EachWidgetKindWritesItsEditsOnceAndShowsWhatTheObjectRepor
         SCOPED_TRACE(kind.name);
         connector = std::make_unique<WidgetModelConnector>(nullptr);
         fills.clear();
-        area->set(kind.key, kind.initial);
+        Qel::writeText(*area, kind.key, kind.initial);
         QWidget *widget = place(kind.bind(*connector));
         connector->setObject(area);
         QSignalSpy changes(area, &Qel::AbstractPersistentObject::somethingChanged);
@@ -254,7 +256,7 @@ TEST_F(ConnectorTest, EachWidgetKindWritesItsEditsOnceAndShowsWhatTheObjectRepor
         form.setFocus();
 
         // Another writer's change is shown.
-        area->set(kind.key, kind.external);
+        Qel::writeText(*area, kind.key, kind.external);
         EXPECT_EQ(kind.shown(widget), kind.external);
         EXPECT_EQ(area->get(kind.key), kind.external);
     }
@@ -264,7 +266,7 @@ TEST_F(ConnectorTest, AValueTheObjectCleansIsShownAgainWithADebugLine)
 {
     auto *length = place(new QDoubleSpinBox);
     length->setDecimals(3);
-    connector->add(QStringLiteral("rect.pos_x"), length);
+    connector->add(Qel::RectField::Length, length);
     connector->setObject(area);
     // The table's range keeps the box above the lengths the object cleans: widened to reach the cleaning.
     length->setMinimum(0.0);
@@ -288,8 +290,8 @@ TEST_F(ConnectorTest, DependentKeysAreRefreshedDuringTheEdit)
     auto *x = place(new QDoubleSpinBox);
     x->setRange(-100, 100);
     auto *corner = place(new QLineEdit);
-    connector->add(QStringLiteral("pos_x"), x);
-    connector->addReadonly(QStringLiteral("calc.fl_x"), corner);
+    connector->add(Qel::ListenerField::PosX, x);
+    connector->addReadonly(Qel::CalcField::FlX, corner);
     connector->setObject(area);
     connector->updateUi();
     const QString before = corner->text();
@@ -308,7 +310,7 @@ TEST_F(ConnectorTest, APrefixIsPutBeforeEveryKeyAndReportsWithoutItAreIgnored)
     const QString prefix = QStringLiteral("calc.cmpts.%1.").arg(2);
     auto *gain = place(new QDoubleSpinBox);
     gain->setRange(-40, 40);
-    connector->add(QStringLiteral("gain"), gain);
+    connector->add(Qel::ComponentField::Gain, gain);
     connector->setObject(group, prefix);
     EXPECT_EQ(connector->prefix(), prefix);
     connector->updateUi();
@@ -343,8 +345,8 @@ TEST_F(ConnectorTest, LaterWidgetUnderAKeyIsFilledWhileBothWrite)
 {
     auto *first = place(new QLineEdit);
     auto *second = place(new QLineEdit);
-    connector->add(QStringLiteral("name"), first);
-    connector->add(QStringLiteral("name"), second);
+    connector->add(Qel::CommonField::Name, first);
+    connector->add(Qel::CommonField::Name, second);
     connector->setObject(area);
     connector->updateUi();
     EXPECT_EQ(fills.value(first), 0);
@@ -358,9 +360,9 @@ TEST_F(ConnectorTest, AComboBoxWithoutTheValueShowsNoSelection)
 {
     auto *box = place(new QComboBox);
     box->addItem(QStringLiteral("Red"), QStringLiteral("#ff0000"));
-    connector->add(QStringLiteral("colour"), box);
+    connector->add(Qel::CommonField::Colour, box);
     EXPECT_TRUE(box->property("use_data").toBool());
-    area->set(QStringLiteral("colour"), QStringLiteral("#00ff00"));
+    Qel::writeText(*area, QStringLiteral("colour"), QStringLiteral("#00ff00"));
     connector->setObject(area);
     connector->updateUi();
     EXPECT_EQ(box->currentIndex(), -1);
@@ -374,9 +376,9 @@ TEST_F(ConnectorTest, UnknownKeyIsLoggedOnceShowsNothingAndWritesNothing)
     spin->setValue(5);
     check->setChecked(true);
     edit->setText(QStringLiteral("left over"));
-    connector->add(QStringLiteral("no_such_int"), spin);
-    connector->add(QStringLiteral("no_such_flag"), static_cast<QAbstractButton *>(check));
-    connector->add(QStringLiteral("no_such_text"), edit);
+    connector->add(Qel::FieldKey<int>("no_such_int"), spin);
+    connector->add(Qel::FieldKey<bool>("no_such_flag"), static_cast<QAbstractButton *>(check));
+    connector->add(Qel::FieldKey<QString>("no_such_text"), edit);
     LogCapture log;
     connector->setObject(area);
     EXPECT_EQ(log.messages({QtCriticalMsg}).size(), 3) << log.text().toStdString();
@@ -402,7 +404,7 @@ TEST_F(ConnectorTest, AnEditTheObjectRefusesByThrowingRefillsTheWidgets)
     Qel::AbstractPersistentObject *position = refusing.object(refusing.rowById(scenario->filled().positions.first()));
     ASSERT_NE(position, nullptr);
     auto *name = place(new QLineEdit);
-    connector->add(QStringLiteral("name"), name);
+    connector->add(Qel::CommonField::Name, name);
     connector->setObject(position);
     connector->updateUi();
     const QString stored = name->text();
@@ -466,7 +468,7 @@ TEST_F(ConnectorTest, ASpinBoxFollowsItsFieldsUnitRangeAndType)
         QDoubleSpinBox box;
         box.setRange(-100, 100);
         box.setSuffix(QStringLiteral(" own"));
-        bound.add(QStringLiteral("pos_x"), &box);
+        bound.add(Qel::ListenerField::PosX, &box);
         LogCapture log;
         const QVariant x = position->get(QStringLiteral("pos_x"));
         QSignalSpy changed(position, &Qel::AbstractPersistentObject::somethingChanged);
@@ -486,8 +488,8 @@ TEST_F(ConnectorTest, AfterTheObjectIsDestroyedEditsAreIgnored)
 {
     auto *name = place(new QLineEdit);
     auto *x = place(new QDoubleSpinBox);
-    connector->add(QStringLiteral("name"), name);
-    connector->add(QStringLiteral("pos_x"), x);
+    connector->add(Qel::CommonField::Name, name);
+    connector->add(Qel::ListenerField::PosX, x);
     connector->setObject(area);
     connector->updateUi();
     const QString shown = name->text();

@@ -6,6 +6,7 @@
 #include "app/system/rigging/autosplaydialog.h"
 
 #include "support/audiencefixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/testdata.h"
 
 #include <QDialogButtonBox>
@@ -72,11 +73,11 @@ TEST_F(AutoSplayTest, SplaysAsTheReference)
         const bool stacked = types.first() == QLatin1String("acme.rig.ground");
         ASSERT_EQ(s->lineArrayDirection(), stacked ? 1 : 0);
         // Held, so that the frame keeps the angle it is given.
-        s->set(ManualPinpoint, true);
+        Qel::writeText(*s, ManualPinpoint, true);
         const QJsonArray initial = c.value(QStringLiteral("initial_angles")).toArray();
         // The frame last: a held pinpoint turns it with every splay.
         for (int i = initial.size() - 1; i >= 0; --i)
-            s->component(i)->set(QStringLiteral("mount_angle"), initial.at(i).toDouble());
+            Qel::writeText(*s->component(i), QStringLiteral("mount_angle"), initial.at(i).toDouble());
         ASSERT_EQ(mountAngles(s).size(), initial.size());
 
         Areas areas;
@@ -175,9 +176,9 @@ TEST_F(AutoSplayTest, NothingInSightWritesNothing)
 {
     AutoSplayAlgorithm algorithm(manager.get());
     Qel::LoudspeakerSystemObject *s = lineArray({"acme.rig.frame", "acme.rig.cabA", "acme.rig.cabA"}, {0, 0, 10});
-    s->set(ManualPinpoint, true);
-    s->component(2)->set(QStringLiteral("mount_angle"), 4.0);
-    s->component(0)->set(QStringLiteral("mount_angle"), 3.0);
+    Qel::writeText(*s, ManualPinpoint, true);
+    Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*s->component(0), QStringLiteral("mount_angle"), 3.0);
     const QVector<double> before = mountAngles(s);
     Qel::ListenerAreaObject *beside = addArea(10, 40, 0);
     for (const Areas &areas : {Areas{}, Areas{beside}, Areas{nullptr}}) {
@@ -198,11 +199,11 @@ TEST_F(AutoSplayTest, WithoutFullrangeComponentsOnlyThePinpointIsReleased)
     Qel::LoudspeakerSystemObject *s = lineArray({"acme.rig.frame"}, {0, 0, 10});
     Qel::LoudspeakerSystemObject *twin = lineArray({"acme.rig.frame"}, {0, 0, 10});
     for (Qel::LoudspeakerSystemObject *one : {s, twin}) {
-        one->set(ManualPinpoint, true);
-        one->component(0)->set(QStringLiteral("mount_angle"), 3.0);
+        Qel::writeText(*one, ManualPinpoint, true);
+        Qel::writeText(*one->component(0), QStringLiteral("mount_angle"), 3.0);
     }
     algorithm.run(s, {addArea(10, 0, 0)});
-    twin->set(ManualPinpoint, false);
+    Qel::writeText(*twin, ManualPinpoint, false);
     EXPECT_FALSE(s->isManualPinpoint());
     EXPECT_EQ(mountAngles(s), mountAngles(twin));
 }
@@ -214,7 +215,7 @@ TEST_F(AutoSplayTest, ResetTakesEveryJointToTheSplayNearestZero)
         lineArray({"acme.rig.frame", "acme.rig.cabA", "acme.rig.cabA", "acme.rig.cabA"}, {0, 0, 10});
     algorithm.run(s, {addArea(10, 0, 0)});
     ASSERT_NE(mountAngles(s), QVector<double>(4, 0.0));
-    s->set(ManualPinpoint, true);
+    Qel::writeText(*s, ManualPinpoint, true);
     algorithm.reset(s);
     EXPECT_EQ(mountAngles(s), QVector<double>(4, 0.0));
     EXPECT_FALSE(s->isManualPinpoint());
@@ -242,7 +243,7 @@ TEST_F(AutoSplayTest, AvailabilityFollowsTheAreas)
     };
     for (const auto &c : changes) {
         maybe.clear();
-        area->set(QString::fromLatin1(c.member), c.value);
+        Qel::writeText(*area, QString::fromLatin1(c.member), c.value);
         EXPECT_EQ(maybe.count() > 0, c.emits) << c.member;
     }
     EXPECT_TRUE(algorithm.canRunForSpeaker(s));
@@ -251,7 +252,7 @@ TEST_F(AutoSplayTest, AvailabilityFollowsTheAreas)
     // A listener position's moves do not count.
     Qel::ListenerObject *position = addListener(Qel::Kep::ListenerObjectType::Position, 5, 5, 0);
     maybe.clear();
-    position->set(QStringLiteral("pos_x"), 6.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), 6.0);
     EXPECT_EQ(maybe.count(), 0);
     maybe.clear();
     position->remove();

@@ -6,6 +6,7 @@
 #include "app/system/rigging/singlespeakereditor.h"
 
 #include "support/audiencefixture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -58,7 +59,7 @@ TEST_F(ElementEditorTest, ClusterOfTwoAndOfOne)
     EXPECT_DOUBLE_EQ(editor->line(1)->gainBox()->maximum(), 20.0);
 
     // The setup of one element shows its tilt, bound to its mount angle.
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("one"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("one"));
     ASSERT_EQ(editor->lineCount(), 1);
     EXPECT_EQ(editor->line(0)->typeText()->text(), QStringLiteral("Cab ~.cabB"));
     EXPECT_TRUE(editor->tiltBox()->isVisible());
@@ -66,7 +67,7 @@ TEST_F(ElementEditorTest, ClusterOfTwoAndOfOne)
     EXPECT_DOUBLE_EQ(editor->tiltBox()->maximum(), 90.0);
     editor->tiltBox()->setValue(-12.5);
     EXPECT_DOUBLE_EQ(s->component(0)->mountAngle(), -12.5);
-    s->component(0)->set(QStringLiteral("mount_angle"), 7.0);
+    Qel::writeText(*s->component(0), QStringLiteral("mount_angle"), 7.0);
     EXPECT_DOUBLE_EQ(editor->tiltBox()->value(), 7.0);
 }
 
@@ -77,7 +78,7 @@ TEST_F(ElementEditorTest, BaseSetupOfALineArrayDoesNotRebuildTheClusterLines)
     editor->setObject(s);
     const int n = editor->lineCount();
     ClusterComponentEditor::ClusterComponentEditorLine *first = editor->line(0);
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     EXPECT_EQ(editor->lineCount(), n);
     EXPECT_EQ(editor->line(0), first);
 }

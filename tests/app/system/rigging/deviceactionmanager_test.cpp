@@ -9,6 +9,7 @@
 #include "support/audiencefixture.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QWidget>
@@ -72,7 +73,7 @@ TEST_F(DeviceActionTest, ContextMenuOfRiggedAndPlainSystems)
 TEST_F(DeviceActionTest, AddAndRemoveAtOneAndAtTheMaximum)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 1);
+    Qel::writeText(*s, Count, 1);
     ASSERT_EQ(s->get(Count).toInt(), 1);
     DeviceActionManager actions(manager.get(), &window);
     QAction *add = action(s, QStringLiteral("Add Component"));
@@ -112,16 +113,16 @@ TEST_F(DeviceActionTest, AutoSplayNeedsAnAreaInSight)
     EXPECT_FALSE(autoSplay->isEnabled());
     Qel::ListenerAreaObject *area = addArea(10, 0, 0);
     EXPECT_TRUE(autoSplay->isEnabled());
-    s->set(QStringLiteral("ls.dir_phi"), 180.0);
+    Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 180.0);
     EXPECT_FALSE(autoSplay->isEnabled());
-    area->set(QStringLiteral("pos_x"), -20.0);
+    Qel::writeText(*area, QStringLiteral("pos_x"), -20.0);
     EXPECT_TRUE(autoSplay->isEnabled());
 }
 
 TEST_F(DeviceActionTest, AutoSplayRunsOnlyWhenTheDialogIsAccepted)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 10});
-    s->set(Count, 3);
+    Qel::writeText(*s, Count, 3);
     addArea(10, 0, 0);
     DeviceActionManager actions(manager.get(), &window);
     const auto angles = [s] {
@@ -154,7 +155,7 @@ TEST_F(DeviceActionTest, ResetSplayOfAGroupAndItsAutoSplayDoesNothing)
     Qel::LoudspeakerSystemObject *a = placedSystem(Line, {0, 0, 10});
     Qel::LoudspeakerSystemObject *b = placedSystem(Line, {0, 5, 10});
     for (Qel::LoudspeakerSystemObject *s : {a, b})
-        s->component(2)->set(QStringLiteral("mount_angle"), 4.0);
+        Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
     auto *pair = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
     ASSERT_NE(pair, nullptr);
     ASSERT_TRUE(pair->addMember(a) && pair->addMember(b));
@@ -179,7 +180,7 @@ TEST_F(DeviceActionTest, ResetSplayOfAGroupAndItsAutoSplayDoesNothing)
 TEST_F(DeviceActionTest, RemovingTheSystemAsksFirst)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(QStringLiteral("name"), QStringLiteral("Left"));
+    Qel::writeText(*s, QStringLiteral("name"), QStringLiteral("Left"));
     const int id = s->myId();
     DeviceActionManager actions(manager.get(), &window);
     prompter.answer(QStringLiteral("Cancel"));

@@ -12,6 +12,7 @@
 #include "support/app/contrast.h"
 #include "support/audiencefixture.h"
 
+#include "support/persistentobjectaccess.h"
 #include "zangui/plot/stylableplotpicker.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ TEST_F(RiggingPlotTest, RiggingMarkersInSideViewOnly)
 
     // The standing frame has no pins: no markers from any side.
     Qel::LoudspeakerSystemObject *standing = placedSystem(Line, {0, 5, 0});
-    standing->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*standing, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     plot.setSpeakerObject(standing);
     for (auto p : {RiggingPlot::Side, RiggingPlot::Top, RiggingPlot::Oblique}) {
         plot.setPerspective(p);
@@ -129,7 +130,7 @@ TEST_F(RiggingPlotTest, HeightMovesTheSideViewOnly)
     const QRectF top = plot.drawing()->boundingRect();
     plot.setPerspective(RiggingPlot::Side);
 
-    s->set(QStringLiteral("ls.pos_z"), 8.0);
+    Qel::writeText(*s, QStringLiteral("ls.pos_z"), 8.0);
     EXPECT_DOUBLE_EQ(plot.gravityCentreMarker()->value().y(), gravity.y() + 2.0);
     EXPECT_DOUBLE_EQ(plot.gravityCentreMarker()->value().x(), gravity.x());
     EXPECT_NEAR(plot.pinMarkers()->sample(0).y(), pin.y() + 2.0, 1e-6);
@@ -146,10 +147,10 @@ TEST_F(RiggingPlotTest, AnglesRedrawGainsDoNot)
     RiggingPlot plot;
     plot.setSpeakerObject(s);
     QSignalSpy redrawn(plot.drawing(), &SpeakerSidePlotItem::speakerItemChanged);
-    s->component(1)->set(QStringLiteral("gain"), -2.0);
-    s->set(QStringLiteral("ls.gain"), -1.0);
+    Qel::writeText(*s->component(1), QStringLiteral("gain"), -2.0);
+    Qel::writeText(*s, QStringLiteral("ls.gain"), -1.0);
     EXPECT_EQ(redrawn.count(), 0);
-    s->component(2)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*s->component(2), QStringLiteral("mount_angle"), 4.0);
     EXPECT_GE(redrawn.count(), 1);
 
     // The same system again changes nothing; none drops the drawing.

@@ -9,6 +9,7 @@
 #include "support/audiencefixture.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 #include "zangui/widgets/actionpushbutton.h"
 
 #include <QComboBox>
@@ -84,7 +85,7 @@ protected:
 TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
 {
     Qel::LoudspeakerSystemObject *hanging = placedSystem(Line, {0, 0, 8});
-    hanging->set(Count, 2);
+    Qel::writeText(*hanging, Count, 2);
     editor->setObject(hanging);
     ASSERT_EQ(editor->lineCount(), 3);
     EXPECT_EQ(rows(), (QVector<QPair<int, int>>{{2, 1}, {4, 3}, {6, 5}}));
@@ -94,13 +95,13 @@ TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
 
     Qel::LoudspeakerSystemObject *standing = placedSystem(Line, {0, 5, 0});
     standing->setBaseSetup(QStringLiteral("acme.rig.ground"));
-    standing->set(Count, 2);
+    Qel::writeText(*standing, Count, 2);
     editor->setObject(standing);
     ASSERT_EQ(editor->lineCount(), 3);
     EXPECT_EQ(rows(), (QVector<QPair<int, int>>{{5, 6}, {3, 4}, {1, 2}}));
 
     // The base setup changing under the editor re-reads the direction.
-    standing->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.frame"));
+    Qel::writeText(*standing, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.frame"));
     ASSERT_EQ(editor->lineCount(), standing->nComponents());
     EXPECT_EQ(rows().first(), qMakePair(2, 1));
 }
@@ -108,7 +109,7 @@ TEST_F(RiggingEditorTest, HangingTopDownStandingBottomUp)
 TEST_F(RiggingEditorTest, CountAppendsAndDropsAtTheEnd)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 2);
+    Qel::writeText(*s, Count, 2);
     editor->setObject(s);
     EXPECT_EQ(countBox()->maximum(), s->nMaxComponents());
     EXPECT_EQ(countBox()->value(), 2);
@@ -134,7 +135,7 @@ TEST_F(RiggingEditorTest, CountAppendsAndDropsAtTheEnd)
 TEST_F(RiggingEditorTest, ANewTypeReachesItsLineAndTheNext)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 3);
+    Qel::writeText(*s, Count, 3);
     editor->setObject(s);
     ASSERT_EQ(editor->lineCount(), 4);
     EXPECT_EQ(itemTexts(editor->line(0)->typeCombo()), QStringList({"Cab ~.cabA", "Cab ~.cabB", "Frame", "Ground"}));
@@ -159,7 +160,7 @@ TEST_F(RiggingEditorTest, ANewTypeReachesItsLineAndTheNext)
 TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(QStringLiteral("ls.is_manual_pinpoint"), false);
+    Qel::writeText(*s, QStringLiteral("ls.is_manual_pinpoint"), false);
     editor->setObject(s);
     window.show();
     QSpinBox *pin = pinpointBox();
@@ -181,7 +182,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
     EXPECT_EQ(tilt->buttonSymbols(), QAbstractSpinBox::NoButtons);
     pin->setValue(3);
     EXPECT_EQ(s->get(QStringLiteral("ls.pinpoint")).toInt(), 2);
-    s->set(QStringLiteral("ls.pinpoint"), 0);
+    Qel::writeText(*s, QStringLiteral("ls.pinpoint"), 0);
     EXPECT_EQ(pin->value(), 1);
     manualButton()->toggle();
     EXPECT_TRUE(pin->isReadOnly());
@@ -189,7 +190,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
 
     // The standing frame has no pins: the five pinpoint widgets go.
     EXPECT_TRUE(pin->isVisible());
-    s->set(QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
+    Qel::writeText(*s, QStringLiteral("calc.base_setup"), QStringLiteral("acme.rig.ground"));
     EXPECT_FALSE(pin->isVisible());
     EXPECT_FALSE(manualButton()->isVisible());
 }
@@ -197,7 +198,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
 TEST_F(RiggingEditorTest, WeightIsTheWholeChainsAndTheButtonsCarryTheActions)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
-    s->set(Count, 3);
+    Qel::writeText(*s, Count, 3);
     editor->setObject(s);
     window.show();
     auto *weight = editor->findChildren<QDoubleSpinBox *>().at(0);
@@ -222,7 +223,7 @@ TEST_F(RiggingEditorTest, AGroupBindsItsMemberAndComponentKeys)
     Qel::LoudspeakerSystemObject *b = placedSystem(Line, {0, 5, 8});
     auto *group = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
     ASSERT_TRUE(group && group->addMember(a) && group->addMember(b));
-    group->set(QStringLiteral("calc.mbrs.ls.is_manual_pinpoint"), true);
+    Qel::writeText(*group, QStringLiteral("calc.mbrs.ls.is_manual_pinpoint"), true);
     editor->setObject(group);
     window.show();
     ASSERT_EQ(editor->lineCount(), a->nComponents());

@@ -11,6 +11,7 @@
 
 #include "qel/scenario/beamloudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 
@@ -33,7 +34,7 @@ protected:
         b = placedSystem(Line, {0, 8, 6});
         group = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
         ASSERT_TRUE(group && group->addMember(a) && group->addMember(b));
-        group->set(QStringLiteral("name"), QStringLiteral("Mains"));
+        Qel::writeText(*group, QStringLiteral("name"), QStringLiteral("Mains"));
         tab = std::make_unique<SpeakerGroupEditorDsp>(manager.get(), &window);
     }
 
@@ -79,7 +80,7 @@ TEST_F(DspTabTest, RowsOfMembersWithoutPresets)
     EXPECT_EQ(page("gainStack"), QStringLiteral("pageGainSync"));
 
     // Different heights hide the beam row.
-    b->set(QStringLiteral("ls.pos_z"), 9.0);
+    Qel::writeText(*b, QStringLiteral("ls.pos_z"), 9.0);
     EXPECT_FALSE(child("beamStack")->isVisible());
     EXPECT_FALSE(child("beamLabel")->isVisible());
 
@@ -182,9 +183,9 @@ TEST_F(BeamDspTabTest, TheGroupShownBeforeNoLongerUpdatesThePage)
     tab.setObject(shown);
     int updates = 0;
     QObject::connect(&tab, &SpeakerGroupEditorDsp::uiStateChanged, [&updates] { ++updates; });
-    before->set(QStringLiteral("name"), QStringLiteral("Delays"));
+    Qel::writeText(*before, QStringLiteral("name"), QStringLiteral("Delays"));
     EXPECT_EQ(updates, 0);
-    shown->set(QStringLiteral("name"), QStringLiteral("Mains"));
+    Qel::writeText(*shown, QStringLiteral("name"), QStringLiteral("Mains"));
     EXPECT_EQ(updates, 1);
 }
 

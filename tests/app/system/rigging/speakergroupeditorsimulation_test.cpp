@@ -12,6 +12,7 @@
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/speakers/speakerlibrary.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -77,8 +78,8 @@ TEST_F(SimulationTabTest, MuteForAllAndResetWhenTheyDiffer)
     for (const Qel::LoudspeakerSystemObject *s : members)
         EXPECT_TRUE(s->isMute());
 
-    members[1]->set(QStringLiteral("ls.is_mute"), false);
-    members[0]->set(QStringLiteral("ls.is_solo"), true);
+    Qel::writeText(*members[1], QStringLiteral("ls.is_mute"), false);
+    Qel::writeText(*members[0], QStringLiteral("ls.is_solo"), true);
     EXPECT_EQ(statePage(), QStringLiteral("pageSimStateReset"));
     button("resetSimStateButton")->click();
     for (const Qel::LoudspeakerSystemObject *s : members) {
@@ -99,8 +100,8 @@ TEST_F(SimulationTabTest, CommonSubsystemAndItsAutoEq)
     const int second = autoEqs->addDefaultEq();
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    members[0]->set(QStringLiteral("ls.auto_eq_id"), first);
-    members[1]->set(QStringLiteral("ls.auto_eq_id"), second);
+    Qel::writeText(*members[0], QStringLiteral("ls.auto_eq_id"), first);
+    Qel::writeText(*members[1], QStringLiteral("ls.auto_eq_id"), second);
     tab->setObject(group);
     auto *selector = tab->findChild<QComboBox *>(QStringLiteral("subsystemSelector"));
     ASSERT_NE(selector, nullptr);

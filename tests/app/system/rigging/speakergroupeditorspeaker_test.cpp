@@ -10,6 +10,7 @@
 #include "support/audiencefixture.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/common/vector3d.h"
 
 #include <QDoubleSpinBox>
@@ -112,8 +113,8 @@ TEST_F(SpeakerTabTest, TheGroupsBoxesHaveTheRangesOfTheMembersFields)
 
 TEST_F(SpeakerTabTest, DifferingHeightAndRiggingShowSyncButtons)
 {
-    b->set(QStringLiteral("ls.pos_z"), 9.0);
-    b->set(QStringLiteral("calc.n_components_wo_baseframe"), 5);
+    Qel::writeText(*b, QStringLiteral("ls.pos_z"), 9.0);
+    Qel::writeText(*b, QStringLiteral("calc.n_components_wo_baseframe"), 5);
     tab->setObject(group);
     window.show();
     EXPECT_EQ(page("zStack"), QStringLiteral("syncZPage"));
@@ -144,7 +145,7 @@ TEST_F(SpeakerTabTest, DifferingHeightAndRiggingShowSyncButtons)
 
 TEST_F(SpeakerTabTest, AnAsymmetricPairIsPositionedAsAStereoPair)
 {
-    a->set(QStringLiteral("ls.dir_phi"), 10.0);
+    Qel::writeText(*a, QStringLiteral("ls.dir_phi"), 10.0);
     tab->setObject(group);
     window.show();
     ASSERT_TRUE(stack("stereoStack")->isVisible());
@@ -159,7 +160,7 @@ TEST_F(SpeakerTabTest, AnAsymmetricPairIsPositionedAsAStereoPair)
 TEST_F(SpeakerTabTest, APairOnOnePointIsSpreadToFinitePositions)
 {
     // F21: both members on one point; setting the distance lays them out across their facing.
-    b->set(QStringLiteral("ls.pos_y"), 0.0);
+    Qel::writeText(*b, QStringLiteral("ls.pos_y"), 0.0);
     tab->setObject(group);
     window.show();
     ASSERT_EQ(page("stereoStack"), QStringLiteral("pageStereoEditor"));

@@ -6,6 +6,7 @@
 #include "support/audiencefixture.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
@@ -20,9 +21,9 @@ class MemberListTest : public AudienceTest
 TEST_F(MemberListTest, MembersFollowTheGroup)
 {
     Qel::LoudspeakerSystemObject *a = placedSystem(QStringLiteral("acme.rig.single"), {0, 0, 0});
-    a->set(QStringLiteral("name"), QStringLiteral("Left"));
+    Qel::writeText(*a, QStringLiteral("name"), QStringLiteral("Left"));
     Qel::LoudspeakerSystemObject *b = placedSystem(QStringLiteral("acme.rig.single"), {0, 4, 0});
-    b->set(QStringLiteral("name"), QStringLiteral("Right"));
+    Qel::writeText(*b, QStringLiteral("name"), QStringLiteral("Right"));
     auto *group = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
     ASSERT_TRUE(group && group->addMember(a));
 

@@ -8,8 +8,9 @@
 
 #include "support/audiencefixture.h"
 
-#include "qel/speakers/riggingsummary.h"
 #include "qel/scenario/speakergroupobject.h"
+#include "qel/speakers/riggingsummary.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -30,9 +31,9 @@ protected:
     {
         AudienceTest::SetUp();
         a = placedSystem(Line, {0, 0, 6});
-        a->set(QStringLiteral("name"), QStringLiteral("Left"));
+        Qel::writeText(*a, QStringLiteral("name"), QStringLiteral("Left"));
         b = placedSystem(Line, {0, 8, 6});
-        b->set(QStringLiteral("name"), QStringLiteral("Right"));
+        Qel::writeText(*b, QStringLiteral("name"), QStringLiteral("Right"));
         group = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());
         ASSERT_TRUE(group && group->addMember(a) && group->addMember(b));
     }
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(GroupSyncTest, MemberTableOfTheHeight)
 {
-    b->set(QStringLiteral("ls.pos_z"), 7.25);
+    Qel::writeText(*b, QStringLiteral("ls.pos_z"), 7.25);
     SpeakerGroupSyncParamModel model(group, Height);
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 2);
@@ -91,7 +92,7 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
     box->setRange(-100, 100);
     box->setDecimals(2);
     WidgetModelConnector connector(&tab);
-    connectSyncStack(&connector, QStringLiteral("calc.") + Height, box, stack, valuePage, syncPage);
+    connectSyncStack(&connector, Qel::reportedMemberKey(Qel::LsField::PosZ), box, stack, valuePage, syncPage);
     connector.setObject(group);
     connector.updateUi();
     ASSERT_TRUE(group->get(QStringLiteral("calc.") + Height).isValid());
@@ -103,7 +104,7 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
     EXPECT_DOUBLE_EQ(a->pos().z, 5.5f);
     EXPECT_DOUBLE_EQ(b->pos().z, 5.5f);
 
-    b->set(QStringLiteral("ls.pos_z"), 9.0);
+    Qel::writeText(*b, QStringLiteral("ls.pos_z"), 9.0);
     EXPECT_FALSE(group->get(QStringLiteral("calc.") + Height).isValid());
     EXPECT_EQ(stack->currentWidget(), syncPage);
 
@@ -126,8 +127,8 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
 
 TEST_F(GroupSyncTest, RiggingSyncedFromOneMember)
 {
-    b->set(QStringLiteral("calc.n_components_wo_baseframe"), 5);
-    b->component(3)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*b, QStringLiteral("calc.n_components_wo_baseframe"), 5);
+    Qel::writeText(*b->component(3), QStringLiteral("mount_angle"), 4.0);
     ASSERT_FALSE(group->get(QStringLiteral("calc.rigging")).isValid());
     SpeakerGroupSyncParamDialog dialog(group, QStringLiteral("rigging"));
     table(dialog)->selectRow(1);
@@ -140,7 +141,7 @@ TEST_F(GroupSyncTest, RiggingSyncedFromOneMember)
 
 TEST_F(GroupSyncTest, RebuiltRowsDisableOkAndCancelWritesNothing)
 {
-    b->set(QStringLiteral("ls.pos_z"), 9.0);
+    Qel::writeText(*b, QStringLiteral("ls.pos_z"), 9.0);
     SpeakerGroupSyncParamDialog dialog(group, Height);
     table(dialog)->selectRow(0);
     ASSERT_TRUE(ok(dialog)->isEnabled());

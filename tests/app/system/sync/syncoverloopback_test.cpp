@@ -7,6 +7,7 @@
 #include "app/system/sync/kepsyncspeakerdialog.h"
 #include "app/system/sync/kepsyncwidget.h"
 
+#include "support/persistentobjectaccess.h"
 #include "syncfixture.h"
 
 #include <QLineEdit>
@@ -73,7 +74,7 @@ TEST_P(SyncOverLoopbackTest, SpeakerMapsAndSyncsEachWay)
     EXPECT_EQ(speaker->name(), "Left");
 
     // The other way: the device's new name comes into the scenario.
-    speaker->set(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Qel::writeText(*speaker, QStringLiteral("name"), QStringLiteral("Renamed"));
     ASSERT_TRUE(waitFor([&] { return m->state() == State::ReadyToSync || m->state() == State::InSync; }, 30000));
     if (m->state() == State::ReadyToSync) {
         KepSyncSpeakerDialog dialog(m);

@@ -15,6 +15,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QColor>
@@ -199,9 +200,9 @@ TEST_F(DelayAlignmentModelTest, MovingTheReferencePointRestartsEverythingRenamin
 {
     model->setReferencePoint(position);
     answerAll(90.0, 0.050, 95.0, 0.065, 60.0, 0.040);
-    position->set(QStringLiteral("name"), QStringLiteral("FOH"));
+    Qel::writeText(*position, QStringLiteral("name"), QStringLiteral("FOH"));
     EXPECT_EQ(source->requests.size(), 6);
-    position->set(QStringLiteral("pos_x"), 7.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), 7.0);
     EXPECT_EQ(source->count(HandSource::Level), 6);
     EXPECT_EQ(source->count(HandSource::Delay), 6);
     EXPECT_EQ(source->requests.last().point, position->pos());

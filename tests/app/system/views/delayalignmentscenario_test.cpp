@@ -15,6 +15,7 @@
 #include "zan/response/speedofsound.h"
 
 #include "support/loudspeakerfixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,16 @@ protected:
         manager->reloadModels();
         devices->setAudioSystemStatus(sim);
         sim->setSystemBuilder([this] { return sim->buildSimSystemFromModel(); });
-        system(near)->set(QStringLiteral("ls.pos_x"), 0.0);
-        system(far)->set(QStringLiteral("ls.pos_x"), -10.0);
+        Qel::writeText(*system(near), QStringLiteral("ls.pos_x"), 0.0);
+        Qel::writeText(*system(far), QStringLiteral("ls.pos_x"), -10.0);
         auto *listeners = manager->part<Qel::ListenerObjectsModel>();
         ASSERT_NE(listeners, nullptr);
         position = qobject_cast<Qel::ListenerPosition *>(
             listeners->object(listeners->rowById(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position))));
         ASSERT_NE(position, nullptr);
-        position->set(QStringLiteral("pos_x"), 20.0);
-        position->set(QStringLiteral("pos_y"), 0.0);
-        position->set(QStringLiteral("pos_z"), system(near)->pos().z);
+        Qel::writeText(*position, QStringLiteral("pos_x"), 20.0);
+        Qel::writeText(*position, QStringLiteral("pos_y"), 0.0);
+        Qel::writeText(*position, QStringLiteral("pos_z"), system(near)->pos().z);
     }
 
     void TearDown() override

@@ -26,6 +26,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
 
@@ -181,7 +182,7 @@ TEST_F(DelayAlignmentViewsTest, ADoubleClickNamesTheRowsDevice)
 
 TEST_F(DelayAlignmentViewsTest, RenamingASourceRenamesItsStemAndRow)
 {
-    b->set(QStringLiteral("name"), QStringLiteral("Delay Tower"));
+    Qel::writeText(*b, QStringLiteral("name"), QStringLiteral("Delay Tower"));
     EXPECT_EQ(widget->plot()->stemFor(b)->shape.title().text(), QStringLiteral("Delay Tower"));
     EXPECT_EQ(widget->tableModel()->index(1, 0).data().toString(), QStringLiteral("Delay Tower"));
 }

@@ -17,6 +17,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QPointer>
@@ -98,8 +99,8 @@ TEST_F(MoversTest, ADragWritesTheOffsetAndEscapeTheStoredValues)
     };
     for (const Case &c : cases) {
         ASSERT_NE(c.object, nullptr);
-        c.object->set(c.keyX, X0);
-        c.object->set(c.keyY, Y0);
+        Qel::writeText(*c.object, c.keyX, X0);
+        Qel::writeText(*c.object, c.keyY, Y0);
         const QPointF press(5.0, 5.0);
         std::unique_ptr<AbstractMover> mover = c.make(press);
         mover->moveTo(press + QPointF(3.0, 1.0));
@@ -130,9 +131,9 @@ TEST_F(MoversTest, RotatorsAimAtThePointerAndEscapeRestoresTheAngle)
         {speaker, QStringLiteral("ls."), [&] { return std::make_unique<SpeakerRotator>(speaker); }},
     };
     for (const Case &c : cases) {
-        c.object->set(c.prefix + QStringLiteral("pos_x"), 2.0);
-        c.object->set(c.prefix + QStringLiteral("pos_y"), 1.0);
-        c.object->set(c.prefix + QStringLiteral("dir_phi"), 12.345678901);
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("pos_x"), 2.0);
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("pos_y"), 1.0);
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("dir_phi"), 12.345678901);
         std::unique_ptr<AbstractMover> rotator = c.make();
         const QPair<QPointF, double> steps[] = {
             {{2.0, 5.0}, 270.0}, {{2.0, -3.0}, 90.0}, {{-4.0, 1.0}, 180.0}, {{9.0, 1.0}, 0.0}};

@@ -16,6 +16,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 #include "support/pistonspeakers.h"
 #include "support/waitfor.h"
 
@@ -42,12 +43,12 @@ protected:
         ASSERT_NE(devices, nullptr);
         int k = 0;
         for (int id : scenario->filled().positions + scenario->filled().areas) {
-            listener(id)->set(QStringLiteral("pos_x"), 1000.0 + 100.0 * k);
-            listener(id)->set(QStringLiteral("pos_y"), 1000.0 + 100.0 * k++);
+            Qel::writeText(*listener(id), QStringLiteral("pos_x"), 1000.0 + 100.0 * k);
+            Qel::writeText(*listener(id), QStringLiteral("pos_y"), 1000.0 + 100.0 * k++);
         }
         for (int id : {scenario->filled().lineArray, scenario->filled().cluster, scenario->filled().beamArray}) {
-            system(id)->set(QStringLiteral("ls.pos_x"), 1000.0 + 100.0 * k);
-            system(id)->set(QStringLiteral("ls.pos_y"), 1000.0 + 100.0 * k++);
+            Qel::writeText(*system(id), QStringLiteral("ls.pos_x"), 1000.0 + 100.0 * k);
+            Qel::writeText(*system(id), QStringLiteral("ls.pos_y"), 1000.0 + 100.0 * k++);
         }
     }
 
@@ -102,10 +103,10 @@ protected:
     static void place(Qel::AbstractPersistentObject *object, const QString &prefix, double x, double y, double z,
                       double phiDeg)
     {
-        object->set(prefix + QStringLiteral("pos_x"), x);
-        object->set(prefix + QStringLiteral("pos_y"), y);
-        object->set(prefix + QStringLiteral("pos_z"), z);
-        object->set(prefix + QStringLiteral("dir_phi"), phiDeg);
+        Qel::writeText(*object, prefix + QStringLiteral("pos_x"), x);
+        Qel::writeText(*object, prefix + QStringLiteral("pos_y"), y);
+        Qel::writeText(*object, prefix + QStringLiteral("pos_z"), z);
+        Qel::writeText(*object, prefix + QStringLiteral("dir_phi"), phiDeg);
     }
 
     // The view pixel of a plot point (d, z).

@@ -17,6 +17,7 @@
 
 #include "support/app/contrast.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QDialog>
@@ -87,8 +88,8 @@ bool isGap(const QPointF &p)
 TEST_F(SideViewItemsTest, ARectangleCutThroughTwoEdgesGivesAGapAndTwoSamples)
 {
     place(area(0), QString(), 4, 0, 1.5, 0);
-    area(0)->set(QStringLiteral("rect.pos_x"), 10.0);
-    area(0)->set(QStringLiteral("rect.pos_y"), 6.0);
+    Qel::writeText(*area(0), QStringLiteral("rect.pos_x"), 10.0);
+    Qel::writeText(*area(0), QStringLiteral("rect.pos_y"), 6.0);
     const auto *item = static_cast<ListenerAreaSidePlotItem *>(view->itemForObject(area(0)));
     ASSERT_NE(item, nullptr);
     const QVector<QPointF> samples = item->cutSamples();
@@ -103,7 +104,7 @@ TEST_F(SideViewItemsTest, ARectangleCutThroughTwoEdgesGivesAGapAndTwoSamples)
     EXPECT_EQ(item->colour().pen().widthF(), 1.0);
 
     // Behind the plane's origin the distance counts negative.
-    area(0)->set(QStringLiteral("pos_x"), -20.0);
+    Qel::writeText(*area(0), QStringLiteral("pos_x"), -20.0);
     EXPECT_NEAR(item->cutSamples()[1].x(), -20.0, 1e-5);
     EXPECT_NEAR(item->cutSamples()[2].x(), -10.0, 1e-5);
 
@@ -119,8 +120,8 @@ TEST_F(SideViewItemsTest, ASectorCutOfTenMetresGivesTwentyFittedPoints)
 {
     Qel::ListenerAreaObject *sector = area(3);
     place(sector, QString(), 2, 0, 0, 0);
-    sector->set(QStringLiteral("geom.pos_x"), 10.0);
-    sector->set(QStringLiteral("geom.pos_y"), 60.0);
+    Qel::writeText(*sector, QStringLiteral("geom.pos_x"), 10.0);
+    Qel::writeText(*sector, QStringLiteral("geom.pos_y"), 60.0);
     const auto *item = static_cast<ListenerAreaSidePlotItem *>(view->itemForObject(sector));
     ASSERT_NE(item, nullptr);
     const QVector<QPointF> samples = item->cutSamples();
@@ -272,13 +273,13 @@ TEST_F(SideViewItemsTest, TheSystemDrawingRebuildsOnGeometryKeysOnly)
     EXPECT_EQ(drawing.z(), 50.0);
 
     QSignalSpy changed(&drawing, &SpeakerSidePlotItem::speakerItemChanged);
-    line->component(0)->set(QStringLiteral("gain"), -3.0);
+    Qel::writeText(*line->component(0), QStringLiteral("gain"), -3.0);
     EXPECT_EQ(changed.count(), 0);
     const QRectF before = drawing.boundingRect();
-    line->component(1)->set(QStringLiteral("mount_angle"), 9.0);
+    Qel::writeText(*line->component(1), QStringLiteral("mount_angle"), 9.0);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_NE(drawing.boundingRect(), before);
-    line->set(QStringLiteral("name"), QStringLiteral("Renamed"));
+    Qel::writeText(*line, QStringLiteral("name"), QStringLiteral("Renamed"));
     EXPECT_EQ(changed.count(), 1);
 }
 

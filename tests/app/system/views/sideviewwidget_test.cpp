@@ -11,6 +11,7 @@
 #include "app/system/views/mappingdata.h"
 #include "app/system/views/sideviewgrid.h"
 #include "app/system/views/sideviewplotcontrol.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/common/vector3d.h"
 
 #include <QPainter>
@@ -53,8 +54,8 @@ TEST_F(SideViewTest, WithNothingChosenThePlaneIsTheXAxisThirtyMetresLongTenHigh)
 
     // An area on the axis from 4 m to 14 m: the plane reaches 2 m beyond its far edge.
     place(area(0), QString(), 4, 0, 0, 0);
-    area(0)->set(QStringLiteral("rect.pos_x"), 10.0);
-    area(0)->set(QStringLiteral("rect.pos_y"), 6.0);
+    Qel::writeText(*area(0), QStringLiteral("rect.pos_x"), 10.0);
+    Qel::writeText(*area(0), QStringLiteral("rect.pos_y"), 6.0);
     EXPECT_NEAR(view->dExtent(), 16.0, 1e-6);
 }
 
@@ -66,10 +67,10 @@ TEST_F(SideViewTest, APositionsPlaneIsItsAimAndOneMetreAboveIt)
     ASSERT_EQ(view->plotControl()->currentListenerPosition(), position(0));
     EXPECT_EQ(view->planeLine(), position(0)->aimLine(1.0));
     EXPECT_NEAR(view->zExtent(), 9.0, 1e-6);
-    position(0)->set(QStringLiteral("pos_z"), 2.0);
+    Qel::writeText(*position(0), QStringLiteral("pos_z"), 2.0);
     EXPECT_NEAR(view->zExtent(), 5.0, 1e-6);
     // Turning it turns the plane.
-    position(0)->set(QStringLiteral("dir_phi"), 90.0);
+    Qel::writeText(*position(0), QStringLiteral("dir_phi"), 90.0);
     EXPECT_EQ(view->planeLine(), position(0)->aimLine(1.0));
 }
 
@@ -211,7 +212,7 @@ TEST_F(SideViewTest, TheHigherItemWinsTheHitTest)
     makeView();
     // A system standing on an area cut by the plane.
     place(area(0), QString(), 0, 0, 0, 0);
-    area(0)->set(QStringLiteral("rect.pos_x"), 10.0);
+    Qel::writeText(*area(0), QStringLiteral("rect.pos_x"), 10.0);
     place(lineArray(), QStringLiteral("ls."), 5, 0, 0, 0);
     choosePlane(-1);
     const auto *areaItem = view->itemForObject(area(0));

@@ -21,6 +21,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 #include "support/pistonspeakers.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
@@ -106,7 +107,7 @@ protected:
         });
         // Three computed positions, the rest not.
         for (int row = 0; row < listeners->rowCount(); ++row)
-            listeners->listenerObject(row)->set(QStringLiteral("is_computed"),
+            Qel::writeText(*listeners->listenerObject(row), QStringLiteral("is_computed"),
                                                 qobject_cast<Qel::ListenerPosition *>(listeners->listenerObject(row))
                                                     != nullptr);
         spectrum = std::make_unique<Spectrum>(&scenario->manager(), simulation);
@@ -414,7 +415,7 @@ TEST_F(SpectrumTest, AHiddenSpectrumComputesNothingUntilItsTabIsShown)
         int waiting;
     } changes[] = {
         {"switched on", [&] { switchOn(); }, 3},
-        {"a position moved", [&] { position->set(QStringLiteral("pos_x"), 6.5); }, 1},
+        {"a position moved", [&] { Qel::writeText(*position, QStringLiteral("pos_x"), 6.5); }, 1},
         {"the system changed", [&] { simulation->triggerRebuildAudioSystem(); }, 3},
     };
     for (const auto &change : changes) {

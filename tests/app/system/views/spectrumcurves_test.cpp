@@ -17,6 +17,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/pistonspeakers.h"
 #include "support/waitfor.h"
 
@@ -171,7 +172,7 @@ protected:
 
 TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
 {
-    position->set(QStringLiteral("is_computed"), false);
+    Qel::writeText(*position, QStringLiteral("is_computed"), false);
     auto curve = makeCurve(position);
     EXPECT_EQ(curve->state(), AbstractSpectrumCurveUpdater::Inactive);
     EXPECT_FALSE(curve->plotCurve().isVisible());
@@ -179,7 +180,7 @@ TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
     EXPECT_EQ(curve->started, 0);
     EXPECT_EQ(host.notifications, 0);
 
-    position->set(QStringLiteral("is_computed"), true);
+    Qel::writeText(*position, QStringLiteral("is_computed"), true);
     EXPECT_EQ(curve->state(), AbstractSpectrumCurveUpdater::Computing);
     EXPECT_TRUE(curve->plotCurve().isVisible());
     ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
@@ -196,7 +197,7 @@ TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
 TEST_F(SpectrumCurvesTest, CurvesThatChangeTogetherReplotThePlotOnce)
 {
     constexpr int Curves = 40;
-    position->set(QStringLiteral("is_computed"), false);
+    Qel::writeText(*position, QStringLiteral("is_computed"), false);
     std::vector<std::unique_ptr<CountingCurve>> curves;
     const struct
     {
@@ -211,8 +212,8 @@ TEST_F(SpectrumCurvesTest, CurvesThatChangeTogetherReplotThePlotOnce)
                  curves.push_back(makeCurve(position));
          },
          false, 1},
-        {"moved while not computed", [&] { position->set(QStringLiteral("pos_x"), 3.5); }, false, 0},
-        {"computed", [&] { position->set(QStringLiteral("is_computed"), true); }, true, 1},
+        {"moved while not computed", [&] { Qel::writeText(*position, QStringLiteral("pos_x"), 3.5); }, false, 0},
+        {"computed", [&] { Qel::writeText(*position, QStringLiteral("is_computed"), true); }, true, 1},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -230,8 +231,8 @@ TEST_F(SpectrumCurvesTest, CurvesThatChangeTogetherReplotThePlotOnce)
 TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCancelsIt)
 {
     auto curve = makeCurve(position);
-    position->set(QStringLiteral("pos_x"), 3.0);
-    position->set(QStringLiteral("pos_y"), 1.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), 3.0);
+    Qel::writeText(*position, QStringLiteral("pos_y"), 1.0);
     ASSERT_TRUE(waitFor([&] { return settled(*curve) && curve->started > 0; }));
     EXPECT_EQ(curve->started, 1);
 
@@ -239,11 +240,11 @@ TEST_F(SpectrumCurvesTest, ABurstGivesOneComputationAndAChangeWhileComputingCanc
     // computation is still running when the move comes, however fast this build or slow this machine is.
     {
         PoolHold hold;
-        position->set(QStringLiteral("pos_x"), 5.0);
+        Qel::writeText(*position, QStringLiteral("pos_x"), 5.0);
         ASSERT_TRUE(waitFor([&] { return curve->started == 2; }));
         const QFuture<QVector<QPointF>> first = curve->futureWatcher()->future();
         ASSERT_FALSE(first.isFinished());
-        position->set(QStringLiteral("pos_x"), 9.0);
+        Qel::writeText(*position, QStringLiteral("pos_x"), 9.0);
         EXPECT_TRUE(first.isCanceled());
     }
     ASSERT_TRUE(waitFor([&] { return curve->started == 3 && settled(*curve); }));
@@ -269,7 +270,7 @@ TEST_F(SpectrumCurvesTest, ADragStartsOneComputationAtItsBeginningAndOneOnceItRe
     QTimer steps;
     steps.setInterval(20);
     QObject::connect(&steps, &QTimer::timeout, [&] {
-        position->set(QStringLiteral("pos_x"), 1.0 + 0.5 * ++stepped);
+        Qel::writeText(*position, QStringLiteral("pos_x"), 1.0 + 0.5 * ++stepped);
         restedDuringDrag = restedDuringDrag && host.schedule->isResting();
         if (stepped == Steps)
             steps.stop();
@@ -286,7 +287,7 @@ TEST_F(SpectrumCurvesTest, ADragStartsOneComputationAtItsBeginningAndOneOnceItRe
     EXPECT_EQ(curve->currentData(), last.result());
 
     QTest::qWait(RestMs + 50);
-    position->set(QStringLiteral("pos_x"), 2.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), 2.0);
     EXPECT_FALSE(host.schedule->isResting());
     ASSERT_TRUE(waitFor([&] { return curve->started == 3; }, RestMs / 2));
 }
@@ -300,8 +301,8 @@ TEST_F(SpectrumCurvesTest, AHiddenPlotsCurvesWaitUntilItIsShown)
     const QVector<QPointF> before = curve->currentData();
 
     host.schedule->setShown(false);
-    position->set(QStringLiteral("pos_x"), 7.0);
-    position->set(QStringLiteral("pos_y"), 2.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), 7.0);
+    Qel::writeText(*position, QStringLiteral("pos_y"), 2.0);
     QTest::qWait(60);
     EXPECT_EQ(curve->started, 1);
     EXPECT_TRUE(curve->isWaiting());
@@ -332,9 +333,9 @@ TEST_F(SpectrumCurvesTest, CurvesStartingTogetherUpdateTheLegendOnce)
     int announced = 0;
     QObject::connect(&plot, &QwtPlot::legendDataChanged, [&] { ++announced; });
     // A new name and colour, then a move: every curve takes them when it starts.
-    position->set(QStringLiteral("name"), QStringLiteral("Front row"));
+    Qel::writeText(*position, QStringLiteral("name"), QStringLiteral("Front row"));
     position->setColour(Qt::magenta);
-    position->set(QStringLiteral("pos_x"), 4.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), 4.0);
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(curves.begin(), curves.end(), [](const auto &c) { return c->started == 2; });
     }));
@@ -354,7 +355,7 @@ TEST_F(SpectrumCurvesTest, ATransitionLockDelaysTheComputation)
     LogCapture log;
     {
         Qel::ScenarioDbManager::TransitionLock lock(&scenario->manager());
-        position->set(QStringLiteral("pos_x"), 2.0);
+        Qel::writeText(*position, QStringLiteral("pos_x"), 2.0);
         QTest::qWait(60);
         EXPECT_EQ(curve->started, 0);
         EXPECT_GE(log.messages({QtDebugMsg}).filter(QStringLiteral("Delaying recalc due to tranistion...")).size(), 2);
@@ -382,7 +383,7 @@ TEST_F(SpectrumCurvesTest, BandCurvesAreStepsWhileTheirDataKeepsOnePointPerBand)
 
 TEST_F(SpectrumCurvesTest, AnAreasCurveIsTheAverageOverItsSamples)
 {
-    area->set(QStringLiteral("is_computed"), true);
+    Qel::writeText(*area, QStringLiteral("is_computed"), true);
     auto curve = makeCurve(area);
     ASSERT_TRUE(waitFor([&] { return curve->state() == AbstractSpectrumCurveUpdater::Finished; }));
     const QFuture<QVector<QPointF>> alone = simulation->computeAveragedFrequencyResponse(

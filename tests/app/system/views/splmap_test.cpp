@@ -13,9 +13,10 @@
 #include "qel/simulation/simulation.h"
 #include "zan/futures/futurehelpers.h"
 
-#include "support/pistonspeakers.h"
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
+#include "support/pistonspeakers.h"
 #include "support/waitfor.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -62,7 +63,7 @@ protected:
         area = qobject_cast<Qel::ListenerAreaObject *>(
             listeners->listenerObject(listeners->rowById(scenario->filled().areas.first())));
         ASSERT_NE(area, nullptr);
-        area->set(QStringLiteral("is_computed"), true);
+        Qel::writeText(*area, QStringLiteral("is_computed"), true);
     }
 
     void TearDown() override
@@ -144,7 +145,7 @@ TEST_F(SplMapTest, ACancelledResultLeavesTheRaster)
     auto item = makeItem();
     ASSERT_TRUE(settle(*item));
     const QVector<double> before = item->raster().valueMatrix();
-    area->set(QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 3.0);
+    Qel::writeText(*area, QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 3.0);
     item->update();
     item->actuallyUpdateSpec();
     ASSERT_TRUE(item->futureWatcher()->isRunning() || item->futureWatcher()->isFinished());
@@ -278,7 +279,7 @@ TEST_F(SplMapTest, NoPaintColoursTheMapOnTheGuiThread)
     EXPECT_EQ(qAlpha(newColour), 255);
 
     // A moved area shows the picture it has until its new map's.
-    area->set(QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 0.1 * bounds.width());
+    Qel::writeText(*area, QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 0.1 * bounds.width());
     item->update();
     EXPECT_EQ(painted(), newColour) << "the old map was coloured over the moved area by the paint";
 }
@@ -290,9 +291,9 @@ TEST_F(SplMapTest, TheSamplePointsAreTheGridAtTheAreasHeight)
     for (int id : scenario->filled().areas) {
         auto *shaped = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(id)));
         ASSERT_NE(shaped, nullptr);
-        shaped->set(QStringLiteral("pos_z"), 1.5);
+        Qel::writeText(*shaped, QStringLiteral("pos_z"), 1.5);
         if (id == scenario->filled().areas.first())
-            shaped->set(QStringLiteral("rect.pos_z"), 2.0); // the rectangle rises towards its back
+            Qel::writeText(*shaped, QStringLiteral("rect.pos_z"), 2.0); // the rectangle rises towards its back
         ListenerAreaPlotItem item(shaped, simulation, &plot);
         item.update();
         ASSERT_TRUE(waitFor([&] { return item.futureWatcher()->isFinished() && !item.isWaiting(); }));

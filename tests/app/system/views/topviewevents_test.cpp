@@ -16,6 +16,7 @@
 #include "zangui/plot/stylableplotpicker.h"
 
 #include "support/app/programlook.h"
+#include "support/persistentobjectaccess.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QContextMenuEvent>
@@ -122,9 +123,9 @@ TEST_F(TopViewEventsTest, SymbolsAndHandlesGrowWithTheProgramsScale)
                         scaler.pxF(22), 0.5);
         }
     // The aim handle of a position reaches 20 design pixels from its line.
-    position->set(QStringLiteral("pos_x"), -40.0);
-    position->set(QStringLiteral("pos_y"), 25.0);
-    position->set(QStringLiteral("dir_phi"), 0.0); // along +x
+    Qel::writeText(*position, QStringLiteral("pos_x"), -40.0);
+    Qel::writeText(*position, QStringLiteral("pos_y"), 25.0);
+    Qel::writeText(*position, QStringLiteral("dir_phi"), 0.0); // along +x
     view->fitToScenario();
     ScenarioPlotItem *item = view->itemForObject(position);
     const double metrePx = view->planScale().pixelsPerMetre;
@@ -181,8 +182,8 @@ TEST_F(TopViewEventsTest, TheTrackerShowsPlanCoordinatesExceptOverSystemsAndPosi
     make(ScenarioFixture::Kind::Filled);
     auto *position = listener<Qel::ListenerPosition>(scenario->filled().positions[0]);
     auto *area = listener<Qel::ListenerAreaObject>(scenario->filled().areas[0]);
-    position->set(QStringLiteral("pos_x"), -40.0);
-    area->set(QStringLiteral("pos_x"), 40.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), -40.0);
+    Qel::writeText(*area, QStringLiteral("pos_x"), 40.0);
     view->fitToScenario();
     const QPointF empty(0, 30);
     hover(pixelOf(empty));
@@ -200,7 +201,7 @@ TEST_F(TopViewEventsTest, LeavingTheViewClearsTheHoverLabel)
 {
     make(ScenarioFixture::Kind::Filled);
     auto *position = listener<Qel::ListenerPosition>(scenario->filled().positions[0]);
-    position->set(QStringLiteral("pos_x"), -40.0);
+    Qel::writeText(*position, QStringLiteral("pos_x"), -40.0);
     view->fitToScenario();
     hover(pixelOf(position->pos().toPointF()));
     ASSERT_EQ(view->currentlyHighlightedObject(), position);
@@ -243,7 +244,7 @@ TEST_F(TopViewEventsTest, TheContextMenuHoldsTheActionsOfTheItemUnderTheMouse)
 {
     make(ScenarioFixture::Kind::Filled);
     Qel::LoudspeakerSystemObject *speaker = system(scenario->filled().lineArray);
-    speaker->set(QStringLiteral("ls.pos_x"), -40.0);
+    Qel::writeText(*speaker, QStringLiteral("ls.pos_x"), -40.0);
     view->fitToScenario();
     const QList<QAction *> expected = view->itemForObject(speaker)->actions();
     ASSERT_FALSE(expected.isEmpty());

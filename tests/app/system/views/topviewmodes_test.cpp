@@ -8,6 +8,7 @@
 #include "app/system/views/topviewplotcontrol.h"
 
 #include "qel/scenario/speakergroupobject.h"
+#include "support/persistentobjectaccess.h"
 #include "zan/common/vector3d.h"
 
 #include <QPushButton>
@@ -36,13 +37,13 @@ protected:
     // The object at a plan point well away from the others (they sit near the origin), on a pixel.
     void placeAlone(Qel::AbstractPersistentObject *object, const QString &prefix, const QPointF &spot)
     {
-        object->set(prefix + QStringLiteral("pos_x"), spot.x());
-        object->set(prefix + QStringLiteral("pos_y"), spot.y());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_x"), spot.x());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_y"), spot.y());
         view->fitToScenario();
         settle();
         const QPointF exact = onPixel(spot);
-        object->set(prefix + QStringLiteral("pos_x"), exact.x());
-        object->set(prefix + QStringLiteral("pos_y"), exact.y());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_x"), exact.x());
+        Qel::writeText(*object, prefix + QStringLiteral("pos_y"), exact.y());
         view->replot();
     }
     // Every aim line (5 km long, a handle along all of it) points to +x from near the origin, away from
@@ -50,9 +51,9 @@ protected:
     void aimEverythingRight()
     {
         for (Qel::LoudspeakerSystemObject *s : devices->speakerSystems())
-            s->set(QStringLiteral("ls.dir_phi"), 0.0);
+            Qel::writeText(*s, QStringLiteral("ls.dir_phi"), 0.0);
         for (int id : scenario->filled().positions)
-            listener<Qel::ListenerPosition>(id)->set(QStringLiteral("dir_phi"), 0.0);
+            Qel::writeText(*listener<Qel::ListenerPosition>(id), QStringLiteral("dir_phi"), 0.0);
     }
     double pixelsPerMetre() const { return view->planScale().pixelsPerMetre; }
     QPoint metres(double dx, double dy) const
@@ -253,8 +254,8 @@ TEST_F(TopViewModesTest, ModifyTurnsTowardsThePointerAndEscapeRestoresTheAngle)
         key(QEvent::KeyPress, Qt::Key_Escape);
         EXPECT_EQ(c.object->get(angle), before);
         release(centre);
-        c.object->set(c.prefix + QStringLiteral("pos_x"), 60.0); // out of the next case's way
-        c.object->set(c.prefix + QStringLiteral("dir_phi"), 0.0);
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("pos_x"), 60.0); // out of the next case's way
+        Qel::writeText(*c.object, c.prefix + QStringLiteral("dir_phi"), 0.0);
     }
 }
 
@@ -265,9 +266,9 @@ TEST_F(TopViewModesTest, AnAreaHandleBeatsAnAimHandleUnderTheSamePoint)
     aimEverythingRight();
     placeAlone(area, QString(), {40, -25});
     const QPointF handle = onPixel(area->handles().at(0));
-    speaker->set(QStringLiteral("ls.pos_x"), handle.x());
-    speaker->set(QStringLiteral("ls.pos_y"), handle.y());
-    speaker->set(QStringLiteral("ls.dir_phi"), 0.0);
+    Qel::writeText(*speaker, QStringLiteral("ls.pos_x"), handle.x());
+    Qel::writeText(*speaker, QStringLiteral("ls.pos_y"), handle.y());
+    Qel::writeText(*speaker, QStringLiteral("ls.dir_phi"), 0.0);
     view->setMode(UiMode::Modify);
     const QVector<QPointF> handlesBefore = area->handles();
     const QPoint from = pixelOf(handle);

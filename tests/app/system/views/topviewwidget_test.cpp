@@ -17,6 +17,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -119,13 +120,13 @@ TEST_F(TopViewTest, TheGreatestZWinsTheHitTest)
     ASSERT_NE(areaItem, nullptr);
     // Alone, far from the others: a point of its outline hits it; a position placed there wins over the
     // area (29 over 20).
-    area->set(QStringLiteral("pos_x"), 60.0);
-    area->set(QStringLiteral("pos_y"), 60.0);
+    Qel::writeText(*area, QStringLiteral("pos_x"), 60.0);
+    Qel::writeText(*area, QStringLiteral("pos_y"), 60.0);
     const QPolygonF outline = qobject_cast<Qel::ListenerAreaObject *>(area)->xyPolygon();
     const QPointF onEdge = (outline[0] + outline[1]) / 2.0;
     EXPECT_EQ(view->findItemAtPosition(onEdge).get(), areaItem);
-    position->set(QStringLiteral("pos_x"), onEdge.x());
-    position->set(QStringLiteral("pos_y"), onEdge.y() - 0.01);
+    Qel::writeText(*position, QStringLiteral("pos_x"), onEdge.x());
+    Qel::writeText(*position, QStringLiteral("pos_y"), onEdge.y() - 0.01);
     view->replot();
     const auto hit = view->findItemAtPosition(QPointF(onEdge.x(), onEdge.y()));
     ASSERT_NE(hit, nullptr);

@@ -16,6 +16,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QLocale>
@@ -139,12 +140,12 @@ protected:
     Qel::ListenerAreaObject *tenByFive() const
     {
         Qel::ListenerAreaObject *a = area(0);
-        a->set(QStringLiteral("dir_phi"), 0.0);
-        a->set(QStringLiteral("rect.pos_x"), 10.0);
-        a->set(QStringLiteral("rect.pos_y"), 5.0);
+        Qel::writeText(*a, QStringLiteral("dir_phi"), 0.0);
+        Qel::writeText(*a, QStringLiteral("rect.pos_x"), 10.0);
+        Qel::writeText(*a, QStringLiteral("rect.pos_y"), 5.0);
         const QRectF r = a->xyPainterPath().boundingRect();
-        a->set(QStringLiteral("pos_x"), a->get(QStringLiteral("pos_x")).toDouble() - r.left());
-        a->set(QStringLiteral("pos_y"), a->get(QStringLiteral("pos_y")).toDouble() - r.top());
+        Qel::writeText(*a, QStringLiteral("pos_x"), a->get(QStringLiteral("pos_x")).toDouble() - r.left());
+        Qel::writeText(*a, QStringLiteral("pos_y"), a->get(QStringLiteral("pos_y")).toDouble() - r.top());
         return a;
     }
 
@@ -223,9 +224,9 @@ TEST_F(ViewItemsTest, APositionShowsItsPinLevelAndAimHandle)
     levels.reload();
     auto *p = qobject_cast<Qel::ListenerPosition *>(levels.object(levels.rowById(scenario->filled().positions[0])));
     ASSERT_NE(p, nullptr);
-    p->set(QStringLiteral("pos_x"), 1.0);
-    p->set(QStringLiteral("pos_y"), 2.0);
-    p->set(QStringLiteral("dir_phi"), 0.0);
+    Qel::writeText(*p, QStringLiteral("pos_x"), 1.0);
+    Qel::writeText(*p, QStringLiteral("pos_y"), 2.0);
+    Qel::writeText(*p, QStringLiteral("dir_phi"), 0.0);
     PositionTopPlotItem item(p, &plot);
     item.update();
     EXPECT_EQ(item.z(), 29.0);
@@ -335,7 +336,7 @@ TEST_F(ViewItemsTest, AreaHandlesAreHitOnePixelOutsideTheirSymbolButNotThree)
 TEST_F(ViewItemsTest, TheRotationHandleStaysTwentyTwoPixelsFromItsAnchorAfterAZoom)
 {
     Qel::ListenerAreaObject *a = tenByFive();
-    a->set(QStringLiteral("dir_phi"), 90.0);
+    Qel::writeText(*a, QStringLiteral("dir_phi"), 90.0);
     ListenerAreaPlotItem item(a, nullptr, &plot);
     item.update();
     const auto distancePx = [&] {
@@ -358,12 +359,12 @@ TEST_F(ViewItemsTest, TheRotationHandleStaysTwentyTwoPixelsFromItsAnchorAfterAZo
 TEST_F(ViewItemsTest, AnAreaNotComputedStartsNoComputation)
 {
     Qel::ListenerAreaObject *a = tenByFive();
-    a->set(QStringLiteral("is_computed"), false);
+    Qel::writeText(*a, QStringLiteral("is_computed"), false);
     ListenerAreaPlotItem item(a, nullptr, &plot);
     item.update();
     EXPECT_FALSE(item.isWaiting());
     EXPECT_FALSE(item.showsFill());
-    a->set(QStringLiteral("is_computed"), true);
+    Qel::writeText(*a, QStringLiteral("is_computed"), true);
     item.update();
     EXPECT_TRUE(item.isWaiting());
 }
@@ -372,10 +373,10 @@ TEST_F(ViewItemsTest, ALoudspeakerShowsItsLabelAimHandleAndGeometry)
 {
     Qel::LoudspeakerSystemObject *system = lineArray();
     ASSERT_NE(system, nullptr);
-    system->set(QStringLiteral("ls.pos_x"), 1.5);
-    system->set(QStringLiteral("ls.pos_y"), -2.25);
-    system->set(QStringLiteral("ls.pos_z"), 0.8);
-    system->set(QStringLiteral("ls.dir_phi"), 0.0);
+    Qel::writeText(*system, QStringLiteral("ls.pos_x"), 1.5);
+    Qel::writeText(*system, QStringLiteral("ls.pos_y"), -2.25);
+    Qel::writeText(*system, QStringLiteral("ls.pos_z"), 0.8);
+    Qel::writeText(*system, QStringLiteral("ls.dir_phi"), 0.0);
     LoudspeakerPlotItem item(system, &plot);
     item.update();
     EXPECT_EQ(item.z(), 30.0);
@@ -408,9 +409,9 @@ TEST_F(ViewItemsTest, ALoudspeakerShowsItsLabelAimHandleAndGeometry)
     const GeomGraphicsItem *before = item.geometryItems().front().get();
     for (const auto &g : item.geometryItems())
         EXPECT_EQ(g->z(), 29.9);
-    system->component(0)->set(QStringLiteral("gain"), -3.0);
+    Qel::writeText(*system->component(0), QStringLiteral("gain"), -3.0);
     EXPECT_EQ(item.geometryItems().front().get(), before);
-    system->component(1)->set(QStringLiteral("mount_angle"), 4.0);
+    Qel::writeText(*system->component(1), QStringLiteral("mount_angle"), 4.0);
     EXPECT_NE(item.geometryItems().front().get(), before);
 }
 

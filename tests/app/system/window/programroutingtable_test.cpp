@@ -8,6 +8,7 @@
 #include "programpages.h"
 #include "programspeakers.h"
 #include "support/app/programfixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ TEST_F(RoutingTableProgramTest, ALongDeviceNameIsWholeWhileThereIsRoom)
     // Cut a letter at a time, so that the name found is the longest the pane holds with every cell whole.
     const QString longest = QStringLiteral("Clone of Clone of My RK Line Left");
     for (int letters = longest.size(); letters >= 4; --letters) {
-        line->set(QStringLiteral("name"), longest.left(letters));
+        Qel::writeText(*line, QStringLiteral("name"), longest.left(letters));
         QCoreApplication::processEvents();
         if (needed() <= table->viewport()->width()) {
             named = true;

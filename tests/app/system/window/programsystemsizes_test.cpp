@@ -12,6 +12,7 @@
 
 #include "programspeakers.h"
 #include "support/app/programfixture.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 
 #include <QAbstractSpinBox>
@@ -54,7 +55,7 @@ TEST_F(SystemSizesTest, EveryRiggingRowCanBeReached)
             rigging = found;
     }
     ASSERT_TRUE(rigging);
-    line->set(QStringLiteral("calc.n_components_wo_baseframe"), 9);
+    Qel::writeText(*line, QStringLiteral("calc.n_components_wo_baseframe"), 9);
     ASSERT_TRUE(waitFor([&] { return line->nComponents() == 10; })) << line->nComponents();
     // The "Speaker" page of the editor's tool box.
     auto *pages = window->deviceEditor()->findChild<QToolBox *>(QStringLiteral("toolBox"));

@@ -23,14 +23,15 @@
 
 #include "programpages.h"
 #include "programspeakers.h"
-#include "zan/common/vector3d.h"
-#include "zangui/plot/hideablelegend.h"
-#include "zangui/scaling/scaler.h"
 #include "support/app/litpixels.h"
 #include "support/app/programfixture.h"
 #include "support/comboboxfield.h"
 #include "support/legendtitles.h"
+#include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
+#include "zan/common/vector3d.h"
+#include "zangui/plot/hideablelegend.h"
+#include "zangui/scaling/scaler.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -538,7 +539,7 @@ TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
     const ZanGui::Scaler scaler(box);
     const QString given = position->get(QStringLiteral("name")).toString();
     for (const QString &name : {given, QStringLiteral("Listener"), QStringLiteral("Balcony")}) {
-        position->set(QStringLiteral("name"), name);
+        Qel::writeText(*position, QStringLiteral("name"), name);
         QCoreApplication::processEvents();
         ASSERT_EQ(box->findText(name), box->count() - 1) << "the position's row";
         for (int row = 0; row < box->count(); ++row) {

@@ -1,0 +1,12 @@
+#include "qel/store/fieldtextpath.h"
+
+#include "qel/store/abstractpersistentobject.h"
+
+namespace Qel {
+
+QVariant FieldTextPath::writeField(AbstractPersistentObject &object, const QString &key, const QVariant &value)
+{
+    return object.set(key, value);
+}
+
+} // namespace Qel

@@ -1,0 +1,22 @@
+namespace Qel {
+
+namespace {
+inline constexpr FieldKey<double> SpotX{"spot_x"};
+const auto SpotY = FieldKey<double>("spot_y");
+} // namespace
+
+void Spotlight::aim()
+{
+    set(QStringLiteral("spot_angle"), 30.0);
+    set(LsField::PosX, 1.0);
+    setNull(LsField::PosX);
+    setNull("spot_target");
+}
+
+void Spotlight::handOn(AbstractPersistentObject *member, const QVariant &value)
+{
+    writeField(*member, QLatin1String("spot_gain"), value);
+    writeField(*member, key, value);
+}
+
+} // namespace Qel
