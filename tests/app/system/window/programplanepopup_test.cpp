@@ -4,6 +4,7 @@
 #include "app/system/views/sideviewplotcontrol.h"
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
+#include "qel/store/commonfieldkeys.h"
 
 #include "programpages.h"
 #include "programspeakers.h"
@@ -65,7 +66,7 @@ TEST_F(PlanePopupProgramTest, DrawsEachNameWhole)
     ASSERT_TRUE(sub);
     // The name a clone of the subwoofer gets.
     const QString name = QStringLiteral("Clone of \"My Sub 18\"");
-    sub->set(QStringLiteral("name"), name);
+    sub->set(Qel::CommonField::Name, name);
     SideViewWidget *side = window->sideView();
     reveal(side);
     auto *box = side->plotControl()->findChild<QComboBox *>(QStringLiteral("planeSelector"));
