@@ -35,9 +35,11 @@
 #include "app/system/window/jovsystemwindow.h"
 
 #include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/simulation/simulatedscenariomodels.h"
@@ -339,12 +341,12 @@ struct DragRig
         auto *listeners = manager->part<Qel::ListenerObjectsModel>();
         const int areaId = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
         area = qobject_cast<Qel::ListenerAreaObject *>(listeners->listenerObject(listeners->rowById(areaId)));
-        area->set(QStringLiteral("pos_x"), 5.0);
-        area->set(QStringLiteral("pos_y"), 0.0);
-        area->set(QStringLiteral("dir_phi"), 0.0);
-        area->set(QStringLiteral("rect.pos_x"), 100.0);
-        area->set(QStringLiteral("rect.pos_y"), 50.0);
-        area->set(QStringLiteral("is_computed"), true);
+        area->set(Qel::ListenerField::PosX, 5.0);
+        area->set(Qel::ListenerField::PosY, 0.0);
+        area->set(Qel::ListenerField::DirPhi, 0.0);
+        area->set(Qel::RectField::Length, 100.0);
+        area->set(Qel::RectField::Width, 50.0);
+        area->set(Qel::ListenerField::IsComputed, true);
 
         view = system->topView();
         side = system->sideView();
@@ -416,8 +418,8 @@ struct DragRig
             if ((it.key()->get(QStringLiteral("ls.pos_x")) == it.value().first
                               && it.key()->get(QStringLiteral("ls.pos_y")) == it.value().second))
                 continue;
-            it.key()->set(QStringLiteral("ls.pos_x"), it.value().first);
-            it.key()->set(QStringLiteral("ls.pos_y"), it.value().second);
+            it.key()->set(Qel::LsField::PosX, it.value().first.toDouble());
+            it.key()->set(Qel::LsField::PosY, it.value().second.toDouble());
             moved = true;
         }
         if (moved)

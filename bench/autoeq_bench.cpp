@@ -10,9 +10,11 @@
 #include "qel/autoeq/autoeqobject.h"
 #include "qel/autoeq/autoeqsmodel.h"
 #include "qel/listeners/listenerareaobject.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -107,7 +109,7 @@ void BM_LocalModelCurve(benchmark::State &state)
         20);
     const double ns = timedNs(state, [&] {
         boost = boost > 19.0 ? 6.0 : boost + 1.0;
-        subsystem->set(QStringLiteral("max_boost_db"), boost);
+        subsystem->set(Qel::AutoEqField::MaxBoostDb, boost);
         // What the 10 ms timer runs, without waiting for it.
         QMetaObject::invokeMethod(subsystem, "actuallyUpdateModelCurve", Qt::DirectConnection);
     });
@@ -140,8 +142,8 @@ struct AreaScenario
         for (int i = 0; i < 200; ++i) {
             const int id = listeners->addListenerObject(kinds[i % 5]);
             Qel::ListenerObject *area = listeners->listenerObject(listeners->rowById(id));
-            area->set(QStringLiteral("pos_x"), 15.0 * (i % 20));
-            area->set(QStringLiteral("pos_y"), 15.0 * (i / 20));
+            area->set(Qel::ListenerField::PosX, 15.0 * (i % 20));
+            area->set(Qel::ListenerField::PosY, 15.0 * (i / 20));
         }
         QSqlQuery query(manager->database());
         for (int i = 0; i < 100; ++i) {

@@ -4,6 +4,7 @@
 // toggle(400) <= 5 x toggle(100), both measured in the same run ("time_ratio").
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
 
@@ -72,7 +73,7 @@ struct Scenario
     void toggle(int times)
     {
         for (int i = 0; i < times; ++i)
-            toggled->set(QStringLiteral("ls.is_solo"), !toggled->isSolo());
+            toggled->set(Qel::LsField::IsSolo, !toggled->isSolo());
     }
 
     double secondsPerToggle(int times)
