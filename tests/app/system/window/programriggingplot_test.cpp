@@ -28,18 +28,14 @@
 
 namespace {
 
-class RiggingPlotProgramTest : public ProgramFixture
+class RiggingPlotProgramTest : public RkLineProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ProgramFixture::SetUp();
-        window = qobject_cast<JovSystemWindow *>(openSystemDesign());
-        ASSERT_TRUE(window);
-        line = addRkLine(window);
-        ASSERT_TRUE(line);
-        window->showDevice(line);
-        QCoreApplication::processEvents();
+        RkLineProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         plot = window->riggingPlot();
         ASSERT_TRUE(plot);
         reveal(plot);
@@ -59,8 +55,6 @@ protected:
         plot->grab();
     }
 
-    JovSystemWindow *window = nullptr;
-    Qel::LoudspeakerSystemObject *line = nullptr;
     RiggingPlot *plot = nullptr;
 };
 

@@ -10,7 +10,10 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/store/scenariodbmanager.h"
 
+#include "support/app/programfixture.h"
 #include "support/waitfor.h"
+
+#include <QCoreApplication>
 
 // Adds the built-in system of this id, named "Main", once the speaker library has loaded; null when it
 // could not be added.
@@ -32,3 +35,22 @@ inline Qel::LoudspeakerSystemObject *addRkLine(JovSystemWindow *window)
 {
     return qobject_cast<Qel::LoudspeakerSystemObject *>(addBuiltInSystem(window, QStringLiteral("zelvo.rk.line")));
 }
+
+// The program's system window with an RK Line added and shown in its editors and views.
+class RkLineProgramFixture : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        window = qobject_cast<JovSystemWindow *>(openSystemDesign());
+        ASSERT_TRUE(window);
+        line = addRkLine(window);
+        ASSERT_TRUE(line);
+        window->showDevice(line);
+        QCoreApplication::processEvents();
+    }
+
+    JovSystemWindow *window = nullptr;
+    Qel::LoudspeakerSystemObject *line = nullptr;
+};

@@ -144,20 +144,9 @@ QStringList drawnLegendEntries(QwtPlot *plot, const QwtPlotLegendItem *legend)
     return entries;
 }
 
-class SystemViewsTest : public ProgramFixture
+class SystemViewsTest : public RkLineProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        window = qobject_cast<JovSystemWindow *>(openSystemDesign());
-        ASSERT_TRUE(window);
-        line = addRkLine(window);
-        ASSERT_TRUE(line);
-        window->showDevice(line);
-        QCoreApplication::processEvents();
-    }
-
     static void showView(QWidget *view)
     {
         reveal(view);
@@ -205,8 +194,6 @@ protected:
         return plot;
     }
 
-    JovSystemWindow *window = nullptr;
-    Qel::LoudspeakerSystemObject *line = nullptr;
 };
 
 // A height typed into the device editor is the height the top view's hover label reads.
