@@ -671,13 +671,32 @@ TEST_F(SignalFlowSimTest, MeasurementsEnterTheirCurvesAndSpeakerData)
     ASSERT_GT(id, 0);
     set("/device/output[0]/extgain", 6.0);
     set("/device/output[0]/pre-fir-delay", 10);
+    const int spare = measurements->data(measurements->index(measurements->addMeasurement(QStringLiteral("spare"),
+                                                                                          {values, StandardGrid}),
+                                                             0))
+                          .toInt();
     startSim();
     EXPECT_FALSE(sim->isSpeakerDataValid());
-    set("/device/output[0]/measurement-id", id);
-    set("/device/output[1]/measurement-id", id);
-    EXPECT_TRUE(sim->isSpeakerDataValid());
-    set("/device/output[1]/measurement-id", 4711);
-    EXPECT_FALSE(sim->isSpeakerDataValid());
+    // Every change of the answer is reported, once: the curve list offers the curves that need it.
+    QSignalSpy validity(sim.get(), &Qel::SignalFlowSim::speakerDataValidityChanged);
+    const struct
+    {
+        int output;
+        int measurementId; // 0: remove the spare measurement from the list instead
+        bool valid;
+        int reports;
+    } steps[] = {{0, id, false, 0}, {1, id, true, 1}, {1, 4711, false, 2}, {1, spare, true, 3}, {1, 0, false, 4}};
+    for (const auto &step : steps) {
+        if (step.measurementId != 0) {
+            set(QStringLiteral("/device/output[%1]/measurement-id").arg(step.output), step.measurementId);
+        } else {
+            ASSERT_TRUE(measurements->removeMeasurementById(spare));
+        }
+        EXPECT_EQ(sim->isSpeakerDataValid(), step.valid) << step.measurementId;
+        ASSERT_EQ(validity.count(), step.reports) << step.measurementId;
+        if (step.reports > 0)
+            EXPECT_EQ(validity.last().at(0).toBool(), step.valid) << step.measurementId;
+    }
 
     const FullCurveId measured(Qel::Measurement, Qel::OutputSide, 0);
     const FullCurveId source(Qel::PreFir, Qel::OutputSide, 0);
