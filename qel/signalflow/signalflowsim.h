@@ -98,6 +98,9 @@ signals:
     void resultInvalidated(const Qel::FullCurveId &id);
     void resultCompleted(const Qel::FullCurveId &id);
     void routingChanged();
+    // isSpeakerDataValid's answer changed without a change of the routing (a measurement set, cleared
+    // or removed): the curves that need speaker data are offered or left out with it.
+    void speakerDataValidityChanged(bool valid);
     void allFirsCompleted();
     void latencyChanged(int output, double latencyMs);
     void samplerateChanged();

@@ -88,9 +88,13 @@ void SignalFlowSimPrivate::rebuild(bool routingMayChange)
     for (const FullCurveId &id : announce)
         emit q->resultInvalidated(id);
     if (routingMayChange) {
+        // Listeners ask again after a routing change: the speaker data's answer among the rest.
+        m_speakerDataValid = q->isSpeakerDataValid();
         emit q->routingChanged();
         for (int o = 0; o < nOut; ++o)
             emit q->latencyChanged(o, targetLatency(o));
+    } else {
+        checkSpeakerData();
     }
     m_firsReported = false;
     scheduleLaunch();

@@ -92,9 +92,11 @@ void SignalFlowSimPrivate::startDesign(int output)
     bool designable = target && measurement->isValid() && feed->isValid();
     try {
         config = Zan::crossoverConfigFromItem(childOf(outputItem(output), Zan::CrossoverFirTag));
-        // The same travel time as the automatic pre-FIR delay takes off the measured delay.
+        // The same travel time as the automatic pre-FIR delay takes off the measured delay, and like it only
+        // from a stored measurement: the flat stand-in of an output without one carries no air.
         const Zan::TIAddr micDistance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
-        if (m_preset->hasAddress(micDistance))
+        const bool measured = !m_stages.value({Stage::Measurement, output}).measurement.isEmpty();
+        if (measured && m_preset->hasAddress(micDistance))
             config.measurementTravelTime = m_preset->readValue(micDistance).toDouble() / SpeedOfSoundMPerS;
     } catch (const Zan::Exception &e) {
         qCWarning(lcSignalFlow) << "Signal flow: the crossover FIR settings of output" << output << "are not usable:" << e.message();

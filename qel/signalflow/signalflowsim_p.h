@@ -135,6 +135,8 @@ public:
     void onCrossoverFirChanged(int output, const Zan::TIAddr &relative, bool structural);
     void onLockChanged(const Zan::TIAddr &relative, bool structural);
     void onMeasurementsChanged();
+    // Reports a changed answer of isSpeakerDataValid.
+    void checkSpeakerData();
     void checkSampleRate();
     void invalidateTargets(const QList<int> &outputs);
     QList<int> overlapNeighbours(int output) const;
@@ -159,6 +161,7 @@ public:
     quint64 m_lastGeneration = 0;
     bool m_firsReported = false;
     bool m_presetChanging = false;
+    bool m_speakerDataValid = false; // as last reported
     QTimer m_launchTimer;
     TaskGate m_gate;
 };

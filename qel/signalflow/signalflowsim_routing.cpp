@@ -105,6 +105,7 @@ void SignalFlowSimPrivate::onOutputChanged(int output, const Zan::TIAddr &relati
             invalidateStage({tag == Zan::FilterTag ? Stage::Iir : Stage::ChannelEq, output});
     } else if (tag == Zan::MeasurementIdTag) {
         invalidateStage({Stage::Measurement, output});
+        checkSpeakerData();
     } else if (tag == Zan::ExtGainTag || tag == Zan::PreFirDelayTag) {
         invalidateStage({Stage::Feed, output});
         if (tag == Zan::ExtGainTag)
@@ -196,6 +197,16 @@ void SignalFlowSimPrivate::onMeasurementsChanged()
     }
     for (const StageKey &key : changed)
         invalidateStage(key);
+    checkSpeakerData();
+}
+
+void SignalFlowSimPrivate::checkSpeakerData()
+{
+    const bool valid = q->isSpeakerDataValid();
+    if (valid == m_speakerDataValid)
+        return;
+    m_speakerDataValid = valid;
+    emit q->speakerDataValidityChanged(valid);
 }
 
 void SignalFlowSimPrivate::checkSampleRate()

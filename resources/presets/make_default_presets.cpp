@@ -116,8 +116,10 @@ void designFir(Zan::DPreset *preset, int k)
     config.useOptimizer = false;
     const Zan::ChannelCrossoverTarget target = Qel::Dev::buildChannelCrossoverTarget(preset, k);
     const auto fir = Zan::FirFilter::buildCrossover({}, grid, config, target, grid);
+    // The item holds the taps last first, as Zan::setItemCoeffsFromFirFilter writes and the device and
+    // the simulation read them.
     const std::vector<float> &taps = fir->getFirCoeffs();
-    write(preset, output(k, "fir"), Zan::variantFromFloatVector(FloatVector(taps.begin(), taps.end())));
+    write(preset, output(k, "fir"), Zan::variantFromFloatVector(FloatVector(taps.crbegin(), taps.crend())));
     // Coefficients of the current design algorithm: used as they are, never designed again.
     write(preset, crossover(k, "algorithm-id"), CurrentFirAlgorithmId);
 }

@@ -97,13 +97,20 @@ void settleBorderDists(QwtPlot *plot)
 }
 
 // With the canvas aligned to the scales, the last frequency label reaches half its width past the canvas;
-// at the plot's right edge it would be cut off: the room to keep there.
+// at the plot's right edge it would be cut off: the room to keep there, beyond what a right axis takes.
+// A margin beside a right axis is taken from the canvas, which keeps its minimum width and then covers the
+// axis (at scale 2 the amplitude plot's gain axis showed only halves of its end labels).
 int lastLabelRoomPx(const QwtPlot *plot)
 {
     int startPx = 0;
     int endPx = 0;
     plot->axisWidget(QwtPlot::xBottom)->getBorderDistHint(startPx, endPx);
-    return endPx;
+    if (plot->axisEnabled(QwtPlot::yRight)) {
+        const QwtScaleWidget *right = plot->axisWidget(QwtPlot::yRight);
+        // The width the plot's layout gives the axis.
+        endPx -= right->dimForLength(QWIDGETSIZE_MAX, right->font());
+    }
+    return qMax(0, endPx);
 }
 
 } // namespace

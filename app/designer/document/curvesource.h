@@ -56,6 +56,8 @@ signals:
     void resultInvalidated(const Qel::FullCurveId &id);
     void resultCompleted(const Qel::FullCurveId &id);
     void routingChanged();
+    // isSpeakerDataValid's answer changed without a change of the routing.
+    void speakerDataValidityChanged();
     void latencyChanged(int output, double latencyMs);
     void samplerateChanged();
 };

@@ -11,6 +11,7 @@ SimulationCurveSource::SimulationCurveSource(Qel::SignalFlowSim *simulation, QOb
     connect(simulation, &Qel::SignalFlowSim::resultInvalidated, this, &CurveSource::resultInvalidated);
     connect(simulation, &Qel::SignalFlowSim::resultCompleted, this, &CurveSource::resultCompleted);
     connect(simulation, &Qel::SignalFlowSim::routingChanged, this, &CurveSource::routingChanged);
+    connect(simulation, &Qel::SignalFlowSim::speakerDataValidityChanged, this, &CurveSource::speakerDataValidityChanged);
     connect(simulation, &Qel::SignalFlowSim::latencyChanged, this, &CurveSource::latencyChanged);
     connect(simulation, &Qel::SignalFlowSim::samplerateChanged, this, &CurveSource::samplerateChanged);
 }

@@ -104,6 +104,8 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     connect(curves, &CurveSource::resultInvalidated, this, &PlotGroup::onCurveInvalidated);
     connect(curves, &CurveSource::resultCompleted, this, &PlotGroup::onCurveCompleted);
     connect(curves, &CurveSource::routingChanged, this, &PlotGroup::updateAll);
+    // The curves that need speaker data come into the list, or leave it, with the measurements.
+    connect(curves, &CurveSource::speakerDataValidityChanged, this, &PlotGroup::updateAll);
     connect(curves, &CurveSource::samplerateChanged, this, &PlotGroup::updateFreqRange);
     connect(curves, &CurveSource::latencyChanged, m_phasePlot, &PhasePlot::notifyLatencyChanged);
     connect(m_control, &PlotGroupControl::stateChanged, this, &PlotGroup::updateShowState);
@@ -258,7 +260,8 @@ void PlotGroup::updateControlHeaders()
 void PlotGroup::updateShowState()
 {
     qCDebug(lcApp) << "Updating show state...";
-    QSet<Qel::FullCurveId> shown = m_control->checkedCurves();
+    // Only what the list names is drawn: a curve it leaves out could be neither told apart nor unchecked.
+    QSet<Qel::FullCurveId> shown = m_control->offeredCheckedCurves();
     if (m_picker->isExtraCurveChecked())
         shown.insert(ExtraCurvePicker::curveId);
     m_eqPlot->setVisibilityState(shown);

@@ -168,6 +168,17 @@ void PlotGroupControl::setCheckedCurves(const QSet<Qel::FullCurveId> &checked)
     emit stateChanged();
 }
 
+QSet<Qel::FullCurveId> PlotGroupControl::offeredCheckedCurves() const
+{
+    QSet<Qel::FullCurveId> offered;
+    for (const QCheckBox *box : m_boxes) {
+        const auto id = box->property("curveId").value<Qel::FullCurveId>();
+        if (m_checked.contains(id))
+            offered.insert(id);
+    }
+    return offered;
+}
+
 void PlotGroupControl::setHeaders(const QList<QPair<QString, bool>> &headers)
 {
     for (int k = 0; k < m_headers.size(); ++k) {

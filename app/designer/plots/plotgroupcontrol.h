@@ -46,6 +46,9 @@ public:
     void setHeaders(const QList<QPair<QString, bool>> &headers);
 
     QSet<Qel::FullCurveId> checkedCurves() const { return m_checked; }
+    // The checked curves the list offers. A check the list keeps for a curve it leaves out (an input's
+    // Total while the speaker data is not valid) comes back into force once the curve is offered again.
+    QSet<Qel::FullCurveId> offeredCheckedCurves() const;
     const QList<QCheckBox *> &checkBoxes() const { return m_boxes; }
     const QList<QLabel *> &headerLabels() const { return m_headers; }
     QComboBox *inputSelector() const { return m_input; }

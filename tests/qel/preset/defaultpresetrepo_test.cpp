@@ -4,16 +4,23 @@
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/developerpresets.h"
 #include "qel/preset/devoutputs.h"
+#include "qel/signalflow/crossovertargets.h"
 #include "support/settablepresetcontext.h"
 #include "support/testrepository.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/exception.h"
+#include "zan/filters/crossoverconfig.h"
+#include "zan/filters/firfilter.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
+#include "zan/preset/presetfilters.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "zan/preset/tiaddr.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +52,30 @@ int count(const Zan::DPreset *preset, const char *tag)
 QVariant value(const Zan::DPreset *preset, const QString &address)
 {
     return preset->readValue(TIAddr::fromString(address));
+}
+
+// How far the FIR of output k, read as the simulation and the device read it, lies from the FIR its own
+// crossover parameters design (without a measurement, as the default presets are designed): the largest
+// difference of a tap.
+float storedFirDeviation(const Zan::DPreset *preset, int k)
+{
+    const Zan::SamplingMetaData grid(48000.0, 8193);
+    const TIAddr output{"device", "output", k};
+    const Zan::CrossoverConfig config =
+        Zan::crossoverConfigFromItem(preset->itemForAddress(output.child(QStringLiteral("crossover-fir"))));
+    const std::vector<float> designed =
+        Zan::FirFilter::buildCrossover({}, grid, config, Qel::Dev::buildChannelCrossoverTarget(preset, k), grid)
+            ->getFirCoeffs();
+    const std::vector<float> stored =
+        Zan::buildFirFilterFromCoeffsItem(preset->itemForAddress(output.child(QStringLiteral("fir"))), grid,
+                                          Zan::FirFilter::LinearPhase)
+            ->getFirCoeffs();
+    if (stored.size() != designed.size())
+        return INFINITY;
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        worst = std::max(worst, std::abs(stored[i] - designed[i]));
+    return worst;
 }
 
 struct SlotRow
@@ -110,6 +141,10 @@ TEST_F(DefaultPresets, SlotTable)
                     << k;
                 // Designed by the current algorithm: the simulation uses them as they are.
                 EXPECT_EQ(value(p, out + QStringLiteral("crossover-fir/algorithm-id")).toInt(), 3) << k;
+                // So they are what their parameters design, in time order: the item holds the taps last
+                // first (once the default 3-way xover played its FIRs backwards, its largest taps 24, 8 and
+                // 3 ms late instead of at its 2.5 ms target delay).
+                EXPECT_LT(storedFirDeviation(p, k), 1e-6f) << k;
             }
         }
     }

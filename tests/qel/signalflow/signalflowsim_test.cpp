@@ -162,6 +162,24 @@ public:
     }
     bool computeAll() { return compute(allIds()); }
 
+    // Output o's crossover FIR, to be designed against its measurement at the level given: target delay
+    // 5 ms, the automatic window, no optimiser. Gives the FIR record's address.
+    QString compensatingFir(int o, double targetSpl)
+    {
+        const QString fir = QStringLiteral("/device/output[%1]/crossover-fir").arg(o);
+        setCount(fir, "eq", 0);
+        set(fir + "/active", true);
+        set(fir + "/algorithm-id", 0);
+        set(fir + "/equalize-measurement", true);
+        set(fir + "/target-delay", 5.0);
+        set(fir + "/target-spl", targetSpl);
+        set(fir + "/low-pass-only", false);
+        set(fir + "/use-optimizer", false);
+        set(fir + "/ir-windowing", 1);
+        set(fir + "/smoothing-oct-fraction", 3.0);
+        return fir;
+    }
+
     QTemporaryDir dir;
     SqlTestConnection db{dir.filePath(QStringLiteral("project.jovp"))};
     std::unique_ptr<Qel::MeasurementListModel> measurements;
@@ -653,13 +671,32 @@ TEST_F(SignalFlowSimTest, MeasurementsEnterTheirCurvesAndSpeakerData)
     ASSERT_GT(id, 0);
     set("/device/output[0]/extgain", 6.0);
     set("/device/output[0]/pre-fir-delay", 10);
+    const int spare = measurements->data(measurements->index(measurements->addMeasurement(QStringLiteral("spare"),
+                                                                                          {values, StandardGrid}),
+                                                             0))
+                          .toInt();
     startSim();
     EXPECT_FALSE(sim->isSpeakerDataValid());
-    set("/device/output[0]/measurement-id", id);
-    set("/device/output[1]/measurement-id", id);
-    EXPECT_TRUE(sim->isSpeakerDataValid());
-    set("/device/output[1]/measurement-id", 4711);
-    EXPECT_FALSE(sim->isSpeakerDataValid());
+    // Every change of the answer is reported, once: the curve list offers the curves that need it.
+    QSignalSpy validity(sim.get(), &Qel::SignalFlowSim::speakerDataValidityChanged);
+    const struct
+    {
+        int output;
+        int measurementId; // 0: remove the spare measurement from the list instead
+        bool valid;
+        int reports;
+    } steps[] = {{0, id, false, 0}, {1, id, true, 1}, {1, 4711, false, 2}, {1, spare, true, 3}, {1, 0, false, 4}};
+    for (const auto &step : steps) {
+        if (step.measurementId != 0) {
+            set(QStringLiteral("/device/output[%1]/measurement-id").arg(step.output), step.measurementId);
+        } else {
+            ASSERT_TRUE(measurements->removeMeasurementById(spare));
+        }
+        EXPECT_EQ(sim->isSpeakerDataValid(), step.valid) << step.measurementId;
+        ASSERT_EQ(validity.count(), step.reports) << step.measurementId;
+        if (step.reports > 0)
+            EXPECT_EQ(validity.last().at(0).toBool(), step.valid) << step.measurementId;
+    }
 
     const FullCurveId measured(Qel::Measurement, Qel::OutputSide, 0);
     const FullCurveId source(Qel::PreFir, Qel::OutputSide, 0);
@@ -766,17 +803,8 @@ TEST_F(SignalFlowSimTest, CompensatingFirsFollowTheTargetWhateverTheAirBeforeThe
     } sets[] = {{"flat", flat}, {"two-way", twoWay}};
 
     for (int o = 0; o < 2; ++o) {
-        const QString fir = QStringLiteral("/device/output[%1]/crossover-fir").arg(o);
-        setCount(fir, "eq", 0);
-        set(fir + "/active", true);
-        set(fir + "/algorithm-id", 0);
-        set(fir + "/equalize-measurement", true);
-        set(fir + "/target-delay", 5.0);
-        set(fir + "/target-spl", TargetSpl);
+        const QString fir = compensatingFir(o, TargetSpl);
         set(fir + "/low-pass-only", o == 0);
-        set(fir + "/use-optimizer", false);
-        set(fir + "/ir-windowing", 1);
-        set(fir + "/smoothing-oct-fraction", 3.0);
         // The woofer's high pass is left out by low-pass-only; the tweeter's low pass lies far above.
         for (int edge : {0, 1}) {
             const bool tweeterTop = o == 1 && edge == 1;
@@ -835,6 +863,41 @@ TEST_F(SignalFlowSimTest, CompensatingFirsFollowTheTargetWhateverTheAirBeforeThe
                                     reachedWorst, totalWorst);
                 }
             }
+        }
+    }
+}
+
+// An output without a stored measurement is designed over the flat stand-in, which carries no air: the
+// microphone distance leaves its design alone, as it leaves its automatic pre-FIR delay. Once 2 and 4 m
+// asked the FIRs for 5.8 and 11.7 ms more than their target delay, cut off by the taps' end.
+TEST_F(SignalFlowSimTest, TheMicrophoneDistanceLeavesADesignOverNoMeasurementAlone)
+{
+    const int taps[] = {512, 1024};
+    for (int o = 0; o < 2; ++o) {
+        const QString fir = compensatingFir(o, 100.0);
+        set(fir + "/taps", taps[o]);
+        set(QStringLiteral("/device/output[%1]/extgain").arg(o), 26.0);
+    }
+    std::vector<float> atNoDistance[2];
+    for (const double distanceM : {0.0, 2.0, 4.0}) {
+        SCOPED_TRACE(testing::Message() << distanceM << " m");
+        set("/device/measurement-mic-distance", distanceM);
+        startSim();
+        const QList<FullCurveId> firs{{Qel::Fir, Qel::OutputSide, 0}, {Qel::Fir, Qel::OutputSide, 1}};
+        ASSERT_TRUE(compute(firs));
+        for (int o = 0; o < 2; ++o) {
+            const std::shared_ptr<const FirFilter> designed = sim->getFirFilter(firs.at(o));
+            ASSERT_TRUE(designed);
+            const std::vector<float> &coeffs = designed->getFirCoeffs();
+            ASSERT_EQ(int(coeffs.size()), taps[o]);
+            // The impulse stands at the target delay, 5 ms at 48 kHz.
+            const auto largest = std::max_element(coeffs.cbegin(), coeffs.cend(),
+                                                  [](float a, float b) { return std::abs(a) < std::abs(b); });
+            EXPECT_NEAR(double(largest - coeffs.cbegin()), 240.0, 2.0) << "output " << o;
+            if (distanceM == 0.0)
+                atNoDistance[o] = coeffs;
+            else
+                EXPECT_EQ(coeffs, atNoDistance[o]) << "output " << o;
         }
     }
 }

@@ -102,6 +102,35 @@ TEST_F(PlotGroupTest, FirstDisplayChecksAndDrawsOnlyTheInputsTotal)
     EXPECT_TRUE(source->recomputed.isEmpty());
 }
 
+// Without speaker data (a fresh project, no output with a stored measurement) the list leaves out the
+// Total that first display checks, and the plots draw nothing the list does not name: once a white
+// Total over the flat stand-ins was drawn, named nowhere and not to be unchecked. The measurements
+// bring it into the list, checked, and onto the plots; without them it leaves both again.
+TEST_F(PlotGroupTest, TheTotalComesAndGoesWithTheSpeakerData)
+{
+    source->completeEverything();
+    source->speakerDataValid = false;
+    make();
+    const Id total = in(Qel::Net, 0);
+    const struct
+    {
+        bool speakers;
+        bool drawn;
+    } steps[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.speakers);
+        if (source->speakerDataValid != step.speakers) {
+            source->speakerDataValid = step.speakers;
+            emit source->speakerDataValidityChanged();
+        }
+        EXPECT_EQ(boxFor(group->control(), total) != nullptr, step.drawn) << "offered";
+        EXPECT_EQ(group->shownCurves().contains(total), step.drawn);
+        EXPECT_EQ(group->eqPlot()->mainCurve(total)->isVisible(), step.drawn);
+        EXPECT_TRUE(group->control()->checkedCurves().contains(total)) << "the check is kept";
+    }
+    EXPECT_TRUE(group->isEnabled());
+}
+
 TEST_F(PlotGroupTest, CurveListFollowsSpeakerDataAndEqs)
 {
     struct Case

@@ -109,8 +109,14 @@ std::string describe(const QList<QRect> &rects)
     return text;
 }
 
-// Why the plot cannot be read: vertical axis labels closer than a quarter of their height, a rotated title
-// longer than its axis, or frequency labels that run into each other; empty when it reads.
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Why the plot cannot be read: vertical axis labels closer than a quarter of their height, cut off by the
+// plot's edge or covered by the canvas, a rotated title longer than its axis, or frequency labels that run
+// into each other; empty when it reads.
 QString unreadable(const QwtPlot *plot)
 {
     QStringList why;
@@ -126,6 +132,16 @@ QString unreadable(const QwtPlot *plot)
             const int gap = qMax(a.top(), b.top()) - qMin(a.bottom(), b.bottom()) - 1;
             if (gap < a.height() / 4)
                 why << QStringLiteral("labels %1 and %2 %3 px apart").arg(ticks.at(k - 1)).arg(ticks.at(k)).arg(gap);
+        }
+        for (double value : ticks) {
+            const QRect label = scale->scaleDraw()->boundingLabelRect(font, value);
+            const QRect inPlot(scale->mapTo(plot, label.topLeft()), label.size());
+            if (!plot->rect().contains(inPlot) || plot->canvas()->geometry().intersects(inPlot))
+                why << QStringLiteral("label %1 at %2 cut off or under the canvas at %3 in a plot of %4x%5")
+                           .arg(value)
+                           .arg(rectText(inPlot), rectText(plot->canvas()->geometry()))
+                           .arg(plot->width())
+                           .arg(plot->height());
         }
         const QwtText title = scale->title();
         const int titleLength = int(title.textSize(title.font()).width());
@@ -211,7 +227,8 @@ TEST_F(DesignerRoomProgramTest, TheProjectColumnsRowsKeepTheirHeight)
 
 // The plots' drawing areas at both resolutions, with Phase and FIR Coeffs opened too: at 192 DPI the
 // amplitude plot was 196 px tall, opening Phase or FIR Coeffs squeezed it to about 100 px with its labels
-// stacked and the group delay's title cut; the Target Responses plot kept its 96-DPI height.
+// stacked and the group delay's title cut; the Target Responses plot kept its 96-DPI height. Later the
+// amplitude plot's canvas covered its gain axis there, which showed halves of "30" and "-30".
 TEST_F(DesignerRoomProgramTest, ThePlotsKeepDrawingAreasThatRead)
 {
     JovDeveloperWindow *window = openOnTheScreen();
