@@ -116,7 +116,7 @@ void RiggingSubEditor::setObject(Qel::RiggableDeviceObject *object)
             connect(object, &Qel::RiggableDeviceObject::somethingChangedOnComponent, this,
                     &RiggingSubEditor::onSystemComponentChanged);
         }
-        m_connector->setObject(object, object ? object->dbKeyPrefix() : QString());
+        m_connector->setObject(object, object ? object->systemKeys() : Qel::FieldKeyFamily());
     }
     updateUi();
 }
