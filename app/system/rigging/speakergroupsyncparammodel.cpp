@@ -12,7 +12,7 @@ SpeakerGroupSyncParamModel::SpeakerGroupSyncParamModel(Qel::SpeakerGroupObject *
 {
     if (group)
         connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this](const QString &changed) {
-            if (changed == QLatin1String("m2m.members"))
+            if (changed == Qel::RelationField::Members)
                 updateFromObj();
         });
     updateFromObj();
