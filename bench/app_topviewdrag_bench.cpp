@@ -359,10 +359,10 @@ struct DragRig
         devices = manager->part<Qel::DevicesModel>();
         dragged = devices->speakerSystems().value(Systems / 2);
         for (Qel::LoudspeakerSystemObject *s : devices->speakerSystems())
-            homes.insert(s, {s->get(QStringLiteral("ls.pos_x")), s->get(QStringLiteral("ls.pos_y"))});
+            homes.insert(s, {s->variant(Qel::LsField::PosX), s->variant(Qel::LsField::PosY)});
         if (dragged)
-            homePlan = QPointF(dragged->get(QStringLiteral("ls.pos_x")).toDouble(),
-                               dragged->get(QStringLiteral("ls.pos_y")).toDouble());
+            homePlan = QPointF(dragged->get(Qel::LsField::PosX),
+                               dragged->get(Qel::LsField::PosY));
     }
 
     // Until nothing is pending: the simulation ready, both views' maps done and the top view's pictured.
@@ -399,8 +399,8 @@ struct DragRig
     }
     QPoint systemPixel() const
     {
-        return pixelOf(QPointF(dragged->get(QStringLiteral("ls.pos_x")).toDouble(),
-                               dragged->get(QStringLiteral("ls.pos_y")).toDouble()));
+        return pixelOf(QPointF(dragged->get(Qel::LsField::PosX),
+                               dragged->get(Qel::LsField::PosY)));
     }
     void mouse(QEvent::Type type, const QPoint &pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
@@ -415,8 +415,8 @@ struct DragRig
     {
         bool moved = false;
         for (auto it = homes.cbegin(); it != homes.cend(); ++it) {
-            if ((it.key()->get(QStringLiteral("ls.pos_x")) == it.value().first
-                              && it.key()->get(QStringLiteral("ls.pos_y")) == it.value().second))
+            if ((it.key()->variant(Qel::LsField::PosX) == it.value().first
+                              && it.key()->variant(Qel::LsField::PosY) == it.value().second))
                 continue;
             it.key()->set(Qel::LsField::PosX, it.value().first.toDouble());
             it.key()->set(Qel::LsField::PosY, it.value().second.toDouble());
@@ -637,7 +637,7 @@ void BM_Drag(benchmark::State &state)
         QObject::connect(&mover, &QTimer::timeout, [&] {
             rig->moveTo(stepPixel(rig->start, ++moved));
             if (!traces.empty())
-                stages << QStringLiteral("move %1 y %2 px %3").arg(moved).arg(rig->dragged->get(QStringLiteral("ls.pos_y")).toDouble())
+                stages << QStringLiteral("move %1 y %2 px %3").arg(moved).arg(rig->dragged->get(Qel::LsField::PosY))
                               .arg(stepPixel(rig->start, moved).y());
             if (moved < DragMoves)
                 scheduleNext();

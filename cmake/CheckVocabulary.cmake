@@ -40,9 +40,11 @@
 #                  outside the key files and fieldspec.h, where the type is defined: a key has one home, and the
 #                  code elsewhere takes it from there (or from the functions of the key files that make a member's
 #                  or a component's key from a typed one).
-#   literal key    A string literal written as a key: the first argument of set(…) or setNull(…), or the key
-#                  handed to the text path (writeField(object, "…", …)), plain or in QStringLiteral/QLatin1String.
-#                  A write names its field by a constant of the key files, so that its type is the field's.
+#   literal key    A string literal written as a key: the first argument of set(…) or setNull(…), of a read
+#                  through an object (`object->get("…")`, `.variant({"…"})`), or the key handed to the text path
+#                  (writeField(object, "…", …), readField(object, "…")), plain or in QStringLiteral/QLatin1String.
+#                  A read or write names its field by a constant of the key files, so that its type is the
+#                  field's.
 #   unique id      A device's unique id kept in a bare integer type (uint, unsigned, unsigned int, int,
 #                  quint32, qint32, quint64 or qint64), outside its home zan/device/deviceuniqueid.h: a variable,
 #                  member, parameter, constant or function of such a type named …Uid, …UniqueId, uid or uniqueId
@@ -193,7 +195,9 @@ set(_vocab_re_dti_decl
 set(_vocab_re_field "\"(calc\\.)?(mbrs\\.)?(${_vocab_keys_alt})\"")
 set(_vocab_re_key_decl "[^A-Za-z0-9_]FieldKey<[A-Za-z0-9_:]+>[ \t]*([A-Za-z_][A-Za-z0-9_]*)?[ \t]*[({][ \t]*\"")
 set(_vocab_re_key_literal
-    "[^A-Za-z0-9_](set|setNull)\\([ \t]*((QStringLiteral|QLatin1String)\\([ \t]*)?\"|[^A-Za-z0-9_]writeField\\([^,;()]*(\\([^()]*\\))?[^,;()]*,[ \t]*((QStringLiteral|QLatin1String)\\([ \t]*)?\"")
+    "[^A-Za-z0-9_](set|setNull)\\([ \t]*((QStringLiteral|QLatin1String)\\([ \t]*)?\"|[^A-Za-z0-9_](writeField|readField)\\([^,;()]*(\\([^()]*\\))?[^,;()]*,[ \t]*((QStringLiteral|QLatin1String)\\([ \t]*)?\"")
+# A read through an object (CMake's expressions hold too few groups to join it to the one above).
+set(_vocab_re_key_read "(->|\\.)(get|variant)\\([ \t]*{?[ \t]*((QStringLiteral|QLatin1String)\\([ \t]*)?\"")
 set(_vocab_re_dti_case "[^A-Za-z0-9_]case[ \t]+(${_vocab_dti_alt})[ \t]*:")
 set(_vocab_int_type "(uint|unsigned|unsigned int|int|quint32|qint32|quint64|qint64)")
 set(_vocab_re_uid_name
@@ -269,7 +273,7 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
     endif()
     if(_vocab_lib IN_LIST _vocab_dti_libs AND NOT _vocab_file IN_LIST _vocab_keys_files
        AND NOT _vocab_file STREQUAL _vocab_fieldspec_file)
-      list(APPEND _vocab_rules key_decl key_literal)
+      list(APPEND _vocab_rules key_decl key_literal key_read)
     endif()
     if(_vocab_file STREQUAL _vocab_grid_file)
       list(REMOVE_ITEM _vocab_rules grid grid_sum)
@@ -353,7 +357,7 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
           set(_vocab_fault "field key \"${_vocab_value}\" spelled again: ${_vocab_key_${_vocab_bare}}")
         elseif(_vocab_rule STREQUAL "key_decl")
           set(_vocab_fault "a FieldKey made of a literal outside the key files (${_vocab_keys_glob}): a key has its one home there")
-        elseif(_vocab_rule STREQUAL "key_literal")
+        elseif(_vocab_rule STREQUAL "key_literal" OR _vocab_rule STREQUAL "key_read")
           set(_vocab_fault "a key written as a literal: name the field by its constant in a key file (${_vocab_keys_glob})")
         elseif(_vocab_rule STREQUAL "dti_list")
           # A list of integers that are all ids (a list of ids Qel::Dti does not name may hold a named one).

@@ -30,6 +30,7 @@ public:
     using AbstractPersistentObject::AbstractPersistentObject;
     // The fuzzer drives the text path, as the binders and the file reader take it, and the cache step
     // directly.
+    using AbstractPersistentObject::get;
     using AbstractPersistentObject::set;
     using AbstractPersistentObject::setInCache;
 

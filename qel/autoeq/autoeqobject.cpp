@@ -181,12 +181,12 @@ bool AutoEqObject::anySpeakerSystemIn(int first, int last) const
 
 QString AutoEqObject::name() const
 {
-    return get(QStringLiteral("name")).toString();
+    return get(CommonField::Name);
 }
 
 QColor AutoEqObject::colour() const
 {
-    return QColor(get(QStringLiteral("colour")).toString());
+    return QColor(get(CommonField::Colour));
 }
 
 void AutoEqObject::setColour(const QColor &colour)

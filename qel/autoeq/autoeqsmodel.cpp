@@ -54,7 +54,7 @@ int AutoEqsModel::addDefaultEq()
 
 int AutoEqsModel::addEqForListenerObject(const ListenerObject *listener)
 {
-    const QString listenerName = listener->get(QStringLiteral("name")).toString();
+    const QString listenerName = listener->get(CommonField::Name);
     qCDebug(lcScenario).nospace() << "Creating Subsystem for " << listenerName << " (#" << listener->myId() << ")";
     return addEqInternal(tr("Subsystem for %1").arg(listenerName), listener->myId(),
                          styleHooks().eqCurveColourForListener(listener->colour()));

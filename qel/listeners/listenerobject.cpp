@@ -54,7 +54,7 @@ Kep::ListenerObjectType ListenerObject::type() const
 
 QColor ListenerObject::colour() const
 {
-    return QColor(get(QStringLiteral("colour")).toString());
+    return QColor(get(CommonField::Colour));
 }
 
 void ListenerObject::setColour(const QColor &colour)
@@ -130,7 +130,7 @@ QDebug operator<<(QDebug debug, const ListenerObject *object)
     if (!object)
         return debug << "ListenerObject(0)";
     return debug << object->metaObject()->className() << "(#" << object->myId() << ",name="
-                 << object->get(QStringLiteral("name")).toString() << ")";
+                 << object->get(CommonField::Name) << ")";
 }
 
 } // namespace Qel

@@ -10,8 +10,10 @@
 #include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerfields.h"
 #include "qel/listeners/listenerposition.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "qel/store/sqlfunctions.h"
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
@@ -138,9 +140,8 @@ QString ListenerObjectsModel::nameForObjectType(Kep::ListenerObjectType type)
 
 QColor ListenerObjectsModel::takeNextColour()
 {
-    const QString column = QStringLiteral("listener_colour_index");
-    const int k = m_scenario->get(column).toInt();
-    if (!m_scenario->set(column, k + 1))
+    const int k = m_scenario->get(ScenarioField::ListenerColourIndex);
+    if (!m_scenario->set(ScenarioField::ListenerColourIndex, k + 1))
         throw Zan::DbTransactionFailed(QStringLiteral("writing the listener colour index"));
     return styleHooks().listenerColour(k);
 }
@@ -181,7 +182,7 @@ int ListenerObjectsModel::cloneObject(const ListenerObject *source)
     return addObjectTransaction([&](QSqlQuery &) {
         QSqlRecord main = from->record();
         main.setGenerated(0, false);
-        main.setValue(2, nameOfClone(from->get(QStringLiteral("name")).toString()));
+        main.setValue(2, nameOfClone(from->get(CommonField::Name)));
         const int newId = sqlInsertRecord(db(), main, tableName());
         const QVector<QSqlRecord> vertices = from->geometryRecords();
         for (int i = 0; i < vertices.size(); ++i) {

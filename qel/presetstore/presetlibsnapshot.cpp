@@ -7,6 +7,7 @@
 #include "qel/presetstore/presetssystemmodel.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenario.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "zan/preset/devicespecmini.h"
 
 #include <QCoreApplication>
@@ -219,7 +220,7 @@ QString htmlEncoderLibDescription(const PresetLibSnapshot &snapshot, std::option
 std::optional<quint8> extractVersionNumber(const Scenario *scenario)
 {
     static const QRegularExpression pattern(QStringLiteral("(?i)version\\:\\s*(\\d+)"));
-    const QString description = scenario ? scenario->get(QStringLiteral("description")).toString() : QString();
+    const QString description = scenario ? scenario->get(ScenarioField::Description) : QString();
     const QRegularExpressionMatch match = pattern.match(description);
     if (!match.hasMatch())
         return quint8(0);

@@ -410,7 +410,7 @@ int DbManager::getFileVersion() const
     if (!m_settings)
         return 0;
     // toInt() would give 0 or a wrapped number for a version beyond int's range.
-    const qint64 version = m_settings->get(QStringLiteral("file_version")).toLongLong();
+    const qint64 version = m_settings->fileVersion();
     return int(qBound<qint64>(std::numeric_limits<int>::min(), version, std::numeric_limits<int>::max()));
 }
 

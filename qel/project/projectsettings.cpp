@@ -83,6 +83,11 @@ int ProjectSettings::revision() const
     return get(QStringLiteral("revision")).toInt();
 }
 
+qint64 ProjectSettings::fileVersion() const
+{
+    return get(QStringLiteral("file_version")).toLongLong();
+}
+
 bool ProjectSettings::isStandalone() const
 {
     return get(QStringLiteral("is_standalone")).toBool();

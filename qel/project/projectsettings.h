@@ -33,6 +33,8 @@ public:
     quint16 modelId() const;
     QString modelName() const;
     int revision() const;
+    // The stored "file_version" as a 64-bit number (a newer file's may be beyond int's range); 0 when none.
+    qint64 fileVersion() const;
     bool isStandalone() const;
     // Bit 8 (256): the presets need DSP hardware version 4.
     quint64 requiredHwFeatures() const;

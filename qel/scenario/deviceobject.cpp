@@ -204,12 +204,12 @@ void DeviceObject::notifyPresetChange() {}
 
 int DeviceObject::category() const
 {
-    return get(QStringLiteral("category")).toInt();
+    return get(DeviceField::Category);
 }
 
 QString DeviceObject::name() const
 {
-    return get(QStringLiteral("name")).toString();
+    return get(CommonField::Name);
 }
 
 int DeviceObject::dspId() const

@@ -107,6 +107,9 @@ inline constexpr FieldKey<QString> ComponentTypeString{"calc.component_type_stri
 // Speaker groups.
 inline constexpr FieldKey<QVariant> Rigging{"calc.rigging"};
 inline constexpr FieldKey<double> InGain{"calc.in.gain"};
+// What a group syncs from one member: its input EQs and its beam filters (the member's preset).
+inline constexpr FieldKey<QVariant> InEq{"calc.in.eq"};
+inline constexpr FieldKey<QVariant> Beam{"calc.beam"};
 inline constexpr FieldKey<QVariant> EqSyncState{"calc.eq_sync_state"};
 inline constexpr FieldKey<QVariant> BeamSyncState{"calc.beam_sync_state"};
 inline constexpr FieldKey<double> StereoX{"calc.stereo.x"};
@@ -120,12 +123,6 @@ inline constexpr FieldKey<QVariant> Speakers{"calc.speakers"};
 inline constexpr FieldKey<QVariant> Biquads{"calc.biquads"};
 } // namespace CalcField
 
-// The key of a calculated value by its name (what getCalculated() takes): "calc." before it.
-inline QString calculatedKey(const QString &name)
-{
-    return QStringLiteral("calc.") + name;
-}
-
 // A speaker group names its members' fields under "mbrs." (what it reads from them) and reports them
 // under "calc.mbrs." (what its editors bind): memberKey(LsField::PosZ) is "mbrs.ls.pos_z". Each keeps the
 // type of the member's field.
@@ -134,22 +131,26 @@ FieldKey<T> memberKey(FieldKey<T> field)
 {
     return FieldKey<T>(internedKey(QStringLiteral("mbrs.") + QString(field)));
 }
+inline FieldKeyFamily reportedMemberKeys()
+{
+    return FieldKeyFamily(QStringLiteral("calc.mbrs."));
+}
 template <class T>
 FieldKey<T> reportedMemberKey(FieldKey<T> field)
 {
-    return FieldKey<T>(internedKey(QStringLiteral("calc.mbrs.") + QString(field)));
+    return reportedMemberKeys().key(field);
 }
 
 // A speaker group names the fields of its members' index-th component under "calc.cmpts.<index>.":
 // componentKey(2, ComponentField::MountAngle) is "calc.cmpts.2.mount_angle".
-inline QString componentKeyPrefix(int index)
+inline FieldKeyFamily componentKeys(int index)
 {
-    return QStringLiteral("calc.cmpts.%1.").arg(index);
+    return FieldKeyFamily(QStringLiteral("calc.cmpts.%1.").arg(index));
 }
 template <class T>
 FieldKey<T> componentKey(int index, FieldKey<T> field)
 {
-    return FieldKey<T>(internedKey(componentKeyPrefix(index) + QString(field)));
+    return componentKeys(index).key(field);
 }
 
 } // namespace Qel

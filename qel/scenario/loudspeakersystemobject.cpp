@@ -56,9 +56,9 @@ public:
     {
     }
 
-    std::pair<AbstractPersistentObject *, QString> dbObjectWithPrefix() const override
+    std::pair<AbstractPersistentObject *, FieldKeyFamily> dbObjectWithKeys() const override
     {
-        return {m_component.data(), QString()};
+        return {m_component.data(), FieldKeyFamily()};
     }
 
     RiggableDeviceObject *parentSystem() const override
@@ -216,9 +216,9 @@ bool LoudspeakerSystemObject::isCloneable() const
     return true;
 }
 
-QString LoudspeakerSystemObject::dbKeyPrefix() const
+FieldKeyFamily LoudspeakerSystemObject::systemKeys() const
 {
-    return QString();
+    return FieldKeyFamily();
 }
 
 SpeakerSystemDescription LoudspeakerSystemObject::description() const

@@ -79,7 +79,7 @@ public:
     bool isCloneable() const override;
 
     // Operations of riggable devices.
-    QString dbKeyPrefix() const override;
+    FieldKeyFamily systemKeys() const override;
     SpeakerSystemDescription description() const override;
     int nComponents() const override;
     // Throws ComponentIndexError for an index outside 0 … nComponents() − 1.

@@ -12,6 +12,7 @@
 #include "qel/scenario/routingcheck.h"
 #include "qel/scenario/routingmodel.h"
 #include "qel/scenario/scenariofile.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenarioschema.h"
 #include "zan/common/exception.h"
@@ -298,7 +299,7 @@ QString summaryHtml(const QString &name, int nSpeakerSystems, int nDspAmps, int 
 
 QString compileHtmlSummary(const ScenarioDbManager &manager)
 {
-    const QString name = manager.scenario() ? manager.scenario()->get(QStringLiteral("name")).toString() : QString();
+    const QString name = manager.scenario() ? manager.scenario()->get(CommonField::Name) : QString();
     const auto *devices = manager.part<DevicesModel>();
     const auto *listeners = manager.part<ListenerObjectsModel>();
     const auto *presets = manager.part<PresetsSystemModel>();

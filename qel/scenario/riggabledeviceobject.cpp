@@ -17,15 +17,15 @@ using ComponentId = DsdId::IdType<DsdId::ComponentPhantom>;
 
 RiggableDeviceObject::ComponentProxy::~ComponentProxy() = default;
 
-QVariant RiggableDeviceObject::ComponentProxy::get(const QString &key) const
+QVariant RiggableDeviceObject::ComponentProxy::variant(FieldName field) const
 {
-    const auto [object, prefix] = dbObjectWithPrefix();
-    return object ? object->get(prefix + key) : QVariant();
+    const auto [object, keys] = dbObjectWithKeys();
+    return object ? object->variant(keys.key(field)) : QVariant();
 }
 
 QString RiggableDeviceObject::ComponentProxy::typeId() const
 {
-    return get(ComponentField::ComponentType).toString();
+    return get(ComponentField::ComponentType);
 }
 
 const SpeakerLibrary *RiggableDeviceObject::ComponentProxy::library() const
@@ -54,7 +54,7 @@ SystemComponentGeometry RiggableDeviceObject::ComponentProxy::geometry() const
 
 int RiggableDeviceObject::ComponentProxy::filterSetting() const
 {
-    return get(ComponentField::FilterSetting).toInt();
+    return get(ComponentField::FilterSetting);
 }
 
 int RiggableDeviceObject::ComponentProxy::category() const

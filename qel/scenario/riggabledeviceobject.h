@@ -23,17 +23,24 @@ class RiggableDeviceObject : public DeviceObject
 
 public:
     // One view of one component. Keep it no longer than the editor line or computation that asked:
-    // once the object behind it is gone, dbObjectWithPrefix() answers null.
+    // once the object behind it is gone, dbObjectWithKeys() answers null.
     class ComponentProxy
     {
     public:
         virtual ~ComponentProxy();
-        // The object holding the component's keys and the prefix to put before them.
-        virtual std::pair<AbstractPersistentObject *, QString> dbObjectWithPrefix() const = 0;
+        // The object holding the component's fields and the keys it answers them under.
+        virtual std::pair<AbstractPersistentObject *, FieldKeyFamily> dbObjectWithKeys() const = 0;
         virtual RiggableDeviceObject *parentSystem() const = 0;
 
-        // An invalid value once the object is gone.
-        QVariant get(const QString &key) const;
+        // A field of the component in its type; T's default value once the object is gone.
+        template <class T>
+        T get(FieldKey<T> field) const
+        {
+            const auto [object, keys] = dbObjectWithKeys();
+            return object ? object->get(keys.key(field)) : T();
+        }
+        // A field as it is held; an invalid value once the object is gone.
+        QVariant variant(FieldName field) const;
         SpeakerComponentDescription speakerDescription() const;
         FrameDescription frameDescription() const;
         SystemComponentGeometry geometry() const;
@@ -53,14 +60,14 @@ public:
     RiggableDeviceObject(DevicesModel *model, const QSqlRecord &record);
     ~RiggableDeviceObject() override;
 
-    // Put before the device's own keys when this interface reads them (what an editor's connector takes).
-    virtual QString dbKeyPrefix() const = 0;
-    // A loudspeaker system's field as this object answers it, of the field's type: the field itself for a
-    // system, for a group the key it reports its members' field under.
+    // The keys under which this object answers a loudspeaker system's fields (what an editor's connector
+    // takes): the fields' own for a system, for a group the keys it reports its members' fields under.
+    virtual FieldKeyFamily systemKeys() const = 0;
+    // A loudspeaker system's field as this object answers it, of the field's type.
     template <class T>
     FieldKey<T> systemKey(FieldKey<T> field) const
     {
-        return FieldKey<T>(internedKey(dbKeyPrefix() + QString(field)));
+        return systemKeys().key(field);
     }
     virtual SpeakerSystemDescription description() const = 0;
     // The base frame included.

@@ -109,9 +109,9 @@ SpeakerGroupObject::ComponentProxyImplementation::ComponentProxyImplementation(S
 
 SpeakerGroupObject::ComponentProxyImplementation::~ComponentProxyImplementation() = default;
 
-std::pair<AbstractPersistentObject *, QString> SpeakerGroupObject::ComponentProxyImplementation::dbObjectWithPrefix() const
+std::pair<AbstractPersistentObject *, FieldKeyFamily> SpeakerGroupObject::ComponentProxyImplementation::dbObjectWithKeys() const
 {
-    return {m_group.data(), componentKeyPrefix(m_index)};
+    return {m_group.data(), componentKeys(m_index)};
 }
 
 RiggableDeviceObject *SpeakerGroupObject::ComponentProxyImplementation::parentSystem() const
@@ -196,16 +196,15 @@ FieldTable SpeakerGroupObject::memberFields()
 
 const FieldSpec *SpeakerGroupObject::editedField(const QString &key) const
 {
-    const QString reported = QStringLiteral("calc.mbrs.");
-    if (key.startsWith(reported)) {
-        const QString field = key.mid(reported.size());
+    const QString field = reportedMemberKeys().fieldOf(key);
+    if (!field.isEmpty()) {
         const FieldSpec *spec = LoudspeakerSystemObject::fields().find(field);
         return spec ? spec : DeviceObject::fields().find(field);
     }
     int index = 0;
-    QString field;
-    if (key.startsWith(QLatin1String("calc.")) && splitComponentKey(key.mid(5), &index, &field))
-        return LoudspeakerComponentObject::fields().find(field);
+    QString componentField;
+    if (key.startsWith(QLatin1String("calc.")) && splitComponentKey(key.mid(5), &index, &componentField))
+        return LoudspeakerComponentObject::fields().find(componentField);
     return RiggableDeviceObject::editedField(key);
 }
 
@@ -232,9 +231,9 @@ QVariant SpeakerGroupObject::commonValue(const QString &key) const
     const QVector<LoudspeakerSystemObject *> all = members();
     if (all.isEmpty())
         return QVariant();
-    const QVariant first = valueForSpeaker(all.first(), key);
+    const QVariant first = memberValue(all.first(), key);
     for (const LoudspeakerSystemObject *member : all)
-        if (valueForSpeaker(member, key) != first)
+        if (memberValue(member, key) != first)
             return QVariant();
     return first;
 }
@@ -298,9 +297,9 @@ QIcon SpeakerGroupObject::icon() const
     return m_icon;
 }
 
-QString SpeakerGroupObject::dbKeyPrefix() const
+FieldKeyFamily SpeakerGroupObject::systemKeys() const
 {
-    return QStringLiteral("calc.mbrs.");
+    return reportedMemberKeys();
 }
 
 SpeakerSystemDescription SpeakerGroupObject::description() const
@@ -445,7 +444,7 @@ void SpeakerGroupObject::onMemberChanged(LoudspeakerSystemObject *member, const 
     }
     emit memberChanged(member, key);
     if (!m_membersGuard)
-        emit somethingChanged(QStringLiteral("calc.mbrs.") + key);
+        emit somethingChanged(reportedMemberKeys().keyOf(key));
     if (key == LsField::PosZ || key == CalcField::BaseSetup)
         emit mayBeDisplayedInPlotChanged();
 }
@@ -467,7 +466,7 @@ void SpeakerGroupObject::forgetRemovedMembers()
         membershipChanged();
 }
 
-QVariant SpeakerGroupObject::valueForSpeaker(const LoudspeakerSystemObject *member, const QString &key) const
+QVariant SpeakerGroupObject::memberValue(const LoudspeakerSystemObject *member, const QString &key) const
 {
     if (!member)
         return QVariant();
@@ -485,15 +484,16 @@ QVariant SpeakerGroupObject::valueForSpeaker(const LoudspeakerSystemObject *memb
         // Members of different lengths: the longer ones' extra components have no common value.
         if (index < 0 || index >= member->nComponents())
             return QVariant();
-        return member->component(index)->get(field);
+        return readField(*member->component(index), field);
     }
     const int dot = key.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QVariant() : member->get(key.mid(dot + 1));
+    return dot < 0 ? QVariant() : readField(*member, key.mid(dot + 1));
 }
 
-QString SpeakerGroupObject::displayValueForSpeaker(const LoudspeakerSystemObject *member, const QString &key) const
+QString SpeakerGroupObject::displayValueForSpeaker(const LoudspeakerSystemObject *member, FieldName key) const
 {
-    if (key == QLatin1String("in.eq")) {
+    const QString synced = key;
+    if (synced == CalcField::InEq) {
         const Zan::TreeItem *input = member ? Zan::TreeItemAddressHelper::itemOrNull(member->preset(), Zan::TIAddr{DeviceTag, InputTag}) : nullptr;
         if (!input)
             return QStringLiteral("-");
@@ -504,28 +504,28 @@ QString SpeakerGroupObject::displayValueForSpeaker(const LoudspeakerSystemObject
         }
         return lines.join(QLatin1Char('\n'));
     }
-    if (key == QLatin1String("rigging"))
+    if (synced == CalcField::Rigging)
         return member ? member->riggingSummary().toDisplayString() : QString();
-    if (key == QLatin1String("beam"))
+    if (synced == CalcField::Beam)
         return member ? Kep::filterStateToDisplayString(Kep::FilterState(member->filterStateEff())) : QString();
     const QVariant value = valueForSpeaker(member, key);
     if (!value.isValid())
         return QStringLiteral("-");
-    if (key == QLatin1String("in.gain"))
+    if (synced == CalcField::InGain)
         return translated("%L1 dB").arg(value.toDouble(), 5, 'f', 1);
-    if (key.endsWith(QLatin1String(LsField::PosZ.column())))
+    if (synced.endsWith(QLatin1String(LsField::PosZ.column())))
         return translated("%L1 m").arg(value.toDouble(), 6, 'f', 2);
     return QStringLiteral("?");
 }
 
-QString SpeakerGroupObject::displayName(const QString &key) const
+QString SpeakerGroupObject::displayName(FieldName key) const
 {
     static const QHash<QString, const char *> titles = {
-        {QStringLiteral("in.gain"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Gain")},
-        {QStringLiteral("in.eq"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "EQ")},
-        {QStringLiteral("rigging"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Rigging")},
-        {memberKey(LsField::PosZ), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Height")},
-        {QStringLiteral("beam"), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Beam Filters")},
+        {CalcField::InGain, QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Gain")},
+        {CalcField::InEq, QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "EQ")},
+        {CalcField::Rigging, QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Rigging")},
+        {reportedMemberKey(LsField::PosZ), QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Height")},
+        {CalcField::Beam, QT_TRANSLATE_NOOP("Qel::SpeakerGroupObject", "Beam Filters")},
     };
     const char *title = titles.value(key);
     return title ? translated(title) : QString();

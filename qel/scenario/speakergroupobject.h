@@ -33,7 +33,7 @@ public:
     public:
         ComponentProxyImplementation(SpeakerGroupObject *group, int index);
         ~ComponentProxyImplementation() override;
-        std::pair<AbstractPersistentObject *, QString> dbObjectWithPrefix() const override;
+        std::pair<AbstractPersistentObject *, FieldKeyFamily> dbObjectWithKeys() const override;
         RiggableDeviceObject *parentSystem() const override;
 
     private:
@@ -46,7 +46,7 @@ public:
 
     QStringList availableOutputs() const override;
     QIcon icon() const override;
-    QString dbKeyPrefix() const override;
+    FieldKeyFamily systemKeys() const override;
     SpeakerSystemDescription description() const override;
     int nComponents() const override;
     std::unique_ptr<ComponentProxy> componentProxy(int index) override;
@@ -74,11 +74,15 @@ public:
     bool toggleMember(LoudspeakerSystemObject *system);
     void connectMember(LoudspeakerSystemObject *system);
 
-    // The value of a group key (without "calc.") for one member; invalid when the member has none.
-    QVariant valueForSpeaker(const LoudspeakerSystemObject *member, const QString &key) const;
-    QString displayValueForSpeaker(const LoudspeakerSystemObject *member, const QString &key) const;
+    // The value of a group key (a calculated key the group syncs from one member: CalcField::InGain,
+    // InEq, Beam, Rigging, reportedMemberKey(LsField::PosZ)) for one member; invalid when the member has none.
+    QVariant valueForSpeaker(const LoudspeakerSystemObject *member, FieldName key) const
+    {
+        return memberValue(member, QLatin1String(key.column()));
+    }
+    QString displayValueForSpeaker(const LoudspeakerSystemObject *member, FieldName key) const;
     // The title of a group key; empty for a key without one.
-    QString displayName(const QString &key) const;
+    QString displayName(FieldName key) const;
     // Every member at one height with equal rigging; false for an empty group.
     bool hasIdenticalRigging() const;
 
@@ -122,6 +126,8 @@ private:
     // The members that exist, in member order.
     QVector<LoudspeakerSystemObject *> liveMembers() const;
     QVariant commonValue(const QString &key) const;
+    // valueForSpeaker() by the calculated value's name (the key without "calc.").
+    QVariant memberValue(const LoudspeakerSystemObject *member, const QString &key) const;
     void onMemberChanged(LoudspeakerSystemObject *member, const QString &key);
     void membershipChanged();
     // A removed device's id leaves the members (its relation rows went with it).

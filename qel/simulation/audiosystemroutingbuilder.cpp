@@ -11,6 +11,7 @@
 #include "qel/scenario/signalsources.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariofieldkeys.h"
 
 #include "zan/acoustics/radiatorenvironment.h"
 #include "zan/preset/dpreset.h"
@@ -126,11 +127,11 @@ AudioSystemRoutingBuilder::AudioSystemRoutingBuilder(const ScenarioDbManager *ma
     , vmDsp(std::move(vmDsp))
 {
     if (const Scenario *scenario = manager ? manager->scenario() : nullptr) {
-        result.system.coherentThresholdOmg = scenario->get(QStringLiteral("coherent_threshold")).toDouble() * TwoPi;
+        result.system.coherentThresholdOmg = scenario->get(ScenarioField::CoherentThreshold) * TwoPi;
         Zan::RadiatorEnvironment &air = *result.system.environment();
-        air.setTemperature(scenario->get(QStringLiteral("temperature")).toDouble());
-        air.setHumidity(scenario->get(QStringLiteral("humidity")).toDouble());
-        air.setAirAbsorption(scenario->get(QStringLiteral("air_absorption")).toBool());
+        air.setTemperature(scenario->get(ScenarioField::Temperature));
+        air.setHumidity(scenario->get(ScenarioField::Humidity));
+        air.setAirAbsorption(scenario->get(ScenarioField::AirAbsorption));
     }
     result.speakers = std::move(speakers);
     QVector<const LoudspeakerSystemObject *> systems = result.speakers.keys().toVector();

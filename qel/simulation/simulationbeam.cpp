@@ -9,6 +9,7 @@
 #include "qel/simulation/simulationerror.h"
 #include "qel/simulation/speakerassembly.h"
 #include "qel/store/scenario.h"
+#include "qel/store/scenariofieldkeys.h"
 
 #include "zan/common/linesegment.h"
 #include "zan/filters/autoeqconfig.h"
@@ -56,9 +57,9 @@ QFuture<std::shared_ptr<BeamsteeringArray>> Simulation::buildBeamsteeringArray(c
             if (!guardedSystem || guardedSystem->isRemoved() || !guardedScenario)
                 return AsyncFuture::makeReadyFuture(emptyArray());
             const Zan::AudioSystem acoustic = AudioSystemRoutingBuilder::buildSingleBeamArraySystem(
-                guardedSystem.data(), built, dsp, guardedScenario->get(QStringLiteral("temperature")).toDouble(),
-                guardedScenario->get(QStringLiteral("humidity")).toDouble(),
-                guardedScenario->get(QStringLiteral("air_absorption")).toBool());
+                guardedSystem.data(), built, dsp, guardedScenario->get(ScenarioField::Temperature),
+                guardedScenario->get(ScenarioField::Humidity),
+                guardedScenario->get(ScenarioField::AirAbsorption));
             return AsyncFuture::makeReadyFuture(
                 std::make_shared<BeamsteeringArray>(acoustic, dsp, guardedSystem->buildFlatOutFilters()));
         });

@@ -34,8 +34,8 @@ class ScenarioDbManager;
 //   "calc.name"            a calculated value, never stored by the base
 // Reads come from a cache filled on first use; writes go into the cache at once, are reported
 // through somethingChanged and are saved a short delay after the last one, in one transaction.
-// Code writes through typed keys (FieldKey<T>), so that a value of another type does not compile. A key
-// as text with an untyped value is the text path of the binders and the file reader (FieldTextPath):
+// Code reads and writes through typed keys (FieldKey<T>), so that a value of another type does not compile.
+// A key as text (with an untyped value) is the text path of the binders and the file reader (FieldTextPath):
 // there, and on every write, a stored field's value is checked against its row (checkFieldValue), a value
 // not of its type refused and a number outside its range clamped, both with a warning.
 // Created and dropped only by its model, which is its parent.
@@ -81,17 +81,12 @@ public:
 
     // Reading.
     int myId() const;
-    QVariant get(const QString &key) const;
     // A field in its type; a null field reads as T's default value. A calculated value of no one type
     // (FieldKey<QVariant>) reads as it is.
     template <class T>
     T get(FieldKey<T> key) const
     {
-        const QVariant value = get(QString(key));
-        if constexpr (std::is_same_v<T, QVariant>)
-            return value;
-        else
-            return value.value<T>();
+        return fieldValueAs<T>(get(QString(key)));
     }
     // A field as it is held, null where it has none (a group's members that differ).
     QVariant variant(FieldName key) const { return get(QString(key)); }
@@ -155,8 +150,9 @@ signals:
     void somethingChanged(const QString &column);
 
 protected:
-    // The text path: what FieldTextPath hands on, and what an object writes of its own by a key it
-    // makes (a relation's record).
+    // The text path: what FieldTextPath hands on, and what an object reads and writes of its own by a key
+    // it makes (a relation's record).
+    QVariant get(const QString &key) const;
     QVariant set(const QString &key, const QVariant &value);
 
     // 1 to 16 (with the two queries above): the operations a class overrides, as QSqlTableModel's

@@ -20,18 +20,18 @@ QAction *APOActionManager::addAction(FieldKey<bool> key, const QString &text)
         if (!m_updating)
             m_apo->set(key, checked);
     });
-    m_actionsByKey.insert(QString(key), action);
+    m_actionsByKey.insert(QString(key), {action, key});
     m_actions.append(action);
     return action;
 }
 
 void APOActionManager::onApoChanged(const QString &key)
 {
-    QAction *action = m_actionsByKey.value(key);
-    if (!action)
+    const auto bound = m_actionsByKey.constFind(key);
+    if (bound == m_actionsByKey.cend())
         return;
     m_updating = true;
-    action->setChecked(m_apo->get(key).toBool());
+    bound->first->setChecked(m_apo->get(bound->second));
     m_updating = false;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
+
 class QAction;
 
 namespace Qel {
@@ -32,7 +34,7 @@ public slots:
 
 private:
     AbstractPersistentObject *m_apo;
-    QHash<QString, QAction *> m_actionsByKey;
+    QHash<QString, std::pair<QAction *, FieldKey<bool>>> m_actionsByKey;
     QVector<QAction *> m_actions;
     bool m_updating = false;
 };

@@ -15,6 +15,12 @@ inline constexpr auto Name = FieldKey<QString>("name");
 inline constexpr auto Colour = FieldKey<QString>("colour");
 } // namespace CommonField
 
+// A device's kind (Kep::DeviceCategory), which the store's signal filter reads too; spelled like other
+// tables' columns, so the vocabulary check is not given it.
+namespace DeviceField {
+inline constexpr auto Category = FieldKey<int>("category");
+} // namespace DeviceField
+
 // The relations several kinds hold, as their lists of linked ids.
 namespace RelationField {
 // A speaker group's or a listener average's members (spelled in many tests and models: not checked).

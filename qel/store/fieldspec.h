@@ -60,6 +60,26 @@ struct FieldKey : FieldName
     }
 };
 
+// A held value in T, converted as QVariant's own toString(), toDouble(), toInt() and toBool() convert it:
+// value<T>() would not (in Qt 5 it cannot turn a QColor, which an editor writes to a colour's text field,
+// into its name). A calculated value of no one type (QVariant) is given as it is.
+template <class T>
+T fieldValueAs(const QVariant &value)
+{
+    if constexpr (std::is_same_v<T, QVariant>)
+        return value;
+    else if constexpr (std::is_same_v<T, QString>)
+        return value.toString();
+    else if constexpr (std::is_same_v<T, double>)
+        return value.toDouble();
+    else if constexpr (std::is_same_v<T, int>)
+        return value.toInt();
+    else if constexpr (std::is_same_v<T, bool>)
+        return value.toBool();
+    else
+        return value.value<T>();
+}
+
 // The stored type of a field whose value is T.
 template <class T>
 constexpr FieldType fieldTypeOf()
@@ -151,6 +171,45 @@ FieldValueCheck checkFieldValue(const FieldSpec &field, QVariant &value);
 // The text of a key made at run time (a member's or a component's key): one copy for each spelling, kept
 // for the rest of the run, so that a FieldKey can point at it.
 const char *internedKey(const QString &key);
+
+// The keys under which an object answers a set of fields: by default each field's own key; the key files
+// make the others (a speaker group's keys for its members' fields, or for their index-th component's). A
+// binder given a family reads and writes each field it binds under the family's key, so that no caller
+// puts a key together.
+class FieldKeyFamily
+{
+public:
+    FieldKeyFamily() = default;
+
+    // The field's key in this family, of the field's type.
+    template <class T>
+    FieldKey<T> key(FieldKey<T> field) const
+    {
+        return m_prefix.isEmpty() ? field : FieldKey<T>(internedKey(m_prefix + QString(field)));
+    }
+    FieldName key(FieldName field) const
+    {
+        return m_prefix.isEmpty() ? field : FieldName{internedKey(m_prefix + QString(field))};
+    }
+    // The same for a field a binder holds as text.
+    QString keyOf(const QString &field) const { return m_prefix + field; }
+    // The field a key of this family stands for; empty for a key of none of its fields.
+    QString fieldOf(const QString &key) const { return key.startsWith(m_prefix) ? key.mid(m_prefix.size()) : QString(); }
+
+    friend bool operator==(const FieldKeyFamily &a, const FieldKeyFamily &b) { return a.m_prefix == b.m_prefix; }
+    friend bool operator!=(const FieldKeyFamily &a, const FieldKeyFamily &b) { return a.m_prefix != b.m_prefix; }
+
+private:
+    // The key files' families (qel/scenario/fieldkeys.h).
+    friend FieldKeyFamily reportedMemberKeys();
+    friend FieldKeyFamily componentKeys(int index);
+    explicit FieldKeyFamily(const QString &prefix)
+        : m_prefix(prefix)
+    {
+    }
+
+    QString m_prefix;
+};
 
 // The row of a field table for a key constant, of the key's type.
 template <class T>

@@ -4,6 +4,11 @@
 
 namespace Qel {
 
+QVariant FieldTextPath::readField(const AbstractPersistentObject &object, const QString &key)
+{
+    return object.get(key);
+}
+
 QVariant FieldTextPath::writeField(AbstractPersistentObject &object, const QString &key, const QVariant &value)
 {
     return object.set(key, value);

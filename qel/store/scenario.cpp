@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/store/excitationspectrumrepo.h"
 #include "qel/store/scenarioschema.h"
+#include "qel/store/scenariofieldkeys.h"
 
 namespace Qel {
 
@@ -33,7 +34,7 @@ QStringList Scenario::columnsForVersion(int fileVersion)
 
 const Zan::ExcitationSpectrum *Scenario::excitationSpectrum() const
 {
-    const QVariant stored = get(QStringLiteral("excitation_spectrum"));
+    const QString stored = get(ScenarioField::ExcitationSpectrum);
     const Zan::ExcitationSpectrum *spectrum = m_spectra->spectrum(stored.toInt());
     if (!spectrum)
         qCWarning(lcScenario) << "No excitation spectrum" << stored << "among the built-in ones";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
 #include "zan/sql/sqlsingeltontable.h"
 
 #include <QDir>
@@ -28,6 +29,14 @@ public:
 
     // Rereads the basic columns; throws Zan::DbSelectFailed when the row is missing.
     void reload();
+
+    // A setting in its type (ScenarioField, CommonField::Name); a null one reads as T's default value. A
+    // column as text is the binders' path, through the table's own get().
+    template <class T>
+    T get(FieldKey<T> key) const
+    {
+        return fieldValueAs<T>(SqlSingeltonTable::get(QString(key)));
+    }
 
     static QStringList basicColumns();
     // The columns a file of that version has, "id" first.

@@ -1,4 +1,5 @@
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "qel/store/scenarioschema.h"
 
 #include "qel/logging.h"
@@ -278,7 +279,7 @@ Scenario *ScenarioDbManager::makeScenario()
 
 int ScenarioDbManager::getFileVersion() const
 {
-    return d->scenario ? fileVersionFromStored(d->scenario->get(QStringLiteral("file_version"))).value_or(0) : 0;
+    return d->scenario ? fileVersionFromStored(d->scenario->get(ScenarioField::FileVersion)).value_or(0) : 0;
 }
 
 void ScenarioDbManager::addPart(QObject *part)

@@ -77,7 +77,7 @@ void ScenarioSignalFilter::onDeviceChanged(AbstractPersistentObjectsModel *devic
     const AbstractPersistentObject *device = devices->object(row);
     if (!device || isSilentDeviceKey(*device, key))
         return;
-    const auto category = Kep::DeviceCategory(device->get(QStringLiteral("category")).toInt());
+    const auto category = Kep::DeviceCategory(device->get(DeviceField::Category));
     if (category == Kep::DeviceCategory::SpeakerGroup)
         return;
     AudioChangeInfo info;

@@ -5,11 +5,14 @@
 
 #include "qel/store/abstractpersistentobject.h"
 #include "qel/store/abstractpersistentobjectsmodel.h"
+#include "zan/sql/sqlsingeltontable.h"
 
 namespace Qel {
 
 struct PersistentObjectTestAccess
 {
+    // A read through the text path, as the file reader and the binders make it.
+    static QVariant readText(const AbstractPersistentObject &object, const QString &key) { return object.get(key); }
     // A write through the text path, as the file reader and the binders make it.
     static QVariant writeText(AbstractPersistentObject &object, const QString &key, const QVariant &value)
     {
@@ -36,7 +39,16 @@ struct PersistentObjectTestAccess
     }
 };
 
-// Tests write keys as text, through the path the binders take.
+// Tests read and write keys as text, through the path the binders take.
+inline QVariant readText(const AbstractPersistentObject &object, const QString &key)
+{
+    return PersistentObjectTestAccess::readText(object, key);
+}
+// A setting of a one-row table (the scenario's), by its column: Qel::Scenario reads typed keys only.
+inline QVariant readText(const Zan::SqlSingeltonTable &table, const QString &column)
+{
+    return table.get(column);
+}
 inline QVariant writeText(AbstractPersistentObject &object, const QString &key, const QVariant &value)
 {
     return PersistentObjectTestAccess::writeText(object, key, value);

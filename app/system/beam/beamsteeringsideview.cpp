@@ -15,6 +15,7 @@
 #include "qel/scenario/synchronizer.h"
 #include "qel/scenario/systemplacement.h"
 #include "qel/simulation/beamresponsetasks.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zan/common/exception.h"
 #include "zan/common/vector3d.h"
 #include "zan/measurement/affinetransformation.h"
@@ -92,7 +93,7 @@ void BeamsteeringSideView::AudienceMap::updateItem(Qel::ListenerAreaObject *area
     if (points.size() % 2 != 0) {
         cut->first.hide();
         cut->second.hide();
-        qCWarning(lcApp) << "Listener Area" << area->get(QStringLiteral("name")).toString() << "has" << points.size()
+        qCWarning(lcApp) << "Listener Area" << area->get(Qel::CommonField::Name) << "has" << points.size()
                          << "intersecs :" << points << "NOT IMPLEMENTED";
         return;
     }

@@ -10,6 +10,7 @@
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/synchronizer.h"
 #include "qel/simulation/beamresponsetasks.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zan/common/exception.h"
 #include "zan/futures/futurehelpers.h"
 #include "zan/measurement/din.h"
@@ -132,7 +133,7 @@ void BsdAreaDistributionPlot::AudienceMap::updateItem(Qel::ListenerAreaObject *a
         curve->setVisible(false);
         return;
     }
-    curve->setTitle(area->get(QStringLiteral("name")).toString());
+    curve->setTitle(area->get(Qel::CommonField::Name));
     curve->setPen(areaPen(area, false));
     curve->setVisible(true);
 }

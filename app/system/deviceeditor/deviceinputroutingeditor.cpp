@@ -44,7 +44,7 @@ DeviceInputRoutingEditor::Line::Line(DeviceInputRoutingEditor *owner, Qel::Routi
 
     connector->add(Qel::RoutingField::OutDeviceId, deviceBox);
     connector->add(Qel::RoutingField::OutPortId, portBox);
-    connector->setObject(row, QString());
+    connector->setObject(row);
 
     connection = QObject::connect(row, &Qel::AbstractPersistentObject::somethingChanged, editor,
                                   [this](const QString &key) {

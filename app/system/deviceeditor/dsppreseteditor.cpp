@@ -10,6 +10,7 @@
 #include "qel/speakers/dsddddfacade.h"
 #include "qel/project/xoverpresetlistmodel.h"
 #include "qel/store/scenario.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treetags.h"
@@ -266,7 +267,7 @@ void DspPresetEditor::updateXovPresetTexts()
 
 double DspPresetEditor::temperature() const
 {
-    return m_scenario ? m_scenario->get(QStringLiteral("temperature")).toDouble() : 20.0;
+    return m_scenario ? m_scenario->get(Qel::ScenarioField::Temperature) : 20.0;
 }
 
 void DspPresetEditor::updateDelayEditorTemperatures()

@@ -4,6 +4,7 @@
 
 #include "qel/listeners/listeneraverage.h"
 #include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/delegates/fancytabledelegate.h"
 #include "zangui/plot/pieplot.h"
@@ -124,7 +125,7 @@ void LisoAveragePage::updatePiePlot()
     QVector<double> weights;
     for (const auto &member : average->members()) {
         slices.append({QBrush(member.first ? member.first->colour() : QColor()),
-                       member.first ? member.first->get(QStringLiteral("name")).toString() : QString()});
+                       member.first ? member.first->get(Qel::CommonField::Name) : QString()});
         weights.append(member.second);
     }
     m_piePlot->configurePie(slices);

@@ -8,6 +8,7 @@
 #include "qel/listeners/listeneraverage.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerposition.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zan/common/iconcolourscheme.h"
 #include "zangui/delegates/itemroles.h"
 #include "zangui/scaling/widgethelpers.h"
@@ -224,7 +225,7 @@ void ListenerAverageMemberModel::setToAllAreas()
         sum += area->area();
     for (const Qel::ListenerAreaObject *area : areas) {
         const double surface = area->area();
-        qCDebug(lcApp) << area->get(QStringLiteral("name")).toString() << "surface area=" << surface;
+        qCDebug(lcApp) << area->get(Qel::CommonField::Name) << "surface area=" << surface;
         // Without any surface the shares are undefined: the areas count alike.
         m_average->addMember(area, sum > 0.0 ? surface / sum : 1.0 / areas.size());
     }

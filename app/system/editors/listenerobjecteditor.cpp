@@ -15,6 +15,7 @@
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
 #include "qel/listeners/listenerobjecttype.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/scenariodbmanager.h"
 
 #include <QAction>
@@ -314,7 +315,7 @@ void ListenerObjectEditor::letUserPickColour()
 {
     if (!m_current)
         return;
-    const QString title = tr("Change Colour of \"%1\"").arg(m_current->get(QStringLiteral("name")).toString());
+    const QString title = tr("Change Colour of \"%1\"").arg(m_current->get(Qel::CommonField::Name));
     const QColor colour = m_colourChooser(m_current->colour(), this, title);
     if (colour.isValid())
         m_current->setColour(colour);

@@ -5,11 +5,17 @@
 
 #include <QWidget>
 
+// A binder reads its columns as text, through the table's own get() (Qel::Scenario's takes typed keys).
+QVariant ScenarioRowBinding::read(const QString &key) const
+{
+    return m_row->Zan::SqlSingeltonTable::get(key);
+}
+
 void ScenarioRowBinding::fillAll()
 {
     m_updating = true;
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
-        ZanGui::setDataOnBox(it.value(), m_row->get(it.key()));
+        ZanGui::setDataOnBox(it.value(), read(it.key()));
     m_updating = false;
 }
 
@@ -21,7 +27,7 @@ void ScenarioRowBinding::fill(const QString &key)
     if (!widget)
         return;
     m_updating = true;
-    ZanGui::setDataOnBox(widget, m_row->get(key));
+    ZanGui::setDataOnBox(widget, read(key));
     m_updating = false;
 }
 

@@ -29,6 +29,8 @@ public:
     void write(const QString &key, const QVariant &value);
 
 private:
+    QVariant read(const QString &key) const;
+
     Qel::Scenario *m_row;
     QHash<QString, QWidget *> m_widgets;
     bool m_updating = false;

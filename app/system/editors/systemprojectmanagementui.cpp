@@ -6,6 +6,7 @@
 #include "app/system/editors/scenarioopenprogress.h"
 
 #include "qel/scenario/projectoperations.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/readprogress.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
@@ -71,7 +72,7 @@ void SystemProjectManagementUI::writeProject(const QString &fileName, std::funct
 // In the folder above the recently used path, a file named after the scenario.
 QString SystemProjectManagementUI::saveAsProposal() const
 {
-    const QString scenarioName = m_manager->scenario() ? m_manager->scenario()->get(QStringLiteral("name")).toString()
+    const QString scenarioName = m_manager->scenario() ? m_manager->scenario()->get(Qel::CommonField::Name)
                                                        : QString();
     const QString folder = QFileInfo(QDir(recentlyUsedPath()).absolutePath()).absolutePath();
     return QDir(folder).absoluteFilePath(scenarioName + QLatin1Char('.') + Config::Kep::ProjectFileSuffix);

@@ -108,7 +108,7 @@ void WidgetModelConnector::enter(const QString &key, QWidget *widget)
 
 void WidgetModelConnector::checkKey(const QString &key)
 {
-    const QString full = m_prefix + key;
+    const QString full = m_keys.keyOf(key);
     if (!isUnknownKey(*m_object, full)) {
         m_unknownKeys.remove(full);
         bindField(key);
@@ -121,7 +121,7 @@ void WidgetModelConnector::checkKey(const QString &key)
 
 void WidgetModelConnector::bindField(const QString &key)
 {
-    const QString full = m_prefix + key;
+    const QString full = m_keys.keyOf(key);
     const Qel::FieldSpec *spec = m_object->editedField(full);
     QWidget *widget = m_widgets.value(key);
     if (!spec || !widget)
@@ -136,12 +136,12 @@ void WidgetModelConnector::bindField(const QString &key)
     applyFieldUnitAndRange(widget, *spec);
 }
 
-void WidgetModelConnector::setObject(Qel::AbstractPersistentObject *object, const QString &prefix)
+void WidgetModelConnector::setObject(Qel::AbstractPersistentObject *object, const Qel::FieldKeyFamily &keys)
 {
-    const bool newPrefix = prefix != m_prefix;
-    m_prefix = prefix;
+    const bool newKeys = keys != m_keys;
+    m_keys = keys;
     if (object == m_object.data()) {
-        if (newPrefix && m_object) {
+        if (newKeys && m_object) {
             m_unknownKeys.clear();
             for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
                 checkKey(it.key());
@@ -167,9 +167,9 @@ Qel::AbstractPersistentObject *WidgetModelConnector::object() const
 
 void WidgetModelConnector::fill(const QString &key, QWidget *widget)
 {
-    const QString full = m_prefix + key;
+    const QString full = m_keys.keyOf(key);
     const QScopedValueRollback<bool> updating(m_updating, true);
-    setDataOnBox(widget, m_unknownKeys.contains(full) ? QVariant() : m_object->get(full));
+    setDataOnBox(widget, m_unknownKeys.contains(full) ? QVariant() : readField(*m_object, full));
 }
 
 void WidgetModelConnector::updateUi()
@@ -200,9 +200,9 @@ void WidgetModelConnector::setDataOnBox(QWidget *widget, const QVariant &value)
 
 void WidgetModelConnector::onValueChanged(const QString &key)
 {
-    if (!m_object || !key.startsWith(m_prefix))
+    if (!m_object)
         return;
-    const QString bare = key.mid(m_prefix.size());
+    const QString bare = m_keys.fieldOf(key);
     QWidget *widget = m_widgets.value(bare);
     if (!widget)
         return;
@@ -216,7 +216,7 @@ void WidgetModelConnector::onBoxEdited(const QString &key, const QVariant &value
 {
     if (!m_object || m_updating)
         return;
-    const QString full = m_prefix + key;
+    const QString full = m_keys.keyOf(key);
     if (m_unknownKeys.contains(full))
         return;
     const QScopedValueRollback<bool> writing(m_writing, true);

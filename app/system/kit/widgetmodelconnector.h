@@ -27,8 +27,9 @@ class AbstractPersistentObject;
 // Binds the widgets of an object editor to keys of one scenario object: an edit is written into the
 // object at once (the object may correct it, and the widget then shows what it stored), every change the
 // object reports is brought into the widget of that key, and what the connector puts into a widget is
-// never written back. Keys carry an optional prefix ("calc.cmpts.2.") on reading and writing. Where the
-// object's field table holds the key, a spin box shows the field's unit and range.
+// never written back. Each field is read and written under its key in the family the object is bound with
+// (Qel::componentKeys(2): a speaker group's members' component 2). Where the object's field table holds the
+// key, a spin box shows the field's unit and range.
 //
 // The connector is a binder: it writes an edit through the text path, where the object checks the value
 // against the field's row. Keys are typed: a spin box takes a number's key, a button a flag's, and a
@@ -86,19 +87,19 @@ public:
     // Widgets filled by a setter of their own instead of the standard conversion.
     QHash<QWidget *, Setter> customSetters;
 
-    // The prefix is taken in every case; another object is connected (never filled: call updateUi).
-    void setObject(Qel::AbstractPersistentObject *object, const QString &prefix = QString());
+    // The keys are taken in every case; another object is connected (never filled: call updateUi).
+    void setObject(Qel::AbstractPersistentObject *object, const Qel::FieldKeyFamily &keys = {});
     // Null when none is bound or it was destroyed.
     Qel::AbstractPersistentObject *object() const;
-    QString prefix() const { return m_prefix; }
+    const Qel::FieldKeyFamily &keys() const { return m_keys; }
 
     void updateUi();
     void updateUiWidget(QWidget *widget);
     void setDataOnBox(QWidget *widget, const QVariant &value);
 
-    // The object's somethingChanged; key with the prefix.
+    // The object's somethingChanged; key in the bound family.
     void onValueChanged(const QString &key);
-    // Behind every change connection; key without the prefix.
+    // Behind every change connection; key of the bound field.
     void onBoxEdited(const QString &key, const QVariant &value);
 
 private:
@@ -120,9 +121,9 @@ private:
 
     QPointer<Qel::AbstractPersistentObject> m_object;
     QHash<QString, QWidget *> m_widgets;
-    QString m_prefix;
+    Qel::FieldKeyFamily m_keys;
     bool m_updating = false;
     bool m_writing = false;
-    // Keys (with prefix) the bound object does not know: shown as nothing, never written.
+    // Keys (in the bound family) the bound object does not know: shown as nothing, never written.
     QSet<QString> m_unknownKeys;
 };

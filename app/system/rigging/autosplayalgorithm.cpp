@@ -115,7 +115,7 @@ void AutoSplayAlgorithm::run(Qel::LoudspeakerSystemObject *system, const QVector
     QStringList names;
     for (const Qel::ListenerAreaObject *area : areas)
         if (area)
-            names << area->get(QStringLiteral("name")).toString();
+            names << area->get(Qel::CommonField::Name);
     qCDebug(lcApp) << "Running AutoSplay for" << names;
 
     const QVector<PlanePoint> points = crossingPoints(system, areas);

@@ -53,7 +53,7 @@ void ClusterComponentEditor::setObject(Qel::RiggableDeviceObject *object)
         if (object)
             connect(object, &Qel::AbstractPersistentObject::somethingChanged, this,
                     &ClusterComponentEditor::onSystemObjectChanged);
-        m_connector->setObject(object, object ? object->dbKeyPrefix() : QString());
+        m_connector->setObject(object, object ? object->systemKeys() : Qel::FieldKeyFamily());
     }
     updateUi();
 }

@@ -116,7 +116,7 @@ void RiggingSubEditor::setObject(Qel::RiggableDeviceObject *object)
             connect(object, &Qel::RiggableDeviceObject::somethingChangedOnComponent, this,
                     &RiggingSubEditor::onSystemComponentChanged);
         }
-        m_connector->setObject(object, object ? object->dbKeyPrefix() : QString());
+        m_connector->setObject(object, object ? object->systemKeys() : Qel::FieldKeyFamily());
     }
     updateUi();
 }
@@ -256,15 +256,17 @@ const Qel::SpeakerLibrary *RiggingSubEditor::speakerLib() const
 
 void RiggingSubEditor::onSystemObjectChanged(const QString &key)
 {
+    // A system's field as the object reports it (a group under its members' keys).
+    const QString field = m_object ? m_object->systemKeys().fieldOf(key) : QString();
     if (key == Qel::CalcField::NComponentsWoBaseframe) {
         adaptComponentsBoxes();
     } else if (key == Qel::CalcField::BaseSetup) {
         m_componentsLayout->removeAllLines();
         resetComponentsBoxes();
         updatePinpointUi();
-    } else if (key.endsWith(Qel::LsField::IsManualPinpoint.latin1())) {
+    } else if (field == Qel::LsField::IsManualPinpoint) {
         updatePinpointElementEnabledState();
-    } else if (key.endsWith(Qel::DspField::UniqueId.latin1())) {
+    } else if (field == Qel::DspField::UniqueId) {
         updateConfigurationEnabled();
     }
 }

@@ -80,8 +80,8 @@ RiggingSubEditorLine::RiggingSubEditorLine(RiggingSubEditor *editor, RiggingSubE
     m_connector->add(Qel::ComponentField::FilterSetting, m_filterCombo);
 
     if (m_proxy) {
-        const auto [object, prefix] = m_proxy->dbObjectWithPrefix();
-        m_connector->setObject(object, prefix);
+        const auto [object, keys] = m_proxy->dbObjectWithKeys();
+        m_connector->setObject(object, keys);
     }
     m_connector->updateUi();
 }

@@ -54,10 +54,10 @@ void SingleSpeakerEditor::setObject(Qel::RiggableDeviceObject *object)
             updateTypeSelection();
             updateFilterSelection();
         }
-        m_systemConnector->setObject(object, object ? object->dbKeyPrefix() : QString());
+        m_systemConnector->setObject(object, object ? object->systemKeys() : Qel::FieldKeyFamily());
         if (m_proxy) {
-            const auto [element, prefix] = m_proxy->dbObjectWithPrefix();
-            m_componentConnector->setObject(element, prefix);
+            const auto [element, keys] = m_proxy->dbObjectWithKeys();
+            m_componentConnector->setObject(element, keys);
         } else {
             m_componentConnector->setObject(nullptr);
         }

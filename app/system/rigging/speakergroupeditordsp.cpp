@@ -192,7 +192,8 @@ ZanGui::EqTableModel *SpeakerGroupEditorDsp::eqModel() const
     return m_pageEqTable->isVisibleTo(this) && m_eqStack->isVisibleTo(this) ? m_eqModel : nullptr;
 }
 
-void SpeakerGroupEditorDsp::execSync(const QString &key)
+template <class T>
+void SpeakerGroupEditorDsp::execSync(Qel::FieldKey<T> key)
 {
     SpeakerGroupSyncParamDialog dialog(m_group, key, this);
     dialog.exec();
@@ -200,17 +201,17 @@ void SpeakerGroupEditorDsp::execSync(const QString &key)
 
 void SpeakerGroupEditorDsp::execGainSync()
 {
-    execSync(QStringLiteral("in.gain"));
+    execSync(Qel::CalcField::InGain);
 }
 
 void SpeakerGroupEditorDsp::execEqSync()
 {
-    execSync(QStringLiteral("in.eq"));
+    execSync(Qel::CalcField::InEq);
 }
 
 void SpeakerGroupEditorDsp::execBeamSync()
 {
-    execSync(QStringLiteral("beam"));
+    execSync(Qel::CalcField::Beam);
 }
 
 void SpeakerGroupEditorDsp::execFirReset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/system/rigging/speakergroupeditorpage.h"
+#include "qel/store/fieldspec.h"
 
 class QLabel;
 class QPushButton;
@@ -50,7 +51,9 @@ protected:
     void prepareFor(Qel::SpeakerGroupObject *group) override;
 
 private:
-    void execSync(const QString &key);
+    // Defined (and used) in the source file only.
+    template <class T>
+    void execSync(Qel::FieldKey<T> key);
 
     QLabel *m_beamLabel;
     QStackedWidget *m_beamStack;

@@ -270,13 +270,13 @@ void SpeakerGroupEditorSpeaker::updateUiState()
 
 void SpeakerGroupEditorSpeaker::execRiggingSync()
 {
-    SpeakerGroupSyncParamDialog dialog(m_group, QStringLiteral("rigging"), this);
+    SpeakerGroupSyncParamDialog dialog(m_group, Qel::CalcField::Rigging, this);
     dialog.exec();
 }
 
 void SpeakerGroupEditorSpeaker::execZSync()
 {
-    SpeakerGroupSyncParamDialog dialog(m_group, Qel::memberKey(Qel::LsField::PosZ), this);
+    SpeakerGroupSyncParamDialog dialog(m_group, Qel::reportedMemberKey(Qel::LsField::PosZ), this);
     dialog.exec();
 }
 

@@ -1,7 +1,6 @@
 #include "app/system/rigging/speakergroupsyncparamdialog.h"
 
 #include "app/system/kit/dialogsizing.h"
-#include "qel/scenario/fieldkeys.h"
 
 #include "app/system/rigging/speakergroupsyncparammodel.h"
 
@@ -17,7 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-SpeakerGroupSyncParamDialog::SpeakerGroupSyncParamDialog(Qel::SpeakerGroupObject *group, const QString &key,
+SpeakerGroupSyncParamDialog::SpeakerGroupSyncParamDialog(Qel::SpeakerGroupObject *group, Qel::FieldName key,
                                                          QWidget *parent)
     : QDialog(parent)
     , m_key(key)
@@ -77,6 +76,6 @@ void SpeakerGroupSyncParamDialog::accept()
         reject();
         return;
     }
-    writeField(*m_group, Qel::calculatedKey(m_key), rows.first().data(Qt::UserRole));
+    writeField(*m_group, m_key, rows.first().data(Qt::UserRole));
     QDialog::accept();
 }

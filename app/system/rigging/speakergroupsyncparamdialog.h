@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
 #include "qel/store/fieldtextpath.h"
 
 #include <QDialog>
@@ -16,14 +17,19 @@ namespace Qel {
 class SpeakerGroupObject;
 }
 
-// Asks from which member a group key is taken for the whole group, and writes it on OK: a binder of the
-// picked member's value, through the text path.
+// Asks from which member a group key (a calculated key the group syncs: Qel::CalcField::Rigging,
+// Qel::reportedMemberKey(Qel::LsField::PosZ)) is taken for the whole group, and writes it on OK: a binder of
+// the picked member's value, through the text path.
 class SpeakerGroupSyncParamDialog : public QDialog, private Qel::FieldTextPath
 {
     Q_OBJECT
 
 public:
-    SpeakerGroupSyncParamDialog(Qel::SpeakerGroupObject *group, const QString &key, QWidget *parent = nullptr);
+    template <class T>
+    SpeakerGroupSyncParamDialog(Qel::SpeakerGroupObject *group, Qel::FieldKey<T> key, QWidget *parent = nullptr)
+        : SpeakerGroupSyncParamDialog(group, Qel::FieldName(key), parent)
+    {
+    }
     ~SpeakerGroupSyncParamDialog() override;
 
     void accept() override;
@@ -32,7 +38,9 @@ public slots:
     void updateButtonState();
 
 private:
-    QString m_key;
+    SpeakerGroupSyncParamDialog(Qel::SpeakerGroupObject *group, Qel::FieldName key, QWidget *parent);
+
+    Qel::FieldName m_key;
     QPointer<Qel::SpeakerGroupObject> m_group;
     SpeakerGroupSyncParamModel *m_model;
     ZanGui::RowWiseHoverTableView *m_table;

@@ -5,14 +5,14 @@
 #include "qel/scenario/speakergroupobject.h"
 #include "zangui/scaling/widgethelpers.h"
 
-SpeakerGroupSyncParamModel::SpeakerGroupSyncParamModel(Qel::SpeakerGroupObject *group, const QString &key, QObject *parent)
+SpeakerGroupSyncParamModel::SpeakerGroupSyncParamModel(Qel::SpeakerGroupObject *group, Qel::FieldName key, QObject *parent)
     : QAbstractTableModel(parent)
     , m_group(group)
     , m_key(key)
 {
     if (group)
         connect(group, &Qel::AbstractPersistentObject::somethingChanged, this, [this](const QString &changed) {
-            if (changed == QLatin1String("m2m.members"))
+            if (changed == Qel::RelationField::Members)
                 updateFromObj();
         });
     updateFromObj();
@@ -42,8 +42,8 @@ int SpeakerGroupSyncParamModel::columnCount(const QModelIndex &parent) const
 
 bool SpeakerGroupSyncParamModel::isLeftAligned() const
 {
-    return m_key.endsWith(QLatin1String("eq")) || m_key.endsWith(QLatin1String("rigging"))
-           || m_key.endsWith(QLatin1String("beam"));
+    const QString key = m_key;
+    return key == Qel::CalcField::InEq || key == Qel::CalcField::Rigging || key == Qel::CalcField::Beam;
 }
 
 QVariant SpeakerGroupSyncParamModel::data(const QModelIndex &index, int role) const
@@ -77,7 +77,8 @@ QVariant SpeakerGroupSyncParamModel::headerData(int section, Qt::Orientation ori
         return QVariant();
     if (section == 0)
         return ZanGui::tableCellSizeForTextOfLength(32);
-    if (m_key.endsWith(QLatin1String("gain")) || m_key.endsWith(QLatin1String(Qel::LsField::PosZ.column())))
+    const QString key = m_key;
+    if (key == Qel::CalcField::InGain || key == Qel::reportedMemberKey(Qel::LsField::PosZ))
         return ZanGui::tableCellSizeForTextOfLength(9);
     if (isLeftAligned())
         return ZanGui::tableCellSizeForTextOfLength(35);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qel/store/fieldspec.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QVector>
@@ -9,14 +11,14 @@ class LoudspeakerSystemObject;
 class SpeakerGroupObject;
 } // namespace Qel
 
-// The members of a speaker group with each one's own value of one group key, to pick the member whose
-// value the whole group takes. Qt::UserRole is the value a sync writes.
+// The members of a speaker group with each one's own value of one group key (a calculated key the group
+// syncs), to pick the member whose value the whole group takes. Qt::UserRole is the value a sync writes.
 class SpeakerGroupSyncParamModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    SpeakerGroupSyncParamModel(Qel::SpeakerGroupObject *group, const QString &key, QObject *parent = nullptr);
+    SpeakerGroupSyncParamModel(Qel::SpeakerGroupObject *group, Qel::FieldName key, QObject *parent = nullptr);
     ~SpeakerGroupSyncParamModel() override;
 
     void updateFromObj();
@@ -31,6 +33,6 @@ private:
     bool isLeftAligned() const;
 
     QPointer<Qel::SpeakerGroupObject> m_group;
-    QString m_key;
+    Qel::FieldName m_key;
     QVector<QPointer<Qel::LoudspeakerSystemObject>> m_members;
 };

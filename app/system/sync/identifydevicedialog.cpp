@@ -7,6 +7,7 @@
 #include "qel/mapping/systemconnecteddevicesmodel.h"
 #include "qel/preset/deviceaudiodescription.h"
 #include "qel/scenario/amplifierobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zan/devices/device.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zangui/delegates/rowwisehoverdelegatedecorator.h"
@@ -144,7 +145,7 @@ IdentifyDeviceDialog::IdentifyDeviceDialog(Qel::SystemConnectedDevicesModel *mod
     connect(m_buttons, &QDialogButtonBox::rejected, this, &IdentifyDeviceDialog::reject);
 
     m_table->setItemDelegate(new ZanGui::RowWiseHoverDelegateDecorator(new QStyledItemDelegate(this), m_table));
-    const QString name = object->get(QStringLiteral("name")).toString();
+    const QString name = object->get(Qel::CommonField::Name);
     auto *filter = new FilterFmiProxyModel(model, object, this);
     m_table->setModel(filter);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -4,6 +4,7 @@
 #include "app/system/views/spectrumcurvehost.h"
 
 #include "qel/listeners/listenerobject.h"
+#include "qel/store/commonfieldkeys.h"
 
 AbstractSpectrumCurveUpdater::AbstractSpectrumCurveUpdater(const Qel::ListenerObject *listener,
                                                            SpectrumCurveHost *host)
@@ -51,7 +52,7 @@ void AbstractSpectrumCurveUpdater::setState(State state)
 
 QString AbstractSpectrumCurveUpdater::name() const
 {
-    return listener ? listener->get(QStringLiteral("name")).toString() : QString();
+    return listener ? listener->get(Qel::CommonField::Name) : QString();
 }
 
 bool AbstractSpectrumCurveUpdater::isWaiting() const

@@ -10,6 +10,7 @@
 #include "qel/listeners/listenerfieldkeys.h"
 #include "qel/scenario/pickdistance.h"
 #include "qel/simulation/simulation.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zan/acoustics/audiosystem.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
@@ -135,7 +136,7 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     , simulation(simulation)
     , mappingData(new MappingData)
     , label(PlotItemLabel::CentredInRect)
-    , orientationMarker(std::make_unique<QwtPlotMarker>(area->get(QStringLiteral("name")).toString()))
+    , orientationMarker(std::make_unique<QwtPlotMarker>(area->get(Qel::CommonField::Name)))
     , mapItem(std::make_unique<InternalItem>(this, mappingData))
     , rotationLine(QString())
     , requests(new MapRequests(this))
@@ -200,7 +201,7 @@ void ListenerAreaPlotItem::update()
     if (!area)
         return;
     outlinePath = area->xyPainterPath();
-    label.setNamedText(area->get(QStringLiteral("name")).toString());
+    label.setNamedText(area->get(Qel::CommonField::Name));
     const QRectF bounds = outlinePath.boundingRect();
     mappingData->setInterval(Qt::XAxis, QwtInterval(bounds.left(), bounds.left() + bounds.width()));
     mappingData->setInterval(Qt::YAxis, QwtInterval(bounds.top(), bounds.top() + bounds.height()));

@@ -6,6 +6,7 @@
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/scenario/areageometry.h"
 #include "qel/scenario/pickdistance.h"
+#include "qel/store/commonfieldkeys.h"
 
 #include <qwt_curve_fitter.h>
 
@@ -74,7 +75,7 @@ void ListenerAreaSidePlotItem::updateAll()
     if (intersections.size() == 3)
         intersections.remove(1);
     if (intersections.size() % 2 != 0) {
-        qCWarning(lcApp) << "Listener Area" << area->get(QStringLiteral("name")).toString() << "has" << intersections.size() << "intersecs :"
+        qCWarning(lcApp) << "Listener Area" << area->get(Qel::CommonField::Name) << "has" << intersections.size() << "intersecs :"
                          << intersections << "NOT IMPLEMENTED";
         hideCut();
         return;
@@ -98,7 +99,7 @@ void ListenerAreaSidePlotItem::updateAll()
     label.setVisible(highlight);
     if (highlight) {
         label.rect = borderCurve.boundingRect();
-        label.setNamedText(area->get(QStringLiteral("name")).toString());
+        label.setNamedText(area->get(Qel::CommonField::Name));
     }
 }
 

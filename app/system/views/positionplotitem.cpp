@@ -4,6 +4,7 @@
 
 #include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerposition.h"
+#include "qel/store/commonfieldkeys.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QLocale>
@@ -67,7 +68,7 @@ void PositionPlotItem::update()
     updateMarkerSymbol();
     updateHandlePosition();
     if (position)
-        marker.setTitle(position->get(QStringLiteral("name")).toString());
+        marker.setTitle(position->get(Qel::CommonField::Name));
     if (withDirectionLine)
         directionLine.setSamples(QVector<QPointF>{d.line.p1(), d.line.p2()});
     marker.setValue(d.point);
@@ -99,7 +100,7 @@ void PositionPlotItem::updateLabelText()
 {
     if (!position)
         return;
-    label.setNamedText(position->get(QStringLiteral("name")).toString(),
+    label.setNamedText(position->get(Qel::CommonField::Name),
                        {levelText(position->variant(Qel::CalcField::SplTotal)), positionLine(position->pos())});
 }
 

@@ -19,6 +19,7 @@
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "zan/filters/firfilter.h"
 #include "zan/measurement/spkwriter.h"
 #include "zangui/dialogs/savefiledialog.h"
@@ -323,7 +324,7 @@ void Spectrum::setLeftAxisLimits(double lo, double hi)
     setAxisScale(QwtPlot::yRight, -(hi - lo) / 2.0, (hi - lo) / 2.0);
     if (!loadingLimits && m_dbManager->scenario())
         m_dbManager->scenario()->setBatch(
-            {{QStringLiteral("spectrum_splrange_lo"), lo}, {QStringLiteral("spectrum_splrange_hi"), hi}});
+            {{QString(Qel::ScenarioField::SpectrumSplRangeLo), lo}, {QString(Qel::ScenarioField::SpectrumSplRangeHi), hi}});
     replot();
 }
 
@@ -333,8 +334,8 @@ void Spectrum::updateLeftAxisFromProject()
     if (!scenario)
         return;
     loadingLimits = true;
-    setLeftAxisLimits(scenario->get(QStringLiteral("spectrum_splrange_lo")).toDouble(),
-                      scenario->get(QStringLiteral("spectrum_splrange_hi")).toDouble());
+    setLeftAxisLimits(scenario->get(Qel::ScenarioField::SpectrumSplRangeLo),
+                      scenario->get(Qel::ScenarioField::SpectrumSplRangeHi));
     loadingLimits = false;
 }
 

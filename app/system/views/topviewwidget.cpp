@@ -20,6 +20,7 @@
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "zangui/plot/axisadjuster.h"
 #include "zangui/style/globalstyleparams.h"
 
@@ -212,8 +213,8 @@ void TopViewWidget::setSplLimits(double lo, double hi)
     updateColorBar();
     replot();
     if (!loadingLimits)
-        manager->scenario()->setBatch({{QStringLiteral("mapping_splrange_lo"), lo},
-                                       {QStringLiteral("mapping_splrange_hi"), hi}});
+        manager->scenario()->setBatch({{QString(Qel::ScenarioField::MappingSplRangeLo), lo},
+                                       {QString(Qel::ScenarioField::MappingSplRangeHi), hi}});
     emit splLimitsChanged(m_splLimits);
 }
 
@@ -221,8 +222,8 @@ void TopViewWidget::updateSplRangeFromProject()
 {
     loadingLimits = true;
     const Qel::Scenario *scenario = manager->scenario();
-    setSplLimits(scenario->get(QStringLiteral("mapping_splrange_lo")).toDouble(),
-                 scenario->get(QStringLiteral("mapping_splrange_hi")).toDouble());
+    setSplLimits(scenario->get(Qel::ScenarioField::MappingSplRangeLo),
+                 scenario->get(Qel::ScenarioField::MappingSplRangeHi));
     loadingLimits = false;
 }
 

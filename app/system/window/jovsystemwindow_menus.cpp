@@ -20,6 +20,7 @@
 
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/dialogs/savefiledialog.h"
@@ -182,7 +183,7 @@ void JovSystemWindow::generateReport()
     QSettings settings;
     const QString folder =
         settings.value(ReportPathKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
-    const QString name = m_manager->scenario() ? m_manager->scenario()->get(QStringLiteral("name")).toString() : QString();
+    const QString name = m_manager->scenario() ? m_manager->scenario()->get(Qel::CommonField::Name) : QString();
     const QString proposal = QDir(folder).filePath(name + QStringLiteral(".pdf"));
     const QString caption = tr("Generate Report");
     const QString filter = tr("PDF - Portable Document Format (*.pdf)");

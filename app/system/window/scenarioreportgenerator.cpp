@@ -8,8 +8,10 @@
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakersystemdescription.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCoreApplication>
@@ -245,8 +247,8 @@ ScenarioReportGenerator::ScenarioReportGenerator(Qel::ScenarioDbManager *manager
 QString ScenarioReportGenerator::buildHtml(QTextDocument *document) const
 {
     const Qel::Scenario *scenario = m_manager->scenario();
-    const QString name = scenario ? scenario->get(QStringLiteral("name")).toString() : QString();
-    const QString description = scenario ? scenario->get(QStringLiteral("description")).toString() : QString();
+    const QString name = scenario ? scenario->get(Qel::CommonField::Name) : QString();
+    const QString description = scenario ? scenario->get(Qel::ScenarioField::Description) : QString();
     const QVector<Qel::LoudspeakerSystemObject *> systems = m_manager->part<Qel::DevicesModel>()->speakerSystems();
     const QLocale locale;
 
@@ -285,7 +287,7 @@ bool ScenarioReportGenerator::generatePdf(const QString &fileName) const
     QTextDocument document;
     const QString html = buildHtml(&document);
 
-    const QString scenarioName = m_manager->scenario() ? m_manager->scenario()->get(QStringLiteral("name")).toString()
+    const QString scenarioName = m_manager->scenario() ? m_manager->scenario()->get(Qel::CommonField::Name)
                                                        : QString();
     {
         QPdfWriter writer(&file);

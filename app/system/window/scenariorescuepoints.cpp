@@ -7,6 +7,7 @@
 #include "qel/scenario/projectoperations.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "qel/speakers/speakerlibrarymodel.h"
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/scenario.h"
 
 #include <QFileInfo>
@@ -102,7 +103,7 @@ public:
         }
         info.state = pointState(state);
         info.reason = stateReason(state);
-        info.name = point->scenario() ? point->scenario()->get(QStringLiteral("name")).toString() : QString();
+        info.name = point->scenario() ? point->scenario()->get(Qel::CommonField::Name) : QString();
         info.details = Qel::compileHtmlSummary(*point);
         return info;
     }

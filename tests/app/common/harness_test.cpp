@@ -12,6 +12,7 @@
 #include "support/logcapture.h"
 #include "support/refusingdevice.h"
 #include "support/projecttestsupport.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -98,7 +99,7 @@ TEST_F(HarnessTest, BrokenScenarioFilesReadAsTheyShould)
         ScenarioFixture working(ScenarioFixture::Kind::Empty);
         EXPECT_TRUE(Qel::readProject(working.manager(), ScenarioFixture::copyOldFile(folder(), version)))
             << version << log.text().toStdString();
-        EXPECT_EQ(working.manager().scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Old Show")) << version;
+        EXPECT_EQ(Qel::readText(*working.manager().scenario(), QStringLiteral("name")).toString(), QStringLiteral("Old Show")) << version;
     }
     const auto newer =
         Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, ScenarioFixture::writeNewerFile(folder()));

@@ -18,6 +18,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/startwindowonrun.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
     window->processApplicationMessage("open:" + project.toUtf8());
     EXPECT_EQ(window->modules()->systemWindow(), systemWindow);
     EXPECT_EQ(systemWindow->projectManagement()->currentProjectFnam(), QFileInfo(project).canonicalFilePath());
-    EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Handed In"));
+    EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("name")).toString(), QStringLiteral("Handed In"));
     EXPECT_EQ(systemWindow->windowTitle(), QStringLiteral("handed - KEP"));
 }
 

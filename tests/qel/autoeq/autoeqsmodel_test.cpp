@@ -8,6 +8,7 @@
 #include "qel/stylehooks.h"
 #include "support/logcapture.h"
 #include "zan/preset/dpreset.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
@@ -194,7 +195,7 @@ TEST_F(AutoEqsModelTest, ARemovedListenerObjectIsLetGoOf)
     exec(QStringLiteral("DELETE FROM listener_object_geometry WHERE listener_object_id=%1;").arg(used));
     exec(QStringLiteral("DELETE FROM listener_object WHERE id=%1;").arg(used));
     model->informListenerObjRemoved(gone);
-    EXPECT_TRUE(model->autoEqObject(model->rowById(id))->get(QStringLiteral("listener_object_id")).isNull());
+    EXPECT_TRUE(Qel::readText(*model->autoEqObject(model->rowById(id)), QStringLiteral("listener_object_id")).isNull());
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(ListenerDb, NewObjectsGetTheirNamesHeightAndInitialVertexRows)
 
 TEST_F(ListenerDb, EachNewObjectTakesTheNextColourOfTheSeries)
 {
-    const int k = manager->scenario()->get("listener_colour_index").toInt();
+    const int k = Qel::readText(*manager->scenario(), "listener_colour_index").toInt();
     auto *a = add<ListenerObject>(Type::Rectangle);
     auto *b = add<ListenerObject>(Type::Position);
     ASSERT_TRUE(a && b);
@@ -152,7 +152,7 @@ TEST_F(ListenerDb, ClonesCopyNameColourVerticesAndMemberLines)
     Qel::writeText(*rect, "rect.pos_y", 4.5);
     Qel::writeText(*rect, "name", "Stalls");
     flush();
-    const int index = manager->scenario()->get("listener_colour_index").toInt();
+    const int index = Qel::readText(*manager->scenario(), "listener_colour_index").toInt();
     const int rectClone = model->cloneObject(rect);
     ASSERT_GE(rectClone, 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT name, colour FROM listener_object WHERE id=%1;").arg(rectClone)),
@@ -160,7 +160,7 @@ TEST_F(ListenerDb, ClonesCopyNameColourVerticesAndMemberLines)
     EXPECT_EQ(stored(QStringLiteral("SELECT vertex_no, pos_x, pos_y, pos_z FROM listener_object_geometry "
                                     "WHERE listener_object_id=%1;").arg(rectClone)),
               "0|10.0|4.5|0.0");
-    EXPECT_EQ(manager->scenario()->get("listener_colour_index").toInt(), index);
+    EXPECT_EQ(Qel::readText(*manager->scenario(), "listener_colour_index").toInt(), index);
 
     auto *trapezium = add<ListenerAreaTrapezium>(Type::Trapezium);
     const int trapeziumClone = model->cloneObject(trapezium);
@@ -280,8 +280,8 @@ TEST_F(ListenerDb, AreasReportTheKeysAHandleDragChanged)
     for (const auto &args : changes)
         keys.insert(args.at(0).toString());
     EXPECT_EQ(keys, QSet<QString>({"geom.pos_x", "calc.l_total", "dir_phi", "geom.pos_y"}));
-    EXPECT_NEAR(sector->get("geom.pos_y").toDouble(), 135, 1e-9);
-    EXPECT_NEAR(sector->get("dir_phi").toDouble(), 22.5, 1e-9);
+    EXPECT_NEAR(Qel::readText(*sector, "geom.pos_y").toDouble(), 135, 1e-9);
+    EXPECT_NEAR(Qel::readText(*sector, "dir_phi").toDouble(), 22.5, 1e-9);
     flush();
     EXPECT_EQ(stored(QStringLiteral("SELECT pos_x, pos_y FROM listener_object_geometry WHERE listener_object_id=%1;")
                          .arg(sector->myId())),
@@ -289,9 +289,9 @@ TEST_F(ListenerDb, AreasReportTheKeysAHandleDragChanged)
 
     auto *annular = add<ListenerAreaAnnularSector>(Type::AnnularSector);
     Qel::writeText(*annular, "geom2.pos_x", 3);
-    EXPECT_DOUBLE_EQ(annular->get("geom2.pos_x").toDouble(), 5.01);
+    EXPECT_DOUBLE_EQ(Qel::readText(*annular, "geom2.pos_x").toDouble(), 5.01);
     Qel::writeText(*annular, "geom.pos_x", -1);
-    EXPECT_EQ(annular->get("geom.pos_x").toDouble(), 0.0);
+    EXPECT_EQ(Qel::readText(*annular, "geom.pos_x").toDouble(), 0.0);
     const auto accepted = Qel::writeText(*annular, "calc.l_total", 5);
     EXPECT_DOUBLE_EQ(accepted.toDouble(), 5.0);
     flush();
@@ -450,11 +450,11 @@ TEST_F(ListenerDb, AStoredNegativeRadiusPutsNoSampleBehindTheApex)
         model->reload();
         auto *area = qobject_cast<ListenerAreaObject *>(model->listenerObject(model->rowById(id)));
         ASSERT_NE(area, nullptr);
-        EXPECT_DOUBLE_EQ(area->get(QString::fromLatin1(c.key)).toDouble(), c.taken);
+        EXPECT_DOUBLE_EQ(Qel::readText(*area, QString::fromLatin1(c.key)).toDouble(), c.taken);
         for (const char *warning : c.warnings)
             EXPECT_TRUE(log.has(QtWarningMsg, {warning})) << log.text().toStdString();
-        const QPointF apex(area->get("pos_x").toDouble(), area->get("pos_y").toDouble());
-        const double axisDeg = area->get("dir_phi").toDouble();
+        const QPointF apex(Qel::readText(*area, "pos_x").toDouble(), Qel::readText(*area, "pos_y").toDouble());
+        const double axisDeg = Qel::readText(*area, "dir_phi").toDouble();
         const QPointF axis(std::cos(axisDeg * M_PI / 180.0), std::sin(axisDeg * M_PI / 180.0));
         const WeightedSamples samples = area->weightedPositionSamples(1);
         ASSERT_FALSE(samples.isEmpty());
@@ -696,11 +696,11 @@ TEST_F(ListenerDb, PositionsAskForTheirLevelOnceAfterABurstOfMoves)
     model->setSimulation(&source);
     auto *position = add<ListenerPosition>(Type::Position);
     ASSERT_TRUE(position);
-    EXPECT_EQ(position->get("calc.spl_total").toDouble(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(Qel::readText(*position, "calc.spl_total").toDouble(), std::numeric_limits<double>::lowest());
     Qel::writeText(*position, "pos_x", 1.0);
     Qel::writeText(*position, "pos_y", 2.0);
     Qel::writeText(*position, "pos_z", 3.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return position->get("calc.spl_total").toDouble() == 87.5; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Qel::readText(*position, "calc.spl_total").toDouble() == 87.5; }, 3000));
     QTest::qWait(30);
     EXPECT_EQ(source.requests, 1);
     Qel::writeText(*position, "dir_phi", 90.0);
@@ -716,7 +716,7 @@ TEST_F(ListenerDb, EmptyOrCancelledAnswersLeaveNoLevel)
     FakeLevelSource source;
     model->setSimulation(&source);
     auto *position = add<ListenerPosition>(Type::Position);
-    const auto level = [position] { return position->get("calc.spl_total").toDouble(); };
+    const auto level = [position] { return Qel::readText(*position, "calc.spl_total").toDouble(); };
     QSignalSpy changes(position, &AbstractPersistentObject::somethingChanged);
     for (auto answer : {FakeLevelSource::Answer::Empty, FakeLevelSource::Answer::Cancelled}) {
         source.answer = FakeLevelSource::Answer::Ready;
@@ -751,7 +751,7 @@ TEST_F(ListenerDb, WithoutASimulationPositionsComputeNothing)
     auto *position = add<ListenerPosition>(Type::Position);
     Qel::writeText(*position, "pos_x", 4.0);
     QTest::qWait(30);
-    EXPECT_EQ(position->get("calc.spl_total").toDouble(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(Qel::readText(*position, "calc.spl_total").toDouble(), std::numeric_limits<double>::lowest());
     EXPECT_EQ(position->aimLine(1).p2(), QPointF(5, 0));
     EXPECT_EQ(position->boundingRect(), QRectF(4, 0, 0.1, 0.1));
 }

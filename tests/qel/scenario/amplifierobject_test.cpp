@@ -3,6 +3,7 @@
 #include "support/dspdefinitionfixture.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <algorithm>
 #include <functional>
@@ -33,7 +34,7 @@ TEST_F(AmplifierObjectTest, WithoutDefinitionThePortsAndBaseAreEmptyAndSaySo)
     EXPECT_EQ(amp->basePreset(), nullptr);
     EXPECT_EQ(amp->itypePreset(), nullptr);
     EXPECT_EQ(amp->buildPatchedPreset(), nullptr);
-    EXPECT_TRUE(amp->get(QStringLiteral("calc.device_type")).toString().isNull());
+    EXPECT_TRUE(Qel::readText(*amp, QStringLiteral("calc.device_type")).toString().isNull());
 
     const struct
     {
@@ -138,7 +139,7 @@ TEST_F(AmplifierWithDefinitionTest, BasePresetGivesTheSourcesOfOutputs)
 {
     ASSERT_NE(amp->basePreset(), nullptr);
     EXPECT_EQ(amp->itypePreset(), amp->basePreset());
-    EXPECT_EQ(amp->get(QStringLiteral("calc.device_type")).toString(), QStringLiteral("Test Amp"));
+    EXPECT_EQ(Qel::readText(*amp, QStringLiteral("calc.device_type")).toString(), QStringLiteral("Test Amp"));
     const Zan::TIAddr input0{"device", "input", 0};
     const Zan::TIAddr input1{"device", "input", 1};
     using Sources = QVector<Qel::AmplifierGenericObject::Source>;

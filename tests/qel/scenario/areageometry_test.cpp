@@ -286,14 +286,14 @@ TEST_F(AreaGeometryScenario, KeptOutlinesAndAimLinesFollowEveryChange)
     Qel::LoudspeakerSystemObject *speaker = system(id);
     ASSERT_NE(speaker, nullptr);
     const auto freshAim = [speaker] {
-        const double phi = speaker->get(QStringLiteral("ls.dir_phi")).toDouble() * M_PI / 180.0;
+        const double phi = Qel::readText(*speaker, QStringLiteral("ls.dir_phi")).toDouble() * M_PI / 180.0;
         const Zan::Point p = speaker->pos();
         return QLineF(p.x, p.y, p.x + std::cos(phi) * 100.0, p.y - std::sin(phi) * 100.0);
     };
     for (const char *key : {"ls.pos_x", "ls.pos_y", "ls.dir_phi"}) {
         SCOPED_TRACE(key);
         const QLineF before = speaker->aimLine(100.0);
-        Qel::writeText(*speaker, QString::fromLatin1(key), speaker->get(QString::fromLatin1(key)).toDouble() + 40.0);
+        Qel::writeText(*speaker, QString::fromLatin1(key), Qel::readText(*speaker, QString::fromLatin1(key)).toDouble() + 40.0);
         EXPECT_NE(speaker->aimLine(100.0), before);
         const QLineF aim = speaker->aimLine(100.0);
         EXPECT_NEAR(aim.x1(), freshAim().x1(), 1e-9);

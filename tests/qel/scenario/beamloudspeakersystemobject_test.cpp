@@ -135,7 +135,7 @@ TEST_F(BeamSystemTest, OutputsFollowTheDefinitionAndTheFiltersetRules)
     QSignalSpy changes(system, &Qel::AbstractPersistentObject::somethingChanged);
     system->resetToDefaultFilterset(true);
     EXPECT_EQ(system->currentFiltersetId().toString(), QStringLiteral("zelvo.r.long"));
-    EXPECT_EQ(system->get(QStringLiteral("calc.filterset")).toString(), QStringLiteral("zelvo.r.long"));
+    EXPECT_EQ(Qel::readText(*system, QStringLiteral("calc.filterset")).toString(), QStringLiteral("zelvo.r.long"));
     EXPECT_TRUE(changes.contains({QStringLiteral("calc.filterset")}));
     EXPECT_EQ(Zan::TreeItemAddressHelper::nOutputs(system->preset()), 8);
     EXPECT_TRUE(system->validateExtras());
@@ -192,7 +192,7 @@ TEST_F(BeamSystemTest, FilterStateFollowsTheRecordAndTheEdits)
         }
         system->updateFilterStateFromPreset();
         EXPECT_EQ(system->filterStateDb(), int(c.stored));
-        EXPECT_EQ(system->get(QStringLiteral("calc.filter_state_eff")).toInt(), int(c.effective));
+        EXPECT_EQ(Qel::readText(*system, QStringLiteral("calc.filter_state_eff")).toInt(), int(c.effective));
     }
 
     storeRecord(system, {{a, 0}});

@@ -85,7 +85,7 @@ TEST_F(DeviceObjectTest, DspColumnsReadAsTheDeviceIdentity)
     EXPECT_EQ(amp->dspFullModelId(), QStringLiteral("0x01:00b0:0003"));
     EXPECT_EQ(amp->uniqueId().value_or(0), 4000000000u);
     EXPECT_EQ(amp->filterStateDb(), 3);
-    EXPECT_EQ(amp->get(QStringLiteral("calc.filter_state_eff")).toInt(), 3);
+    EXPECT_EQ(Qel::readText(*amp, QStringLiteral("calc.filter_state_eff")).toInt(), 3);
     const Qel::DeviceSpec spec = amp->deviceSpec();
     EXPECT_EQ(spec.category, DeviceCategory::Amplifier2);
     EXPECT_EQ(int(spec.vendorId), 1);

@@ -5,6 +5,8 @@
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 
+#include <QColor>
+
 #include <limits>
 
 namespace {
@@ -80,7 +82,7 @@ TEST_F(LoudspeakerTest, WritesThroughTheTextPathAreHeldToTheFieldsRow)
         LogCapture log;
         const QVariant stored = Qel::writeText(*s, key, write.written);
         EXPECT_EQ(asRowType(row->type, stored).toStdString(), write.stored);
-        EXPECT_EQ(asRowType(row->type, s->get(key)).toStdString(), write.stored);
+        EXPECT_EQ(asRowType(row->type, Qel::readText(*s, key)).toStdString(), write.stored);
         EXPECT_EQ(log.has(QtWarningMsg, {"Refused", write.key.text}), write.outcome == Outcome::Refused) << log.text().toStdString();
         EXPECT_EQ(log.has(QtWarningMsg, {"Clamped", write.key.text}), write.outcome == Outcome::Clamped) << log.text().toStdString();
         const int written = s->myId();
@@ -88,7 +90,7 @@ TEST_F(LoudspeakerTest, WritesThroughTheTextPathAreHeldToTheFieldsRow)
         manager->reloadModels();
         Qel::LoudspeakerSystemObject *reloaded = system(written);
         ASSERT_TRUE(reloaded);
-        EXPECT_EQ(asRowType(row->type, reloaded->get(key)).toStdString(), write.stored) << "after reloading";
+        EXPECT_EQ(asRowType(row->type, Qel::readText(*reloaded, key)).toStdString(), write.stored) << "after reloading";
     }
 }
 
@@ -131,4 +133,16 @@ TEST(FieldValueCheck, NumbersKeepTheirTypeAndColoursMustNameOne)
         EXPECT_EQ(value, c.after) << c.what;
         EXPECT_EQ(value.userType(), c.after.userType()) << c.what;
     }
+}
+
+// A typed read converts as the variant's own toString() and kin do: a colour an editor wrote as a QColor
+// reads as its name (value<QString>() gives nothing for it in Qt 5), a number held as text as the number.
+TEST(FieldValueAs, TypedReadsConvertAsTheVariantsOwnConversions)
+{
+    EXPECT_EQ(Qel::fieldValueAs<QString>(QColor(Qt::red)), QStringLiteral("#ff0000"));
+    EXPECT_TRUE(Qel::fieldValueAs<QString>(QVariant()).isNull());
+    EXPECT_DOUBLE_EQ(Qel::fieldValueAs<double>(QStringLiteral("2.5")), 2.5);
+    EXPECT_EQ(Qel::fieldValueAs<int>(QStringLiteral("3")), 3);
+    EXPECT_TRUE(Qel::fieldValueAs<bool>(QVariant(1)));
+    EXPECT_EQ(Qel::fieldValueAs<QVariant>(QColor(Qt::blue)), QVariant(QColor(Qt::blue)));
 }

@@ -128,7 +128,7 @@ TEST_F(LoudspeakerChainTest, ShrinkingAndGrowingRewriteRowsAndConnections)
     EXPECT_TRUE(firstRows.startsWith(sql(QStringLiteral("SELECT id FROM line_array_component WHERE device_id = %1 ORDER BY id").arg(id))));
 
     Qel::writeText(*s, QStringLiteral("calc.n_components_wo_baseframe"), 4);
-    EXPECT_EQ(s->get(QStringLiteral("calc.n_components_wo_baseframe")).toInt(), 4);
+    EXPECT_EQ(Qel::readText(*s, QStringLiteral("calc.n_components_wo_baseframe")).toInt(), 4);
     EXPECT_EQ(components(id), QStringLiteral("acme.rig.frame|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0\n"
                                              "acme.rig.cabA|0.0|0.0|0\nacme.rig.cabA|0.0|0.0|0"));
     EXPECT_EQ(routes(id), hilevel({"component.1.0", "component.2.0", "component.3.0", "component.4.0"}));

@@ -143,7 +143,7 @@ TEST_F(LoudspeakerTest, FramesAndUnknownTypesHaveNoRadiatorAndNoFilterSetting)
     EXPECT_TRUE(frame->radiatorCache()->radiators().empty());
     EXPECT_EQ(frame->filterSettingName(), QString());
     EXPECT_FALSE(frame->isFullrangeSpeaker());
-    EXPECT_EQ(frame->get(QStringLiteral("calc.component_type_string")).toString(), QStringLiteral("Frame"));
+    EXPECT_EQ(Qel::readText(*frame, QStringLiteral("calc.component_type_string")).toString(), QStringLiteral("Frame"));
 }
 
 TEST_F(LoudspeakerTest, FilterSettingNamesByIndex)
@@ -161,7 +161,7 @@ TEST_F(LoudspeakerTest, FilterSettingNamesByIndex)
         EXPECT_EQ(cab->filterSettingName(), QLatin1String(c.name)) << c.index;
     }
     EXPECT_TRUE(cab->isFullrangeSpeaker());
-    EXPECT_EQ(cab->get(QStringLiteral("calc.component_type_string")).toString(), QStringLiteral("Cab ~.cabA"));
+    EXPECT_EQ(Qel::readText(*cab, QStringLiteral("calc.component_type_string")).toString(), QStringLiteral("Cab ~.cabA"));
 }
 
 TEST_F(LoudspeakerTest, SettingTheTypeResetsTheFilterSettingFirstEvenToTheSameType)

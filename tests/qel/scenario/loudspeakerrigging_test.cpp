@@ -83,7 +83,7 @@ TEST_F(LoudspeakerRiggingTest, SystemsWithoutRiggingWarnOnlyOfConflicts)
     LoudspeakerSystemObject *s = system(addSystem(QStringLiteral("acme.rig.cluster")));
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->warnings().isEmpty());
-    EXPECT_DOUBLE_EQ(s->get(QStringLiteral("calc.delta")).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(Qel::readText(*s, QStringLiteral("calc.delta")).toDouble(), 0.0);
 }
 
 TEST_F(LoudspeakerRiggingTest, StaticsOfTheDefaultArray)
@@ -100,7 +100,7 @@ TEST_F(LoudspeakerRiggingTest, StaticsOfTheDefaultArray)
     EXPECT_EQ(s->pinpointCoordinate(), QVector3D(0, 0, 0));
     // The line from the centre of gravity up to the pinpoint leans 8.04 degrees.
     EXPECT_NEAR(s->calculateDelta(), -8.0357, 1e-3);
-    EXPECT_NEAR(s->get(QStringLiteral("calc.delta")).toDouble(), -8.0357, 1e-3);
+    EXPECT_NEAR(Qel::readText(*s, QStringLiteral("calc.delta")).toDouble(), -8.0357, 1e-3);
     const QVector3D reference = s->avgReferencePoint();
     EXPECT_NEAR(reference.z(), -0.5, 1e-6);
     EXPECT_NEAR(reference.x(), 0.0, 1e-6);

@@ -53,9 +53,9 @@ TEST_F(LoudspeakerTest, SystemRowsBecomeLoudspeakerSystemsWithTheirComponents)
     LoudspeakerSystemObject *s = system(line);
     ASSERT_TRUE(s);
     EXPECT_EQ(typesOf(s), (QStringList{"acme.rig.frame", "acme.rig.cabA", "acme.rig.cabA", "acme.rig.cabA"}));
-    EXPECT_EQ(s->get(QStringLiteral("calc.n_components_wo_baseframe")).toInt(), 3);
-    EXPECT_EQ(s->get(QStringLiteral("calc.system_type_name")).toString(), QStringLiteral("Line"));
-    EXPECT_DOUBLE_EQ(s->get(QStringLiteral("calc.weight")).toDouble(), 70.0);
+    EXPECT_EQ(Qel::readText(*s, QStringLiteral("calc.n_components_wo_baseframe")).toInt(), 3);
+    EXPECT_EQ(Qel::readText(*s, QStringLiteral("calc.system_type_name")).toString(), QStringLiteral("Line"));
+    EXPECT_DOUBLE_EQ(Qel::readText(*s, QStringLiteral("calc.weight")).toDouble(), 70.0);
     EXPECT_EQ(s->component(0)->category(), 1);
     EXPECT_EQ(s->component(1)->category(), 0);
     EXPECT_EQ(s->positionInSystem(s->component(2)), 2);
@@ -91,7 +91,7 @@ TEST_F(LoudspeakerTest, UnknownSystemTypeReadsAsUnknownAndItsComponentsAsNeither
     manager->reloadModels();
     LoudspeakerSystemObject *s = system(id);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->get(QStringLiteral("calc.system_type_name")).toString(), QStringLiteral("-- unknown --"));
+    EXPECT_EQ(Qel::readText(*s, QStringLiteral("calc.system_type_name")).toString(), QStringLiteral("-- unknown --"));
     LogCapture log;
     EXPECT_EQ(s->component(0)->category(), 2);
     EXPECT_DOUBLE_EQ(s->component(0)->weight(), 0.0);
@@ -122,14 +122,15 @@ TEST_F(LoudspeakerTest, ProxiesReadTheirComponentUntilItIsGone)
     EXPECT_EQ(frame->geometry().name, QStringLiteral("Frame"));
     EXPECT_EQ(cab->category(), 0);
     EXPECT_EQ(cab->speakerDescription().filterSettings.size(), 2);
-    EXPECT_EQ(cab->get(QStringLiteral("component_type")).toString(), QStringLiteral("acme.rig.cabA"));
-    EXPECT_EQ(cab->dbObjectWithPrefix().second, QString());
+    EXPECT_EQ(cab->get(Qel::ComponentField::ComponentType), QStringLiteral("acme.rig.cabA"));
+    EXPECT_EQ(cab->dbObjectWithKeys().second, Qel::FieldKeyFamily());
     EXPECT_EQ(cab->parentSystem(), s);
 
     s->forgetComponents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(cab->dbObjectWithPrefix().first, nullptr);
-    EXPECT_FALSE(cab->get(QStringLiteral("component_type")).isValid());
+    EXPECT_EQ(cab->dbObjectWithKeys().first, nullptr);
+    EXPECT_FALSE(cab->variant(Qel::ComponentField::ComponentType).isValid());
+    EXPECT_TRUE(cab->get(Qel::ComponentField::ComponentType).isEmpty());
     EXPECT_EQ(cab->parentSystem(), nullptr);
 }
 
@@ -215,7 +216,7 @@ TEST_F(LoudspeakerTest, EffectiveMuteFollowsMuteAndEverySolo)
         Qel::writeText(*b, QStringLiteral("ls.is_solo"), c.bSolo);
         EXPECT_EQ(a->isEffMute(), c.aEffMute) << c.name;
         EXPECT_EQ(b->isEffMute(), c.bEffMute) << c.name;
-        EXPECT_EQ(a->get(QStringLiteral("calc.is_eff_mute")).toBool(), c.aEffMute) << c.name;
+        EXPECT_EQ(Qel::readText(*a, QStringLiteral("calc.is_eff_mute")).toBool(), c.aEffMute) << c.name;
         EXPECT_EQ(a->calcEffMute(), c.aEffMute) << c.name;
     }
     // The flags survive a reload, and so does the soloed count.
@@ -393,7 +394,7 @@ TEST_F(LoudspeakerTest, FieldsByPositionReadAsTheirKeys)
         int compared = 0;
         for (const Qel::FieldSpec &field : fields) {
             const auto position = LoudspeakerSystemObject::LoudspeakerSystemField(compared++);
-            const QVariant byKey = s->get(field.keyString());
+            const QVariant byKey = Qel::readText(*s, field.keyString());
             const QVariant byPosition = s->getByLsColId(position);
             EXPECT_EQ(byPosition, byKey) << state << ": " << field.key;
             EXPECT_EQ(byPosition.isNull(), byKey.isNull()) << state << ": " << field.key;
@@ -441,7 +442,7 @@ TEST_F(LoudspeakerTest, FieldsOfAnEarlierFileReadAsTheirKeys)
         int compared = 0;
         for (const Qel::FieldSpec &field : fields) {
             const auto position = LoudspeakerSystemObject::LoudspeakerSystemField(compared++);
-            const QVariant byKey = s->get(field.keyString());
+            const QVariant byKey = Qel::readText(*s, field.keyString());
             EXPECT_EQ(s->getByLsColId(position), byKey) << version << ": " << field.key;
             EXPECT_EQ(s->getByLsColId(position).isValid(), byKey.isValid()) << version << ": " << field.key;
         }

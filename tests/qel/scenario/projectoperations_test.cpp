@@ -19,6 +19,7 @@
 #include "support/testdata.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QColor>
 #include <QDir>
@@ -125,7 +126,7 @@ TEST(ProjectOperations, ReadonlyManagersAreNumberedAndReportTheirFile)
         EXPECT_EQ(Qel::fileState(*manager), c.expected) << c.name;
         if (c.scenarioName) {
             ASSERT_TRUE(manager->scenario()) << c.name;
-            EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QString::fromUtf8(c.scenarioName));
+            EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("name")).toString(), QString::fromUtf8(c.scenarioName));
         }
     }
     // A read-only manager writes nothing, version included.
@@ -153,7 +154,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     QSignalSpy reloaded(target.get(), &Qel::ScenarioDbManager::modelsReloaded);
     ASSERT_TRUE(Qel::readProject(*target, written));
     EXPECT_EQ(reloaded.count(), 1);
-    EXPECT_EQ(target->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Round \"trip\""));
+    EXPECT_EQ(Qel::readText(*target->scenario(), QStringLiteral("name")).toString(), QStringLiteral("Round \"trip\""));
     EXPECT_EQ(toolDump(target->database().databaseName()), toolDump(written));
     EXPECT_EQ(Qel::fileState(*target), State::Okay);
 }
@@ -198,7 +199,7 @@ TEST(ProjectOperations, FailedReadKeepsTheDataAndStillReloads)
     EXPECT_EQ(reloaded.count(), 1);
     EXPECT_GE(summary.count(), 1);
     EXPECT_EQ(toolDump(manager->database().databaseName()), before);
-    EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Old Show"));
+    EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("name")).toString(), QStringLiteral("Old Show"));
 }
 
 TEST(ProjectOperations, ClearKeepsTheListenerColourIndex)
@@ -207,8 +208,8 @@ TEST(ProjectOperations, ClearKeepsTheListenerColourIndex)
     const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr, scenarioRowOnly);
     ASSERT_TRUE(Qel::readProject(*manager, fixtureCopy(dir, 17, QStringLiteral("base.cvp"))));
     ASSERT_TRUE(Qel::clearProject(*manager));
-    EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("My System Setup"));
-    EXPECT_EQ(manager->scenario()->get(QStringLiteral("listener_colour_index")).toInt(), 3);
+    EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("name")).toString(), QStringLiteral("My System Setup"));
+    EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("listener_colour_index")).toInt(), 3);
     EXPECT_EQ(Qel::compileHtmlSummary(*manager), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
 }
 
@@ -261,7 +262,7 @@ TEST(ProjectOperations, TheProgramsManagerWritesTheScenarioAndReadsItBack)
         ASSERT_TRUE(Qel::clearProject(*manager));
         ASSERT_EQ(manager->part<Qel::DevicesModel>()->amplifier2s().size(), 0);
         ASSERT_TRUE(Qel::readProject(*manager, written));
-        EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Saved"));
+        EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("name")).toString(), QStringLiteral("Saved"));
         EXPECT_EQ(manager->part<Qel::DevicesModel>()->amplifier2s().size(), 1);
         EXPECT_EQ(Qel::fileState(*manager), State::Okay);
         // Written again over the first copy.
@@ -269,7 +270,7 @@ TEST(ProjectOperations, TheProgramsManagerWritesTheScenarioAndReadsItBack)
     }
     const auto reader = Qel::makeReadonlyDbManager(projectTestRepository(), nullptr, written);
     EXPECT_EQ(Qel::fileState(*reader), State::Okay);
-    EXPECT_EQ(reader->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Saved"));
+    EXPECT_EQ(Qel::readText(*reader->scenario(), QStringLiteral("name")).toString(), QStringLiteral("Saved"));
     EXPECT_EQ(reader->part<Qel::DevicesModel>()->amplifier2s().size(), 1);
     QFile::remove(Qel::ScenarioDbManager::standardProjectFnam());
 }
@@ -293,7 +294,7 @@ TEST(ProjectOperations, AmplifiersOfFilesWithoutStoredPresetsGetAnEmptyOne)
         const auto manager = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
         LogCapture log;
         ASSERT_TRUE(Qel::readProject(*manager, file));
-        EXPECT_EQ(manager->scenario()->get(QStringLiteral("name")).toString(), QStringLiteral("Old Show"));
+        EXPECT_EQ(Qel::readText(*manager->scenario(), QStringLiteral("name")).toString(), QStringLiteral("Old Show"));
         const auto *devices = manager->part<Qel::DevicesModel>();
         ASSERT_EQ(devices->amplifiers().size(), 2) << log.text().toStdString();
         for (const Qel::AmplifierObject *amp : devices->amplifiers()) {

@@ -73,10 +73,10 @@ TEST_F(RoutingObjectEndsTest, EndsAreWhatGetGives)
         auto *row = qobject_cast<Qel::RoutingObject *>(object.get());
         ASSERT_TRUE(row);
         c.change(*row);
-        EXPECT_EQ(row->outPortId(), row->get(QStringLiteral("out_port_id")).toString());
-        EXPECT_EQ(row->inPortId(), row->get(QStringLiteral("in_port_id")).toString());
-        EXPECT_EQ(row->outDevice(), deviceById(row->get(QStringLiteral("out_device_id"))));
-        EXPECT_EQ(row->inDevice(), deviceById(row->get(QStringLiteral("in_device_id"))));
+        EXPECT_EQ(row->outPortId(), Qel::readText(*row, QStringLiteral("out_port_id")).toString());
+        EXPECT_EQ(row->inPortId(), Qel::readText(*row, QStringLiteral("in_port_id")).toString());
+        EXPECT_EQ(row->outDevice(), deviceById(Qel::readText(*row, QStringLiteral("out_device_id"))));
+        EXPECT_EQ(row->inDevice(), deviceById(Qel::readText(*row, QStringLiteral("in_device_id"))));
         EXPECT_FALSE(row->outPortId().isEmpty());
         object->discardPendingChanges();
     }

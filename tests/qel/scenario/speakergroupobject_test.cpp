@@ -70,7 +70,7 @@ TEST_F(SpeakerGroupTest, AnEmptyGroupHasNoCommonValues)
     ASSERT_NE(selection, nullptr);
     ASSERT_TRUE(selection->removeMember(system(a)));
     for (const char *key : {"calc.mbrs.ls.pos_z", "calc.rigging", "calc.in.gain", "calc.beam", "calc.cmpts.0.gain"})
-        EXPECT_FALSE(selection->get(QLatin1String(key)).isValid()) << key;
+        EXPECT_FALSE(Qel::readText(*selection, QLatin1String(key)).isValid()) << key;
     EXPECT_EQ(selection->nComponents(), 0);
     EXPECT_TRUE(selection->description().id.isEmpty());
     EXPECT_FALSE(selection->isMapped());
@@ -94,24 +94,24 @@ TEST_F(SpeakerGroupTest, MembersShowOneValueOnlyWhereTheyAgree)
     EXPECT_EQ(devices->speakerGroups(), (QVector<SpeakerGroupObject *>{same, group(mixed)}));
     EXPECT_EQ(devices->speakerSystems().size(), 3);
     EXPECT_EQ(same->members(), (QVector<LoudspeakerSystemObject *>{system(a), system(b)}));
-    EXPECT_EQ(same->get(QStringLiteral("calc.mbrs.ls.pos_z")).toDouble(), 8.0);
-    EXPECT_FALSE(same->get(QStringLiteral("calc.mbrs.ls.pos_x")).isValid());
-    EXPECT_EQ(same->get(QStringLiteral("calc.mbrs.ls.system_type")).toString(), RkLine);
+    EXPECT_EQ(Qel::readText(*same, QStringLiteral("calc.mbrs.ls.pos_z")).toDouble(), 8.0);
+    EXPECT_FALSE(Qel::readText(*same, QStringLiteral("calc.mbrs.ls.pos_x")).isValid());
+    EXPECT_EQ(Qel::readText(*same, QStringLiteral("calc.mbrs.ls.system_type")).toString(), RkLine);
     EXPECT_EQ(same->description().id.toString(), RkLine);
     EXPECT_EQ(same->nComponents(), 3);
-    EXPECT_EQ(same->get(QStringLiteral("calc.cmpts.1.component_type")).toString(), RkTop);
+    EXPECT_EQ(Qel::readText(*same, QStringLiteral("calc.cmpts.1.component_type")).toString(), RkTop);
     EXPECT_TRUE(same->hasIdenticalRigging());
-    EXPECT_EQ(same->displayValueForSpeaker(system(a), QStringLiteral("mbrs.ls.pos_z")), QStringLiteral("  8.00 m"));
-    EXPECT_EQ(same->displayName(QStringLiteral("mbrs.ls.pos_z")), QStringLiteral("Height"));
-    EXPECT_EQ(same->displayName(QStringLiteral("mbrs.ls.pos_x")), QString());
+    EXPECT_EQ(same->displayValueForSpeaker(system(a), Qel::reportedMemberKey(Qel::LsField::PosZ)), QStringLiteral("  8.00 m"));
+    EXPECT_EQ(same->displayName(Qel::reportedMemberKey(Qel::LsField::PosZ)), QStringLiteral("Height"));
+    EXPECT_EQ(same->displayName(Qel::reportedMemberKey(Qel::LsField::PosX)), QString());
 
     SpeakerGroupObject *different = group(mixed);
-    EXPECT_FALSE(different->get(QStringLiteral("calc.mbrs.ls.system_type")).isValid());
+    EXPECT_FALSE(Qel::readText(*different, QStringLiteral("calc.mbrs.ls.system_type")).isValid());
     EXPECT_TRUE(different->description().id.isEmpty());
     EXPECT_EQ(different->nComponents(), -1);
     // Component 2 exists only in A: the group has no value for it, and asking does not fail.
-    EXPECT_FALSE(different->get(QStringLiteral("calc.cmpts.2.component_type")).isValid());
-    EXPECT_FALSE(different->valueForSpeaker(system(c), QStringLiteral("cmpts.2.mount_angle")).isValid());
+    EXPECT_FALSE(Qel::readText(*different, QStringLiteral("calc.cmpts.2.component_type")).isValid());
+    EXPECT_FALSE(different->valueForSpeaker(system(c), Qel::componentKey(2, Qel::ComponentField::MountAngle)).isValid());
     EXPECT_FALSE(different->hasIdenticalRigging());
 }
 
@@ -140,7 +140,7 @@ TEST_F(SpeakerGroupTest, AWriteToThreeMembersIsReportedOnceOnTheGroup)
     EXPECT_EQ(posZChanges, 3);
     EXPECT_EQ(plot.count(), 3);
     for (int id : ids)
-        EXPECT_EQ(system(id)->get(QStringLiteral("ls.pos_z")).toDouble(), 5.5);
+        EXPECT_EQ(Qel::readText(*system(id), QStringLiteral("ls.pos_z")).toDouble(), 5.5);
 
     // The members' common value again: nothing happens at all.
     const int before = memberChanges.count();
@@ -200,11 +200,12 @@ TEST_F(SpeakerGroupTest, ComponentKeysReachTheMembersComponents)
     SpeakerGroupObject *selection = group(g);
     Reports reports(selection);
     auto proxy = selection->componentProxy(2);
-    const auto [object, prefix] = proxy->dbObjectWithPrefix();
+    const auto [object, keys] = proxy->dbObjectWithKeys();
     EXPECT_EQ(object, selection);
-    EXPECT_EQ(prefix, QStringLiteral("calc.cmpts.2."));
+    EXPECT_EQ(keys, Qel::componentKeys(2));
+    EXPECT_EQ(QString(keys.key(Qel::ComponentField::Gain)), QStringLiteral("calc.cmpts.2.gain"));
     EXPECT_EQ(proxy->parentSystem(), selection);
-    Qel::writeText(*object, prefix + QStringLiteral("gain"), -3.0);
+    Qel::writeText(*object, keys.key(Qel::ComponentField::Gain), -3.0);
     EXPECT_EQ(system(a)->component(2)->gain(), -3.0);
     EXPECT_EQ(system(b)->component(2)->gain(), -3.0);
     EXPECT_EQ(reports.count(QStringLiteral("calc.rigging")), 0); // the members' reports stay inside
@@ -220,7 +221,7 @@ TEST_F(SpeakerGroupTest, ComponentKeysReachTheMembersComponents)
     manager->reloadModels(); // the group object goes
     QTest::qWait(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(proxy->dbObjectWithPrefix().first, nullptr);
+    EXPECT_EQ(proxy->dbObjectWithKeys().first, nullptr);
     EXPECT_EQ(proxy->parentSystem(), nullptr);
 }
 
@@ -235,13 +236,13 @@ TEST_F(SpeakerGroupTest, StereoParametersOfTwoMembers)
     reload();
 
     SpeakerGroupObject *stereo = group(pair);
-    EXPECT_FLOAT_EQ(stereo->get(QStringLiteral("calc.stereo.x")).toFloat(), 1.0f);
-    EXPECT_FLOAT_EQ(stereo->get(QStringLiteral("calc.stereo.d")).toFloat(), 2.0f);
-    EXPECT_NEAR(stereo->get(QStringLiteral("calc.stereo.phi")).toDouble(), 90.0, 1e-4);
-    EXPECT_NEAR(stereo->get(QStringLiteral("calc.stereo.alpha")).toDouble(), 10.0, 1e-4);
+    EXPECT_FLOAT_EQ(Qel::readText(*stereo, QStringLiteral("calc.stereo.x")).toFloat(), 1.0f);
+    EXPECT_FLOAT_EQ(Qel::readText(*stereo, QStringLiteral("calc.stereo.d")).toFloat(), 2.0f);
+    EXPECT_NEAR(Qel::readText(*stereo, QStringLiteral("calc.stereo.phi")).toDouble(), 90.0, 1e-4);
+    EXPECT_NEAR(Qel::readText(*stereo, QStringLiteral("calc.stereo.alpha")).toDouble(), 10.0, 1e-4);
     for (const int id : {three, one}) {
         for (const char *name : {"x", "y", "d", "phi", "alpha"})
-            EXPECT_FALSE(group(id)->get(QStringLiteral("calc.stereo.") + QLatin1String(name)).isValid()) << name;
+            EXPECT_FALSE(Qel::readText(*group(id), QStringLiteral("calc.stereo.") + QLatin1String(name)).isValid()) << name;
     }
 
     Reports reports(stereo);
@@ -288,8 +289,8 @@ TEST_F(GroupPresetsTest, APlainMemberSharesNothing)
     EXPECT_EQ(selection->nSyncableEqs(), 0);
     EXPECT_EQ(selection->nSyncableEqsForSpeaker(system(p)), 0);
     EXPECT_EQ(selection->groupPreset()->nChildren(Zan::TIAddr{DeviceTag, InputTag}, EqTag), 0);
-    EXPECT_TRUE(selection->get(QStringLiteral("calc.eq_sync_state")).toBool());
-    EXPECT_TRUE(selection->get(QStringLiteral("calc.beam_sync_state")).toBool());
+    EXPECT_TRUE(Qel::readText(*selection, QStringLiteral("calc.eq_sync_state")).toBool());
+    EXPECT_TRUE(Qel::readText(*selection, QStringLiteral("calc.beam_sync_state")).toBool());
     EXPECT_FALSE(selection->isInputFirSupportedByAllMembers());
     // Writes pass the plain member by.
     Qel::writeText(*selection, QStringLiteral("calc.in.gain"), -6.0);
@@ -307,13 +308,13 @@ TEST_F(GroupPresetsTest, GainEqsAndBeamFiltersReachEveryMember)
     SpeakerGroupObject *selection = group(g);
     selection->init();
     EXPECT_EQ(selection->nSyncableEqs(), 8);
-    EXPECT_TRUE(selection->get(QStringLiteral("calc.eq_sync_state")).toBool());
+    EXPECT_TRUE(Qel::readText(*selection, QStringLiteral("calc.eq_sync_state")).toBool());
     EXPECT_TRUE(selection->isInputFirSupportedByAllMembers());
 
     Qel::writeText(*selection, QStringLiteral("calc.in.gain"), -4.0);
     EXPECT_DOUBLE_EQ(beam(a)->preset()->readValue(InputGain).toDouble(), -4.0);
     EXPECT_DOUBLE_EQ(beam(b)->preset()->readValue(InputGain).toDouble(), -4.0);
-    EXPECT_DOUBLE_EQ(selection->get(QStringLiteral("calc.in.gain")).toDouble(), -4.0);
+    EXPECT_DOUBLE_EQ(Qel::readText(*selection, QStringLiteral("calc.in.gain")).toDouble(), -4.0);
 
     // An edit in the group's EQ table lands in both members.
     selection->groupPreset()->writeValue(inputEq(2, FrequencyTag), 1250.0, false);
@@ -323,12 +324,12 @@ TEST_F(GroupPresetsTest, GainEqsAndBeamFiltersReachEveryMember)
     // A member's own EQ edit: once its preset is stored, the group sees the EQs differ.
     beam(b)->preset()->writeValue(inputEq(3, FrequencyTag), 777.0, false);
     QTest::qWait(250);
-    EXPECT_FALSE(selection->get(QStringLiteral("calc.eq_sync_state")).toBool());
+    EXPECT_FALSE(Qel::readText(*selection, QStringLiteral("calc.eq_sync_state")).toBool());
     Qel::writeText(*selection, QStringLiteral("calc.in.eq"), QVariant::fromValue(beam(a)->preset()));
     EXPECT_DOUBLE_EQ(beam(b)->preset()->readValue(inputEq(3, FrequencyTag)).toDouble(),
                      beam(a)->preset()->readValue(inputEq(3, FrequencyTag)).toDouble());
     QTest::qWait(250);
-    EXPECT_TRUE(selection->get(QStringLiteral("calc.eq_sync_state")).toBool());
+    EXPECT_TRUE(Qel::readText(*selection, QStringLiteral("calc.eq_sync_state")).toBool());
 
     // Beam filters copied from A, by A's algorithm.
     const Zan::TIAddr algorithmId{DeviceTag, AlgorithmIdTag};
@@ -368,18 +369,18 @@ TEST_F(GroupPresetsTest, TextsOfMembersValuesAndMapping)
     SpeakerGroupObject *selection = group(g);
     Qel::writeText(*selection, QStringLiteral("calc.in.gain"), -4.0);
 
-    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("in.gain")), QStringLiteral(" -4.0 dB"));
-    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("in.gain")), QStringLiteral("-"));
-    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("in.eq")), QStringLiteral("-"));
-    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("in.eq")).split(QLatin1Char('\n')).size(),
+    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), Qel::CalcField::InGain), QStringLiteral(" -4.0 dB"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), Qel::CalcField::InGain), QStringLiteral("-"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), Qel::CalcField::InEq), QStringLiteral("-"));
+    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), Qel::CalcField::InEq).split(QLatin1Char('\n')).size(),
               selection->nSyncableEqsForSpeaker(beam(a)));
-    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), QStringLiteral("beam")),
+    EXPECT_EQ(selection->displayValueForSpeaker(beam(a), Qel::CalcField::Beam),
               Qel::Kep::filterStateToDisplayString(Qel::Kep::FilterState::Off));
-    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("rigging")),
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), Qel::CalcField::Rigging),
               system(p)->riggingSummary().toDisplayString());
-    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("mbrs.ls.pos_z")), QStringLiteral("  2.50 m"));
-    EXPECT_EQ(selection->displayValueForSpeaker(system(p), QStringLiteral("mbrs.ls.gain")), QStringLiteral("?"));
-    EXPECT_EQ(selection->displayName(QStringLiteral("beam")), QStringLiteral("Beam Filters"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), Qel::reportedMemberKey(Qel::LsField::PosZ)), QStringLiteral("  2.50 m"));
+    EXPECT_EQ(selection->displayValueForSpeaker(system(p), Qel::reportedMemberKey(Qel::LsField::Gain)), QStringLiteral("?"));
+    EXPECT_EQ(selection->displayName(Qel::CalcField::Beam), QStringLiteral("Beam Filters"));
 
     // The group stands for a physical device as soon as one member does.
     EXPECT_FALSE(selection->isMapped());

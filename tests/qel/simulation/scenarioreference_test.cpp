@@ -488,7 +488,7 @@ protected:
         }
         rows.push_back({kase, ExcitationDelay, 0, 0, 0, 0, excitation.nominalDelay(), 0.0});
         rows.push_back({kase, Facts, 0, vm, int(built.analogInputLevels.size()), 0, 0.0, 0.0});
-        rows.push_back({kase, Facts, 4, 0, 0, 0, manager.scenario()->get(QStringLiteral("coherent_threshold")).toDouble(), 0.0});
+        rows.push_back({kase, Facts, 4, 0, 0, 0, Qel::readText(*manager.scenario(), QStringLiteral("coherent_threshold")).toDouble(), 0.0});
         rows.push_back({kase, Facts, 2, 0, 0, 0, system.isInputExcitationOn() ? system.inputMeta().omegaStep() : 0.0, 0.0});
         Qel::Simulation *sim = manager.part<Qel::Simulation>();
         for (int n = 0; n < built.analogInputLevels.size(); ++n) {
@@ -755,7 +755,7 @@ TEST_F(ScenarioReferenceTest, TheSubsystemsCurvesAreWhatNumpyFinds)
     Qel::LoudspeakerSystemObject *point = systemNamed(*manager, QStringLiteral("Point 8"));
     Qel::LoudspeakerSystemObject *sub = systemNamed(*manager, QStringLiteral("Sub 18"));
     ASSERT_TRUE(eqs && sim && point && sub);
-    Qel::AutoEqObject *eq = eqs->autoEqObject(eqs->rowById(sub->get(QStringLiteral("ls.auto_eq_id")).toInt()));
+    Qel::AutoEqObject *eq = eqs->autoEqObject(eqs->rowById(Qel::readText(*sub, QStringLiteral("ls.auto_eq_id")).toInt()));
     ASSERT_TRUE(eq);
     Qel::writeText(*point, QStringLiteral("ls.auto_eq_id"), eq->myId());
     ASSERT_EQ(eq->associatedSpeakers().size(), 2);

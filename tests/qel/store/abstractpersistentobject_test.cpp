@@ -62,22 +62,22 @@ TEST_F(PersistentObject, KeysReadTheirColumnsRowsAndRelations)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(item->get(c.key), c.expected);
+        EXPECT_EQ(Qel::readText(*item, c.key), c.expected);
     }
 }
 
 TEST_F(PersistentObject, AFullRowOrJoinedRowIsSelectedOnceAndThenServedFromTheCache)
 {
     item->selects = 0;
-    EXPECT_EQ(item->get("name"), "first"); // a basic column
+    EXPECT_EQ(Qel::readText(*item, "name"), "first"); // a basic column
     EXPECT_EQ(item->selects, 0);
-    EXPECT_EQ(item->get("note"), "n1"); // outside the basic columns: the full row
+    EXPECT_EQ(Qel::readText(*item, "note"), "n1"); // outside the basic columns: the full row
     EXPECT_EQ(item->selects, 1);
-    EXPECT_EQ(item->get("gain"), 1.5);
-    EXPECT_EQ(item->get("missing"), QVariant()); // complete: not selected again
+    EXPECT_EQ(Qel::readText(*item, "gain"), 1.5);
+    EXPECT_EQ(Qel::readText(*item, "missing"), QVariant()); // complete: not selected again
     EXPECT_EQ(item->selects, 1);
-    EXPECT_EQ(item->get("dsp.user_preset"), "<preset/>");
-    EXPECT_EQ(item->get("dsp.missing"), QVariant());
+    EXPECT_EQ(Qel::readText(*item, "dsp.user_preset"), "<preset/>");
+    EXPECT_EQ(Qel::readText(*item, "dsp.missing"), QVariant());
     EXPECT_EQ(item->selects, 2);
     EXPECT_EQ(item->getByColId(4), 7); // dsp_id by position
     EXPECT_EQ(item->getByColId(int(StoreTest::ItemColumns.size())), QVariant());
@@ -119,7 +119,7 @@ TEST_F(PersistentObject, WritesReportTheirKeysAndWhatDependsOnThem)
         QStringList expected = c.reported;
         expected.sort();
         EXPECT_EQ(reported, expected);
-        EXPECT_EQ(item->get(c.readBack), c.expected);
+        EXPECT_EQ(Qel::readText(*item, c.readBack), c.expected);
         // Both hooks run, changed or not.
         EXPECT_EQ(item->prepared, prepared + 1);
         EXPECT_EQ(item->finished, finished + 1);
@@ -168,8 +168,8 @@ TEST_F(PersistentObject, AFullRowReadKeepsValuesNotSavedYet)
 {
     Qel::writeText(*item, "name", "pending");
     store.exec("UPDATE item SET note = 'changed elsewhere' WHERE id = 1;");
-    EXPECT_EQ(item->get("note"), "changed elsewhere"); // the full row is read now
-    EXPECT_EQ(item->get("name"), "pending");
+    EXPECT_EQ(Qel::readText(*item, "note"), "changed elsewhere"); // the full row is read now
+    EXPECT_EQ(Qel::readText(*item, "name"), "pending");
     item->forceSave();
     EXPECT_EQ(store.stored("SELECT name FROM item WHERE id=1;"), "pending");
 }
@@ -204,13 +204,13 @@ TEST_F(PersistentObject, UpdateMainRecordTakesChangedStoredValuesButNotUnsavedOn
     Qel::PersistentObjectTestAccess::updateMainRecord(*item, record);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0), "name");
-    EXPECT_EQ(item->get("name"), "stored");
+    EXPECT_EQ(Qel::readText(*item, "name"), "stored");
     EXPECT_FALSE(item->hasPendingChanges());
 
     Qel::writeText(*item, "name", "mine");
     record.setValue(1, "theirs");
     Qel::PersistentObjectTestAccess::updateMainRecord(*item, record);
-    EXPECT_EQ(item->get("name"), "mine");
+    EXPECT_EQ(Qel::readText(*item, "name"), "mine");
 }
 
 class DelayedSave : public PersistentObject
@@ -260,7 +260,7 @@ TEST_F(PersistentObject, ASaveThatFailsForRealKeepsTheChangeAndTheNextSaveStores
     EXPECT_EQ(failures.at(0).at(0), "item");
     EXPECT_EQ(failures.at(0).at(1), 1);
     EXPECT_TRUE(item->hasPendingChanges());
-    EXPECT_EQ(item->get("name"), "while locked");
+    EXPECT_EQ(Qel::readText(*item, "name"), "while locked");
 
     locker.closeWriteChannel();
     ASSERT_TRUE(locker.waitForFinished(10000));

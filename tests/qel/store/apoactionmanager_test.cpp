@@ -28,7 +28,7 @@ TEST(ApoActions, TogglingWritesTheFieldAndTheFieldMovesTheCheckMark)
     EXPECT_EQ(mute->text(), "Mute in Simulation");
 
     mute->setChecked(false);
-    EXPECT_EQ(item->get("is_mute"), false);
+    EXPECT_EQ(Qel::readText(*item, "is_mute"), false);
     EXPECT_TRUE(item->hasPendingChanges());
     item->forceSave();
     EXPECT_EQ(store.stored("SELECT is_mute FROM item;"), "0");

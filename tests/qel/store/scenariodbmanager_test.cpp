@@ -112,7 +112,7 @@ TEST_F(ManagerWithScenario, UserChangesFollowThePredicateAndTheScenarioRow)
 {
     manager->addModel(items);
     manager->connectModel(items, [](const Qel::AbstractPersistentObject *o) {
-        return o && o->get("name") != "group";
+        return o && Qel::readText(*o, "name") != "group";
     });
     manager->reloadModels();
     QSignalSpy userChanges(manager, &Qel::ScenarioDbManager::userChange);

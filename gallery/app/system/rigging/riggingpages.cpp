@@ -17,6 +17,7 @@
 #include "qel/listeners/listenerobjecttype.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemobject.h"
 #include "qel/scenario/projectoperations.h"
@@ -138,9 +139,9 @@ CORVANA_GALLERY_PAGES("rigging")
         Qel::writeText(*right, QStringLiteral("ls.pos_z"), 8.5);
         Qel::writeText(*right, QStringLiteral("calc.n_components_wo_baseframe"), 5);
         gallery.save(&tab, QStringLiteral("group-speaker-tab-differing"), QSize(420, 300));
-        SpeakerGroupSyncParamDialog heights(pair, QStringLiteral("mbrs.ls.pos_z"));
+        SpeakerGroupSyncParamDialog heights(pair, Qel::reportedMemberKey(Qel::LsField::PosZ));
         gallery.save(&heights, QStringLiteral("group-sync-height-dialog"), QSize(400, 300));
-        SpeakerGroupSyncParamDialog rigging(pair, QStringLiteral("rigging"));
+        SpeakerGroupSyncParamDialog rigging(pair, Qel::CalcField::Rigging);
         gallery.save(&rigging, QStringLiteral("group-sync-rigging-dialog"), QSize(520, 300));
     }
     {

@@ -273,10 +273,10 @@ TEST_F(ModelCurveWidgetTest, BandsShownFromTheObjectAreNotWrittenBack)
     EXPECT_FALSE(changes.contains(QVariantList{QStringLiteral("calc.biquads")}));
     // The bound keys reach the widgets and back.
     part<QDoubleSpinBox>("hPFreqBox")->setValue(250.0);
-    EXPECT_EQ(subsystem()->get(QStringLiteral("low_cut_off_freq")).toDouble(), 250.0);
+    EXPECT_EQ(Qel::readText(*subsystem(), QStringLiteral("low_cut_off_freq")).toDouble(), 250.0);
     EXPECT_EQ(widget->plot()->targetConfig().lowCutOffFreq, 250.0);
     part<QComboBox>("hPOrderBox")->setCurrentIndex(3);
-    EXPECT_EQ(subsystem()->get(QStringLiteral("low_cut_off_order")).toInt(), 8);
+    EXPECT_EQ(Qel::readText(*subsystem(), QStringLiteral("low_cut_off_order")).toInt(), 8);
 
     // Without a subsystem the page is disabled and its edits stay on it.
     widget->setAutoEq(nullptr);

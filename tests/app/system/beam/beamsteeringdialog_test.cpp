@@ -143,7 +143,7 @@ TEST_F(BeamsteeringDialogTest, QuickOnASoundAndASilenceAreaInstallsFirsAndApplyW
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Beamsteering: Beam Right"));
     // No record in the preset: not based on the scenario.
     EXPECT_EQ(dialog->state(), State::OutOfSync);
-    EXPECT_EQ(system->get(QStringLiteral("dsp.filter_state")).toInt(), 3);
+    EXPECT_EQ(Qel::readText(*system, QStringLiteral("dsp.filter_state")).toInt(), 3);
     EXPECT_EQ(child<QComboBox>("qualityBox")->currentText(), QStringLiteral("Standard: Quick"));
     EXPECT_EQ(child<QComboBox>("splDistributionBox")->currentText(), QStringLiteral("Constant"));
     setRole(second, Qel::Mom::Silence);
@@ -158,7 +158,7 @@ TEST_F(BeamsteeringDialogTest, QuickOnASoundAndASilenceAreaInstallsFirsAndApplyW
     child<QPushButton>("applyButton")->click();
     EXPECT_EQ(presetInt("algorithm-id"), 2);
     EXPECT_EQ(presetInt("algorithm-version"), 5);
-    EXPECT_EQ(system->get(QStringLiteral("dsp.filter_state")).toInt(), 1);
+    EXPECT_EQ(Qel::readText(*system, QStringLiteral("dsp.filter_state")).toInt(), 1);
     const std::optional<Qel::Mom::BeamBlob> record = Qel::Kep::tryExtractMomBeamBlob(system->preset());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->quality, Qel::Mom::Quick);
@@ -174,7 +174,7 @@ TEST_F(BeamsteeringDialogTest, QuickOnASoundAndASilenceAreaInstallsFirsAndApplyW
     child<QPushButton>("applyButton")->click();
     EXPECT_EQ(presetInt("algorithm-id"), 3);
     EXPECT_EQ(presetInt("algorithm-version"), 5);
-    EXPECT_EQ(system->get(QStringLiteral("dsp.filter_state")).toInt(), 0);
+    EXPECT_EQ(Qel::readText(*system, QStringLiteral("dsp.filter_state")).toInt(), 0);
 
     // OK writes and detaches; a new attach restores the roles from the record.
     child<QPushButton>("okButton")->click();
@@ -366,7 +366,7 @@ TEST_F(BeamsteeringDialogTest, AFailedWriteGivesOneMessageAndKeepsTheDialogOpen)
     child<QPushButton>("applyButton")->click();
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
-    EXPECT_EQ(system->get(QStringLiteral("dsp.filter_state")).toInt(), 3);
+    EXPECT_EQ(Qel::readText(*system, QStringLiteral("dsp.filter_state")).toInt(), 3);
     EXPECT_TRUE(dialog->isVisible());
     prompter.answer(QStringLiteral("OK"));
     child<QPushButton>("okButton")->click();

@@ -135,7 +135,7 @@ TEST_F(BsdAreaDistributionPlotTest, AllAreasShareOneReferenceInTheChosenBand)
     ASSERT_TRUE(nearCurve && farCurve);
     EXPECT_EQ(plot->areaCurve(nullptr), nullptr);
     EXPECT_TRUE(nearCurve->isVisible() && farCurve->isVisible());
-    EXPECT_EQ(nearCurve->title().text(), near->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(nearCurve->title().text(), Qel::readText(*near, QStringLiteral("name")).toString());
     EXPECT_DOUBLE_EQ(std::max(peak(nearCurve), peak(farCurve)), 0.0);
     EXPECT_LT(std::min(peak(nearCurve), peak(farCurve)), 0.0);
     EXPECT_NEAR(plot->axisScaleDiv(QwtPlot::xBottom).lowerBound(), 15.0, 1e-4);

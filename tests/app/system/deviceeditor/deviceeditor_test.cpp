@@ -258,7 +258,7 @@ TEST_F(DeviceEditorTest, EveryBoundWidgetHoldsItsFieldsType)
 {
     const ScenarioFixture::Filled &f = scenario->filled();
     for (int id : {f.jovAmp, f.amp2, f.lineArray, f.cluster, singleSpeaker, f.beamArray, noDefinitionAmp, dspGroup, f.group}) {
-        SCOPED_TRACE(object(id)->get(QStringLiteral("name")).toString().toStdString());
+        SCOPED_TRACE(Qel::readText(*object(id), QStringLiteral("name")).toString().toStdString());
         LogCapture log;
         editor->selectObject(object(id));
         EXPECT_FALSE(log.has(QtCriticalMsg, {"another type"})) << log.text().toStdString();
@@ -308,9 +308,9 @@ TEST_F(DeviceEditorTest, AnEmptyGroupLeavesNothingOfThePreviousObjectBound)
     EXPECT_EQ(widget<QListView>("groupMemberList")->model()->rowCount(), 0);
     // The speaker pages no longer edit the line array.
     auto *x = widget<QDoubleSpinBox>("xBox");
-    const double before = object(f.lineArray)->get(QStringLiteral("ls.pos_x")).toDouble();
+    const double before = Qel::readText(*object(f.lineArray), QStringLiteral("ls.pos_x")).toDouble();
     x->setValue(before + 3.0);
-    EXPECT_DOUBLE_EQ(object(f.lineArray)->get(QStringLiteral("ls.pos_x")).toDouble(), before);
+    EXPECT_DOUBLE_EQ(Qel::readText(*object(f.lineArray), QStringLiteral("ls.pos_x")).toDouble(), before);
 }
 
 // The header's remove button takes a whole system away only when the user says so.
@@ -402,7 +402,7 @@ TEST_F(DeviceEditorTest, WhatTheWindowReadsOfTheShownObject)
     auto *group = qobject_cast<Qel::SpeakerGroupObject *>(object(dspGroup));
     editor->selectObject(group);
     EXPECT_NE(editor->currentEq(), nullptr);
-    const bool synced = group->get(QStringLiteral("calc.eq_sync_state")).toBool();
+    const bool synced = Qel::readText(*group, QStringLiteral("calc.eq_sync_state")).toBool();
     EXPECT_EQ(editor->currentEqName(), synced ? QStringLiteral("Beams: EQ") : QStringLiteral(""));
     EXPECT_FALSE(editor->currentEqName().isNull());
     editor->selectObject(nullptr);

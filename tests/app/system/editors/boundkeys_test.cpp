@@ -13,6 +13,7 @@
 
 #include "support/app/apptest.h"
 #include "support/projecttestsupport.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
@@ -158,7 +159,7 @@ TEST_F(BoundKeysTest, EveryBoundKeyIsStoredOrCalculatedInItsUnit)
 
             const Qel::FieldSpec *spec = storedField(key);
             if (key.startsWith(QLatin1String("calc.")))
-                EXPECT_TRUE(object->get(key).isValid()) << where << ": the object calculates no such key";
+                EXPECT_TRUE(Qel::readText(*object, key).isValid()) << where << ": the object calculates no such key";
             else
                 ASSERT_NE(spec, nullptr) << where << ": no table stores it";
 

@@ -224,15 +224,15 @@ TEST_F(AreaPagesTest, PagesShowAndWriteTheirAreas)
     ASSERT_TRUE(rectangle);
     LisoAreaGeomPageRect page;
     page.setObject(rectangle);
-    EXPECT_DOUBLE_EQ(box(&page, "lengthBox")->value(), rectangle->get(QStringLiteral("rect.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "lengthBox")->value(), Qel::readText(*rectangle, QStringLiteral("rect.pos_x")).toDouble());
     box(&page, "widthBox")->setValue(12.5);
-    EXPECT_DOUBLE_EQ(rectangle->get(QStringLiteral("rect.pos_y")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(Qel::readText(*rectangle, QStringLiteral("rect.pos_y")).toDouble(), 12.5);
 
     // A total length written makes the area recompute its projected length.
-    const double before = rectangle->get(QStringLiteral("rect.pos_x")).toDouble();
+    const double before = Qel::readText(*rectangle, QStringLiteral("rect.pos_x")).toDouble();
     box(&page, "totalLengthBox")->setValue(before + 5.0);
-    EXPECT_NE(rectangle->get(QStringLiteral("rect.pos_x")).toDouble(), before);
-    EXPECT_DOUBLE_EQ(box(&page, "lengthBox")->value(), rectangle->get(QStringLiteral("rect.pos_x")).toDouble());
+    EXPECT_NE(Qel::readText(*rectangle, QStringLiteral("rect.pos_x")).toDouble(), before);
+    EXPECT_DOUBLE_EQ(box(&page, "lengthBox")->value(), Qel::readText(*rectangle, QStringLiteral("rect.pos_x")).toDouble());
 
     for (Type type : {Type::Trapezium, Type::RightTrapezium}) {
         Qel::ListenerObject *trapezium = area(type);
@@ -240,7 +240,7 @@ TEST_F(AreaPagesTest, PagesShowAndWriteTheirAreas)
         LisoAreaGeomPageTrapez trapezPage;
         trapezPage.setObject(trapezium);
         box(&trapezPage, "w2Box")->setValue(7.25);
-        EXPECT_DOUBLE_EQ(trapezium->get(QStringLiteral("geom2.pos_y")).toDouble(), 7.25);
+        EXPECT_DOUBLE_EQ(Qel::readText(*trapezium, QStringLiteral("geom2.pos_y")).toDouble(), 7.25);
     }
 }
 
@@ -252,13 +252,13 @@ TEST_F(AreaPagesTest, CornerBoxReachesTheAreaOnlyOnEnter)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QDoubleSpinBox *front = box(&page, "frontBox");
-    const QVariant stored = rectangle->get(QStringLiteral("calc.fl_x"));
+    const QVariant stored = Qel::readText(*rectangle, QStringLiteral("calc.fl_x"));
     front->setFocus();
     front->selectAll();
     QTest::keyClicks(front, QStringLiteral("3"));
-    EXPECT_EQ(rectangle->get(QStringLiteral("calc.fl_x")), stored);
+    EXPECT_EQ(Qel::readText(*rectangle, QStringLiteral("calc.fl_x")), stored);
     QTest::keyClick(front, Qt::Key_Return);
-    EXPECT_NEAR(rectangle->get(QStringLiteral("calc.fl_x")).toDouble(), 3.0, 1e-9);
+    EXPECT_NEAR(Qel::readText(*rectangle, QStringLiteral("calc.fl_x")).toDouble(), 3.0, 1e-9);
 }
 
 TEST_F(AreaPagesTest, ThetaWrapsAtFullCircle)
@@ -307,14 +307,14 @@ TEST_F(AreaPagesTest, ANewAnnularAreaShowsItsRadiiWhateverThePreviousLimits)
     Qel::writeText(*second, QStringLiteral("geom.pos_x"), 3.0);
     LisoAreaGeomPageAnnularSector page;
     page.setObject(first);
-    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), first->get(QStringLiteral("geom.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), Qel::readText(*first, QStringLiteral("geom.pos_x")).toDouble());
     page.setObject(second);
-    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), second->get(QStringLiteral("geom.pos_x")).toDouble());
-    EXPECT_DOUBLE_EQ(box(&page, "outerRadiusBox")->value(), second->get(QStringLiteral("geom2.pos_x")).toDouble());
-    EXPECT_DOUBLE_EQ(second->get(QStringLiteral("geom.pos_x")).toDouble(), 3.0) << "the refill wrote nothing";
+    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), Qel::readText(*second, QStringLiteral("geom.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "outerRadiusBox")->value(), Qel::readText(*second, QStringLiteral("geom2.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(Qel::readText(*second, QStringLiteral("geom.pos_x")).toDouble(), 3.0) << "the refill wrote nothing";
     page.setObject(first);
-    EXPECT_DOUBLE_EQ(box(&page, "outerRadiusBox")->value(), first->get(QStringLiteral("geom2.pos_x")).toDouble());
-    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), first->get(QStringLiteral("geom.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "outerRadiusBox")->value(), Qel::readText(*first, QStringLiteral("geom2.pos_x")).toDouble());
+    EXPECT_DOUBLE_EQ(box(&page, "innerRadiusBox")->value(), Qel::readText(*first, QStringLiteral("geom.pos_x")).toDouble());
 }
 
 TEST_F(AreaPagesTest, APageWithoutObjectWritesNothing)
@@ -322,10 +322,10 @@ TEST_F(AreaPagesTest, APageWithoutObjectWritesNothing)
     Qel::ListenerObject *sector = area(Type::CircularSector);
     LisoAreaGeomPageSector page;
     page.setObject(sector);
-    const QVariant stored = sector->get(QStringLiteral("geom.pos_z"));
+    const QVariant stored = Qel::readText(*sector, QStringLiteral("geom.pos_z"));
     page.setObject(nullptr);
     box(&page, "heightBox")->setValue(stored.toDouble() + 1.0);
-    EXPECT_EQ(sector->get(QStringLiteral("geom.pos_z")), stored);
+    EXPECT_EQ(Qel::readText(*sector, QStringLiteral("geom.pos_z")), stored);
 }
 
 } // namespace

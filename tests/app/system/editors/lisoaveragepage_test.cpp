@@ -131,8 +131,8 @@ TEST_F(AveragePageTest, AddTakesTheFirstCandidateAndCandidatesExcludeGroupsAndMe
     QStringList names;
     for (int r = 0; r < candidates->rowCount(); ++r)
         names.append(candidates->index(r, 0).data().toString());
-    EXPECT_FALSE(names.contains(other->get(QStringLiteral("name")).toString()));
-    EXPECT_FALSE(names.contains(average->get(QStringLiteral("name")).toString()));
+    EXPECT_FALSE(names.contains(Qel::readText(*other, QStringLiteral("name")).toString()));
+    EXPECT_FALSE(names.contains(Qel::readText(*average, QStringLiteral("name")).toString()));
     const int before = candidates->rowCount();
     const Qel::ListenerObject *expected =
         candidates->index(0, 0).data(Qel::ListenerObjectsModel::ListenerObjectRole).value<Qel::ListenerObject *>();
@@ -189,7 +189,7 @@ TEST_F(AveragePageTest, CellsSpeakTheDelegatesProtocol)
     const QModelIndex weight = model->index(0, 1);
     EXPECT_EQ(object.data(ZanGui::EditorTypeRole).toString(), QStringLiteral("listmodel"));
     EXPECT_EQ(object.data(ZanGui::ValueListRole).value<QObject *>(), model->selectionModel());
-    EXPECT_EQ(object.data().toString(), position->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(object.data().toString(), Qel::readText(*position, QStringLiteral("name")).toString());
     EXPECT_EQ(weight.data(ZanGui::EditorTypeRole).toString(), QStringLiteral("scalar"));
     EXPECT_EQ(weight.data().toString(), QLocale().toString(0.5, 'f', 2));
     EXPECT_DOUBLE_EQ(weight.data(ZanGui::MaximumRole).toDouble(), 1.0);

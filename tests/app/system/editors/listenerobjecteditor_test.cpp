@@ -118,17 +118,17 @@ TEST_F(ListenerEditorTest, EachKindGetsItsPanelsAndPage)
 TEST_F(ListenerEditorTest, AHiddenPageStaysUnbound)
 {
     Qel::ListenerObject *rect = add(Type::Rectangle);
-    const QVariant length = rect->get(QStringLiteral("rect.pos_x"));
+    const QVariant length = Qel::readText(*rect, QStringLiteral("rect.pos_x"));
     auto *lengthBox = child<QWidget>("rectPage")->findChild<QDoubleSpinBox *>(QStringLiteral("lengthBox"));
     ASSERT_NE(lengthBox, nullptr);
     add(Type::Position);
     lengthBox->setValue(length.toDouble() + 7.0);
-    EXPECT_EQ(rect->get(QStringLiteral("rect.pos_x")), length);
+    EXPECT_EQ(Qel::readText(*rect, QStringLiteral("rect.pos_x")), length);
 
     // The position fields write into the current object.
     child<QDoubleSpinBox>("xBox")->setValue(12.5);
-    EXPECT_DOUBLE_EQ(editor->currentObject()->get(QStringLiteral("pos_x")).toDouble(), 12.5);
-    EXPECT_NE(rect->get(QStringLiteral("pos_x")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(Qel::readText(*editor->currentObject(), QStringLiteral("pos_x")).toDouble(), 12.5);
+    EXPECT_NE(Qel::readText(*rect, QStringLiteral("pos_x")).toDouble(), 12.5);
 }
 
 TEST_F(ListenerEditorTest, SelectingTheCurrentObjectAgainSaysNothing)
@@ -245,7 +245,7 @@ TEST_F(ListenerEditorTest, AnEmptyNameIsRefused)
     Qel::ListenerObject *position = add(Type::Position);
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    const QString stored = position->get(QStringLiteral("name")).toString();
+    const QString stored = Qel::readText(*position, QStringLiteral("name")).toString();
     ASSERT_FALSE(stored.isEmpty());
     auto *edit = child<QLineEdit>("nameEdit");
     auto *stack = child<QStackedWidget>("nameStack");
@@ -256,14 +256,14 @@ TEST_F(ListenerEditorTest, AnEmptyNameIsRefused)
         QTest::keyClicks(edit, QLatin1String(typed));
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("editPage"));
-        EXPECT_EQ(position->get(QStringLiteral("name")).toString(), stored);
+        EXPECT_EQ(Qel::readText(*position, QStringLiteral("name")).toString(), stored);
         QTest::keyClick(edit, Qt::Key_Escape);
     }
     QTest::mouseClick(child<QPushButton>("editButton"), Qt::LeftButton);
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("Stage"));
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(position->get(QStringLiteral("name")).toString(), QStringLiteral("Stage"));
+    EXPECT_EQ(Qel::readText(*position, QStringLiteral("name")).toString(), QStringLiteral("Stage"));
 }
 
 TEST_F(ListenerEditorTest, ThePageStackTakesTheHeightOfItsPage)

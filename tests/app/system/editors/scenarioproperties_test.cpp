@@ -16,6 +16,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ protected:
         AppTest::SetUp();
         scenario = std::make_unique<ScenarioFixture>(ScenarioFixture::Kind::Filled);
         QObject::connect(row(), &Qel::Scenario::somethingChanged, row(),
-                         [this](const QString &key) { writes.append({key, row()->get(key)}); });
+                         [this](const QString &key) { writes.append({key, Qel::readText(*row(), key)}); });
     }
     void TearDown() override
     {
@@ -110,7 +111,7 @@ TEST_F(PropertiesTest, TemperatureStopsAtItsLimits)
     temperature->setValue(99.5);
     temperature->stepBy(1);
     EXPECT_DOUBLE_EQ(temperature->value(), 100.0);
-    EXPECT_DOUBLE_EQ(row()->get(QStringLiteral("temperature")).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(Qel::readText(*row(), QStringLiteral("temperature")).toDouble(), 100.0);
 }
 
 TEST_F(PropertiesTest, EachWidgetWritesItsKeyOnce)
@@ -121,8 +122,8 @@ TEST_F(PropertiesTest, EachWidgetWritesItsKeyOnce)
     child<QDoubleSpinBox>(&dialog, "coherentBox")->setValue(120.0);
     child<QComboBox>(&dialog, "excitationSignalBox")->setCurrentIndex(1);
     EXPECT_EQ(writtenKeys(), (QStringList{"air_absorption", "coherent_threshold", "excitation_spectrum"}));
-    EXPECT_TRUE(row()->get(QStringLiteral("air_absorption")).toBool());
-    EXPECT_EQ(row()->get(QStringLiteral("excitation_spectrum")).toInt(), 1);
+    EXPECT_TRUE(Qel::readText(*row(), QStringLiteral("air_absorption")).toBool());
+    EXPECT_EQ(Qel::readText(*row(), QStringLiteral("excitation_spectrum")).toInt(), 1);
 }
 
 TEST_F(PropertiesTest, FollowsOtherWritersAndReloadsWithoutWritingBack)
@@ -143,7 +144,7 @@ TEST_F(PropertiesTest, FollowsOtherWritersAndReloadsWithoutWritingBack)
     ASSERT_TRUE(Qel::readProject(scenario->manager(), file));
     EXPECT_TRUE(writes.isEmpty());
     EXPECT_DOUBLE_EQ(humidity->value(), 30.0);
-    EXPECT_EQ(excitation->currentData().toInt(), row()->get(QStringLiteral("excitation_spectrum")).toInt());
+    EXPECT_EQ(excitation->currentData().toInt(), Qel::readText(*row(), QStringLiteral("excitation_spectrum")).toInt());
 }
 
 TEST_F(PropertiesTest, ExcitationBoxListsTheSpectraAndShowsNoneForAnUnknownId)
@@ -182,12 +183,12 @@ TEST_F(EditorTest, TitleTypedWritesOncePerEditWithoutEcho)
     ScenarioEditor editor(&scenario->manager(), {}, {}, &properties);
     QSignalSpy userChange(&scenario->manager(), &Qel::ScenarioDbManager::userChange);
     auto *name = child<QLineEdit>(&editor, "nameEdit");
-    EXPECT_EQ(name->text(), row()->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(name->text(), Qel::readText(*row(), QStringLiteral("name")).toString());
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Hall"));
     EXPECT_EQ(writtenKeys(), (QStringList{"name", "name", "name", "name"}));
-    EXPECT_EQ(row()->get(QStringLiteral("name")).toString(), QStringLiteral("Hall"));
+    EXPECT_EQ(Qel::readText(*row(), QStringLiteral("name")).toString(), QStringLiteral("Hall"));
     EXPECT_EQ(name->text(), QStringLiteral("Hall"));
     EXPECT_GE(userChange.count(), 1);
 
@@ -213,7 +214,7 @@ TEST_F(EditorTest, DescriptionWritesEveryKeystroke)
     description->setFocus();
     description->selectAll();
     QTest::keyClicks(description, QStringLiteral("ab"));
-    EXPECT_EQ(row()->get(QStringLiteral("description")).toString(), QStringLiteral("ab"));
+    EXPECT_EQ(Qel::readText(*row(), QStringLiteral("description")).toString(), QStringLiteral("ab"));
     EXPECT_GE(writes.size(), 2);
 }
 
@@ -259,8 +260,8 @@ TEST_F(EditorTest, DevicesListLeavesOutTheVirtualMatrixAndDoubleClicksGiveTheRow
     ASSERT_EQ(clickedListeners.size(), 1);
     Qel::ListenerObject *listener = clickedListeners.first();
     ASSERT_TRUE(listener);
-    EXPECT_EQ(listener->get(QStringLiteral("name")).toString(), last.data().toString())
-        << listener->get(QStringLiteral("name")).toString().toStdString() << " / " << last.data().toString().toStdString();
+    EXPECT_EQ(Qel::readText(*listener, QStringLiteral("name")).toString(), last.data().toString())
+        << Qel::readText(*listener, QStringLiteral("name")).toString().toStdString() << " / " << last.data().toString().toStdString();
     EXPECT_EQ(last.data(Qt::ToolTipRole).toString(), Qel::Kep::listenerObjectTypeName(int(listener->type())));
     for (int column = 0; column < 8; ++column)
         EXPECT_EQ(listenerTable->isColumnHidden(column), column != 2) << column;

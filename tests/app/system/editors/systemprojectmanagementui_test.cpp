@@ -10,6 +10,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QFile>
@@ -104,7 +105,7 @@ protected:
 
     Qel::ScenarioDbManager &manager() const { return scenario->manager(); }
     QString workingDb() const { return manager().database().databaseName(); }
-    QString scenarioName() const { return manager().scenario()->get(QStringLiteral("name")).toString(); }
+    QString scenarioName() const { return Qel::readText(*manager().scenario(), QStringLiteral("name")).toString(); }
     void edit(const QString &name) { manager().scenario()->set(QStringLiteral("name"), name); }
 
     // A project file of the current scenario, written by the operation itself.

@@ -16,6 +16,7 @@
 #include "support/app/programlook.h"
 #include "zangui/scaling/scaler.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -184,11 +185,11 @@ TEST_F(HeaderTest, SelectingReportsTheRowAndBindsItsObject)
     EXPECT_EQ(selected.last().value(0).toInt(), 3);
     EXPECT_EQ(header->currentObject(), listeners->object(3));
     EXPECT_EQ(connector->object(), listeners->object(3));
-    EXPECT_EQ(nameEdit->text(), listeners->object(3)->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(nameEdit->text(), Qel::readText(*listeners->object(3), QStringLiteral("name")).toString());
     // The user's choice in the list.
     selector->setCurrentIndex(1);
     EXPECT_EQ(selected.last().value(0).toInt(), 1);
-    EXPECT_EQ(selector->currentText(), listeners->object(1)->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(selector->currentText(), Qel::readText(*listeners->object(1), QStringLiteral("name")).toString());
 }
 
 TEST_F(HeaderTest, RenamingWritesTheNameOnEnterAndOnLossOfFocus)
@@ -204,7 +205,7 @@ TEST_F(HeaderTest, RenamingWritesTheNameOnEnterAndOnLossOfFocus)
     QTest::keyClicks(nameEdit, QStringLiteral("Front row"));
     QTest::keyClick(nameEdit, Qt::Key_Return);
     EXPECT_EQ(page(), QStringLiteral("mainPage"));
-    EXPECT_EQ(object->get(QStringLiteral("name")).toString(), QStringLiteral("Front row"));
+    EXPECT_EQ(Qel::readText(*object, QStringLiteral("name")).toString(), QStringLiteral("Front row"));
     EXPECT_EQ(selector->currentText(), QStringLiteral("Front row"));
 
     startRenaming();
@@ -212,7 +213,7 @@ TEST_F(HeaderTest, RenamingWritesTheNameOnEnterAndOnLossOfFocus)
     QTest::keyClicks(nameEdit, QStringLiteral("Back row"));
     selector->setFocus();
     EXPECT_EQ(page(), QStringLiteral("mainPage"));
-    EXPECT_EQ(object->get(QStringLiteral("name")).toString(), QStringLiteral("Back row"));
+    EXPECT_EQ(Qel::readText(*object, QStringLiteral("name")).toString(), QStringLiteral("Back row"));
 }
 
 TEST_F(HeaderTest, EscapeDropsTheTypedNameAndKeepsTheStoredOne)
@@ -221,17 +222,17 @@ TEST_F(HeaderTest, EscapeDropsTheTypedNameAndKeepsTheStoredOne)
     auto *listeners = scenario.manager().part<Qel::ListenerObjectsModel>();
     build(listeners, 2);
     header->setCurrentRow(0);
-    const QString stored = listeners->object(0)->get(QStringLiteral("name")).toString();
+    const QString stored = Qel::readText(*listeners->object(0), QStringLiteral("name")).toString();
     startRenaming();
     nameEdit->selectAll();
     QTest::keyClicks(nameEdit, QStringLiteral("Typo"));
     QTest::keyClick(nameEdit, Qt::Key_Escape);
     EXPECT_EQ(page(), QStringLiteral("mainPage"));
     EXPECT_EQ(nameEdit->text(), stored);
-    EXPECT_EQ(listeners->object(0)->get(QStringLiteral("name")).toString(), stored);
+    EXPECT_EQ(Qel::readText(*listeners->object(0), QStringLiteral("name")).toString(), stored);
     // Leaving the hidden field afterwards writes nothing new either.
     selector->setFocus();
-    EXPECT_EQ(listeners->object(0)->get(QStringLiteral("name")).toString(), stored);
+    EXPECT_EQ(Qel::readText(*listeners->object(0), QStringLiteral("name")).toString(), stored);
 }
 
 TEST_F(HeaderTest, RefusedNameShowsTheStoredNameAgain)
@@ -243,13 +244,13 @@ TEST_F(HeaderTest, RefusedNameShowsTheStoredNameAgain)
     ASSERT_GE(row, 0);
     build(&picky, 2);
     header->setCurrentRow(row);
-    const QString stored = picky.object(row)->get(QStringLiteral("name")).toString();
+    const QString stored = Qel::readText(*picky.object(row), QStringLiteral("name")).toString();
     ASSERT_FALSE(stored.isEmpty());
     startRenaming();
     nameEdit->selectAll();
     QTest::keyClicks(nameEdit, QStringLiteral("   "));
     QTest::keyClick(nameEdit, Qt::Key_Return);
-    EXPECT_EQ(picky.object(row)->get(QStringLiteral("name")).toString(), stored);
+    EXPECT_EQ(Qel::readText(*picky.object(row), QStringLiteral("name")).toString(), stored);
     EXPECT_EQ(nameEdit->text(), stored);
 }
 
@@ -269,7 +270,7 @@ TEST_F(HeaderTest, AValidatorKeepsTheFieldOpenUntilTheNameIsAcceptable)
     QTest::keyClicks(nameEdit, QStringLiteral("b"));
     QTest::keyClick(nameEdit, Qt::Key_Return);
     EXPECT_EQ(page(), QStringLiteral("mainPage"));
-    EXPECT_EQ(listeners->object(0)->get(QStringLiteral("name")).toString(), QStringLiteral("Ab"));
+    EXPECT_EQ(Qel::readText(*listeners->object(0), QStringLiteral("name")).toString(), QStringLiteral("Ab"));
 }
 
 TEST_F(HeaderTest, AddMenuHoldsTheGivenActionsInOrder)

@@ -241,7 +241,7 @@ TEST_F(ConnectorTest, EachWidgetKindWritesItsEditsOnceAndShowsWhatTheObjectRepor
         fills.clear();
         kind.edit(widget, kind.edited);
         const QVariant stored = kind.writes ? kind.edited : kind.initial;
-        EXPECT_EQ(area->get(kind.key), stored);
+        EXPECT_EQ(Qel::readText(*area, kind.key), stored);
         EXPECT_EQ(reports(changes, kind.key), kind.writes ? 1 : 0);
         EXPECT_EQ(fills.value(widget), kind.writes ? 1 : 0);
 
@@ -249,7 +249,7 @@ TEST_F(ConnectorTest, EachWidgetKindWritesItsEditsOnceAndShowsWhatTheObjectRepor
         focus(widget);
         fills.clear();
         kind.edit(widget, kind.again);
-        EXPECT_EQ(area->get(kind.key), kind.writes ? kind.again : kind.initial);
+        EXPECT_EQ(Qel::readText(*area, kind.key), kind.writes ? kind.again : kind.initial);
         EXPECT_EQ(reports(changes, kind.key), kind.writes ? 2 : 0);
         EXPECT_EQ(fills.value(widget), 0);
         EXPECT_EQ(kind.shown(widget), kind.again);
@@ -258,7 +258,7 @@ TEST_F(ConnectorTest, EachWidgetKindWritesItsEditsOnceAndShowsWhatTheObjectRepor
         // Another writer's change is shown.
         Qel::writeText(*area, kind.key, kind.external);
         EXPECT_EQ(kind.shown(widget), kind.external);
-        EXPECT_EQ(area->get(kind.key), kind.external);
+        EXPECT_EQ(Qel::readText(*area, kind.key), kind.external);
     }
 }
 
@@ -277,11 +277,11 @@ TEST_F(ConnectorTest, AValueTheObjectCleansIsShownAgainWithADebugLine)
         length->setValue(4.0);
         EXPECT_FALSE(log.has(QtDebugMsg, {"Value cleaned after editing:"})) << log.text().toStdString();
     }
-    EXPECT_DOUBLE_EQ(area->get(QStringLiteral("rect.pos_x")).toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble(), 4.0);
     LogCapture log;
     length->setValue(0.0);
     EXPECT_TRUE(log.has(QtDebugMsg, {"Value cleaned after editing:", "0", "->", "0.01"})) << log.text().toStdString();
-    EXPECT_DOUBLE_EQ(area->get(QStringLiteral("rect.pos_x")).toDouble(), 0.01);
+    EXPECT_DOUBLE_EQ(Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble(), 0.01);
     EXPECT_DOUBLE_EQ(length->value(), 0.01);
 }
 
@@ -297,22 +297,21 @@ TEST_F(ConnectorTest, DependentKeysAreRefreshedDuringTheEdit)
     const QString before = corner->text();
     x->setValue(x->value() + 3.0);
     EXPECT_NE(corner->text(), before);
-    EXPECT_EQ(corner->text(), area->get(QStringLiteral("calc.fl_x")).toString());
+    EXPECT_EQ(corner->text(), Qel::readText(*area, QStringLiteral("calc.fl_x")).toString());
     EXPECT_EQ(fills.value(corner), 2);
 }
 
-TEST_F(ConnectorTest, APrefixIsPutBeforeEveryKeyAndReportsWithoutItAreIgnored)
+TEST_F(ConnectorTest, EveryKeyIsTakenFromTheBoundFamilyAndReportsOfOthersAreIgnored)
 {
     auto *devices = scenario->manager().part<Qel::DevicesModel>();
     ASSERT_NE(devices, nullptr);
     ASSERT_EQ(devices->speakerGroups().size(), 1);
     Qel::SpeakerGroupObject *group = devices->speakerGroups().first();
-    const QString prefix = QStringLiteral("calc.cmpts.%1.").arg(2);
     auto *gain = place(new QDoubleSpinBox);
     gain->setRange(-40, 40);
     connector->add(Qel::ComponentField::Gain, gain);
-    connector->setObject(group, prefix);
-    EXPECT_EQ(connector->prefix(), prefix);
+    connector->setObject(group, Qel::componentKeys(2));
+    EXPECT_EQ(connector->keys(), Qel::componentKeys(2));
     connector->updateUi();
     EXPECT_EQ(fills.value(gain), 1);
 
@@ -324,7 +323,7 @@ TEST_F(ConnectorTest, APrefixIsPutBeforeEveryKeyAndReportsWithoutItAreIgnored)
         devices->deviceObject(devices->rowById(scenario->filled().lineArray)));
     ASSERT_NE(lineArray, nullptr);
     ASSERT_GT(lineArray->nComponents(), 2);
-    EXPECT_DOUBLE_EQ(lineArray->component(2)->get(QStringLiteral("gain")).toDouble(), -3.0);
+    EXPECT_DOUBLE_EQ(Qel::readText(*lineArray->component(2), QStringLiteral("gain")).toDouble(), -3.0);
 
     fills.clear();
     emit group->somethingChanged(QStringLiteral("gain"));
@@ -333,9 +332,9 @@ TEST_F(ConnectorTest, APrefixIsPutBeforeEveryKeyAndReportsWithoutItAreIgnored)
     emit group->somethingChanged(QStringLiteral("calc.cmpts.2.gain"));
     EXPECT_EQ(fills.value(gain), 1);
 
-    // The same object under another prefix: no second connection, no fill.
+    // The same object under another family: no second connection, no fill.
     fills.clear();
-    connector->setObject(group, QStringLiteral("calc.cmpts.1."));
+    connector->setObject(group, Qel::componentKeys(1));
     EXPECT_EQ(fills.value(gain), 0);
     emit group->somethingChanged(QStringLiteral("calc.cmpts.1.gain"));
     EXPECT_EQ(fills.value(gain), 1);
@@ -352,7 +351,7 @@ TEST_F(ConnectorTest, LaterWidgetUnderAKeyIsFilledWhileBothWrite)
     EXPECT_EQ(fills.value(first), 0);
     EXPECT_EQ(fills.value(second), 1);
     typeAndEnter(first, QStringLiteral("From first"));
-    EXPECT_EQ(area->get(QStringLiteral("name")).toString(), QStringLiteral("From first"));
+    EXPECT_EQ(Qel::readText(*area, QStringLiteral("name")).toString(), QStringLiteral("From first"));
     EXPECT_EQ(second->text(), QStringLiteral("From first"));
 }
 
@@ -411,11 +410,11 @@ TEST_F(ConnectorTest, AnEditTheObjectRefusesByThrowingRefillsTheWidgets)
     focus(name);
     LogCapture log;
     typeAndEnter(name, QStringLiteral("Refused"));
-    EXPECT_EQ(position->get(QStringLiteral("name")).toString(), stored);
+    EXPECT_EQ(Qel::readText(*position, QStringLiteral("name")).toString(), stored);
     EXPECT_EQ(name->text(), stored);
     EXPECT_TRUE(log.has(QtWarningMsg, {"name refused"})) << log.text().toStdString();
     typeAndEnter(name, QStringLiteral("Accepted"));
-    EXPECT_EQ(position->get(QStringLiteral("name")).toString(), QStringLiteral("Accepted"));
+    EXPECT_EQ(Qel::readText(*position, QStringLiteral("name")).toString(), QStringLiteral("Accepted"));
     // A model that goes with unsaved changes of its objects saves them from its base destructor, which
     // no longer reaches the table name: save first.
     refusing.forceSaveAllObjects();
@@ -470,11 +469,11 @@ TEST_F(ConnectorTest, ASpinBoxFollowsItsFieldsUnitRangeAndType)
         box.setSuffix(QStringLiteral(" own"));
         bound.add(Qel::ListenerField::PosX, &box);
         LogCapture log;
-        const QVariant x = position->get(QStringLiteral("pos_x"));
+        const QVariant x = Qel::readText(*position, QStringLiteral("pos_x"));
         QSignalSpy changed(position, &Qel::AbstractPersistentObject::somethingChanged);
         bound.setObject(position);
         EXPECT_EQ(changed.count(), 0) << where << ": binding wrote";
-        EXPECT_EQ(position->get(QStringLiteral("pos_x")), x) << where;
+        EXPECT_EQ(Qel::readText(*position, QStringLiteral("pos_x")), x) << where;
         EXPECT_EQ(box.suffix().toStdString(), c.suffix.toStdString()) << where;
         EXPECT_DOUBLE_EQ(box.minimum(), c.shownMinimum) << where;
         EXPECT_DOUBLE_EQ(box.maximum(), c.shownMaximum) << where;

@@ -41,7 +41,7 @@ protected:
             s->setBaseSetup(types.first());
         s->setNComponents(types.size());
         for (int i = 0; i < types.size(); ++i)
-            EXPECT_EQ(s->component(i)->get(QStringLiteral("component_type")).toString(), types.at(i));
+            EXPECT_EQ(Qel::readText(*s->component(i), QStringLiteral("component_type")).toString(), types.at(i));
         return s;
     }
 
@@ -273,7 +273,7 @@ TEST_F(AutoSplayTest, DialogSelectsEveryAreaInSightAndNeedsOne)
     ASSERT_TRUE(list && buttons);
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::MultiSelection);
     EXPECT_EQ(list->modelColumn(), 2);
-    EXPECT_EQ(list->model()->index(0, 2).data().toString(), nearer->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(list->model()->index(0, 2).data().toString(), Qel::readText(*nearer, QStringLiteral("name")).toString());
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
     ASSERT_NE(ok, nullptr);
 

@@ -39,7 +39,7 @@ TEST_F(ElementEditorTest, ClusterOfTwoAndOfOne)
     EXPECT_FALSE(editor->tiltBox()->isVisible());
     EXPECT_TRUE(editor->weightBox()->isReadOnly());
     EXPECT_EQ(editor->weightBox()->buttonSymbols(), QAbstractSpinBox::NoButtons);
-    EXPECT_DOUBLE_EQ(editor->weightBox()->value(), s->get(QStringLiteral("calc.weight")).toDouble());
+    EXPECT_DOUBLE_EQ(editor->weightBox()->value(), Qel::readText(*s, QStringLiteral("calc.weight")).toDouble());
     EXPECT_DOUBLE_EQ(editor->weightBox()->value(), 50.0);
     // cabA has two filter settings, cabB one.
     EXPECT_TRUE(editor->line(0)->filterCombo()->isVisible());
@@ -51,9 +51,9 @@ TEST_F(ElementEditorTest, ClusterOfTwoAndOfOne)
     }
     EXPECT_EQ(editor->line(1)->typeText()->text(), QStringLiteral("Cab ~.cabB"));
     editor->line(0)->filterCombo()->setCurrentIndex(1);
-    EXPECT_EQ(s->component(0)->get(QStringLiteral("filter_setting")).toInt(), 1);
+    EXPECT_EQ(Qel::readText(*s->component(0), QStringLiteral("filter_setting")).toInt(), 1);
     editor->line(1)->gainBox()->setValue(-3.5);
-    EXPECT_DOUBLE_EQ(s->component(1)->get(QStringLiteral("gain")).toDouble(), -3.5);
+    EXPECT_DOUBLE_EQ(Qel::readText(*s->component(1), QStringLiteral("gain")).toDouble(), -3.5);
     // The component table's range.
     EXPECT_DOUBLE_EQ(editor->line(1)->gainBox()->minimum(), -200.0);
     EXPECT_DOUBLE_EQ(editor->line(1)->gainBox()->maximum(), 20.0);

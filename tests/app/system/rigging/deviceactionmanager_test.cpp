@@ -74,7 +74,7 @@ TEST_F(DeviceActionTest, AddAndRemoveAtOneAndAtTheMaximum)
 {
     Qel::LoudspeakerSystemObject *s = placedSystem(Line, {0, 0, 8});
     Qel::writeText(*s, Count, 1);
-    ASSERT_EQ(s->get(Count).toInt(), 1);
+    ASSERT_EQ(Qel::readText(*s, Count).toInt(), 1);
     DeviceActionManager actions(manager.get(), &window);
     QAction *add = action(s, QStringLiteral("Add Component"));
     QAction *remove = action(s, QStringLiteral("Remove Component"));
@@ -83,24 +83,24 @@ TEST_F(DeviceActionTest, AddAndRemoveAtOneAndAtTheMaximum)
     EXPECT_FALSE(remove->isEnabled());
 
     add->trigger();
-    EXPECT_EQ(s->get(Count).toInt(), 2);
+    EXPECT_EQ(Qel::readText(*s, Count).toInt(), 2);
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();
-    EXPECT_EQ(s->get(Count).toInt(), 1);
+    EXPECT_EQ(Qel::readText(*s, Count).toInt(), 1);
 
     // Disabled actions are no guard against a direct call: the operations refuse on their own.
     actions.removeComponentFromLss(s);
-    EXPECT_EQ(s->get(Count).toInt(), 1);
+    EXPECT_EQ(Qel::readText(*s, Count).toInt(), 1);
     EXPECT_EQ(s->nComponents(), 2);
 
     const int max = s->nMaxComponents();
     ASSERT_EQ(max, 8);
     while (add->isEnabled())
         add->trigger();
-    EXPECT_EQ(s->get(Count).toInt(), max);
+    EXPECT_EQ(Qel::readText(*s, Count).toInt(), max);
     EXPECT_TRUE(remove->isEnabled());
     actions.addComponentToLss(s);
-    EXPECT_EQ(s->get(Count).toInt(), max);
+    EXPECT_EQ(Qel::readText(*s, Count).toInt(), max);
     EXPECT_EQ(s->nComponents(), max + 1);
 }
 

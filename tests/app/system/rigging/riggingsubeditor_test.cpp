@@ -118,7 +118,7 @@ TEST_F(RiggingEditorTest, CountAppendsAndDropsAtTheEnd)
         before << editor->line(i);
 
     countBox()->setValue(4);
-    EXPECT_EQ(s->get(Count).toInt(), 4);
+    EXPECT_EQ(Qel::readText(*s, Count).toInt(), 4);
     ASSERT_EQ(editor->lineCount(), 5);
     for (int i = 0; i < before.size(); ++i)
         EXPECT_EQ(editor->line(i), before[i]);
@@ -146,11 +146,11 @@ TEST_F(RiggingEditorTest, ANewTypeReachesItsLineAndTheNext)
     QSignalSpy thirdAngles(qobject_cast<QComboBox *>(editor->line(3)->angleWidget())->model(), &QAbstractItemModel::modelReset);
     QComboBox *type = editor->line(1)->typeCombo();
     type->setCurrentIndex(type->findData(QStringLiteral("acme.rig.cabB")));
-    EXPECT_EQ(s->component(1)->get(QStringLiteral("component_type")).toString(), QStringLiteral("acme.rig.cabB"));
+    EXPECT_EQ(Qel::readText(*s->component(1), QStringLiteral("component_type")).toString(), QStringLiteral("acme.rig.cabB"));
     // After cabB only cabB; cabA to cabB at 1 or 3 degrees, cabB to cabB at 0 or 5.
     EXPECT_EQ(itemTexts(editor->line(2)->typeCombo()), QStringList({"Cab ~.cabB"}));
     EXPECT_EQ(itemTexts(qobject_cast<QComboBox *>(editor->line(2)->angleWidget())),
-              s->component(2)->get(QStringLiteral("component_type")).toString() == QLatin1String("acme.rig.cabB")
+              Qel::readText(*s->component(2), QStringLiteral("component_type")).toString() == QLatin1String("acme.rig.cabB")
                   ? QStringList({"0.0°", "5.0°"})
                   : QStringList());
     EXPECT_EQ(third.count(), 0);
@@ -181,7 +181,7 @@ TEST_F(RiggingEditorTest, PinpointCountsFromOneAndFollowsManualSelect)
     EXPECT_TRUE(tilt->isReadOnly());
     EXPECT_EQ(tilt->buttonSymbols(), QAbstractSpinBox::NoButtons);
     pin->setValue(3);
-    EXPECT_EQ(s->get(QStringLiteral("ls.pinpoint")).toInt(), 2);
+    EXPECT_EQ(Qel::readText(*s, QStringLiteral("ls.pinpoint")).toInt(), 2);
     Qel::writeText(*s, QStringLiteral("ls.pinpoint"), 0);
     EXPECT_EQ(pin->value(), 1);
     manualButton()->toggle();
@@ -228,13 +228,13 @@ TEST_F(RiggingEditorTest, AGroupBindsItsMemberAndComponentKeys)
     window.show();
     ASSERT_EQ(editor->lineCount(), a->nComponents());
     pinpointBox()->setValue(2);
-    EXPECT_EQ(group->get(QStringLiteral("calc.mbrs.ls.pinpoint")).toInt(), 1);
+    EXPECT_EQ(Qel::readText(*group, QStringLiteral("calc.mbrs.ls.pinpoint")).toInt(), 1);
     EXPECT_EQ(a->pinpoint(), 1);
     EXPECT_EQ(b->pinpoint(), 1);
     auto *angle = qobject_cast<QComboBox *>(editor->line(2)->angleWidget());
     ASSERT_NE(angle, nullptr);
     angle->setCurrentIndex(angle->findData(4.0));
-    EXPECT_EQ(group->get(QStringLiteral("calc.cmpts.2.mount_angle")).toDouble(), 4.0);
+    EXPECT_EQ(Qel::readText(*group, QStringLiteral("calc.cmpts.2.mount_angle")).toDouble(), 4.0);
     EXPECT_EQ(b->component(2)->mountAngle(), 4.0);
     for (auto *button : editor->findChildren<ZanGui::ActionPushButton *>())
         if (button->action() == nullptr || button->action()->text() != QLatin1String("Reset Splay")) {
@@ -258,12 +258,12 @@ TEST_F(RiggingEditorTest, NoAllowedElementLeavesAnEmptyListAndWritesNothing)
     Qel::LoudspeakerSystemObject *s = system(id);
     ASSERT_NE(s, nullptr);
     ASSERT_GE(s->nComponents(), 2);
-    const QString stored = s->component(1)->get(QStringLiteral("component_type")).toString();
+    const QString stored = Qel::readText(*s->component(1), QStringLiteral("component_type")).toString();
     editor->setObject(s);
     ASSERT_EQ(editor->lineCount(), s->nComponents());
     EXPECT_EQ(editor->line(1)->typeCombo()->count(), 0);
     EXPECT_EQ(editor->line(1)->typeCombo()->currentIndex(), -1);
-    EXPECT_EQ(s->component(1)->get(QStringLiteral("component_type")).toString(), stored);
+    EXPECT_EQ(Qel::readText(*s->component(1), QStringLiteral("component_type")).toString(), stored);
 
     editor->setObject(nullptr);
     EXPECT_EQ(editor->lineCount(), 0);

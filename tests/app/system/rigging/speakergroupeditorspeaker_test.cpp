@@ -152,7 +152,7 @@ TEST_F(SpeakerTabTest, AnAsymmetricPairIsPositionedAsAStereoPair)
     EXPECT_EQ(page("stereoStack"), QStringLiteral("pageSyncStereo"));
     tab->findChild<QPushButton *>(QStringLiteral("syncStereoButton"))->click();
     EXPECT_EQ(page("stereoStack"), QStringLiteral("pageStereoEditor"));
-    EXPECT_DOUBLE_EQ(group->get(QStringLiteral("calc.stereo.alpha")).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(Qel::readText(*group, QStringLiteral("calc.stereo.alpha")).toDouble(), 0.0);
     EXPECT_DOUBLE_EQ(box("alphaBox")->value(), 0.0);
     EXPECT_DOUBLE_EQ(a->dirPhi_deg(), b->dirPhi_deg());
 }

@@ -8,6 +8,7 @@
 
 #include "support/audiencefixture.h"
 
+#include "qel/scenario/fieldkeys.h"
 #include "qel/scenario/speakergroupobject.h"
 #include "qel/speakers/riggingsummary.h"
 #include "support/persistentobjectaccess.h"
@@ -22,7 +23,8 @@
 namespace {
 
 const QString Line = QStringLiteral("acme.rig.line");
-const QString Height = QStringLiteral("mbrs.ls.pos_z");
+// The group key a sync of the members' height writes.
+const Qel::FieldKey<double> Height = Qel::reportedMemberKey(Qel::LsField::PosZ);
 
 class GroupSyncTest : public AudienceTest
 {
@@ -71,7 +73,7 @@ TEST_F(GroupSyncTest, MemberTableOfTheHeight)
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_EQ(model.flags(model.index(0, 1)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 
-    SpeakerGroupSyncParamModel rigging(group, QStringLiteral("rigging"));
+    SpeakerGroupSyncParamModel rigging(group, Qel::CalcField::Rigging);
     EXPECT_EQ(rigging.index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
 
     // A new member rebuilds the rows.
@@ -95,7 +97,7 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
     connectSyncStack(&connector, Qel::reportedMemberKey(Qel::LsField::PosZ), box, stack, valuePage, syncPage);
     connector.setObject(group);
     connector.updateUi();
-    ASSERT_TRUE(group->get(QStringLiteral("calc.") + Height).isValid());
+    ASSERT_TRUE(group->variant(Height).isValid());
     EXPECT_EQ(stack->currentWidget(), valuePage);
     EXPECT_DOUBLE_EQ(box->value(), 6.0);
 
@@ -105,7 +107,7 @@ TEST_F(GroupSyncTest, EditorWhileTheMembersAgreeSyncButtonWhileTheyDiffer)
     EXPECT_DOUBLE_EQ(b->pos().z, 5.5f);
 
     Qel::writeText(*b, QStringLiteral("ls.pos_z"), 9.0);
-    EXPECT_FALSE(group->get(QStringLiteral("calc.") + Height).isValid());
+    EXPECT_FALSE(group->variant(Height).isValid());
     EXPECT_EQ(stack->currentWidget(), syncPage);
 
     // Syncing from the second member writes its height to both and brings the editor back.
@@ -129,14 +131,14 @@ TEST_F(GroupSyncTest, RiggingSyncedFromOneMember)
 {
     Qel::writeText(*b, QStringLiteral("calc.n_components_wo_baseframe"), 5);
     Qel::writeText(*b->component(3), QStringLiteral("mount_angle"), 4.0);
-    ASSERT_FALSE(group->get(QStringLiteral("calc.rigging")).isValid());
-    SpeakerGroupSyncParamDialog dialog(group, QStringLiteral("rigging"));
+    ASSERT_FALSE(Qel::readText(*group, QStringLiteral("calc.rigging")).isValid());
+    SpeakerGroupSyncParamDialog dialog(group, Qel::CalcField::Rigging);
     table(dialog)->selectRow(1);
     ok(dialog)->click();
     EXPECT_EQ(a->nComponents(), b->nComponents());
     EXPECT_EQ(a->riggingSummary(), b->riggingSummary());
     EXPECT_EQ(a->component(3)->mountAngle(), 4.0);
-    EXPECT_TRUE(group->get(QStringLiteral("calc.rigging")).isValid());
+    EXPECT_TRUE(Qel::readText(*group, QStringLiteral("calc.rigging")).isValid());
 }
 
 TEST_F(GroupSyncTest, RebuiltRowsDisableOkAndCancelWritesNothing)

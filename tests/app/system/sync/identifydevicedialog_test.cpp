@@ -2,6 +2,7 @@
 
 #include "qel/preset/deviceaudiodescription.h"
 #include "syncfixture.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -61,7 +62,7 @@ TEST_F(IdentifyDeviceDialogTest, PreselectsTheDeviceNamedLikeTheObjectAndMapsIt)
 
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(amp->get(QStringLiteral("dsp.unique_id")).toUInt(), 0xFFFF0302u);
+    EXPECT_EQ(Qel::readText(*amp, QStringLiteral("dsp.unique_id")).toUInt(), 0xFFFF0302u);
     EXPECT_TRUE(waitFor([&] { return mapper->physicalDeviceForObject(amp) == stage; }));
 }
 

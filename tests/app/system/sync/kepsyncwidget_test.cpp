@@ -6,6 +6,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/scaling/widgethelpers.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -145,7 +146,7 @@ TEST_F(KepSyncWidgetTest, IdentifyNeedsACompatibleDeviceAndDetachUnmaps)
     child<QPushButton>("detachButton")->click();
     EXPECT_TRUE(waitFor([&] { return stateText() == "Not Identified"; }));
     EXPECT_EQ(child<QStackedWidget>("buttonStack")->currentIndex(), 0);
-    EXPECT_FALSE(amp->get(QStringLiteral("dsp.unique_id")).isValid());
+    EXPECT_FALSE(Qel::readText(*amp, QStringLiteral("dsp.unique_id")).isValid());
 }
 
 TEST_F(KepSyncWidgetTest, EscapeClosesTheNameEntryWithoutUploading)

@@ -104,14 +104,14 @@ TEST_F(MoversTest, ADragWritesTheOffsetAndEscapeTheStoredValues)
         const QPointF press(5.0, 5.0);
         std::unique_ptr<AbstractMover> mover = c.make(press);
         mover->moveTo(press + QPointF(3.0, 1.0));
-        EXPECT_NEAR(c.object->get(c.keyX).toDouble(), X0 + 3.0, 1e-9) << c.keyX.toStdString();
-        EXPECT_NEAR(c.object->get(c.keyY).toDouble(), Y0 + 1.0, 1e-9) << c.keyY.toStdString();
+        EXPECT_NEAR(Qel::readText(*c.object, c.keyX).toDouble(), X0 + 3.0, 1e-9) << c.keyX.toStdString();
+        EXPECT_NEAR(Qel::readText(*c.object, c.keyY).toDouble(), Y0 + 1.0, 1e-9) << c.keyY.toStdString();
         mover->cancel();
-        EXPECT_EQ(c.object->get(c.keyX).toDouble(), X0) << c.keyX.toStdString();
-        EXPECT_EQ(c.object->get(c.keyY).toDouble(), Y0) << c.keyY.toStdString();
+        EXPECT_EQ(Qel::readText(*c.object, c.keyX).toDouble(), X0) << c.keyX.toStdString();
+        EXPECT_EQ(Qel::readText(*c.object, c.keyY).toDouble(), Y0) << c.keyY.toStdString();
         mover->moveTo(press + QPointF(-1.0, 2.0));
         mover->finish();
-        EXPECT_NEAR(c.object->get(c.keyX).toDouble(), X0 - 1.0, 1e-9);
+        EXPECT_NEAR(Qel::readText(*c.object, c.keyX).toDouble(), X0 - 1.0, 1e-9);
         EXPECT_TRUE(mover->isAlive());
     }
 }
@@ -139,11 +139,11 @@ TEST_F(MoversTest, RotatorsAimAtThePointerAndEscapeRestoresTheAngle)
             {{2.0, 5.0}, 270.0}, {{2.0, -3.0}, 90.0}, {{-4.0, 1.0}, 180.0}, {{9.0, 1.0}, 0.0}};
         for (const auto &step : steps) {
             rotator->moveTo(step.first);
-            EXPECT_NEAR(c.object->get(c.prefix + QStringLiteral("dir_phi")).toDouble(), step.second, 1e-4)
+            EXPECT_NEAR(Qel::readText(*c.object, c.prefix + QStringLiteral("dir_phi")).toDouble(), step.second, 1e-4)
                 << c.prefix.toStdString() << step.second;
         }
         rotator->cancel();
-        EXPECT_EQ(c.object->get(c.prefix + QStringLiteral("dir_phi")).toDouble(), 12.345678901);
+        EXPECT_EQ(Qel::readText(*c.object, c.prefix + QStringLiteral("dir_phi")).toDouble(), 12.345678901);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -74,8 +75,8 @@ TEST_F(SideViewPlotControlTest, SystemsComeFirstThenPositionsWithTheirSectionTyp
     EXPECT_EQ(model.rowForObject(listener(scenario->filled().areas[0])), -1);
     EXPECT_EQ(model.rowForObject(device(scenario->filled().jovAmp)), -1);
     EXPECT_EQ(model.rowForObject(nullptr), -1);
-    EXPECT_EQ(rowName(0), device(scenario->filled().lineArray)->get(QStringLiteral("name")).toString());
-    EXPECT_EQ(rowName(3), listener(scenario->filled().positions[0])->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(rowName(0), Qel::readText(*device(scenario->filled().lineArray), QStringLiteral("name")).toString());
+    EXPECT_EQ(rowName(3), Qel::readText(*listener(scenario->filled().positions[0]), QStringLiteral("name")).toString());
     EXPECT_FALSE(model.data(model.index(7), Qt::DisplayRole).isValid());
 }
 

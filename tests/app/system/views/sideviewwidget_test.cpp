@@ -277,7 +277,7 @@ TEST_F(SideViewMoveTest, ADragMovesTheSystemAlongThePlaneAndUp)
 
 TEST_F(SideViewMoveTest, EscapeRestoresTheStoredValuesExactly)
 {
-    const QVariant storedX = lineArray()->get(QStringLiteral("ls.pos_x"));
+    const QVariant storedX = Qel::readText(*lineArray(), QStringLiteral("ls.pos_x"));
     ASSERT_EQ(storedX.toDouble(), 1.1);
     mouse(QEvent::MouseButtonPress, grab);
     mouse(QEvent::MouseMove, grab + QPoint(40, -30));
@@ -285,7 +285,7 @@ TEST_F(SideViewMoveTest, EscapeRestoresTheStoredValuesExactly)
     view->setAttribute(Qt::WA_UnderMouse, true);
     key(QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_FALSE(view->currentMode().isInAction());
-    EXPECT_EQ(lineArray()->get(QStringLiteral("ls.pos_x")).toDouble(), 1.1);
+    EXPECT_EQ(Qel::readText(*lineArray(), QStringLiteral("ls.pos_x")).toDouble(), 1.1);
     EXPECT_EQ(lineArray()->pos(), start);
     EXPECT_EQ(view->planeLine(), plane);
 }

@@ -187,7 +187,7 @@ TEST_F(SpectrumCurvesTest, TheCurveFollowsWhetherItsObjectIsComputed)
     EXPECT_EQ(curve->started, 1);
     EXPECT_EQ(host.notifications, 2);
     EXPECT_EQ(curve->currentData().size(), int(ZanGui::CurvePlot::DefaultFrequencyVector.size()));
-    EXPECT_EQ(curve->plotCurve().title().text(), position->get(QStringLiteral("name")).toString());
+    EXPECT_EQ(curve->plotCurve().title().text(), Qel::readText(*position, QStringLiteral("name")).toString());
 
 }
 

@@ -145,7 +145,7 @@ TEST_F(SplMapTest, ACancelledResultLeavesTheRaster)
     auto item = makeItem();
     ASSERT_TRUE(settle(*item));
     const QVector<double> before = item->raster().valueMatrix();
-    Qel::writeText(*area, QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 3.0);
+    Qel::writeText(*area, QStringLiteral("pos_x"), Qel::readText(*area, QStringLiteral("pos_x")).toDouble() + 3.0);
     item->update();
     item->actuallyUpdateSpec();
     ASSERT_TRUE(item->futureWatcher()->isRunning() || item->futureWatcher()->isFinished());
@@ -279,7 +279,7 @@ TEST_F(SplMapTest, NoPaintColoursTheMapOnTheGuiThread)
     EXPECT_EQ(qAlpha(newColour), 255);
 
     // A moved area shows the picture it has until its new map's.
-    Qel::writeText(*area, QStringLiteral("pos_x"), area->get(QStringLiteral("pos_x")).toDouble() + 0.1 * bounds.width());
+    Qel::writeText(*area, QStringLiteral("pos_x"), Qel::readText(*area, QStringLiteral("pos_x")).toDouble() + 0.1 * bounds.width());
     item->update();
     EXPECT_EQ(painted(), newColour) << "the old map was coloured over the moved area by the paint";
 }

@@ -169,12 +169,12 @@ TEST_F(TopViewEventsTest, LimitsTheAdjusterCannotShowAreShownRoundedAndStayStore
     EXPECT_EQ(view->splLimits().minValue(), 72.4);
     EXPECT_EQ(view->axisAdjuster()->loBox()->value(), 72.0);
     EXPECT_EQ(view->axisAdjuster()->hiBox()->value(), 119.0);
-    EXPECT_EQ(scenario->manager().scenario()->get(QStringLiteral("mapping_splrange_lo")).toDouble(), 72.4);
+    EXPECT_EQ(Qel::readText(*scenario->manager().scenario(), QStringLiteral("mapping_splrange_lo")).toDouble(), 72.4);
     // The user's edit goes through.
     view->axisAdjuster()->hiBox()->setValue(110.0);
     EXPECT_EQ(view->splLimits().minValue(), 72.0);
     EXPECT_EQ(view->splLimits().maxValue(), 110.0);
-    EXPECT_EQ(scenario->manager().scenario()->get(QStringLiteral("mapping_splrange_hi")).toDouble(), 110.0);
+    EXPECT_EQ(Qel::readText(*scenario->manager().scenario(), QStringLiteral("mapping_splrange_hi")).toDouble(), 110.0);
 }
 
 TEST_F(TopViewEventsTest, TheTrackerShowsPlanCoordinatesExceptOverSystemsAndPositions)

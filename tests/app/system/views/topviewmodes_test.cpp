@@ -92,23 +92,23 @@ TEST_F(TopViewModesTest, AMoveDragWritesTheOffsetAndEscapePutsTheObjectBack)
         // An area is taken by its outline.
         auto *area = qobject_cast<Qel::ListenerAreaObject *>(c.object);
         const QPointF grab = area ? area->xyPolygon().at(0) : c.spot;
-        const QVariant x0 = c.object->get(keyX);
-        const QVariant y0 = c.object->get(keyY);
+        const QVariant x0 = Qel::readText(*c.object, keyX);
+        const QVariant y0 = Qel::readText(*c.object, keyY);
         const QPoint from = pixelOf(grab);
         const QPoint to = from + metres(3, 1);
         dragTo(from, to);
         const QPointF offset = planOf(to) - planOf(from);
         EXPECT_NEAR(offset.x(), 3.0, 1.0 / pixelsPerMetre());
         EXPECT_NEAR(offset.y(), 1.0, 1.0 / pixelsPerMetre());
-        EXPECT_NEAR(c.object->get(keyX).toDouble(), x0.toDouble() + offset.x(), 1e-9) << keyX.toStdString();
-        EXPECT_NEAR(c.object->get(keyY).toDouble(), y0.toDouble() + offset.y(), 1e-9) << keyY.toStdString();
+        EXPECT_NEAR(Qel::readText(*c.object, keyX).toDouble(), x0.toDouble() + offset.x(), 1e-9) << keyX.toStdString();
+        EXPECT_NEAR(Qel::readText(*c.object, keyY).toDouble(), y0.toDouble() + offset.y(), 1e-9) << keyY.toStdString();
         EXPECT_EQ(view->canvas()->cursor().shape(), Qt::ClosedHandCursor);
 
         key(QEvent::KeyPress, Qt::Key_Escape);
-        EXPECT_EQ(c.object->get(keyX), x0);
-        EXPECT_EQ(c.object->get(keyY), y0);
+        EXPECT_EQ(Qel::readText(*c.object, keyX), x0);
+        EXPECT_EQ(Qel::readText(*c.object, keyY), y0);
         release(to); // nothing more
-        EXPECT_EQ(c.object->get(keyX), x0);
+        EXPECT_EQ(Qel::readText(*c.object, keyX), x0);
         EXPECT_EQ(view->mode(), UiMode::Move);
         EXPECT_EQ(view->canvas()->cursor().shape(), Qt::OpenHandCursor);
     }
@@ -240,19 +240,19 @@ TEST_F(TopViewModesTest, ModifyTurnsTowardsThePointerAndEscapeRestoresTheAngle)
     for (const Case &c : cases) {
         placeAlone(c.object, c.prefix, {-40, 25});
         const QString angle = c.prefix + QStringLiteral("dir_phi");
-        const QPoint centre = pixelOf(QPointF(c.object->get(c.prefix + QStringLiteral("pos_x")).toDouble(),
-                                              c.object->get(c.prefix + QStringLiteral("pos_y")).toDouble()));
+        const QPoint centre = pixelOf(QPointF(Qel::readText(*c.object, c.prefix + QStringLiteral("pos_x")).toDouble(),
+                                              Qel::readText(*c.object, c.prefix + QStringLiteral("pos_y")).toDouble()));
         for (const auto &d : directions) {
             // The aim handle starts at the object.
             dragTo(centre, centre + metres(d.dx, d.dy));
             release(centre + metres(d.dx, d.dy));
-            EXPECT_NEAR(c.object->get(angle).toDouble(), d.deg, 1e-9) << angle.toStdString() << " " << d.deg;
+            EXPECT_NEAR(Qel::readText(*c.object, angle).toDouble(), d.deg, 1e-9) << angle.toStdString() << " " << d.deg;
         }
-        const QVariant before = c.object->get(angle);
+        const QVariant before = Qel::readText(*c.object, angle);
         dragTo(centre, centre + metres(0, 2));
-        EXPECT_NEAR(c.object->get(angle).toDouble(), 270.0, 1e-9);
+        EXPECT_NEAR(Qel::readText(*c.object, angle).toDouble(), 270.0, 1e-9);
         key(QEvent::KeyPress, Qt::Key_Escape);
-        EXPECT_EQ(c.object->get(angle), before);
+        EXPECT_EQ(Qel::readText(*c.object, angle), before);
         release(centre);
         Qel::writeText(*c.object, c.prefix + QStringLiteral("pos_x"), 60.0); // out of the next case's way
         Qel::writeText(*c.object, c.prefix + QStringLiteral("dir_phi"), 0.0);

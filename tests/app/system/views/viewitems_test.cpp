@@ -144,8 +144,8 @@ protected:
         Qel::writeText(*a, QStringLiteral("rect.pos_x"), 10.0);
         Qel::writeText(*a, QStringLiteral("rect.pos_y"), 5.0);
         const QRectF r = a->xyPainterPath().boundingRect();
-        Qel::writeText(*a, QStringLiteral("pos_x"), a->get(QStringLiteral("pos_x")).toDouble() - r.left());
-        Qel::writeText(*a, QStringLiteral("pos_y"), a->get(QStringLiteral("pos_y")).toDouble() - r.top());
+        Qel::writeText(*a, QStringLiteral("pos_x"), Qel::readText(*a, QStringLiteral("pos_x")).toDouble() - r.left());
+        Qel::writeText(*a, QStringLiteral("pos_y"), Qel::readText(*a, QStringLiteral("pos_y")).toDouble() - r.top());
         return a;
     }
 

@@ -20,6 +20,7 @@
 #include "support/app/modaldriver.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ using Tab = JovSystemWindow::EditorTab;
 class SystemWindowMenusTest : public SystemWindowTest
 {
 protected:
-    QString scenarioName() const { return manager().scenario()->get(QStringLiteral("name")).toString(); }
+    QString scenarioName() const { return Qel::readText(*manager().scenario(), QStringLiteral("name")).toString(); }
     void setScenarioName(const QString &name) const { manager().scenario()->set(QStringLiteral("name"), name); }
 
     // Sends a drag carrying the URLs into the window; whether the window accepted it.

@@ -22,6 +22,7 @@
 #include "zangui/eq/eqgui.h"
 #include "zangui/plot/hideablelegend.h"
 #include "zangui/plot/stylableplotpicker.h"
+#include "support/persistentobjectaccess.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,7 +82,7 @@ TEST_F(SystemLooksTest, EveryLegendAndTrackerReads)
     QStringList areas;
     for (int i = 0; i < 2; ++i) {
         const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
-        areas << listeners->listenerObject(listeners->rowById(id))->get(QStringLiteral("name")).toString();
+        areas << Qel::readText(*listeners->listenerObject(listeners->rowById(id)), QStringLiteral("name")).toString();
     }
     auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
     ASSERT_TRUE(dialog);

@@ -442,7 +442,7 @@ TEST_F(SystemViewsTest, AListenerPositionsPinPointsAtThePosition)
         ASSERT_TRUE(waitFor([&] {
             for (const QwtPlotItem *item : view->itemList())
                 if (const auto *marker = dynamic_cast<const QwtPlotMarker *>(item); marker && marker->isVisible()
-                    && marker->symbol() && marker->title().text() == position->get(QStringLiteral("name")).toString())
+                    && marker->symbol() && marker->title().text() == Qel::readText(*position, QStringLiteral("name")).toString())
                     pin = marker;
             return pin != nullptr;
         })) << "no pin";
@@ -524,7 +524,7 @@ TEST_F(SystemViewsTest, ThePlaneBoxShowsEachNameWhole)
     auto *box = side->plotControl()->findChild<QComboBox *>(QStringLiteral("planeSelector"));
     ASSERT_TRUE(box);
     const ZanGui::Scaler scaler(box);
-    const QString given = position->get(QStringLiteral("name")).toString();
+    const QString given = Qel::readText(*position, QStringLiteral("name")).toString();
     for (const QString &name : {given, QStringLiteral("Listener"), QStringLiteral("Balcony")}) {
         Qel::writeText(*position, QStringLiteral("name"), name);
         QCoreApplication::processEvents();

@@ -17,6 +17,8 @@ void Spotlight::handOn(AbstractPersistentObject *member, const QVariant &value)
 {
     writeField(*member, QLatin1String("spot_gain"), value);
     writeField(*member, key, value);
+    const QVariant held = readField(*member, key);
+    const QString name = member->get(QStringLiteral("spot_name")).toString();
 }
 
 } // namespace Qel

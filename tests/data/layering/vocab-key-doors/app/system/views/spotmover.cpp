@@ -7,4 +7,8 @@ SpotMover::SpotMover(Qel::AbstractPersistentObject *object, Qel::FieldKey<double
     bits.set(3);
     const Qel::FieldKey<double> member = Qel::memberKey(Qel::LsField::PosX);
     writeField(*object->child(2), QStringLiteral("spot_y"), 1.0);
+    const double x = object->get("spot_x").toDouble();
+    const bool aimed = object->variant({"spot_target"}).isNull();
+    const double y = object->get(keyY) + std::get<0>(offsets);
+    const QVariant gain = readField(*object->child(2), QLatin1String("spot_gain"));
 }
