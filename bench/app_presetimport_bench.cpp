@@ -66,7 +66,7 @@ QString makeFile(const QString &name, Zan::PresetTypeId type, int presets)
     const QString path = filePath(name);
     QFile::remove(path);
     auto project = Qel::DbManager::makeProjectDbManager(repository(), path);
-    project->setDeviceTypeId(type == 4000 ? 176 : 141);
+    project->setDeviceTypeId(Zan::DeviceTypeId(type == 4000 ? 176 : 141));
     std::vector<std::unique_ptr<Zan::DPreset>> made;
     QVector<QPair<QString, const Zan::DPreset *>> named;
     for (int i = 0; i < presets; ++i) {

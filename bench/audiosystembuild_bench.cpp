@@ -288,7 +288,7 @@ void SetupArray(benchmark::State &state)
 {
     ensureApplication();
     Qel::SpeakerSystemDescription system = library()->systemForId(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.m.cluster_bs")));
-    system.dspTypeId = 273; // the beam-steering DSP type: the built-in cluster names a logical-channel amplifier
+    system.dspTypeId = Zan::DeviceTypeId(273); // the beam-steering DSP type: the built-in cluster names a logical-channel amplifier
     Qel::ClusterSetupDescription setup = system.setups.first();
     const Qel::ClusterSetupDescription::Element first = setup.elements.first();
     setup.elements.clear();

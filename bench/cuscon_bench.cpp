@@ -81,9 +81,9 @@ void BM_ConnectionModelRepaint(benchmark::State &state)
     Qel::DeviceManager devices(repo(), QHostAddress(QStringLiteral("127.0.0.1")));
     for (int n = 0; n < NDevices; ++n) {
         auto device = std::make_unique<TestDevice>(&link);
-        device->uid = quint32(100 + n);
+        device->uid = Zan::DeviceUniqueId(quint32(100 + n));
         Zan::tDeviceData record{};
-        record.typeId = 176;
+        record.typeId = Zan::DeviceTypeId(176);
         device->data = Zan::DeviceData(record);
         device->status = QBitArray(1, true);
         devices.injectDevice(device.get());
@@ -94,8 +94,10 @@ void BM_ConnectionModelRepaint(benchmark::State &state)
     Zan::CusConCtlDefinition eq;
     eq.type = Zan::CusConCtlType::EqParametric;
     eq.defaultValueEq = Zan::CusConEqValue::buildZeroEq(4);
-    for (int row = 0; row < NRows; ++row)
-        eq.connections.push_back({quint32(100 + row % NDevices), Zan::TIAddr{"device", "input", row / NDevices}});
+    for (int row = 0; row < NRows; ++row) {
+        eq.connections.push_back(
+            {Zan::DeviceUniqueId(quint32(100 + row % NDevices)), Zan::TIAddr{"device", "input", row / NDevices}});
+    }
     Qel::Cus::ConnectionModel model(eq, &selection, &manager, {});
 
     QElapsedTimer timer;
@@ -117,14 +119,14 @@ BENCHMARK(BM_ConnectionModelRepaint)->Unit(benchmark::kMillisecond);
 class BatchDevice : public TestDevice
 {
 public:
-    explicit BatchDevice(quint32 uniqueId)
+    explicit BatchDevice(Zan::DeviceUniqueId uniqueId)
         : TestDevice(&m_peer)
         , m_peer(uniqueId, repo())
         , m_converter(repo())
     {
         uid = uniqueId;
         Zan::tDeviceData record{};
-        record.typeId = 176;
+        record.typeId = Zan::DeviceTypeId(176);
         data = Zan::DeviceData(record);
         status = QBitArray(1, true);
         setBinaryConverter(&m_converter);
@@ -137,14 +139,14 @@ private:
 };
 
 // The batch controller: 16 gain controls, each on input c mod 4 of every device.
-Zan::CusConDefinition batchController(const std::vector<quint32> &uids, int nControls)
+Zan::CusConDefinition batchController(const std::vector<Zan::DeviceUniqueId> &uids, int nControls)
 {
     Zan::CusConDefinition def(QStringLiteral("Batch"), Qt::red);
     for (int c = 0; c < nControls; ++c) {
         Zan::CusConCtlDefinition gain;
         gain.name = "g" + QByteArray::number(c);
         gain.type = Zan::CusConCtlType::Gain;
-        for (quint32 uid : uids)
+        for (Zan::DeviceUniqueId uid : uids)
             gain.connections.push_back({uid, Zan::TIAddr{"device", "input", c % 4}});
         def.addControl(gain);
     }
@@ -190,11 +192,11 @@ void BM_ValueBatching(benchmark::State &state)
     constexpr int NDevices = 8;
     constexpr int NControls = 16;
     std::vector<std::unique_ptr<BatchDevice>> devices;
-    std::vector<quint32> uids;
+    std::vector<Zan::DeviceUniqueId> uids;
     for (int d = 0; d < NDevices; ++d)
-        uids.push_back(quint32(100 + d));
+        uids.push_back(Zan::DeviceUniqueId(quint32(100 + d)));
     const Zan::CusConDefinition def = batchController(uids, NControls);
-    for (quint32 uid : uids) {
+    for (Zan::DeviceUniqueId uid : uids) {
         auto device = std::make_unique<BatchDevice>(uid);
         FakeCusConPeer::Stored stored;
         stored.info = def.infoStruct();
@@ -222,7 +224,7 @@ void BM_ValueBatchingUdp(benchmark::State &state)
     ensureApplication();
     constexpr int NDevices = 8;
     constexpr int NControls = 16;
-    std::vector<quint32> uids;
+    std::vector<Zan::DeviceUniqueId> uids;
     std::vector<std::unique_ptr<Qel::Amp2MockDevice>> mocks;
     std::vector<std::unique_ptr<VirtualDevicePeer>> peers;
     QList<QHostAddress> watchlist;
@@ -230,10 +232,10 @@ void BM_ValueBatchingUdp(benchmark::State &state)
     const std::unique_ptr<Zan::DPreset> live(Qel::Amp2::buildEmptyPreset(repo(), DAGlobalBin::SpecVYK260K));
     for (int d = 0; d < NDevices; ++d) {
         Zan::tDeviceData record;
-        record.typeId = 176;
+        record.typeId = Zan::DeviceTypeId(176);
         record.firmwareVersion = 0x00090A00;
         record.vendorId = Zan::VendorId(1);
-        const quint32 uid = 0xFFFF0100 + quint32(d);
+        const Zan::DeviceUniqueId uid(0xFFFF0100 + quint32(d));
         uids.push_back(uid);
         auto mock = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(record), repo(), uid, false);
         mock->setLivePreset(live.get());
@@ -254,7 +256,7 @@ void BM_ValueBatchingUdp(benchmark::State &state)
     std::vector<Zan::Device *> found;
     if (!runUntil([&] {
             found.clear();
-            for (quint32 uid : uids)
+            for (Zan::DeviceUniqueId uid : uids)
                 if (Zan::Device *device = devices.deviceForUniqueId(uid))
                     found.push_back(device);
             return int(found.size()) == NDevices;

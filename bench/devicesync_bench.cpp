@@ -112,7 +112,7 @@ void LiveSliderSweep(benchmark::State &state)
     for (auto _ : state) {
         LossyLink link(loss, seed++);
         TestDevice amp(&link);
-        amp.data = recordOf(176);
+        amp.data = recordOf(Zan::DeviceTypeId(176));
         std::unique_ptr<Zan::DPreset> preset(repo().createEmptyPreset(4001));
         preset->setNChildren(device, QStringLiteral("input"), 4);
         for (int i = 0; i < 4; ++i)
@@ -159,7 +159,7 @@ void MasterGainCoalescing(benchmark::State &state)
     for (auto _ : state) {
         LossyLink link(0, 1);
         TestDevice jov(&link);
-        jov.data = recordOf(150);
+        jov.data = recordOf(Zan::DeviceTypeId(150));
         std::unique_ptr<Zan::DPreset> preset(repo().createEmptyPreset(6501));
         Qel::SyncManagerAmp manager(preset.get(), &jov);
         QElapsedTimer timer;

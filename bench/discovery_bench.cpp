@@ -51,7 +51,7 @@ void BM_DiscoveryOf64Peers(benchmark::State &state)
 {
     ensureQuietApplication<QCoreApplication>();
     Qel::MockDeviceFactory factory(faxRepository());
-    factory.setDeviceTypeId(132);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(132));
     double announceMs = 0.0;
     double rttMs = 0.0;
     int iterations = 0;
@@ -62,7 +62,7 @@ void BM_DiscoveryOf64Peers(benchmark::State &state)
         std::vector<std::unique_ptr<VirtualDevicePeer>> peers;
         QList<QHostAddress> watchlist;
         for (int k = 0; k < NPeers; ++k) {
-            devices.push_back(factory.buildJovDevice(132));
+            devices.push_back(factory.buildJovDevice(Zan::DeviceTypeId(132)));
             const QHostAddress address(loopbackAddressOfThisProcess().toIPv4Address() + (quint32(k) << 16));
             watchlist << address;
             peers.push_back(std::make_unique<VirtualDevicePeer>(devices.back().get(), address));

@@ -210,7 +210,7 @@ QByteArray crossoverDdd(const QTemporaryDir &dir, const QVector<FullId> &ids)
     settings->setModelName(QStringLiteral("Amp"));
     settings->set(QStringLiteral("revision"), 1);
     settings->set(QStringLiteral("is_standalone"), 1);
-    project->setDeviceTypeId(176);
+    project->setDeviceTypeId(Zan::DeviceTypeId(176));
     QSqlQuery query(project->database());
     project->database().transaction();
     for (int i = 0; i < ids.size(); ++i) {

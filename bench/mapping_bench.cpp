@@ -77,13 +77,13 @@ void MapperAndTable(benchmark::State &state)
     Qel::MockDeviceFactory factory(faxRepository());
     std::vector<std::unique_ptr<Qel::JovMockDevice>> mocks;
     for (int i = 0; i < DeviceCount; ++i)
-        mocks.push_back(factory.buildJovDevice(154));
+        mocks.push_back(factory.buildJovDevice(Zan::DeviceTypeId(154)));
     Qel::AbstractPersistentObject::setSavePolicy(Qel::AbstractPersistentObject::SavePolicy::Immediate);
     auto scenario = Qel::makeTemporaryDbManager(faxRepository(), nullptr);
     auto *devices = scenario->part<Qel::DevicesModel>();
     for (int i = 0; i < AmplifierCount; ++i) {
-        const Zan::DeviceUniqueId uid = i < DeviceCount ? mocks[size_t(i)]->uniqueId() : 0;
-        devices->addDspAmplifier(154, uid, 1, Zan::VendorId(0x31), QStringLiteral("Amp %1").arg(i),
+        const Zan::DeviceUniqueId uid = i < DeviceCount ? mocks[size_t(i)]->uniqueId() : Zan::DeviceUniqueId();
+        devices->addDspAmplifier(Zan::DeviceTypeId(154), uid, 1, Zan::VendorId(0x31), QStringLiteral("Amp %1").arg(i),
                                  Zan::PresetInfoList::ActiveIndex);
     }
 

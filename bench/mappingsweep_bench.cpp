@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr quint32 Uid = 0xFFFF0601;
+constexpr Zan::DeviceUniqueId Uid{0xFFFF0601};
 constexpr int Steps = 200;
 constexpr int StepMs = 5;
 const Zan::TIAddr OutputGain = Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/gain"));

@@ -83,7 +83,7 @@ Qel::DeviceSpec speakerSpec()
     Qel::DeviceSpec spec;
     spec.category = Qel::Kep::DeviceCategory::SpeakerSystem;
     spec.vendorId = Zan::VendorId(49);
-    spec.deviceTypeId = 176;
+    spec.deviceTypeId = Zan::DeviceTypeId(176);
     spec.systemType = QStringLiteral("bench.line.sys");
     spec.components = {{QStringLiteral("bench.line.a"), 0.0}, {QStringLiteral("bench.line.b"), -2.5}};
     return spec;

@@ -85,7 +85,7 @@ void makeProject(const QString &path, Zan::PresetTypeId type, int presets, int m
 {
     QFile::remove(path);
     auto project = Qel::DbManager::makeProjectDbManager(repository(), path);
-    project->setDeviceTypeId(type == 4000 ? 176 : 141);
+    project->setDeviceTypeId(Zan::DeviceTypeId(type == 4000 ? 176 : 141));
     Qel::PresetListSqlModel *list = project->presetListModel();
     std::vector<std::unique_ptr<Zan::DPreset>> made;
     QVector<QPair<QString, const Zan::DPreset *>> named;

@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int NPresets = 100;
-constexpr quint32 Uid = 0xFFFF0200;
+constexpr Zan::DeviceUniqueId Uid{0xFFFF0200};
 
 void ensureApplication()
 {
@@ -106,7 +106,7 @@ private:
 std::unique_ptr<Qel::JovMockDevice> jovDevice()
 {
     Zan::tDeviceData r;
-    r.typeId = 132;
+    r.typeId = Zan::DeviceTypeId(132);
     r.firmwareVersion = 0x00090A00;
     r.serial = 12345;
     r.startupPreset = 255;

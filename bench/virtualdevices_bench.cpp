@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr quint32 Uid = 0xFFFF0001;
+constexpr Zan::DeviceUniqueId Uid{0xFFFF0001};
 constexpr int Controllers = 8;
 constexpr int ControlsPerController = 16;
 constexpr double AnswerDelayMs = 500.0;
@@ -66,7 +66,7 @@ QByteArray controllerId(int c)
 std::unique_ptr<Qel::Amp2MockDevice> deviceWithControllers()
 {
     Zan::tDeviceData r;
-    r.typeId = 176;
+    r.typeId = Zan::DeviceTypeId(176);
     r.firmwareVersion = 0x00090A00;
     auto device = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(r), &repo(), Uid, false);
     const std::unique_ptr<Zan::DPreset> live(Qel::Amp2::buildEmptyPreset(&repo(), DAGlobalBin::SpecVYK260K));

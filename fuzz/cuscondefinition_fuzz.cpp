@@ -20,6 +20,9 @@
 
 namespace {
 
+// The device the shares are read back from.
+constexpr Zan::DeviceUniqueId SharingDevice{7};
+
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 const Zan::BinaryConverter &converter()
@@ -48,7 +51,7 @@ Zan::CusConDefinition fromList(quint16 trailerSize)
 void merge(Zan::CusConDefinition &definition, const QByteArray &share)
 {
     try {
-        definition.readBackFromDevice(7, share, converter());
+        definition.readBackFromDevice(SharingDevice, share, converter());
     } catch (const Zan::TreeImportFailure &) {
     } catch (const Zan::SplitOffParseFailed &) {
     } catch (const Zan::IllegalCusConValue &) {
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     Zan::CusConDefinition fresh = fromList(trailerSize);
     merge(fresh, share);
-    if (!fresh.isCompleteForDevice(7))
+    if (!fresh.isCompleteForDevice(SharingDevice))
         std::abort();
 
     Zan::CusConDefinition known = fromList(trailerSize);

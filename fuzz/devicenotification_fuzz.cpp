@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Zan::tDeviceData record;
     // Type 176 always takes notifications; the others only from some firmware on.
-    record.typeId = (data[0] & 1) ? 176 : 150;
+    record.typeId = Zan::DeviceTypeId((data[0] & 1) ? 176 : 150);
     record.firmwareVersion = quint32(data[0]) << 16;
     Zan::DeviceData deviceData(record);
 

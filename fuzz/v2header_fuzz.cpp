@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     header.setSeqNo(0xBEEF);
     header.setUniqueId(0x12345678);
     header.setActionNo(7);
-    check(header.seqNo() == 0xBEEF && header.uniqueId() == 0x12345678 && header.actionNo() == 7);
+    check(header.seqNo() == 0xBEEF && header.uniqueId() == Zan::DeviceUniqueId(0x12345678) && header.actionNo() == 7);
     check(header.msgData() == payload);
     header.insertBlockSize(int(size));
     check(header.msgData().size() == payload.size() + 4);

@@ -49,7 +49,7 @@ Zan::DeviceData record(Zan::DeviceTypeId type)
     Zan::tDeviceData r;
     r.typeId = type;
     r.nComponentsClaimed = 1;
-    r.vendorId = Zan::VendorId(type == 273 ? 29 : 1);
+    r.vendorId = Zan::VendorId(type == Zan::DeviceTypeId(273) ? 29 : 1);
     return Zan::DeviceData(r);
 }
 
@@ -91,13 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Qel::DCRUniversal &repo = repository();
     {
         const std::unique_ptr<Zan::DPreset> amp2Live(Qel::Amp2::buildEmptyPreset(&repo, DAGlobalBin::SpecVYK260K));
-        Qel::Amp2MockDevice amp2(record(176), &repo, 0xFFFF0000, data[0] & 0x80);
+        Qel::Amp2MockDevice amp2(record(Zan::DeviceTypeId(176)), &repo, Zan::DeviceUniqueId(0xFFFF0000), data[0] & 0x80);
         amp2.setLivePreset(amp2Live.get());
         const std::unique_ptr<Zan::DPreset> bsaLive(repo.createEmptyPreset(252));
-        Qel::BsaMockDevice bsa(record(273), &repo, 0xFFFF0001);
+        Qel::BsaMockDevice bsa(record(Zan::DeviceTypeId(273)), &repo, Zan::DeviceUniqueId(0xFFFF0001));
         bsa.setLivePreset(bsaLive.get());
         const std::unique_ptr<Zan::DPreset> jovLive(repo.createEmptyPreset(6500));
-        Qel::JovMockDevice jov(record(132), &repo, 0xFFFF0002);
+        Qel::JovMockDevice jov(record(Zan::DeviceTypeId(132)), &repo, Zan::DeviceUniqueId(0xFFFF0002));
         jov.setLivePreset(jovLive.get());
         Zan::MockDevice *devices[] = {&amp2, &bsa, &jov};
 

@@ -139,7 +139,7 @@ void JovManagerWindow::updateUIStructure()
 void JovManagerWindow::updateProjectSummary()
 {
     const Zan::DeviceTypeId type = m_run.presetManager()->currentDeviceTypeId();
-    if (type == 0) {
+    if (type == Zan::DeviceTypeId()) {
         m_developerSummary->setHtml(
             tr("No %1 Designer project is opened so far.").arg(QCoreApplication::applicationName()));
         return;

@@ -168,7 +168,7 @@ void StartDeviceWindows::actuallyShowController(const ManagerDeviceEntry *entry)
         return;
     }
     qCDebug(lcApp).noquote() << "Start Module::Controller"
-                             << QStringLiteral("0x%1").arg(device->deviceData().typeId(), 0, 16);
+                             << QStringLiteral("0x%1").arg(device->deviceData().typeId().value(), 0, 16);
     AbstractControllerWindow *window =
         m_windowFactory->buildController(entry->syncManager(), entry->action(ManagerDeviceEntry::ShowUserPresetManager));
     if (!window)

@@ -21,10 +21,14 @@ QByteArray scenario(const Qel::DCRUniversal *repository, int nAmplifiers, int nA
     auto *devices = manager->part<Qel::DevicesModel>();
     if (!devices)
         throw Zan::Exception(QStringLiteral("no devices model"));
-    for (int i = 0; i < nAmplifiers; ++i)
-        devices->addDspAmplifier(154, 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov %1").arg(i), {});
-    for (int i = 0; i < nAmplifier2s; ++i)
-        devices->addAmplifier2(176, 100 + i, 2, Zan::VendorId(49), QStringLiteral("Krel %1").arg(i), {});
+    for (int i = 0; i < nAmplifiers; ++i) {
+        devices->addDspAmplifier(Zan::DeviceTypeId(154), Zan::DeviceUniqueId(), 2, Zan::VendorId(0x31),
+                                 QStringLiteral("Jov %1").arg(i), {});
+    }
+    for (int i = 0; i < nAmplifier2s; ++i) {
+        devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(quint32(100 + i)), 2, Zan::VendorId(49),
+                               QStringLiteral("Krel %1").arg(i), {});
+    }
     const QString fileName = dir.filePath(QStringLiteral("seed.cvp"));
     if (!Qel::writeProject(*manager, fileName))
         throw Zan::Exception(QStringLiteral("cannot write the scenario"));

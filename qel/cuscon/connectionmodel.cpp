@@ -100,7 +100,7 @@ ConnectionModel::~ConnectionModel() = default;
 
 void ConnectionModel::addEmptyConnection()
 {
-    addConnection({0, Zan::inputItemAddress(0)});
+    addConnection({Zan::DeviceUniqueId(), Zan::inputItemAddress(0)});
 }
 
 void ConnectionModel::addConnection(const Zan::CusConConnection &connection)
@@ -235,7 +235,7 @@ std::optional<int> ConnectionModel::nEqsAvailable(const Zan::CusConConnection &c
 
 std::optional<int> ConnectionModel::linkStateOfOnlineDevice(Zan::DeviceUniqueId uid) const
 {
-    const Zan::Device *device = uid ? deviceForUid(uid) : nullptr;
+    const Zan::Device *device = uid != Zan::DeviceUniqueId() ? deviceForUid(uid) : nullptr;
     if (!device || !device->isOnline())
         return std::nullopt;
     const AbstractSyncManager *syncManager = m_selection->deviceManager()->syncerForDevice(device);
@@ -247,7 +247,7 @@ std::optional<int> ConnectionModel::linkStateOfOnlineDevice(Zan::DeviceUniqueId 
 
 int ConnectionModel::deviceState(const Zan::CusConConnection &connection) const
 {
-    if (connection.deviceUniqueId == 0)
+    if (connection.deviceUniqueId == Zan::DeviceUniqueId())
         return NoDevice;
     const std::optional<int> link = linkStateOfOnlineDevice(connection.deviceUniqueId);
     if (!link)
@@ -356,7 +356,7 @@ QVariant ConnectionModel::data(const QModelIndex &index, int role) const
         const std::optional<int> link = linkStateOfOnlineDevice(row.uid());
         return link && LinkState(*link) == LinkState::Syncing;
     }
-    case UniqueIdRole: return row.uid();
+    case UniqueIdRole: return row.uid().value();
     default: break;
     }
     switch (index.column()) {
@@ -382,12 +382,12 @@ QVariant ConnectionModel::deviceColumnData(const ExtendedConnection &row, int ro
     const Zan::CusConConnection connection = row.connection();
     switch (role) {
     case Qt::DisplayRole: {
-        if (row.uid() == 0)
+        if (row.uid() == Zan::DeviceUniqueId())
             return tr("Click to Select Device...");
         const AbstractSyncManager *syncManager = syncerForConn(connection);
         return deviceNameOrId(syncManager ? syncManager->device() : nullptr, row.uid());
     }
-    case Qt::EditRole: return row.uid();
+    case Qt::EditRole: return row.uid().value();
     case Qt::ToolTipRole:
         switch (deviceState(connection)) {
         case DeviceOutOfSync: return tr("Device is Out of Sync");
@@ -470,7 +470,7 @@ bool ConnectionModel::setData(const QModelIndex &index, const QVariant &value, i
         emit dataChanged(index, index);
         break;
     case ColDevice:
-        row.setDevice(value.toUInt(), this);
+        row.setDevice(Zan::DeviceUniqueId(value.toUInt()), this);
         emit dataChanged(index, this->index(index.row(), ColAddress));
         break;
     default: return false;

@@ -67,7 +67,7 @@ public:
     private:
         void disconnectAll();
 
-        Zan::DeviceUniqueId m_uid = 0;
+        Zan::DeviceUniqueId m_uid{};
         Zan::TIAddr m_address;
         std::unique_ptr<QAction> m_removeAction;
         QVector<QMetaObject::Connection> m_presetConnections;

@@ -98,7 +98,7 @@ private:
         key("dataSources");
         m_writer.StartArray();
         for (Zan::DeviceUniqueId uid : d.dataSources)
-            m_writer.Uint(uid);
+            m_writer.Uint(uid.value());
         m_writer.EndArray();
         key("nDevicesInvolved");
         m_writer.Int(d.nDevicesInvolved);
@@ -123,7 +123,7 @@ private:
         for (const Zan::CusConConnection &connection : c.connections) {
             beginObject(Kind::Connection);
             key("deviceUniqueId");
-            m_writer.Uint(connection.deviceUniqueId);
+            m_writer.Uint(connection.deviceUniqueId.value());
             key("address");
             string(connection.address.toString().toUtf8());
             m_writer.EndObject();
@@ -316,7 +316,7 @@ public:
             d.controls.push_back(readControl(control));
         d.setDisplayNameLatin1(latin1(o.named("displayName")));
         for (const Value &uid : arrayOf(o.named("dataSources")).GetArray())
-            d.dataSources.insert(uintOf(uid));
+            d.dataSources.insert(Zan::DeviceUniqueId(uintOf(uid)));
         d.nDevicesInvolved = intOf(o.named("nDevicesInvolved"));
         d.isConsistent = boolOf(o.next());
         d.hasDisplayName = boolOf(o.next());
@@ -372,7 +372,7 @@ private:
         for (const Value &connection : arrayOf(o.named("connections")).GetArray()) {
             ObjectCursor co(connection, "connection");
             versionOf(co, Kind::Connection);
-            const Zan::DeviceUniqueId uid = uintOf(co.named("deviceUniqueId"));
+            const Zan::DeviceUniqueId uid(uintOf(co.named("deviceUniqueId")));
             const Value &address = co.named("address");
             if (!address.IsString())
                 throw ArchiveError(QStringLiteral("string expected"));

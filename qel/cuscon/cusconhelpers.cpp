@@ -105,7 +105,7 @@ QString deviceNameOrId(const Zan::Device *device, Zan::DeviceUniqueId uniqueId)
 {
     if (device)
         return device->name();
-    return tr("ID 0x%1 (not found)").arg(uniqueId, 8, 16, QLatin1Char('0'));
+    return tr("ID 0x%1 (not found)").arg(uniqueId.value(), 8, 16, QLatin1Char('0'));
 }
 
 QList<Zan::TIAddr> channelsSupportedByDevice(const Zan::Device *device, Zan::CusConCtlType /*type*/)

@@ -82,7 +82,7 @@ QVariant DevicesContainedInDescModel::data(const QModelIndex &index, int role) c
     const auto entry = std::next(m_devices.begin(), index.row());
     switch (role) {
     case Qt::DisplayRole: return deviceNameOrId(entry.value(), entry.key());
-    case UniqueIdRole: return entry.key();
+    case UniqueIdRole: return entry.key().value();
     default: return {};
     }
 }

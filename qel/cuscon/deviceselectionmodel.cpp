@@ -52,7 +52,7 @@ QVariant DeviceSelectionModel::data(const QModelIndex &index, int role) const
     const Zan::Device *device = m_devices[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole: return device->name();
-    case UniqueIdRole: return device->uniqueId();
+    case UniqueIdRole: return device->uniqueId().value();
     default: return {};
     }
 }

@@ -208,7 +208,7 @@ QSet<Zan::Device *> DeviceSyncerPrivate::devicesWithOverflowForControl(int pos) 
         Zan::Device *device = deviceForUid(connection.deviceUniqueId);
         if (!device) {
             qCWarning(lcCusCon).noquote() << "Device unique id"
-                                          << QStringLiteral("0x%1").arg(connection.deviceUniqueId, 0, 16)
+                                          << QStringLiteral("0x%1").arg(connection.deviceUniqueId.value(), 0, 16)
                                           << "cannot be identified";
             continue;
         }

@@ -127,13 +127,13 @@ QByteArray buildModelIdentBlock(const QString &modelName, int modelId, std::opti
     return block;
 }
 
-QByteArray buildIdentityBlock(quint32 hardwareFeatures, quint16 deviceTypeId, quint16 serial, quint8 vendorId)
+QByteArray buildIdentityBlock(quint32 hardwareFeatures, Zan::DeviceTypeId deviceTypeId, quint16 serial, quint8 vendorId)
 {
     QByteArray block(IdentitySize, '\0');
     block[0] = char(Ext::TagVendorData);
     block[1] = char(IdentitySize);
     Zan::LeBytes::writeU32(block, 2, hardwareFeatures);
-    Zan::LeBytes::writeU16(block, 6, deviceTypeId);
+    Zan::LeBytes::writeU16(block, 6, deviceTypeId.value());
     Zan::LeBytes::writeU16(block, 8, serial);
     Zan::LeBytes::writeU8(block, 10, vendorId);
     return block;

@@ -4,6 +4,8 @@
 // and replacer all take the same record of a tag: the last complete one in the component's block, so a
 // replacement followed by a read gives the new value back.
 
+#include "zan/device/devicetypeid.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,7 +34,7 @@ QByteArray buildModelIdentBlock(const QString &modelName, int modelId, std::opti
                                 const QString &serialText);
 
 // The 18-byte identity record (tag 2): hardware feature bits, device type id, serial number and vendor id.
-QByteArray buildIdentityBlock(quint32 hardwareFeatures, quint16 deviceTypeId, quint16 serial, quint8 vendorId);
+QByteArray buildIdentityBlock(quint32 hardwareFeatures, Zan::DeviceTypeId deviceTypeId, quint16 serial, quint8 vendorId);
 
 // The 14-byte lock-flags record (tag 10): the flags byte, three zero bytes and the first 8 bytes of
 // pinDigest (zeros where it is shorter, as when no PIN is set).

@@ -43,13 +43,13 @@ bool sharesVendorOnesFirmware(int vendorId)
            || (vendorId >= 30 && vendorId <= 33);
 }
 
-int firmwareIdOffset(int deviceTypeId)
+int firmwareIdOffset(Zan::DeviceTypeId deviceTypeId)
 {
-    switch (deviceTypeId) {
-    case Dti::JovModule154:
-    case Dti::KrelAmp:
+    switch (deviceTypeId.value()) {
+    case Dti::JovModule154.value():
+    case Dti::KrelAmp.value():
         return 200;
-    case Dti::Tqro273:
+    case Dti::Tqro273.value():
         return 100;
     default:
         return 1;
@@ -170,7 +170,7 @@ FirmwareRepositoryUniversal::fwIdByDeviceData(const Zan::DeviceData &deviceData)
 {
     const int vendorId = deviceData.vendorId();
     const quint8 vendorKey = sharesVendorOnesFirmware(vendorId) ? 1 : quint8(vendorId);
-    const int typeId = Zan::DeviceConfigRepo::deviceTypeId(deviceData);
+    const Zan::DeviceTypeId typeId = Zan::DeviceConfigRepo::deviceTypeId(deviceData);
     return FirmwareKey(vendorKey, deviceData.firmwareVariant() + firmwareIdOffset(typeId));
 }
 
@@ -199,12 +199,12 @@ QString FirmwareRepositoryUniversal::filenamePresetLib(PresetLibraryType type) c
 
 int FirmwareRepositoryUniversal::blDtiByDeviceData(const Zan::DeviceData &deviceData) const
 {
-    const int typeId = Zan::DeviceConfigRepo::deviceTypeId(deviceData);
+    const Zan::DeviceTypeId typeId = Zan::DeviceConfigRepo::deviceTypeId(deviceData);
     if (Dti::isInJovModuleRange(typeId) && typeId != Dti::Kt5 && typeId != Dti::JovModule154)
-        return Dti::GenericJovModule;
+        return Dti::GenericJovModule.value();
     if (typeId == Dti::KrelAmp || typeId == Dti::Tqro273)
-        return Dti::Tqro273;
-    return typeId;
+        return Dti::Tqro273.value();
+    return typeId.value();
 }
 
 std::optional<FirmwareVersionNumber>

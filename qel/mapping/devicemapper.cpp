@@ -234,7 +234,7 @@ void DeviceMapper::mapDeviceToObject(Zan::Device *device, DeviceObject *object)
     // are written before the object's, as the file keeps an id once.
     for (DeviceObject *other : qAsConst(others))
         other->setNull(DspField::UniqueId);
-    object->set(DspField::UniqueId, id);
+    object->set(DspField::UniqueId, id.value());
     DeviceObject *carrier = others.isEmpty() ? object : others.first();
     const bool saved = carrier->carryOutSqlNow([&others, object] {
         for (DeviceObject *other : qAsConst(others)) {

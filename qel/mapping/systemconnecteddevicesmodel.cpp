@@ -185,7 +185,7 @@ bool SystemConnectedDevicesModel::addRowToDb(int row)
         return false;
     }
     qCDebug(lcMapping).noquote() << "Adding" << device->name()
-                                 << QStringLiteral("(0x%1)").arg(device->uniqueId(), 0, 16);
+                                 << QStringLiteral("(0x%1)").arg(device->uniqueId().value(), 0, 16);
     const IdentificationStatus status = identificationStatus(device);
     if (status != Ready) {
         qCWarning(lcMapping).noquote() << "Not adding" << device->name() << "to the scenario:" << statusText(status);

@@ -229,24 +229,24 @@ bool DCRUniversal::isConversionPossible(DeviceTypeId a, DeviceTypeId b) const
 
 PresetTypeId DCRUniversal::developerPresetIdByDeviceId(DeviceTypeId dti)
 {
-    switch (dti) {
-    case JovController: return 6401;
-    case Kt5: return 2000;
-    case KrelAmp: return 4000;
-    case Vyk257:
-    case Vyk1025: return 251;
-    case Tqro273: return 252;
+    switch (dti.value()) {
+    case JovController.value(): return 6401;
+    case Kt5.value(): return 2000;
+    case KrelAmp.value(): return 4000;
+    case Vyk257.value():
+    case Vyk1025.value(): return 251;
+    case Tqro273.value(): return 252;
     default: return dti == JovModule65 || isInJovModuleRange(dti) ? 6500 : 0;
     }
 }
 
 PresetTypeId DCRUniversal::kepPresetIdByDeviceId(DeviceTypeId dti)
 {
-    switch (dti) {
-    case KrelAmp: return 4001;
-    case Vyk257:
-    case Vyk1025: return 251;
-    case Tqro273: return 252;
+    switch (dti.value()) {
+    case KrelAmp.value(): return 4001;
+    case Vyk257.value():
+    case Vyk1025.value(): return 251;
+    case Tqro273.value(): return 252;
     default: return 6501;
     }
 }

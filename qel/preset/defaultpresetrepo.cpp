@@ -64,14 +64,14 @@ std::unique_ptr<Zan::DPreset> DefaultPresetRepo::buildPreset(const QString &reso
 
 const Zan::DPreset *DefaultPresetRepo::defaultPresetForDevice(Zan::DeviceTypeId dti, int nWays) const
 {
-    switch (dti) {
-    case Dti::JovController:
+    switch (dti.value()) {
+    case Dti::JovController.value():
         return m_presets[Bxtr].get();
-    case Dti::Kt5:
+    case Dti::Kt5.value():
         return m_presets[Kt5].get();
-    case Dti::JovModule154:
+    case Dti::JovModule154.value():
         return m_presets[Dti154].get();
-    case Dti::KrelAmp:
+    case Dti::KrelAmp.value():
         return m_presets[Xover].get();
     default:
         return m_presets[std::size_t(slotForWays(nWays))].get();

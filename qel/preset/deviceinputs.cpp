@@ -141,8 +141,8 @@ bool usesAnalogAesSwitch(const DeviceData &data)
 
 bool inputMisconfigurationPossible(Zan::DeviceTypeId deviceTypeId)
 {
-    static const QVector<Zan::DeviceTypeId> MisconfigImpossible{141, 147, 128, 150, 129, 156, 130, 131, 133, 134, 176};
-    return !MisconfigImpossible.contains(deviceTypeId);
+    static const QVector<quint16> MisconfigImpossible{141, 147, 128, 150, 129, 156, 130, 131, 133, 134, 176};
+    return !MisconfigImpossible.contains(deviceTypeId.value());
 }
 
 } // namespace Qel

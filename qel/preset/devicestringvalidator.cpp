@@ -6,7 +6,7 @@
 namespace Qel {
 
 DeviceStringValidator::DeviceStringValidator(QObject *parent)
-    : QRegularExpressionValidator(DCRUniversal::deviceNameRegExpForDti(0), parent)
+    : QRegularExpressionValidator(DCRUniversal::deviceNameRegExpForDti(Zan::DeviceTypeId()), parent)
 {
 }
 

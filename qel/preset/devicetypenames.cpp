@@ -24,9 +24,10 @@ QHash<Zan::DeviceTypeId, QString> buildNames()
         {Tqro273, QStringLiteral("Tqro Amplifier")},
         {Vyk1025, QStringLiteral("Vyk Amplifier 1025")},
     };
-    for (Zan::DeviceTypeId dti = FirstJovModule; dti <= LastJovModule; ++dti) {
+    for (quint16 n = FirstJovModule.value(); n <= LastJovModule.value(); ++n) {
+        const Zan::DeviceTypeId dti(n);
         if (!names.contains(dti))
-            names.insert(dti, QStringLiteral("Jov DSP Module %1").arg(dti));
+            names.insert(dti, QStringLiteral("Jov DSP Module %1").arg(dti.value()));
     }
     return names;
 }

@@ -62,7 +62,7 @@ void GlobalPresetContext::setDeviceSpecMini(const Zan::DeviceSpecMini &spec)
 QVariant GlobalPresetContext::readValue(const Zan::TIAddr &address) const
 {
     if (address == deviceTypeIdAddress())
-        return int(m_spec.deviceTypeId);
+        return int(m_spec.deviceTypeId.value());
     if (!m_modelConfig)
         return {};
     if (address == adcInAddress()) {

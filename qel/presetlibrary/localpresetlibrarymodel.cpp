@@ -41,7 +41,7 @@ bool touchesOnlyTheActivePreset(const QString &key)
 
 bool isUnset(const DeviceSpec &spec)
 {
-    return spec.deviceTypeId == 0 && spec.systemType.isEmpty();
+    return spec.deviceTypeId == Zan::DeviceTypeId() && spec.systemType.isEmpty();
 }
 
 constexpr int BaseMaxChars = 15;

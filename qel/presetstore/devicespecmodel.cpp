@@ -67,7 +67,7 @@ int DeviceSpecModel::sqlIdForSpecObject(QSqlQuery &query, const DeviceSpec &spec
                        .arg(DeviceSpecObject::columns().join(QStringLiteral(", "))));
     lookup.addBindValue(int(spec.category));
     lookup.addBindValue(int(spec.vendorId));
-    lookup.addBindValue(int(spec.deviceTypeId));
+    lookup.addBindValue(int(spec.deviceTypeId.value()));
     lookup.addBindValue(int(spec.modelId));
     execOrThrow(lookup);
     while (lookup.next()) {
@@ -82,7 +82,7 @@ int DeviceSpecModel::sqlIdForSpecObject(QSqlQuery &query, const DeviceSpec &spec
                                  "system_type, cluster_setup) VALUES(?, ?, ?, ?, ?, ?);"));
     query.addBindValue(int(spec.category));
     query.addBindValue(int(spec.vendorId));
-    query.addBindValue(int(spec.deviceTypeId));
+    query.addBindValue(int(spec.deviceTypeId.value()));
     query.addBindValue(int(spec.modelId));
     query.addBindValue(spec.systemType);
     query.addBindValue(spec.clusterSetup);

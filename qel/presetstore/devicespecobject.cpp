@@ -148,7 +148,7 @@ std::unique_ptr<VykBin::PresetContext> DeviceSpecObject::buildSpeakerCtx() const
 
 bool DeviceSpecObject::hasCorrespondingDevice() const
 {
-    if (m_spec.deviceTypeId == 0 && m_spec.systemType.isEmpty())
+    if (m_spec.deviceTypeId == Zan::DeviceTypeId() && m_spec.systemType.isEmpty())
         return false;
     const DeviceSpecSource *source = m_model->deviceSpecSource();
     if (!source)

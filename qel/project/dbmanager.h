@@ -57,7 +57,7 @@ public:
     {
         FileState fileState = CannotBeOpened;
         Zan::VendorId vendorId = Zan::VendorId(255);
-        Zan::DeviceTypeId deviceTypeId = 0;
+        Zan::DeviceTypeId deviceTypeId{};
         quint16 modelId = 0xFFFF;
         int fileVersion = 0;
         QString deviceName;

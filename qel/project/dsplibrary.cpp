@@ -193,7 +193,7 @@ QString DspLibrary::deviceModelName(int row) const
 Zan::DeviceTypeId DspLibrary::deviceTypeId(int row) const
 {
     const ProjectSettings *settings = projectSettings(row);
-    return settings->isRowPresent() ? settings->deviceTypeId() : 0;
+    return settings->isRowPresent() ? settings->deviceTypeId() : Zan::DeviceTypeId();
 }
 
 quint16 DspLibrary::modelId(int row) const

@@ -51,7 +51,7 @@ ProjectDbContext::ProjectDbContext(const ProjectSettings *settings, const Measur
 QVariant ProjectDbContext::readValue(const Zan::TIAddr &address) const
 {
     if (address == DeviceTypeIdAddress)
-        return int(m_amplifierCharacteristic.deviceTypeId);
+        return int(m_amplifierCharacteristic.deviceTypeId.value());
     if (address == RequiredHwFeaturesAddress)
         return QVariant::fromValue(m_settings ? m_settings->requiredHwFeatures() : quint64(0));
     if (address == AmplifierCharacteristicAddress)

@@ -140,7 +140,7 @@ bool ProjectSettings::setVendorId(Zan::VendorId vendorId)
 
 bool ProjectSettings::setDeviceTypeId(Zan::DeviceTypeId deviceTypeId)
 {
-    return set(DeviceTypeIdColumn, int(deviceTypeId));
+    return set(DeviceTypeIdColumn, int(deviceTypeId.value()));
 }
 
 bool ProjectSettings::setModelId(quint16 modelId)

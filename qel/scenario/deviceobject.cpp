@@ -274,7 +274,7 @@ QString DeviceObject::dspFullModelId() const
         return QStringLiteral("0x??:????:????");
     const auto hex = [](uint value, int width) { return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')); };
     return QStringLiteral("0x%1:%2:%3")
-        .arg(hex(getByDspColId(VendorIdCol).toUInt() & 0xff, 2), hex(uint(deviceTypeId()), 4),
+        .arg(hex(getByDspColId(VendorIdCol).toUInt() & 0xff, 2), hex(uint(deviceTypeId().value()), 4),
              hex(getByDspColId(ModelIdCol).toUInt() & 0xffff, 4));
 }
 

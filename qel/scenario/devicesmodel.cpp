@@ -463,10 +463,10 @@ int DevicesModel::sqlInsertDsp(QSqlQuery &query, Zan::DeviceTypeId type, Zan::De
 {
     query.prepare(QStringLiteral("INSERT INTO dsp(device_type_id, active_preset_id, unique_id, model_id, vendor_id, "
                                  "user_preset, filter_state) VALUES (?, ?, ?, ?, ?, ?, ?);"));
-    query.addBindValue(int(type));
+    query.addBindValue(int(type.value()));
     // The stored slot: its position, and bit 16 for a factory slot; the bank is not stored.
     query.addBindValue(int(activePreset.position) + (activePreset.up ? 0 : 0x10000));
-    query.addBindValue(uniqueId == 0 ? QVariant(QVariant::UInt) : QVariant(uniqueId));
+    query.addBindValue(uniqueId == Zan::DeviceUniqueId() ? QVariant(QVariant::UInt) : QVariant(uniqueId.value()));
     query.addBindValue(int(modelId));
     query.addBindValue(int(quint8(vendor)));
     query.addBindValue(presetBlob);

@@ -61,7 +61,7 @@ int DevicesModel::firstAutoEqId() const
 
 int DevicesModel::addSpeakerSystem(const DsdId::IdType<DsdId::SystemPhantom> &system, const QString &name)
 {
-    return addSpeakerSystemInternal(system, SetupId(), name, 0);
+    return addSpeakerSystemInternal(system, SetupId(), name, Zan::DeviceUniqueId());
 }
 
 int DevicesModel::addSpeakerSystemCluster(const DsdId::IdType<DsdId::SystemPhantom> &system, const SetupId &setup,

@@ -81,9 +81,9 @@ void SpeakerLibrary::addPresetDbIfAvailable(const DsdKey &dsdId)
     if (!db->verifyDddSignature())
         failPresetDb(QStringLiteral("Invalid signature"));
     const ProjectSettings *settings = db->projectSettings();
-    const Zan::DeviceTypeId dti = settings ? settings->deviceTypeId() : 0;
+    const Zan::DeviceTypeId dti = settings ? settings->deviceTypeId() : Zan::DeviceTypeId();
     if (dti != PresetDbDeviceType)
-        failPresetDb(QStringLiteral("Unsupported dti %1").arg(dti));
+        failPresetDb(QStringLiteral("Unsupported dti %1").arg(dti.value()));
     const Zan::VendorId vendor =
         settings && settings->isRowPresent() ? settings->vendorId() : Zan::VendorId(255);
     if (vendor != d->tables.files.value(dsdId).description.vendorId)
@@ -135,7 +135,7 @@ Amp2GlobalPresetLib *SpeakerLibrary::amp2GlobalPresetLib(const DsdKey &dsdId, co
     if (entry.description.vendorId != spec.vendorId || spec.modelIds.size() > 1)
         return nullptr;
     for (const auto &lib : entry.amp2PresetLibs) {
-        if (lib->dspTypeId == int(spec.deviceTypeId) && lib->modelIds.contains(spec.modelId()))
+        if (lib->dspTypeId == int(spec.deviceTypeId.value()) && lib->modelIds.contains(spec.modelId()))
             return lib.get();
     }
     return nullptr;

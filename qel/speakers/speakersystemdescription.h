@@ -58,7 +58,7 @@ public:
     DsdId::IdType<DsdId::SystemPhantom> id;
     QString manufacturer;
     int systemCategory = 0;
-    Zan::DeviceTypeId dspTypeId = 0;
+    Zan::DeviceTypeId dspTypeId{};
     bool isFlyingRoutedFromBottom = false;
     int nMaxComponents = 0;
     int nDefaultComponents = 0;

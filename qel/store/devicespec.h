@@ -18,7 +18,7 @@ struct DeviceSpec
 
     Kep::DeviceCategory category = Kep::DeviceCategory::Amplifier;
     Zan::VendorId vendorId = Zan::VendorId(255);
-    Zan::DeviceTypeId deviceTypeId = 0;
+    Zan::DeviceTypeId deviceTypeId{};
     quint16 modelId = 0;
     QString systemType;   // speaker system id, for SpeakerSystem
     QString clusterSetup; // cluster setup id of that system

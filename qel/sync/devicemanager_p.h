@@ -30,7 +30,7 @@ constexpr int SupportedVersion = Zan::AbstractHeader::V2;
 
 inline QString hexId(Zan::DeviceUniqueId uniqueId)
 {
-    return QStringLiteral("0x%1").arg(uniqueId, 0, 16);
+    return QStringLiteral("0x%1").arg(uniqueId.value(), 0, 16);
 }
 
 inline bool isSerial(const Zan::ConnectionInfo &connection)

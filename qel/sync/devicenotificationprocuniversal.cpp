@@ -42,7 +42,7 @@ bool DeviceNotificationProcUniversal::applyDeviceDataNotification(const QByteArr
                                                                   Zan::DeviceDataExtension &extension) const
 {
     if (!DCRUniversal::hasSaneDeviceDataNotification(data)) {
-        qCDebug(lcSync) << "Ignoring Zan::DeviceData notification from dti" << hex(data.typeId()) << "FW version:"
+        qCDebug(lcSync) << "Ignoring Zan::DeviceData notification from dti" << hex(data.typeId().value()) << "FW version:"
                         << data.firmwareVersion().toString();
         return false;
     }
@@ -104,7 +104,7 @@ void DeviceNotificationProcUniversal::applyExtension(const Zan::DeviceDataExtens
         first.serial = Zan::LeBytes::readU16(record, 8);
         first.vendorId = Zan::VendorId(Zan::LeBytes::readU8(record, 10));
         qCDebug(lcSync) << "Setting vendorId:" << hex(Zan::LeBytes::readU8(record, 10)) << "hwFeatures:"
-                        << binary(first.hardwareFeatures) << "deviceTypeId:" << hex(first.typeId) << "serial:"
+                        << binary(first.hardwareFeatures) << "deviceTypeId:" << hex(first.typeId.value()) << "serial:"
                         << first.serial;
     }
     if (has(Zan::DeviceDataExtension::TagResourceState))

@@ -51,7 +51,7 @@ QString UploadDetail::fileKind()
 QString UploadDetail::genericTypeName()
 {
     const QString name = deviceTypeName(GenericDeviceType);
-    return name.isEmpty() ? QStringLiteral("Type %1").arg(GenericDeviceType) : name;
+    return name.isEmpty() ? QStringLiteral("Type %1").arg(GenericDeviceType.value()) : name;
 }
 
 quint8 UploadDetail::projectVendor(const ProjectSettings *settings)
@@ -64,7 +64,7 @@ quint8 UploadDetail::projectVendor(const ProjectSettings *settings)
 
 Zan::DeviceTypeId UploadDetail::projectDeviceType(const ProjectSettings *settings)
 {
-    return settings && settings->hasVendorColumns() ? settings->deviceTypeId() : 0;
+    return settings && settings->hasVendorColumns() ? settings->deviceTypeId() : Zan::DeviceTypeId();
 }
 
 Zan::DeviceSpecMini UploadDetail::projectIdentity(const ProjectSettings *settings)

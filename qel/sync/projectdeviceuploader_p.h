@@ -33,7 +33,7 @@ using Index = Zan::PresetInfoList::Index;
 using Icon = UploadPrompter::Icon;
 
 constexpr quint8 AllComponents = 255;
-constexpr quint16 GenericDeviceType = Dti::GenericJovModule;
+constexpr Zan::DeviceTypeId GenericDeviceType = Dti::GenericJovModule;
 constexpr int NoModelId = 0xFFFF;
 constexpr quint8 NoVendor = 255;
 // Slot 255 is the live preset: a project fills positions 0 to 254 at most.

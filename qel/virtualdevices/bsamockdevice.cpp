@@ -215,7 +215,7 @@ void BsaMockDevice::updatePresetList()
     QVector<Zan::tPresetInfo2> records;
     for (const auto &[index, entry] : d->entries) {
         Zan::tPresetInfo2 record;
-        const bool carriesSpec = entry.spec.deviceTypeId != 0;
+        const bool carriesSpec = entry.spec.deviceTypeId != Zan::DeviceTypeId();
         const bool matches = carriesSpec && !(entry.spec != own) && entry.componentIdx == 0;
         record.flags = quint8((index.up ? 0x01 : 0) | (matches ? 0x02 : 0) | (carriesSpec && !matches ? 0x04 : 0));
         record.bank = index.bank;

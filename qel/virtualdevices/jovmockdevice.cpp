@@ -175,13 +175,13 @@ void JovMockDevice::setDeviceDataExtension(const Ext &received)
         const QByteArray record = readExtensionRecord(received, 0, Ext::TagVendorData, IdentitySize);
         Zan::tDeviceData &own = d->deviceData.data();
         own.hardwareFeatures = Zan::LeBytes::readU32(record, 2);
-        own.typeId = Zan::LeBytes::readU16(record, 6);
+        own.typeId = Zan::DeviceTypeId(Zan::LeBytes::readU16(record, 6));
         own.serial = Zan::LeBytes::readU16(record, 8);
         own.vendorId = Zan::VendorId(Zan::LeBytes::readU8(record, 10));
         qCDebug(lcVirtualDevices).nospace()
             << "Mock -> vendorId: 0x" << QString::number(quint8(own.vendorId), 16)
             << " hwFeatures: " << QString::number(own.hardwareFeatures, 2) << " deviceTypeId: 0x"
-            << QString::number(own.typeId, 16) << " serial: " << own.serial;
+            << QString::number(own.typeId.value(), 16) << " serial: " << own.serial;
     }
 }
 

@@ -52,7 +52,7 @@ MockCommandFrame::Answer MockCommandFrame::answer(const Zan::DeviceCommand &cmd,
     MockCommandFrame frame(request, cmd.payload, *word);
     frame.m_answer.setFlag(Zan::BasicHeader::RES, true);
     frame.m_answer.setFlag(Zan::BasicHeader::EXP, false);
-    frame.m_answer.setUniqueId(options.uniqueId);
+    frame.m_answer.setUniqueId(options.uniqueId.value());
 
     if (!dispatch(frame)) {
         qCWarning(lcVirtualDevices) << "Unsupported cmd:" << request.msgType();

@@ -82,7 +82,7 @@ MockDeviceFactory::MockDeviceFactory(const DCRUniversal *repository)
     : m_repository(repository)
 {
     Zan::tDeviceData record;
-    record.typeId = 132;
+    record.typeId = Zan::DeviceTypeId(132);
     record.firmwareVersion = Zan::FirmwareVersionNumber(0, 9, 10, 0).toUint32();
     record.serial = 12345;
     record.startupPreset = 255;
@@ -120,9 +120,11 @@ void MockDeviceFactory::setFirmwareVersion(const Zan::FirmwareVersionNumber &ver
 
 Zan::DeviceUniqueId MockDeviceFactory::takeUid()
 {
-    if (nextUid > LastUid)
+    if (LastUid < nextUid)
         throw Zan::Exception(QStringLiteral("No unique id left for another virtual device."));
-    return nextUid++;
+    const Zan::DeviceUniqueId taken = nextUid;
+    nextUid = Zan::DeviceUniqueId(nextUid.value() + 1);
+    return taken;
 }
 
 void MockDeviceFactory::resetNextUid(Zan::DeviceUniqueId next)
@@ -132,10 +134,10 @@ void MockDeviceFactory::resetNextUid(Zan::DeviceUniqueId next)
 
 std::unique_ptr<Zan::MockDevice> MockDeviceFactory::buildDevice(bool withExampleData) const
 {
-    switch (m_deviceData.typeId()) {
-    case Dti::KrelAmp:
+    switch (m_deviceData.typeId().value()) {
+    case Dti::KrelAmp.value():
         return buildAmp2Device(withExampleData);
-    case Dti::Tqro273:
+    case Dti::Tqro273.value():
         return buildBsaDevice();
     default:
         return buildJovDevice(m_deviceData.typeId());
@@ -168,7 +170,7 @@ std::unique_ptr<JovMockDevice> MockDeviceFactory::buildJovDevice(Zan::DeviceType
     const std::unique_ptr<Zan::DPreset> live(
         m_repository->createEmptyPreset(DCRUniversal::developerPresetIdByDeviceId(typeId)));
     if (!live)
-        throw Zan::Exception(QStringLiteral("No preset description for device type %1.").arg(typeId));
+        throw Zan::Exception(QStringLiteral("No preset description for device type %1.").arg(typeId.value()));
     auto device = std::make_unique<JovMockDevice>(m_deviceData, m_repository, uidOfNextDevice());
     finishBuild(device.get(), live.get());
     return device;
@@ -189,7 +191,7 @@ std::unique_ptr<JovMockDevice> MockDeviceFactory::buildDeviceFromDb(const DbMana
         if (Zan::DeviceData::validateName(demo->name()) == QValidator::Acceptable)
             m_deviceData.setName(demo->name());
     }
-    const Zan::DeviceTypeId type = settings ? settings->deviceTypeId() : 0;
+    const Zan::DeviceTypeId type = settings ? settings->deviceTypeId() : Zan::DeviceTypeId();
     record.typeId = type;
     const Zan::FirmwareVersionNumber firmware = type == Dti::JovModule154              ? Zan::FirmwareVersionNumber(0, 103, 0, 0)
                                                 : DCRUniversal::isJovHardware(type) ? Zan::FirmwareVersionNumber(1, 0, 6, 0)

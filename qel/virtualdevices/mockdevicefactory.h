@@ -24,9 +24,9 @@ class MockDeviceFactory
 {
 public:
     // The first unique id of the process.
-    static constexpr Zan::DeviceUniqueId FirstUid = 0xFFFF0000;
+    static constexpr Zan::DeviceUniqueId FirstUid{0xFFFF0000};
     // The last id a device may get: 0xFFFFFFFF marks a device without unique id.
-    static constexpr Zan::DeviceUniqueId LastUid = 0xFFFFFFFE;
+    static constexpr Zan::DeviceUniqueId LastUid{0xFFFFFFFE};
 
     explicit MockDeviceFactory(const DCRUniversal *repository);
 
@@ -57,11 +57,11 @@ public:
     static void resetNextUid(Zan::DeviceUniqueId next = FirstUid);
 
 private:
-    Zan::DeviceUniqueId uidOfNextDevice() const { return m_uid ? m_uid : takeUid(); }
+    Zan::DeviceUniqueId uidOfNextDevice() const { return m_uid != Zan::DeviceUniqueId() ? m_uid : takeUid(); }
 
     const DCRUniversal *m_repository;
     Zan::DeviceData m_deviceData;
-    Zan::DeviceUniqueId m_uid = 0;
+    Zan::DeviceUniqueId m_uid{};
 };
 
 } // namespace Qel

@@ -22,7 +22,7 @@ struct VirtualDevicePrivate
 {
     virtual ~VirtualDevicePrivate() = default;
 
-    Zan::DeviceUniqueId uniqueId = 0;
+    Zan::DeviceUniqueId uniqueId{};
     Zan::DeviceData deviceData;
     Zan::DeviceDataExtension extension;
     Zan::PresetInfoList presetInfoList;

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
         err << "standin_amplifier: the unique id is a number: " << argv[1] << "\n";
         return 2;
     }
-    const std::unique_ptr<Qel::JovMockDevice> device = JovDeviceFixture::device(uniqueId);
+    const std::unique_ptr<Qel::JovMockDevice> device = JovDeviceFixture::device(Zan::DeviceUniqueId(uniqueId));
     try {
         VirtualDevicePeer peer(device.get(), TestVeth::DeviceIp);
         peer.answerBroadcastPings();

@@ -23,7 +23,7 @@ class BlockTransferDevice
 {
 public:
     enum Version { V1, V2 };
-    static constexpr quint32 UniqueId = 0x00B10C55;
+    static constexpr Zan::DeviceUniqueId UniqueId{0x00B10C55};
 
     explicit BlockTransferDevice(Version v) : version(v) {}
 
@@ -51,7 +51,7 @@ public:
         h.setMsgType(about.msgTypeEnum());
         h.setSeqNo(about.seqNo());
         h.setComponentId(about.componentId());
-        h.setUniqueId(UniqueId);
+        h.setUniqueId(UniqueId.value());
         for (const auto flag : flags)
             h.setFlag(flag, true);
         h.addByteArray(payload);
@@ -176,7 +176,7 @@ private:
             // The program's ping: a version-1 answer (version byte 0) under our id.
             QByteArray answer(12, '\0');
             qToLittleEndian<quint16>(0x8000, answer.data() + 2);
-            qToLittleEndian<quint32>(UniqueId, answer.data() + 4);
+            qToLittleEndian<quint32>(UniqueId.value(), answer.data() + 4);
             return {answer};
         }
         case V1Kind::Command: {

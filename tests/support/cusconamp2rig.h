@@ -30,7 +30,7 @@ inline Zan::TIAddr channel(int n)
 }
 
 // A control of the type connected to the channels of the device (a channel twice: two connections).
-inline Zan::CusConCtlDefinition control(const char *name, Zan::CusConCtlType type, quint32 uid,
+inline Zan::CusConCtlDefinition control(const char *name, Zan::CusConCtlType type, Zan::DeviceUniqueId uid,
                                         const std::vector<int> &channels, int nBands = 0)
 {
     Zan::CusConCtlDefinition c;
@@ -69,7 +69,7 @@ struct CusConAmp2Device
 class CusConAmp2Rig : public CusConAmp2Device
 {
 public:
-    static constexpr quint32 Uid = VirtualAmp2::Uid;
+    static constexpr Zan::DeviceUniqueId Uid = VirtualAmp2::Uid;
 
     CusConAmp2Rig()
     {

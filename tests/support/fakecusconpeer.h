@@ -30,9 +30,9 @@ public:
         QByteArray values; // with header, as the device sends them
     };
 
-    explicit FakeCusConPeer(quint32 uid) : FakeCusConPeer(uid, &testRepository()) {}
+    explicit FakeCusConPeer(Zan::DeviceUniqueId uid) : FakeCusConPeer(uid, &testRepository()) {}
     // Values coded with the given repository (benchmarks have no test repository).
-    FakeCusConPeer(quint32 uid, const Zan::DeviceConfigRepo *repository) : m_uid(uid), m_converter(repository) {}
+    FakeCusConPeer(Zan::DeviceUniqueId uid, const Zan::DeviceConfigRepo *repository) : m_uid(uid), m_converter(repository) {}
 
     QMap<QByteArray, Stored> controllers;
     // Per message type: how many of the next commands are answered BUSY, or left unanswered.
@@ -80,7 +80,7 @@ private:
         h->setMsgType(Zan::BasicHeader::MsgType(cmd.header->msgType()));
         h->setSeqNo(cmd.header->seqNo());
         h->setComponentId(cmd.header->componentId());
-        h->setUniqueId(m_uid);
+        h->setUniqueId(m_uid.value());
         h->setFlag(Zan::BasicHeader::RES, true);
         if (error.isError())
             h->setError(error);
@@ -178,7 +178,7 @@ private:
         controllers[id].values = m_converter.convertCusConValuesToBinaryPlusHeader(values);
     }
 
-    quint32 m_uid;
+    Zan::DeviceUniqueId m_uid;
     Zan::BinaryConverter m_converter;
 };
 
@@ -186,7 +186,7 @@ private:
 // last, after everything the device keeps running (requests, connection pulser) is gone.
 struct FakeCusConPeerHolder
 {
-    explicit FakeCusConPeerHolder(quint32 uniqueId) : peer(uniqueId) {}
+    explicit FakeCusConPeerHolder(Zan::DeviceUniqueId uniqueId) : peer(uniqueId) {}
     FakeCusConPeer peer;
 };
 
@@ -194,7 +194,7 @@ struct FakeCusConPeerHolder
 class FakeCusConDevice : public FakeCusConPeerHolder, public TestDevice
 {
 public:
-    FakeCusConDevice(quint32 uniqueId, Zan::DeviceTypeId typeId = 176)
+    FakeCusConDevice(Zan::DeviceUniqueId uniqueId, Zan::DeviceTypeId typeId = Zan::DeviceTypeId(176))
         : FakeCusConPeerHolder(uniqueId)
         , TestDevice(&peer)
         , m_converter(&testRepository())
@@ -202,7 +202,7 @@ public:
         uid = uniqueId;
         data = Zan::DeviceData(Zan::tDeviceData{});
         data.data().typeId = typeId;
-        data.setName(QStringLiteral("Amp%1").arg(uniqueId));
+        data.setName(QStringLiteral("Amp%1").arg(uniqueId.value()));
         setBinaryConverter(&m_converter);
     }
 

@@ -14,7 +14,7 @@
 
 namespace JovDeviceFixture {
 
-inline Zan::tDeviceData record(Zan::DeviceTypeId type = 132)
+inline Zan::tDeviceData record(Zan::DeviceTypeId type = Zan::DeviceTypeId(132))
 {
     Zan::tDeviceData r;
     r.typeId = type;
@@ -28,7 +28,7 @@ inline Zan::tDeviceData record(Zan::DeviceTypeId type = 132)
     return r;
 }
 
-inline std::unique_ptr<Qel::JovMockDevice> device(quint32 uid = 0xFFFF0000)
+inline std::unique_ptr<Qel::JovMockDevice> device(Zan::DeviceUniqueId uid = Zan::DeviceUniqueId(0xFFFF0000))
 {
     const Qel::DCRUniversal *repo = projectTestRepository();
     auto made = std::make_unique<Qel::JovMockDevice>(Zan::DeviceData(record()), repo, uid);

@@ -18,11 +18,11 @@
 
 namespace MappingDevices {
 
-constexpr Zan::DeviceTypeId JovType = 154;
+constexpr Zan::DeviceTypeId JovType{154};
 constexpr Zan::PresetTypeId JovPresetType = 6500;
 
 template <class D = Qel::JovMockDevice>
-std::unique_ptr<D> makeJovModule(const Qel::DCRUniversal *repository, quint32 uid, const QString &name,
+std::unique_ptr<D> makeJovModule(const Qel::DCRUniversal *repository, Zan::DeviceUniqueId uid, const QString &name,
                                  quint32 hardwareFeatures = 0)
 {
     Zan::tDeviceData record;

@@ -29,7 +29,7 @@ protected:
     int addSystem(const QString &system, const QString &setup = QString(), const QString &name = QStringLiteral("LS"))
     {
         return devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(system),
-                                                DsdId::IdType<DsdId::ClusterSetupPhantom>(setup), name, 0);
+                                                DsdId::IdType<DsdId::ClusterSetupPhantom>(setup), name, Zan::DeviceUniqueId(0));
     }
 
     Qel::LoudspeakerSystemObject *system(int id) const { return device<Qel::LoudspeakerSystemObject>(id); }

@@ -23,7 +23,7 @@
 
 namespace MappingDevices {
 
-constexpr Zan::DeviceTypeId BeamType = 273;
+constexpr Zan::DeviceTypeId BeamType{273};
 
 // The DSP definition of the Jov model (type 154, model 2, two presets, demo device with AES) in the
 // program folder's "demo-projects", where the configuration installs it from; workPath is a free path.
@@ -31,7 +31,7 @@ inline void writeJovDefinition(const QDir &programFolder, const QString &workPat
 {
     ASSERT_TRUE(programFolder.mkpath(QStringLiteral("demo-projects")));
     DspDefinitionFile::Definition definition;
-    definition.deviceType = JovType;
+    definition.deviceType = JovType.value();
     definition.presetType = JovPresetType;
     definition.presets = 2;
     definition.hasAes = true;
@@ -40,7 +40,7 @@ inline void writeJovDefinition(const QDir &programFolder, const QString &workPat
 
 // The module over the tests' repository.
 template <class D = Qel::JovMockDevice>
-std::unique_ptr<D> makeJovModule(quint32 uid, const QString &name, quint32 hardwareFeatures = 0)
+std::unique_ptr<D> makeJovModule(Zan::DeviceUniqueId uid, const QString &name, quint32 hardwareFeatures = 0)
 {
     return makeJovModule<D>(projectTestRepository(), uid, name, hardwareFeatures);
 }
@@ -49,14 +49,14 @@ std::unique_ptr<D> makeJovModule(quint32 uid, const QString &name, quint32 hardw
 // one DSP of model 2, as a virtual beam-steering device stands for it.
 inline QJsonObject beamDefinitionWithSingleSetup()
 {
-    return DsdSystemFile::withSetups(DsdSystemFile::definition(BeamType),
+    return DsdSystemFile::withSetups(DsdSystemFile::definition(BeamType.value()),
                                      {DsdSystemFile::setup(QStringLiteral("o"), {QStringLiteral("~.one")})});
 }
 
 // A beam-steering device of vendor 7 claiming the given components (model ids), the first one's identity
 // in its extension, an empty live preset, answering after 1 ms.
 template <class D = Qel::BsaMockDevice>
-std::unique_ptr<D> makeBeamDevice(quint32 uid, const QString &name, const QVector<quint16> &models = {2})
+std::unique_ptr<D> makeBeamDevice(Zan::DeviceUniqueId uid, const QString &name, const QVector<quint16> &models = {2})
 {
     Zan::tDeviceData record;
     record.typeId = BeamType;

@@ -66,7 +66,7 @@ using RefusingAmp2Device = RefusingDevice<Qel::Amp2MockDevice>;
 inline std::unique_ptr<RefusingJovDevice> refusingJovDevice(const Zan::tDeviceData &record = JovDeviceFixture::record())
 {
     const Qel::DCRUniversal *repo = projectTestRepository();
-    auto made = std::make_unique<RefusingJovDevice>(Zan::DeviceData(record), repo, 0xFFFF0000);
+    auto made = std::make_unique<RefusingJovDevice>(Zan::DeviceData(record), repo, Zan::DeviceUniqueId(0xFFFF0000));
     const std::unique_ptr<Zan::DPreset> live(repo->createEmptyPreset(6500));
     made->setLivePreset(live.get());
     return made;

@@ -60,7 +60,7 @@ public:
         Zan::BasicHeader h;
         h.setMsgType(Zan::BasicHeader::MsgType(msgType));
         h.setSeqNo(seqNo);
-        h.setUniqueId(uniqueId);
+        h.setUniqueId(uniqueId.value());
         h.setFlag(Zan::BasicHeader::RES, res);
         socket.writeDatagram(h.data(), m_host, peerPort);
     }
@@ -83,7 +83,7 @@ public:
         h.setMsgType(Zan::BasicHeader::MsgType(n.msgType));
         h.setSeqNo(m_notificationSeqNo++);
         h.setComponentId(n.componentId);
-        h.setUniqueId(uniqueId);
+        h.setUniqueId(uniqueId.value());
         h.setFlag(Zan::BasicHeader::NTF, n.ntf);
         if (n.actionNo)
             h.setActionNo(*n.actionNo);
@@ -100,7 +100,7 @@ public:
         h.setMsgType(request.msgTypeEnum());
         h.setSeqNo(request.seqNo());
         h.setComponentId(request.componentId());
-        h.setUniqueId(uniqueId);
+        h.setUniqueId(uniqueId.value());
         h.setFlag(Zan::BasicHeader::RES, true);
         if (a.kind == Answer::Error)
             h.setError(a.error);
@@ -120,7 +120,7 @@ public:
     QUdpSocket socket;
     QList<QByteArray> received;
     quint16 peerPort = 0;
-    quint32 uniqueId = 0x1234;
+    Zan::DeviceUniqueId uniqueId{0x1234};
     bool answerPings = true;
     QHash<quint8, Answer> answers;
 

@@ -43,7 +43,7 @@ public:
             list << f.get();
         return list;
     }
-    quint32 uniqueId() const override { return uid; }
+    Zan::DeviceUniqueId uniqueId() const override { return uid; }
     Zan::ActivePresetIdRequest *sendActivePresetIdRequest() override { return nullptr; }
     Zan::SubmitPresetRequest *submitRawPresetToPresetIdx(const QVector<QByteArray> &blocks,
                                                          Zan::PresetInfoList::Index) override
@@ -76,7 +76,7 @@ public:
     Zan::DeviceData data;
     Zan::DeviceDataExtension extension;
     QBitArray status = QBitArray(1, true);
-    quint32 uid = 0xFFFFFFFF;
+    Zan::DeviceUniqueId uid = Zan::UnknownDeviceUniqueId;
     QList<QVector<QByteArray>> submittedBlocks;
     std::vector<Submission> submissions;
     QList<Zan::BasicHeader> ancillary;

@@ -9,11 +9,11 @@
 #include <optional>
 
 // A version-2 answer header: RES set, this unique id (the test device's own by default), this message data.
-inline Zan::AbstractHeaderPtr v2Answer(const QByteArray &msgData = {}, quint32 uid = 0xFFFFFFFF)
+inline Zan::AbstractHeaderPtr v2Answer(const QByteArray &msgData = {}, Zan::DeviceUniqueId uid = Zan::UnknownDeviceUniqueId)
 {
     auto h = QSharedPointer<Zan::BasicHeader>::create();
     h->setFlag(Zan::BasicHeader::RES, true);
-    h->setUniqueId(uid);
+    h->setUniqueId(uid.value());
     h->addByteArray(msgData);
     return h;
 }

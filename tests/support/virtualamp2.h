@@ -14,14 +14,14 @@
 
 namespace VirtualAmp2 {
 
-constexpr quint32 Uid = 0xFFFF0001;
+constexpr Zan::DeviceUniqueId Uid{0xFFFF0001};
 
 // An amplifier named "Amp Two" with its empty global preset live.
 template <class Device = Qel::Amp2MockDevice>
 std::unique_ptr<Device> makeAmplifier(const Qel::DCRUniversal *repository)
 {
     Zan::tDeviceData r;
-    r.typeId = 176;
+    r.typeId = Zan::DeviceTypeId(176);
     r.firmwareVersion = 0x00090A00;
     r.serial = 4321;
     r.vendorId = Zan::VendorId(1);

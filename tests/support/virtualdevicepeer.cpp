@@ -225,7 +225,7 @@ QList<QByteArray> VirtualDevicePeer::execute(const QByteArray &header, const QBy
 QByteArray VirtualDevicePeer::stamped(const QByteArray &datagram) const
 {
     B h(datagram);
-    h.setUniqueId(m_device->uniqueId());
+    h.setUniqueId(m_device->uniqueId().value());
     return h.data();
 }
 

@@ -52,7 +52,7 @@ ChannelData channelProfile(char letter)
 
 struct ModelRow
 {
-    DeviceTypeId ids[4]; // unused places are 0
+    quint16 ids[4]; // device type numbers; unused places are 0
     // Channel profiles per bridging mode 0 to 3, one letter per channel; nullptr: mode not supported.
     const char *modes[4];
 };
@@ -77,9 +77,9 @@ const ModelRow modelRows[] = {
     {{176}, {"NNNNNN", nullptr, nullptr, nullptr}},
 };
 
-bool isOneOf(DeviceTypeId id, std::initializer_list<DeviceTypeId> ids)
+bool isOneOf(DeviceTypeId id, std::initializer_list<quint16> ids)
 {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+    return std::find(ids.begin(), ids.end(), id.value()) != ids.end();
 }
 
 const QList<Inputtype> &inputsOf(DeviceTypeId id)
@@ -110,7 +110,7 @@ const QList<Inputtype> &inputsOf(DeviceTypeId id)
         InputAnalogDrc, InputAes1, InputAes2, InputAesSum, InputUltimo1, InputUltimo2,
         InputUltimoSum12};
 
-    switch (id) {
+    switch (id.value()) {
     case 64: return inputs64;
     case 65: return inputs65;
     case 134: return inputs134;
@@ -171,9 +171,10 @@ AmplifierCharacteristic::ChannelMap AmplifierCharacteristic::buildChannelData()
             ChannelList channels;
             for (const char *letter = row.modes[mode]; *letter; ++letter)
                 channels.append(channelProfile(*letter));
-            for (DeviceTypeId id : row.ids) {
-                if (id == 0)
+            for (const quint16 number : row.ids) {
+                if (number == 0)
                     break;
+                const DeviceTypeId id(number);
                 Q_ASSERT(!map.contains({id, BridgingMode(mode)}));
                 map.insert({id, BridgingMode(mode)}, channels);
             }
@@ -221,7 +222,7 @@ bool AmplifierCharacteristic::isNOutputsUserConfigurable() const
 
 int AmplifierCharacteristic::nOutputsMax() const
 {
-    return deviceTypeId == 154 ? 4 : INT_MAX;
+    return deviceTypeId == DeviceTypeId(154) ? 4 : INT_MAX;
 }
 
 double AmplifierCharacteristic::power(int channel, double loadOhm) const
@@ -271,8 +272,8 @@ double AmplifierCharacteristic::dacOut_dBu(int channel) const
 
 double AmplifierCharacteristic::maxVCorrection() const
 {
-    const bool corrected = deviceTypeId == 65 || (deviceTypeId >= 128 && deviceTypeId <= 157 && deviceTypeId != 134
-                                                  && deviceTypeId != 154);
+    const quint16 id = deviceTypeId.value();
+    const bool corrected = id == 65 || (id >= 128 && id <= 157 && id != 134 && id != 154);
     return corrected ? 1.1817 : 1.0;
 }
 
@@ -298,7 +299,7 @@ QList<Inputtype> AmplifierCharacteristic::availablePhysicalInputs() const
 
 double AmplifierCharacteristic::adcInDefault_dBu() const
 {
-    switch (deviceTypeId) {
+    switch (deviceTypeId.value()) {
     case 64: return 0.0;
     case 134: return 28.47;
     case 154: return 29.8;
@@ -318,9 +319,9 @@ AmplifierCharacteristic::OutRouting AmplifierCharacteristic::hwOutRouting() cons
         return mode == BridgingNone ? OutRouting{plus(0), plus(1)} : OutRouting{plus(0), minus(0)};
     if (isOneOf(id, {130, 140, 146}))
         return {plus(0)};
-    if (id == 132)
+    if (id == DeviceTypeId(132))
         return mode == BridgingNone ? OutRouting{plus(0), plus(1), plus(2)} : OutRouting{plus(0), plus(1), minus(1)};
-    if (id == 137) {
+    if (id == DeviceTypeId(137)) {
         switch (mode) {
         case BridgingNone: return {plus(0), plus(1), plus(2)};
         case BridgingFirstPair: return {plus(0), plus(1), minus(1)};

@@ -42,7 +42,7 @@ public:
     static const ChannelMap ChannelDataByDevice;
     static ChannelMap buildChannelData();
 
-    explicit AmplifierCharacteristic(DeviceTypeId deviceTypeId = 0) : deviceTypeId(deviceTypeId) {}
+    explicit AmplifierCharacteristic(DeviceTypeId deviceTypeId = DeviceTypeId()) : deviceTypeId(deviceTypeId) {}
 
     // Keeps the mode only when the table knows it for the model; otherwise falls back to mode 0.
     void setModuleType(DeviceTypeId id, BridgingMode mode);
@@ -67,7 +67,7 @@ public:
     double adcInDefault_dBu() const;
     OutRouting hwOutRouting() const;
 
-    DeviceTypeId deviceTypeId = 0;
+    DeviceTypeId deviceTypeId{};
     BridgingMode bridgingMode = BridgingNone;
 
 private:

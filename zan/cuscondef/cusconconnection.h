@@ -10,7 +10,7 @@ namespace Zan {
 // The link of a control to one channel of one device; device id 0 stands for a device not chosen yet.
 struct CusConConnection
 {
-    DeviceUniqueId deviceUniqueId = 0;
+    DeviceUniqueId deviceUniqueId{};
     TIAddr address;
 };
 

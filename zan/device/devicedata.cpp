@@ -46,7 +46,7 @@ tDeviceData tDeviceData::fromBytes(const QByteArray &bytes, int offset)
     require(bytes, offset, Size);
     const QByteArray r = bytes.mid(offset, Size);
     tDeviceData d;
-    d.typeId = readU16(r, OffTypeId);
+    d.typeId = DeviceTypeId(readU16(r, OffTypeId));
     d.subnetPrefixLength = readU8(r, OffSubnetPrefixLength);
     d.diagnosticState = readU8(r, OffDiagnosticState);
     d.firmwareVersion = readU32(r, OffFirmwareVersion);
@@ -70,7 +70,7 @@ QByteArray tDeviceData::toBytes() const
 {
     using namespace LeBytes;
     QByteArray r(Size, '\0');
-    writeU16(r, OffTypeId, typeId);
+    writeU16(r, OffTypeId, typeId.value());
     writeU8(r, OffSubnetPrefixLength, subnetPrefixLength);
     writeU8(r, OffDiagnosticState, diagnosticState);
     writeU32(r, OffFirmwareVersion, firmwareVersion);

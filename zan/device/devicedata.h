@@ -21,7 +21,7 @@ struct tDeviceData
     static constexpr int Size = 68;
     static constexpr int NameSize = 32;
 
-    DeviceTypeId typeId = 0;
+    DeviceTypeId typeId{};
     quint8 subnetPrefixLength = 0;
     quint8 diagnosticState = 0;
     quint32 firmwareVersion = 0;

@@ -6,8 +6,12 @@ namespace Zan {
 
 void registerDeviceUniqueIdMetaType()
 {
-    static const int id = qRegisterMetaType<DeviceUniqueId>("Zan::DeviceUniqueId");
-    Q_UNUSED(id)
+    static const bool registered = [] {
+        qRegisterMetaType<DeviceUniqueId>("Zan::DeviceUniqueId");
+        // A queued or recorded argument still reads as its number (QVariant::toUInt).
+        return QMetaType::registerConverter<DeviceUniqueId, quint32>(&DeviceUniqueId::value);
+    }();
+    Q_UNUSED(registered)
 }
 
 } // namespace Zan

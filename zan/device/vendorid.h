@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/device/devicetypeid.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,9 +12,6 @@ namespace Zan {
 // The vendor of a device. A distinct type (not a plain quint8) so that debug output can name it;
 // it converts to an integer implicitly, build one with VendorId(n).
 enum VendorId : quint8 {};
-
-// The device family number.
-using DeviceTypeId = quint16;
 
 // "0x" and at least two lower-case hexadecimal digits: vendor 10 reads 0x0a.
 QString vendorIdToString(VendorId vendorId);

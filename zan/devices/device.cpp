@@ -38,8 +38,8 @@ QString Device::technicalName() const
     const DeviceData data = deviceData();
     return QStringLiteral("\"%1\" (uid=0x%2, dti=0x%3, fw=%4)")
         .arg(data.name())
-        .arg(uniqueId(), 0, 16)
-        .arg(data.typeId(), 0, 16)
+        .arg(uniqueId().value(), 0, 16)
+        .arg(data.typeId().value(), 0, 16)
         .arg(data.firmwareVersion().toString());
 }
 

@@ -45,7 +45,7 @@ DeviceSpecMini deviceSpecMiniFromItem(const TreeItem *item)
 void setDeviceSpecMiniOnItem(const DeviceSpecMini &spec, TreeItem *item)
 {
     item->setChildData(VendorIdTag, int(spec.vendorId));
-    item->setChildData(DeviceTypeIdTag, int(spec.deviceTypeId));
+    item->setChildData(DeviceTypeIdTag, int(spec.deviceTypeId.value()));
     item->resizeChildArray(ModelIdTag, spec.modelIds.size());
     const QList<TreeItem *> children = item->childrenByXmlTag(ModelIdTag);
     for (int i = 0; i < children.size() && i < spec.modelIds.size(); ++i)

@@ -76,7 +76,7 @@ void DirectlyConnectedDevice::init(const DeviceData &data, BinaryConverter *conv
                                    const AbstractPresetPreprocessor *preprocessor, int nComponents,
                                    const DeviceDataExtension &extension, PresetListSyncer *syncer)
 {
-    qCDebug(Zan::lcDevices).noquote() << "Init device: uniqueId" << hexWithBase(m_uniqueId) << ", FW"
+    qCDebug(Zan::lcDevices).noquote() << "Init device: uniqueId" << hexWithBase(m_uniqueId.value()) << ", FW"
                                       << data.firmwareVersion().toString();
     setBinaryConverter(converter);
     setPresetPreprocessor(preprocessor);

@@ -58,7 +58,7 @@ AbstractHeaderPtr MockCommunicator::buildErrorHeader(const DeviceError &error) c
     auto header = QSharedPointer<BasicHeader>::create();
     header->setFlag(BasicHeader::RES, true);
     header->setFlag(BasicHeader::EXP, false);
-    header->setUniqueId(m_device->uniqueId());
+    header->setUniqueId(m_device->uniqueId().value());
     header->setError(error);
     return header;
 }

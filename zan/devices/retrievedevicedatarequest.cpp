@@ -15,14 +15,14 @@ constexpr int NameOffset = 33;
 
 QString hexId(DeviceUniqueId id)
 {
-    return QStringLiteral("0x%1").arg(id, 0, 16);
+    return QStringLiteral("0x%1").arg(id.value(), 0, 16);
 }
 
 // Devices without an own unique id answer the all-ones value; it fixes nothing.
 DeviceUniqueId knownUniqueId(const Device *device)
 {
     const DeviceUniqueId id = device->uniqueId();
-    return id == UnknownDeviceUniqueId ? 0 : id;
+    return id == UnknownDeviceUniqueId ? DeviceUniqueId() : id;
 }
 } // namespace
 
@@ -76,7 +76,7 @@ void RetrieveDeviceDataRequest::processResponse(QSharedPointer<AbstractHeader> h
     }
 
     const DeviceUniqueId answeringId = header->uniqueId();
-    if (m_uniqueId == 0) {
+    if (m_uniqueId == DeviceUniqueId()) {
         m_uniqueId = answeringId;
     } else if (answeringId != m_uniqueId) {
         qCWarning(Zan::lcDevices).noquote() << "The request sent to" << hexId(m_uniqueId) << "was answered by" << hexId(answeringId)

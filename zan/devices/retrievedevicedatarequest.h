@@ -44,7 +44,7 @@ private:
     QVector<QByteArray> m_extensionBlocks;
     int m_expected = 0;
     int m_received = 0;
-    DeviceUniqueId m_uniqueId = 0;
+    DeviceUniqueId m_uniqueId{};
 };
 
 } // namespace Zan

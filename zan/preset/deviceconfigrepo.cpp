@@ -8,20 +8,20 @@ namespace Zan {
 
 namespace {
 
-constexpr DeviceTypeId FirstConfigurableSystem = 256;
-constexpr DeviceTypeId LastTypeWithoutPresetInfoFlags = 21;
+constexpr DeviceTypeId FirstConfigurableSystem{256};
+constexpr DeviceTypeId LastTypeWithoutPresetInfoFlags{21};
 
 } // namespace
 
 DeviceConfigRepo::DeviceConfigRepo(QObject *parent)
     : QObject(parent)
 {
-    static const QPair<DeviceTypeId, int> ByDeviceType[] = {
+    static const QPair<quint16, int> ByDeviceType[] = {
         {4, 2},   {5, 3},   {8, 4},   {9, 5},   {10, 6},  {11, 7},  {12, 8},  {13, 9},
         {14, 10}, {15, 2},  {16, 4},  {17, 8},  {18, 16}, {19, 24}, {20, 36},
     };
     for (const auto &entry : ByDeviceType)
-        m_componentsByDeviceType.insert(entry.first, entry.second);
+        m_componentsByDeviceType.insert(DeviceTypeId(entry.first), entry.second);
 
     // 200, 300, ... 1000: the hundreds are the component count.
     for (int n = 2; n <= 10; ++n)

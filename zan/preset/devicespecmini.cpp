@@ -12,7 +12,7 @@ namespace Zan {
 namespace {
 
 // Device types from 256 on are systems configured from several components.
-constexpr DeviceTypeId FirstConfigurableSystemType = 256;
+constexpr DeviceTypeId FirstConfigurableSystemType{256};
 constexpr quint16 NoModelId = 0xFFFF;
 constexpr int ModelNameOffset = 2;
 constexpr int ModelNameSize = 24;
@@ -51,14 +51,14 @@ uint qHash(const DeviceSpecMini &spec, uint seed) noexcept
     quint32 h = seed;
     for (quint16 model : spec.modelIds)
         h ^= quint32(model) + 0x9E3779B9u + (h << 6) + (h >> 2);
-    return h ^ ((quint32(spec.deviceTypeId) << 8) | quint32(spec.vendorId));
+    return h ^ ((quint32(spec.deviceTypeId.value()) << 8) | quint32(spec.vendorId));
 }
 
 QString buildFullModelId(VendorId vendorId, DeviceTypeId deviceTypeId, quint16 modelId)
 {
     return QStringLiteral("0x%1:%2:%3")
         .arg(uint(vendorId), 2, 16, QLatin1Char('0'))
-        .arg(uint(deviceTypeId), 4, 16, QLatin1Char('0'))
+        .arg(uint(deviceTypeId.value()), 4, 16, QLatin1Char('0'))
         .arg(uint(modelId), 4, 16, QLatin1Char('0'));
 }
 

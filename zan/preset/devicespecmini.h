@@ -16,7 +16,7 @@ class DeviceDataExtension;
 struct DeviceSpecMini
 {
     VendorId vendorId = VendorId(255);
-    DeviceTypeId deviceTypeId = 0;
+    DeviceTypeId deviceTypeId{};
     QVector<quint16> modelIds;
 
     // The first model id, 0xFFFF without one.

@@ -12,7 +12,7 @@ namespace {
 
 QString hexId(DeviceUniqueId id)
 {
-    return QStringLiteral("0x%1").arg(id, 0, 16);
+    return QStringLiteral("0x%1").arg(id.value(), 0, 16);
 }
 
 QByteArray wireBytes(const DeviceCommand &cmd)

@@ -88,7 +88,7 @@ DeviceError BasicHeader::deviceError() const
 
 DeviceUniqueId BasicHeader::uniqueId() const
 {
-    return readWireFieldOrZero<quint32>(m_bytes, UniqueIdOffset);
+    return DeviceUniqueId(readWireFieldOrZero<quint32>(m_bytes, UniqueIdOffset));
 }
 
 quint16 BasicHeader::seqNo() const
@@ -140,7 +140,7 @@ QString BasicHeader::toString() const
         .arg(msgType(), 0, 16)
         .arg(flags.join(QLatin1Char('|')))
         .arg(seqNo(), 0, 16)
-        .arg(uniqueId(), 0, 16)
+        .arg(uniqueId().value(), 0, 16)
         .arg(componentId());
 }
 

@@ -19,7 +19,7 @@ const QString BootloaderMark = QStringLiteral("bl");
 } // namespace
 
 FirmwareRepository::FirmwareRepository(const QString &folder, bool acceptFwu, QObject *parent)
-    : QObject(parent), dir(folder), acceptFwu(acceptFwu), deviceKey([](const DeviceData &d) { return int(d.typeId()); })
+    : QObject(parent), dir(folder), acceptFwu(acceptFwu), deviceKey([](const DeviceData &d) { return int(d.typeId().value()); })
 {
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);

@@ -43,7 +43,7 @@ bool ResponseHeader::hasError() const
 
 DeviceUniqueId ResponseHeader::uniqueId() const
 {
-    return readWireFieldOrZero<quint32>(m_bytes, 4);
+    return DeviceUniqueId(readWireFieldOrZero<quint32>(m_bytes, 4));
 }
 
 quint16 ResponseHeader::seqNo() const
@@ -66,7 +66,7 @@ QString ResponseHeader::toString() const
     return QStringLiteral("V1Response(type=0x%1, status=0b%2, uniqueId=0x%3, seqNumber=0x%4)")
         .arg(msgType(), 0, 16)
         .arg(status(), 0, 2)
-        .arg(uniqueId(), 0, 16)
+        .arg(uniqueId().value(), 0, 16)
         .arg(seqNo(), 0, 16);
 }
 

@@ -194,7 +194,7 @@ void SlipDataExchanger::onOnlineStateChanged(AbstractDEProtocol *protocol, Devic
 {
     if (online)
         return;
-    qCCritical(Zan::lcProtocol).noquote() << "Unexpected onlineStateChanged:" << QStringLiteral("0x%1").arg(uniqueId, 0, 16);
+    qCCritical(Zan::lcProtocol).noquote() << "Unexpected onlineStateChanged:" << QStringLiteral("0x%1").arg(uniqueId.value(), 0, 16);
     if (const std::optional<QSerialPortInfo> port = portOfProtocol(protocol))
         notifyConnectionLost(*port);
 }

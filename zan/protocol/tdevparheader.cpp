@@ -123,7 +123,7 @@ QByteArray tHeaderResponse::toByteArray() const
     char *p = bytes.data();
     qToLittleEndian<quint16>(type, p);
     qToLittleEndian<quint16>(status, p + 2);
-    qToLittleEndian<quint32>(uniqueId, p + 4);
+    qToLittleEndian<quint32>(uniqueId.value(), p + 4);
     qToLittleEndian<quint16>(seqNumber, p + 8);
     p[10] = static_cast<char>(data[0]);
     p[11] = static_cast<char>(data[1]);

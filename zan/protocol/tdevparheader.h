@@ -54,7 +54,7 @@ struct tHeaderResponse
 
     quint16 type = 0;
     quint16 status = 0;
-    Zan::DeviceUniqueId uniqueId = 0;
+    Zan::DeviceUniqueId uniqueId{};
     quint16 seqNumber = 0;
     std::array<quint8, 2> data{};
 

@@ -49,7 +49,7 @@ HeaderType determineCommandHeaderType(const QByteArray &data)
 
 DeviceUniqueId buildUniqueId(quint32 high, quint32 low)
 {
-    return high * 65536U + low;
+    return DeviceUniqueId(high * 65536U + low);
 }
 
 } // namespace Zan

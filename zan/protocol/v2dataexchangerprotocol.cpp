@@ -411,7 +411,7 @@ void V2DataExchangerProtocol::setAnswerTimeoutMs(int ms)
 
 QString V2DataExchangerProtocol::hostText() const
 {
-    return hex(uniqueId());
+    return hex(uniqueId().value());
 }
 
 bool V2DataExchangerProtocol::hasV2CmdInFlight() const

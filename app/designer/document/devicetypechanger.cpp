@@ -27,7 +27,7 @@ constexpr Zan::DeviceTypeId DemoDeviceType = Qel::Dti::KrelAmp;
 
 QString hexTypeId(Zan::DeviceTypeId id)
 {
-    return QStringLiteral("0x%1").arg(id, 0, 16);
+    return QStringLiteral("0x%1").arg(id.value(), 0, 16);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void DeviceTypeChanger::setCurrentDeviceTypeId(Zan::DeviceTypeId id)
 {
     if (id == m_document->currentDeviceTypeId())
         return;
-    qCDebug(lcApp) << "Switching device type id to" << id;
+    qCDebug(lcApp) << "Switching device type id to" << id.value();
     m_document->dbManager()->setDeviceTypeId(id);
     adaptPresetsToContext();
     if (Qel::ProjectSettings *settings = m_document->dbManager()->projectSettings()) {

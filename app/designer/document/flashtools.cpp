@@ -38,9 +38,9 @@ FlashTools FlashTools::standard()
 
 FlashLayout flashLayoutFor(int deviceTypeId, int hwVersion)
 {
-    if (deviceTypeId == Qel::Dti::JovController)
+    if (deviceTypeId == Qel::Dti::JovController.value())
         return {QStringLiteral("bxtr_v1.0.ldr"), 0x10000, 0x4000};
-    if (deviceTypeId == Qel::Dti::JovModule65)
+    if (deviceTypeId == Qel::Dti::JovModule65.value())
         return {QStringLiteral("bxtr_v2.0.ldr"), 0x20000, 0x8000};
     if (hwVersion == 1)
         return {QStringLiteral("jov_v4.0.ldr"), 0x20000, 0x8000};

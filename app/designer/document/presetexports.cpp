@@ -115,7 +115,7 @@ QString PresetExports::buildFlashImage(const QString &path, int hwVersion) const
     }
     const Zan::DeviceTypeId deviceType = m_document->currentDeviceTypeId();
     const Qel::PresetListSqlModel *list = m_document->presetListModel();
-    const FlashLayout layout = flashLayoutFor(deviceType, hwVersion);
+    const FlashLayout layout = flashLayoutFor(deviceType.value(), hwVersion);
     if (!QFileInfo::exists(QDir(m_flashTools.loaderFolder).filePath(layout.loaderFile))) {
         qCWarning(lcApp) << "Loader" << layout.loaderFile << "is missing in" << m_flashTools.loaderFolder;
         return tr("The loader \"%1\" is missing in \"%2\".")

@@ -206,7 +206,7 @@ bool ProjectManagementUI::trySwitchDeviceId(Zan::DeviceTypeId id)
     const int answer = Prompter::current().show(window(), box);
     const QString chosen = answer >= 0 && answer < box.buttons.size() ? box.buttons.at(answer).text : QString();
     if (chosen == convert) {
-        qCDebug(lcApp).noquote() << "Picked convert to" << QStringLiteral("0x%1").arg(id, 0, 16);
+        qCDebug(lcApp).noquote() << "Picked convert to" << QStringLiteral("0x%1").arg(id.value(), 0, 16);
         m_presetManager->deviceType()->setCurrentDeviceTypeId(id);
         return true;
     }

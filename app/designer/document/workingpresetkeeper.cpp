@@ -25,7 +25,7 @@
 namespace {
 
 // The placeholder content until a row is loaded.
-constexpr Zan::DeviceTypeId PlaceholderDeviceType = 141;
+constexpr Zan::DeviceTypeId PlaceholderDeviceType{141};
 constexpr int PlaceholderOutputs = 2;
 
 // Input type "Off": the output is not fed, its stored FIR stays.

@@ -56,8 +56,8 @@ bool isDddNonExportable(Zan::DeviceTypeId type)
 
 bool hasNoBridgingChoice(Zan::DeviceTypeId type)
 {
-    static const QVector<Zan::DeviceTypeId> types{140, 146, 141, 147, 142, 148, 130, 131, 134, 64, 138, 176, 65, 135, 154};
-    return types.contains(type);
+    static const QVector<quint16> types{140, 146, 141, 147, 142, 148, 130, 131, 134, 64, 138, 176, 65, 135, 154};
+    return types.contains(type.value());
 }
 
 // Keeps an edit at least as wide as its placeholder needs, at the font and frame its style gives it: a
@@ -448,7 +448,7 @@ void PresetOverviewWidget::updateModelIdSelector()
     const int digits = m_modelId->cleanText().size();
     m_modelId->setPrefix(QStringLiteral("0x%1:%2:%3")
                              .arg(int(m_settings->vendorId()), 2, 16, QLatin1Char('0'))
-                             .arg(int(m_settings->deviceTypeId()), 4, 16, QLatin1Char('0'))
+                             .arg(int(m_settings->deviceTypeId().value()), 4, 16, QLatin1Char('0'))
                              .arg(QString(qMax(4 - digits, 0), QLatin1Char('0'))));
     const Zan::VendorId effective =
         m_settings->isRowPresent() && m_settings->hasVendorColumns() ? m_settings->vendorId() : NotSet;
@@ -504,24 +504,24 @@ void PresetOverviewWidget::updateBridgingBoxState()
     const QSignalBlocker blocker(m_bridgingMode);
     m_bridgingMode->clear();
     const auto add = [this](const QString &text, int mode) { m_bridgingMode->addItem(text, mode); };
-    const QVector<Zan::DeviceTypeId> btl12{128, 129, 133, 139, 150, 156, 144, 151, 155};
-    const QVector<Zan::DeviceTypeId> fourWays{136, 145, 152, 153, 157};
-    if (btl12.contains(type)) {
+    const QVector<quint16> btl12{128, 129, 133, 139, 150, 156, 144, 151, 155};
+    const QVector<quint16> fourWays{136, 145, 152, 153, 157};
+    if (btl12.contains(type.value())) {
         add(tr("Single Ended"), 0);
         add(tr("Bridge Tied Load 1(+)+2(-)"), 1);
-    } else if (type == 132) {
+    } else if (type == Zan::DeviceTypeId(132)) {
         add(tr("Single Ended"), 0);
         add(tr("Bridge Tied Load 2(+)+3(-)"), 1);
-    } else if (type == 143 || type == 149) {
+    } else if (type == Zan::DeviceTypeId(143) || type == Zan::DeviceTypeId(149)) {
         add(tr("Single Ended"), 0);
         add(tr("Bridge Tied Load 3(+)+4(-)"), 1);
-    } else if (fourWays.contains(type)) {
+    } else if (fourWays.contains(type.value())) {
         add(tr("All Outputs SE"), 0);
         add(tr("1(+)+2(-) BTL, 3+4 SE"), 1);
         add(tr("1+2 SE, 3(+)+4(-) BTL"), 2);
         add(tr("1(+)+2(-) BTL, 3(+)+4(-) BTL"), 3);
-    } else if (type == 137) {
-        add(tr("%1 Routing").arg(m_manager->deviceConfigRepo()->deviceNameByTypeId(137)), 2);
+    } else if (type == Zan::DeviceTypeId(137)) {
+        add(tr("%1 Routing").arg(m_manager->deviceConfigRepo()->deviceNameByTypeId(Zan::DeviceTypeId(137))), 2);
         add(tr("Single Ended"), 0);
         add(tr("Bridge Tied Load 2(+)+3(-)"), 1);
     } else {

@@ -43,7 +43,7 @@ void DeviceTypeSelector::init(PresetManager *presetManager, ProjectManagementUI 
         const Zan::DeviceTypeId current = presetManager->currentDeviceTypeId();
         if (idxByDeviceTypeId(current) >= 0) {
             syncFromPresetManager();
-        } else if (current == 0 && count() > 0) {
+        } else if (current == Zan::DeviceTypeId() && count() > 0) {
             setCurrentIndex(0);
             qCDebug(lcApp) << "No dti set so far... starting with" << currentDeviceType();
             syncToPresetManager();
@@ -66,7 +66,7 @@ int DeviceTypeSelector::currentDeviceType() const
 
 int DeviceTypeSelector::idxByDeviceTypeId(Zan::DeviceTypeId id) const
 {
-    return findData(int(id), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return findData(int(id.value()), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 const Zan::PresetDescription *DeviceTypeSelector::presetDescriptionForRow(int row) const
@@ -88,10 +88,10 @@ void DeviceTypeSelector::syncFromPresetManager()
     if (m_syncing)
         return;
     const Zan::DeviceTypeId type = m_presetManager->currentDeviceTypeId();
-    qCDebug(lcApp).noquote() << "syncing from pm:" << currentDeviceType() << "->" << hexType(type);
+    qCDebug(lcApp).noquote() << "syncing from pm:" << currentDeviceType() << "->" << hexType(type.value());
     const int row = idxByDeviceTypeId(type);
     if (row < 0) {
-        qCCritical(lcApp).noquote() << "Device type" << hexType(type) << "not supported";
+        qCCritical(lcApp).noquote() << "Device type" << hexType(type.value()) << "not supported";
         return;
     }
     selectRowSyncing(row);
@@ -105,7 +105,7 @@ void DeviceTypeSelector::onCurrentIndexChanged()
     }
     const QScopedValueRollback<bool> syncing(m_syncing, true);
     const int type = currentDeviceType();
-    if (type != m_presetManager->currentDeviceTypeId() && m_presetManager->nPresets() > 0) {
+    if (Zan::DeviceTypeId(type) != m_presetManager->currentDeviceTypeId() && m_presetManager->nPresets() > 0) {
         if (m_projectManagement->trySwitchDeviceId(Zan::DeviceTypeId(type)))
             m_lastIndex = currentIndex();
         else
@@ -118,6 +118,6 @@ void DeviceTypeSelector::onCurrentIndexChanged()
 
 void DeviceTypeSelector::syncToPresetManager()
 {
-    qCDebug(lcApp) << "syncing to pm:" << m_presetManager->currentDeviceTypeId() << "->" << currentDeviceType();
+    qCDebug(lcApp) << "syncing to pm:" << m_presetManager->currentDeviceTypeId().value() << "->" << currentDeviceType();
     m_presetManager->deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(currentDeviceType()));
 }

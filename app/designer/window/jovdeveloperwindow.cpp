@@ -337,7 +337,7 @@ void JovDeveloperWindow::onProjectStateChanged()
 void JovDeveloperWindow::updateUIStructure()
 {
     const Zan::DeviceTypeId type = m_presetManager->currentDeviceTypeId();
-    qCDebug(lcApp) << "Updating UI structure... Current device type is:" << Qt::hex << int(type);
+    qCDebug(lcApp) << "Updating UI structure... Current device type is:" << Qt::hex << int(type.value());
     const bool device = onDevice();
     m_tabs->setTabEnabled(DesignerPages::Inputs, !isFlashless(type));
     m_tabs->setTabEnabled(DesignerPages::Speakers, !device);

@@ -77,7 +77,8 @@ QVector<Zan::Device *> CusConAddMultiCtlDialog::selectedDevices() const
 {
     QVector<Zan::Device *> devices;
     for (const QModelIndex &row : rowsInOrder(m_devicesView)) {
-        if (Zan::Device *device = m_selection->deviceForUniqueId(row.data(Qel::Cus::DeviceSelectionModel::UniqueIdRole).toUInt()))
+        if (Zan::Device *device = m_selection->deviceForUniqueId(
+                Zan::DeviceUniqueId(row.data(Qel::Cus::DeviceSelectionModel::UniqueIdRole).toUInt())))
             devices.append(device);
     }
     return devices;

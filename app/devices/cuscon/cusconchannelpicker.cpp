@@ -31,7 +31,7 @@ std::optional<Zan::DeviceUniqueId> askReplaceDevice(QTableView *table, const QPo
     const QModelIndex index = table->indexAt(point);
     if (!index.isValid() || (deviceColumnOnly && index.column() != 0))
         return std::nullopt;
-    const Zan::DeviceUniqueId uid = index.data(Qel::Cus::ConnectionModel::UniqueIdRole).toUInt();
+    const Zan::DeviceUniqueId uid(index.data(Qel::Cus::ConnectionModel::UniqueIdRole).toUInt());
     QMenu menu(table);
     QAction *replace = menu.addAction(QObject::tr("Replace Device in Custom Controller"));
     if (menu.exec(table->viewport()->mapToGlobal(point)) != replace)

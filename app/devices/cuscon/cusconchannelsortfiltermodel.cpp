@@ -40,7 +40,7 @@ QList<Zan::CusConConnection> CusConChannelSortFilterModel::allConnections() cons
     for (int row = 0; row < rowCount(); ++row) {
         const int source = mapToSource(index(row, 0)).row();
         const Zan::Device *device = m_overview->deviceForRow(source);
-        connections.append({device ? device->uniqueId() : 0, m_overview->addrForRow(source)});
+        connections.append({device ? device->uniqueId() : Zan::DeviceUniqueId(), m_overview->addrForRow(source)});
     }
     return connections;
 }
@@ -50,7 +50,8 @@ bool CusConChannelSortFilterModel::filterAcceptsRow(int sourceRow, const QModelI
     if (!m_connections)
         return false;
     const Zan::Device *device = m_overview->deviceForRow(sourceRow);
-    const Zan::CusConConnection connection{device ? device->uniqueId() : 0, m_overview->addrForRow(sourceRow)};
+    const Zan::CusConConnection connection{device ? device->uniqueId() : Zan::DeviceUniqueId(),
+                                           m_overview->addrForRow(sourceRow)};
     if (m_connections->hasConnection(connection))
         return false;
     return m_showInactive || m_overview->isActiveChannel(sourceRow);

@@ -131,5 +131,5 @@ void CusConDefinitionWidgetMeter::onDeviceContextMenuRequested(const QPoint &poi
     QMenu menu(this);
     QAction *replace = menu.addAction(tr("Replace Device in Custom Controller"));
     if (menu.exec(m_deviceSelector->mapToGlobal(point)) == replace)
-        emit replaceDeviceRequested(uid.toUInt());
+        emit replaceDeviceRequested(Zan::DeviceUniqueId(uid.toUInt()));
 }

@@ -58,10 +58,10 @@ void CusConReplaceDeviceDialog::onClicked(QAbstractButton *button)
 
 void CusConReplaceDeviceDialog::showForUniqueId(Zan::DeviceUniqueId uniqueId)
 {
-    const int index = m_toBeReplacedBox->findData(uniqueId, Qel::Cus::DevicesContainedInDescModel::UniqueIdRole);
+    const int index = m_toBeReplacedBox->findData(uniqueId.value(), Qel::Cus::DevicesContainedInDescModel::UniqueIdRole);
     if (index < 0)
         qCWarning(lcApp).noquote() << "Called showForUniqueId with unavailable uniqueId"
-                                   << QStringLiteral("0x%1").arg(uniqueId, 0, 16);
+                                   << QStringLiteral("0x%1").arg(uniqueId.value(), 0, 16);
     else
         m_toBeReplacedBox->setCurrentIndex(index);
     showNormal();
@@ -73,7 +73,7 @@ void CusConReplaceDeviceDialog::applyReplacement()
     const QVariant newUid = m_replacementBox->currentData(Qel::Cus::DeviceSelectionModel::UniqueIdRole);
     if (!oldUid.isValid() || !newUid.isValid())
         return;
-    m_model->replaceAllUidEntries(oldUid.toUInt(), newUid.toUInt());
+    m_model->replaceAllUidEntries(Zan::DeviceUniqueId(oldUid.toUInt()), Zan::DeviceUniqueId(newUid.toUInt()));
 }
 
 void CusConReplaceDeviceDialog::accept()

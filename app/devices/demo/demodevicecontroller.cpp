@@ -82,9 +82,9 @@ Zan::DeviceUniqueId DemoDeviceController::uidForFile(const QString &fileName, co
     }
     constexpr quint32 Ids = 0xFFFF;
     quint32 offset = hash % Ids;
-    for (quint32 tried = 0; tried < Ids && taken.contains(AmpUid + 1 + offset); ++tried)
+    for (quint32 tried = 0; tried < Ids && taken.contains(Zan::DeviceUniqueId(AmpUid.value() + 1 + offset)); ++tried)
         offset = (offset + 1) % Ids;
-    return AmpUid + 1 + offset;
+    return Zan::DeviceUniqueId(AmpUid.value() + 1 + offset);
 }
 
 void DemoDeviceController::tryAddDdd(const QString &path, Qel::MockDeviceFactory &factory, QSet<Zan::DeviceUniqueId> &takenUids)

@@ -37,7 +37,7 @@ class DemoDeviceController : public QObject
     Q_OBJECT
 
 public:
-    static constexpr Zan::DeviceUniqueId AmpUid = 0xFFFE0000;
+    static constexpr Zan::DeviceUniqueId AmpUid{0xFFFE0000};
     // A file's device id lies in AmpUid + 1 ... AmpUid + 0xFFFF, below the ids the factory hands out;
     // taken: the ids given before, passed over.
     static Zan::DeviceUniqueId uidForFile(const QString &fileName, const QSet<Zan::DeviceUniqueId> &taken);

@@ -273,7 +273,7 @@ void DeviceInfoDialog::fill()
     m_name->setText(m_device->name());
     updateDeviceTypeName(typeId);
     updateHwFlagCheckboxes(typeId);
-    m_typeId->setValue(typeId);
+    m_typeId->setValue(typeId.value());
     m_firmware->setText(data.firmwareVersion().toDisplayString());
     m_inputConfiguration->setText(inputConfigurationText(data, typeId));
     m_inputConfiguration->setCursorPosition(0);

@@ -118,7 +118,7 @@ void VendorDataDialog::initUi()
     updateDeviceTypeName(id);
     for (int i = 0; i < FlagCount; ++i)
         m_flagBoxes.at(i)->setChecked(data.hardwareFeatures() & (1u << i));
-    m_typeId->setValue(id);
+    m_typeId->setValue(id.value());
     m_serial->setValue(data.serial());
     m_vendorId->setValue(quint8(data.vendorId()));
 }
@@ -161,7 +161,7 @@ void VendorDataDialog::accept()
     quint32 bits = m_device->deviceData().hardwareFeatures();
     for (int i = 0; i < FlagCount; ++i)
         bits = m_flagBoxes.at(i)->isChecked() ? bits | (1u << i) : bits & ~(1u << i);
-    const QByteArray record = Qel::buildIdentityBlock(bits, quint16(m_typeId->value()), quint16(m_serial->value()),
+    const QByteArray record = Qel::buildIdentityBlock(bits, Zan::DeviceTypeId(quint16(m_typeId->value())), quint16(m_serial->value()),
                                                       quint8(m_vendorId->value()));
     DeviceDialogs::waitForRequestAndClose(this, m_device->submitDeviceDataExtension(record, AllComponents), m_device,
                                           tr("Sending Vendor Data"), tr("Sending vendor data"));

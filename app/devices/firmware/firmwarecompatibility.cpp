@@ -35,7 +35,7 @@ const FixedFamily FixedTypes[] = {{154, Family::RUX}, {1025, Family::RUX}, {257,
 Family firmwareFamilyForDevice(const Zan::Device *device)
 {
     Q_ASSERT(device);
-    return firmwareFamilyFor(int(Zan::DeviceConfigRepo::deviceTypeId(device->deviceData())),
+    return firmwareFamilyFor(int(Zan::DeviceConfigRepo::deviceTypeId(device->deviceData()).value()),
                              device->firmwareVersion(), !device->contactData().serialPort().isNull());
 }
 

@@ -74,7 +74,7 @@ bool FirmwareUpdateUIHelper::guidedFirmwareUpdate(Zan::Device *device)
     const QString file = m_repository->filename(data);
     qCDebug(lcApp).noquote() << "Got FW file for:"
                              << "vid" << hex(int(data.vendorId())) << "dti"
-                             << hex(int(Zan::DeviceConfigRepo::deviceTypeId(data))) << "variant"
+                             << hex(int(Zan::DeviceConfigRepo::deviceTypeId(data).value())) << "variant"
                              << hex(data.firmwareVariant()) << "  -->  " << file;
     if (file.isEmpty()) {
         refuse(parentWidget(), tr("Failed Initializing Automatic Update"),

@@ -31,7 +31,7 @@ namespace KrelCon {
 namespace {
 
 constexpr Zan::VendorId FamilyVendor = Zan::VendorId(4);
-constexpr int FamilyDeviceType = Qel::Dti::KrelAmp;
+constexpr int FamilyDeviceType = Qel::Dti::KrelAmp.value();
 
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
@@ -130,7 +130,7 @@ bool AddChannelWizardDirect::mayUseProject(const Qel::ProjectSettings *settings)
     if (!settings)
         return mayUseProject(Zan::VendorId(255), 0, QString());
     const Zan::VendorId vendor = settings->hasVendorColumns() ? settings->vendorId() : Zan::VendorId(255);
-    return mayUseProject(vendor, int(settings->deviceTypeId()), settings->modelName());
+    return mayUseProject(vendor, int(settings->deviceTypeId().value()), settings->modelName());
 }
 
 bool AddChannelWizardDirect::mayUseProject(Zan::VendorId vendorId, int deviceTypeId, const QString &modelName)

@@ -191,7 +191,7 @@ void DeviceLoggingWindow::writeLogEntry()
         DeviceLogBuffer &buffer = m_buffers[device];
         if (device->isOnline())
             entries.append(QJsonObject{{QStringLiteral("name"), device->name()},
-                                       {QStringLiteral("uniqueId"), qint32(device->uniqueId())},
+                                       {QStringLiteral("uniqueId"), qint32(device->uniqueId().value())},
                                        {QStringLiteral("data"), buffer.toJson()}});
         buffer.reset();
     }

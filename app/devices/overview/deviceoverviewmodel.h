@@ -162,7 +162,7 @@ private:
     QIcon m_outOfSyncIcon;
     QIcon m_lockIcon;
     QIcon m_unlockIcon;
-    Zan::DeviceTypeId m_currentDeviceTypeId = 0;
+    Zan::DeviceTypeId m_currentDeviceTypeId{};
 };
 
 Q_DECLARE_METATYPE(DeviceOverviewModel::SyncAvailable)

@@ -49,8 +49,9 @@ void AddDspDialog::accept()
     if (row >= 0) {
         const QString name = AddDeviceNames::dspAmplifierName(m_library->deviceModelName(row));
         // A refused amplifier is told like a refused speaker system, not passed over in silence.
-        if (m_devices->addDspAmplifier(m_library->deviceTypeId(row), 0, m_library->modelId(row),
-                                       m_library->vendorId(row), name, Zan::PresetInfoList::Index(0, false, 0))
+        if (m_devices->addDspAmplifier(m_library->deviceTypeId(row), Zan::DeviceUniqueId(),
+                                       m_library->modelId(row), m_library->vendorId(row), name,
+                                       Zan::PresetInfoList::Index(0, false, 0))
             < 0)
             Prompter::current().tell(this, Prompter::Icon::Critical, tr("Failed to add DSP Amplifier..."),
                                      tr("An error occurred when trying to add the DSP Amplifier."));

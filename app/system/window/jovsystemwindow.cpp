@@ -371,8 +371,8 @@ QList<QAction *> JovSystemWindow::buildAddDeviceActions(Qel::SystemConnectedDevi
     connect(amp, &QAction::triggered, this, [devices] {
         const Zan::DeviceSpecMini &spec = DAGlobalBin::SpecVYK260K;
         if (devices)
-            devices->addAmplifier2(spec.deviceTypeId, 0, spec.modelId(), spec.vendorId, tr("My DSP Amp"),
-                                   Zan::PresetInfoList::Index(0, true, 0));
+            devices->addAmplifier2(spec.deviceTypeId, Zan::DeviceUniqueId(), spec.modelId(), spec.vendorId,
+                                   tr("My DSP Amp"), Zan::PresetInfoList::Index(0, true, 0));
     });
     return {connected, speaker, amp};
 }

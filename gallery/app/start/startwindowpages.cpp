@@ -150,9 +150,9 @@ CORVANA_GALLERY_PAGES("start")
 
         // A module whose firmware can be reset to generic.
         factory.setName(QStringLiteral("Fill Cluster"));
-        factory.setDeviceTypeId(154);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(154));
         factory.setFirmwareVersion(Zan::FirmwareVersionNumber(1, 0, 4, 5));
-        devices.push_back(factory.buildJovDevice(154));
+        devices.push_back(factory.buildJovDevice(Zan::DeviceTypeId(154)));
         devices.back()->setAnswerDelay(std::chrono::milliseconds(1));
         const ManagerDeviceEntry resettable(devices.back().get(), window.deviceOverviewModel());
         gallery.saveBoxes({QStringLiteral("start-reset-to-generic")}, [&] { window.deviceActions()->resetDevice(&resettable); });

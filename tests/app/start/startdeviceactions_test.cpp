@@ -4,6 +4,7 @@
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startdeviceactions.h"
+#include "support/deviceids.h"
 
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/mockdeviceerror.h"
@@ -210,7 +211,7 @@ TEST_F(StartDeviceActionsTest, ResetToGenericAsksDestructivelyThenErasesAndSetsT
 
     prompter.answer(QStringLiteral("Erase and Reset"));
     window->deviceActions()->resetDevice(&row);
-    EXPECT_TRUE(waitFor([&] { return resettable->deviceData().typeId() == 135; }));
+    EXPECT_TRUE(waitFor([&] { return resettable->deviceData().typeId() == 135_dti; }));
     EXPECT_EQ(resettable->counts.value(Msg::MsgEraseFlash, 0), 1);
 
     // A refused erase names the error code and leaves the model information alone.

@@ -96,7 +96,7 @@ protected:
         otherType = writeDdd(QStringLiteral("othertype"), 154, 10, 7);
         matching = writeDdd(QStringLiteral("module"), 132, 10, 7);
         amplifier = writeDdd(QStringLiteral("amplifier"), 176, 10, 7);
-        Zan::tDeviceData record = JovDeviceFixture::record(132);
+        Zan::tDeviceData record = JovDeviceFixture::record(Zan::DeviceTypeId(132));
         record.firmwareVersion = Zan::FirmwareVersionNumber(0, 9, 10, 0).toUint32();
         start(refusingJovDevice(record));
     }

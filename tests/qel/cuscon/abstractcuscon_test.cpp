@@ -24,7 +24,7 @@ public:
     Qel::Cus::DefinitionState definitionState() const override { return Qel::Cus::DefinitionState::Complete; }
     Qel::Cus::ValueState valueState() const override { return Qel::Cus::ValueState::InSync; }
     QSet<Zan::Device *> devicesWithOverflowForControl(int) const override { return {}; }
-    Zan::Device *deviceForUid(unsigned int) const override { return nullptr; }
+    Zan::Device *deviceForUid(Zan::DeviceUniqueId) const override { return nullptr; }
 
     Zan::CusConDefinition def;
     Zan::CusConValues vals;

@@ -1,5 +1,6 @@
 #include "qel/cuscon/channeloverview.h"
 #include "qel/cuscon/multidevicechannelselectionmodel.h"
+#include "support/deviceids.h"
 
 #include "qel/cuscon/connectionmodel.h"
 #include "qel/cuscon/cusconhelpers.h"
@@ -58,8 +59,8 @@ protected:
         return texts;
     }
 
-    FakeCusConDevice amp{7};
-    FakeCusConDevice jov{9, 150};
+    FakeCusConDevice amp{7_uid};
+    FakeCusConDevice jov{9_uid, 150_dti};
     Qel::DeviceManager devices{const_cast<Qel::DCRUniversal *>(projectTestRepository()),
                                QHostAddress(QStringLiteral("127.0.0.1"))};
     DeviceSelectionModel selection{&devices};
@@ -129,9 +130,9 @@ TEST_F(ChannelOverviewTest, FreeEqsAndButtonsFollowTheConnectionModel)
 // outputs, after the amplifier's; one whose firmware takes none is not listed.
 TEST_F(ChannelOverviewTest, ListsEveryChannelOfAModuleThatTakesControllers)
 {
-    FakeCusConDevice module{11, 154};
+    FakeCusConDevice module{11_uid, 154_dti};
     module.data.data().firmwareVersion = Zan::FirmwareVersionNumber(0, 103, 0, 0).toUint32();
-    FakeCusConDevice oldModule{12, 154};
+    FakeCusConDevice oldModule{12_uid, 154_dti};
     oldModule.data.data().firmwareVersion = Zan::FirmwareVersionNumber(0, 101, 0, 0).toUint32();
     ChannelOverview overview(&selection);
     QAbstractItemModelTester tester(&overview, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -181,9 +182,9 @@ protected:
 TEST_F(MultiDeviceChannelsTest, FewestRemovalsAndInsertions)
 {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    FakeCusConDevice amp2{7};
-    FakeCusConDevice module154{8, 154};
-    FakeCusConDevice jov{9, 150};
+    FakeCusConDevice amp2{7_uid};
+    FakeCusConDevice module154{8_uid, 154_dti};
+    FakeCusConDevice jov{9_uid, 150_dti};
 
     // A B C D with B and D among the Amp2 channels: A goes at row 0, C at row 1, the rest comes after D.
     const QVector<TIAddr> start{output(9), input(0), output(8), input(1)};

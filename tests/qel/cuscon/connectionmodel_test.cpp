@@ -4,6 +4,7 @@
 #include "qel/cuscon/deviceselectionmodel.h"
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/manager.h"
+#include "support/deviceids.h"
 #include "support/globalpresets.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
@@ -64,7 +65,7 @@ protected:
     }
 
     // Outlives the device manager, whose sync manager still speaks to it when it goes.
-    FakeCusConDevice amp{7};
+    FakeCusConDevice amp{7_uid};
     Qel::DeviceManager devices{const_cast<Qel::DCRUniversal *>(projectTestRepository()),
                                QHostAddress(QStringLiteral("127.0.0.1"))};
     DeviceSelectionModel selection{&devices};
@@ -85,7 +86,7 @@ TEST_F(ConnectionModelTest, EmptyConnectionAndChoosingADevice)
     EXPECT_EQ(cell(model, 0, 1), addrToDisplayString(input(0)));
     EXPECT_EQ(cell(model, 0, 2), QStringLiteral("-"));
     EXPECT_FALSE(model.isInValidState());
-    EXPECT_EQ(model.controlledDeviceUidEntries(), QSet<unsigned int>{0});
+    EXPECT_EQ(model.controlledDeviceUidEntries(), QSet<Zan::DeviceUniqueId>{0_uid});
 
     // A channel the device does not offer moves to its first; an unknown device leaves the channel.
     ASSERT_TRUE(model.setData(model.index(0, 1), QVariant::fromValue(TIAddr{"device", "input", 40}), Qt::EditRole));
@@ -122,13 +123,13 @@ TEST_F(ConnectionModelTest, EmptyConnectionAndChoosingADevice)
     // The row's remove action removes it; replacing an id nobody has still counts as an edit.
     model.index(0, 3).data(ConnectionModel::CellActionRole).value<QAction *>()->trigger();
     EXPECT_EQ(model.rowCount(), 0);
-    model.replaceAllUidEntries(99, 100);
+    model.replaceAllUidEntries(Zan::DeviceUniqueId(99), Zan::DeviceUniqueId(100));
     EXPECT_EQ(edited.count(), 5);
 }
 
 TEST_F(ConnectionModelTest, DoubledAndInactiveChannels)
 {
-    ConnectionModel model(control(CusConCtlType::Mute, {{7, input(0)}, {7, input(2)}, {7, input(0)}, {7, input(9)}}),
+    ConnectionModel model(control(CusConCtlType::Mute, {{7_uid, input(0)}, {7_uid, input(2)}, {7_uid, input(0)}, {7_uid, input(9)}}),
                           &selection, &manager, {});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const struct {
@@ -161,7 +162,7 @@ TEST_F(ConnectionModelTest, FreeEqBandsCountInstalledPrecedingAndOwnBands)
 {
     // An installed controller puts 3 bands on channel 1.
     Zan::CusConDefinition installed(QStringLiteral("Installed"), Qt::red);
-    installed.addControl(control(CusConCtlType::EqParametric, {{7, input(1)}}, 3));
+    installed.addControl(control(CusConCtlType::EqParametric, {{7_uid, input(1)}}, 3));
     install(amp, installed);
     manager.forceFullRescan();
     ASSERT_TRUE(waitFor([&] {
@@ -171,11 +172,11 @@ TEST_F(ConnectionModelTest, FreeEqBandsCountInstalledPrecedingAndOwnBands)
     // The channel allows 24 bands; 20 are taken by the preset.
     livePreset->itemForAddress(input(1))->resizeChildArray(QStringLiteral("eq"), 20);
 
-    const Zan::CusConCtlDefinition eq = control(CusConCtlType::EqParametric, {{7, input(1)}}, 4);
+    const Zan::CusConCtlDefinition eq = control(CusConCtlType::EqParametric, {{7_uid, input(1)}}, 4);
     ConnectionModel edited(eq, &selection, &manager, {});
     QAbstractItemModelTester tester(&edited, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    edited.setPreviousCtls({control(CusConCtlType::EqParametric, {{7, input(1)}}, 2)});
-    const Zan::CusConConnection connection{7, input(1)};
+    edited.setPreviousCtls({control(CusConCtlType::EqParametric, {{7_uid, input(1)}}, 2)});
+    const Zan::CusConConnection connection{Zan::DeviceUniqueId(7), input(1)};
     EXPECT_EQ(edited.nEqsAvailable(connection, false), 4 - 3 - 2);
     EXPECT_EQ(cell(edited, 0, 2), QStringLiteral("-5"));
     EXPECT_EQ(cell(edited, 0, 2, Qt::ToolTipRole), QStringLiteral("Not Enough EQs Available on this Channel"));
@@ -199,16 +200,16 @@ TEST_F(ConnectionModelTest, FreeEqBandsCountInstalledPrecedingAndOwnBands)
 
 TEST_F(ConnectionModelTest, DeviceStates)
 {
-    ConnectionModel model(control(CusConCtlType::Delay, {{7, input(0)}, {11, input(0)}}), &selection, &manager, {});
+    ConnectionModel model(control(CusConCtlType::Delay, {{7_uid, input(0)}, {11_uid, input(0)}}), &selection, &manager, {});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(cell(model, 1, 0), deviceNameOrId(nullptr, 11));
+    EXPECT_EQ(cell(model, 1, 0), deviceNameOrId(nullptr, Zan::DeviceUniqueId(11)));
     EXPECT_EQ(cell(model, 1, 0, Qt::ToolTipRole), QStringLiteral("Device is Offline"));
     EXPECT_EQ(colour(model, 1, 0), style.alertFontColour());
     EXPECT_EQ(model.index(1, 0).data(ConnectionModel::UniqueIdRole).toUInt(), 11u);
     EXPECT_FALSE(model.isInValidState());
 
     // A device found later is followed by its rows.
-    auto late = std::make_unique<FakeCusConDevice>(11);
+    auto late = std::make_unique<FakeCusConDevice>(11_uid);
     devices.injectDevice(late.get());
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     late->setOnline(false);

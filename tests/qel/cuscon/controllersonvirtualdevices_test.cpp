@@ -37,8 +37,8 @@ using Zan::CusConMuteValue;
 
 namespace {
 
-constexpr quint32 JovUid = 0xFFFF0000;
-constexpr quint32 Amp2Uid = 0xFFFF0001;
+constexpr Zan::DeviceUniqueId JovUid{0xFFFF0000};
+constexpr Zan::DeviceUniqueId Amp2Uid{0xFFFF0001};
 constexpr int GainPos = 0;
 constexpr int MutePos = 1;
 

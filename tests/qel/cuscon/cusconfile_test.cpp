@@ -1,5 +1,6 @@
 #include "qel/cuscon/cusconfile.h"
 
+#include "support/deviceids.h"
 #include "zan/common/exception.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
@@ -64,11 +65,11 @@ CusConDefinition sample()
         c.defaultValueEq = eq;
         def.addControl(c);
     };
-    add("Main", CusConCtlType::Gain, {{7, addr("/device/input[1]")}, {9, addr("/device/output[0]")}});
-    add("Time", CusConCtlType::Delay, {{9, addr("/device/output[1]")}});
-    add("Kill", CusConCtlType::Mute, {{7, addr("/device/output[3]")}});
-    add("Level", CusConCtlType::LevelMeter, {{7, addr("/device/output[3]")}});
-    add("Tone", CusConCtlType::EqParametric, {{9, addr("/device/output[2]")}}, bands({100, 1000, 8000}));
+    add("Main", CusConCtlType::Gain, {{7_uid, addr("/device/input[1]")}, {9_uid, addr("/device/output[0]")}});
+    add("Time", CusConCtlType::Delay, {{9_uid, addr("/device/output[1]")}});
+    add("Kill", CusConCtlType::Mute, {{7_uid, addr("/device/output[3]")}});
+    add("Level", CusConCtlType::LevelMeter, {{7_uid, addr("/device/output[3]")}});
+    add("Tone", CusConCtlType::EqParametric, {{9_uid, addr("/device/output[2]")}}, bands({100, 1000, 8000}));
     def.isConsistent = false;
     return def;
 }
@@ -428,11 +429,11 @@ TEST_F(CusConFileTest, NumbersTheControllerItemsDoNotTakeAreRefusedAsTheFileIsRe
 {
     // Each field holds its own placeholder in the saved file, replaced by the hostile spelling.
     CusConDefinition def(QStringLiteral("Range"), QColor(1, 2, 3));
-    CusConCtlDefinition gain{"Main", CusConCtlType::Gain, {{7, addr("/device/input[0]")}}, CusConEqValue()};
-    CusConCtlDefinition delay{"Time", CusConCtlType::Delay, {{7, addr("/device/output[0]")}}, CusConEqValue()};
+    CusConCtlDefinition gain{"Main", CusConCtlType::Gain, {{7_uid, addr("/device/input[0]")}}, CusConEqValue()};
+    CusConCtlDefinition delay{"Time", CusConCtlType::Delay, {{7_uid, addr("/device/output[0]")}}, CusConEqValue()};
     auto band = std::make_unique<CusConEqValue::Bands>();
     band->push_back({BiquadParam{771.25, EqBell, 7.375, -7.625}, true});
-    CusConCtlDefinition eq{"Tone", CusConCtlType::EqParametric, {{7, addr("/device/output[1]")}},
+    CusConCtlDefinition eq{"Tone", CusConCtlType::EqParametric, {{7_uid, addr("/device/output[1]")}},
                            CusConEqValue(std::move(band))};
     def.addControl(gain);
     def.addControl(delay);

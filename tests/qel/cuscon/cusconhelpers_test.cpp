@@ -1,5 +1,6 @@
 #include "qel/cuscon/cusconhelpers.h"
 
+#include "support/deviceids.h"
 #include "zan/cuscon/cusconeqvalue.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/preset/tiaddr.h"
@@ -77,11 +78,11 @@ TEST(CusConValueText, PerKind)
 
 TEST(CusConDeviceTexts, NameOrId)
 {
-    EXPECT_EQ(deviceNameOrId(nullptr, 0x1A2B), QStringLiteral("ID 0x00001a2b (not found)"));
+    EXPECT_EQ(deviceNameOrId(nullptr, Zan::DeviceUniqueId(0x1A2B)), QStringLiteral("ID 0x00001a2b (not found)"));
     TestDevice device;
     device.data = Zan::DeviceData(Zan::tDeviceData{});
     device.data.setName(QStringLiteral("Left"));
-    EXPECT_EQ(deviceNameOrId(&device, 0x1A2B), QStringLiteral("Left"));
+    EXPECT_EQ(deviceNameOrId(&device, Zan::DeviceUniqueId(0x1A2B)), QStringLiteral("Left"));
 }
 
 TEST(CusConChannels, PerDeviceType)
@@ -90,7 +91,7 @@ TEST(CusConChannels, PerDeviceType)
         Zan::DeviceTypeId type;
         int nOutputs; // -1: no device
     };
-    const Case cases[] = {{154, 4}, {176, 0}, {130, 6}, {155, 6}, {134, 0}, {257, 0}};
+    const Case cases[] = {{Zan::DeviceTypeId(154), 4}, {Zan::DeviceTypeId(176), 0}, {Zan::DeviceTypeId(130), 6}, {Zan::DeviceTypeId(155), 6}, {Zan::DeviceTypeId(134), 0}, {Zan::DeviceTypeId(257), 0}};
     for (const Case &c : cases) {
         TestDevice device;
         device.data = Zan::DeviceData(Zan::tDeviceData{});

@@ -6,6 +6,7 @@
 #include "qel/cuscon/namevalidatorctl.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
+#include "support/deviceids.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include "channeladdresses.h"
@@ -42,8 +43,8 @@ protected:
 
     QString name(int row) const { return model.index(row, 0).data().toString(); }
 
-    FakeCusConDevice d7{7};
-    FakeCusConDevice d9{9};
+    FakeCusConDevice d7{7_uid};
+    FakeCusConDevice d9{9_uid};
     Qel::DeviceManager devices{nullptr, QHostAddress(QStringLiteral("127.0.0.1"))};
     Manager manager{&devices, nullptr};
     DefinitionModel model{&devices, &manager};
@@ -93,7 +94,7 @@ TEST_F(DefinitionModelTest, NamesAreCutAndKeptUniquePerType)
 
 TEST_F(DefinitionModelTest, CellsAndBandCount)
 {
-    model.addControl(control("Tone", CusConCtlType::EqParametric, {{7, input(0)}}));
+    model.addControl(control("Tone", CusConCtlType::EqParametric, {{7_uid, input(0)}}));
     model.addControl(control("Meter", CusConCtlType::LevelMeter));
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Parametric EQ"));
     EXPECT_EQ(model.index(1, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("Level Meter"));
@@ -120,16 +121,16 @@ TEST_F(DefinitionModelTest, CellsAndBandCount)
 TEST_F(DefinitionModelTest, StateRemovalAndBuiltDefinition)
 {
     EXPECT_EQ(model.modelState(), DefinitionModel::NoControlledDevice);
-    const int gain = model.addControl(control("Gain", CusConCtlType::Gain, {{7, input(0)}}));
-    model.addControl(control("Delay", CusConCtlType::Delay, {{9, input(1)}}));
+    const int gain = model.addControl(control("Gain", CusConCtlType::Gain, {{7_uid, input(0)}}));
+    model.addControl(control("Delay", CusConCtlType::Delay, {{9_uid, input(1)}}));
     EXPECT_EQ(model.modelState(), DefinitionModel::Ready);
-    EXPECT_EQ(model.collectControlledDeviceUidEntries(), (QSet<unsigned int>{7, 9}));
+    EXPECT_EQ(model.collectControlledDeviceUidEntries(), (QSet<Zan::DeviceUniqueId>{7_uid, 9_uid}));
     d9.setOnline(false);
     EXPECT_EQ(model.modelState(), DefinitionModel::ControlledDeviceOffline);
     d9.setOnline(true);
     model.updateAndGetConnectionModel(gain)->addEmptyConnection();
     EXPECT_EQ(model.modelState(), DefinitionModel::ConnectionsInvalid);
-    EXPECT_EQ(model.collectControlledDeviceUidEntries(), (QSet<unsigned int>{0, 7, 9}));
+    EXPECT_EQ(model.collectControlledDeviceUidEntries(), (QSet<Zan::DeviceUniqueId>{0_uid, 7_uid, 9_uid}));
 
     // The connections come from the connection models, in row order.
     model.updateAndGetConnectionModel(gain)->setData(model.updateAndGetConnectionModel(gain)->index(1, 0), 9u,
@@ -137,7 +138,7 @@ TEST_F(DefinitionModelTest, StateRemovalAndBuiltDefinition)
     const auto built = model.buildDefinition(QStringLiteral("Built"), Qt::green);
     ASSERT_EQ(built->controls.size(), 2u);
     EXPECT_EQ(built->controls[0].connections.size(), 2u);
-    EXPECT_EQ(built->controls[0].connections[1].deviceUniqueId, 9u);
+    EXPECT_EQ(built->controls[0].connections[1].deviceUniqueId, 9_uid);
     EXPECT_EQ(built->controls[1].qtName(), QStringLiteral("Delay"));
     EXPECT_EQ(model.definitionForRow(0).connections.size(), 1u);
 
@@ -154,11 +155,11 @@ TEST_F(DefinitionModelTest, StateRemovalAndBuiltDefinition)
 TEST_F(DefinitionModelTest, RestoringReplacesTheRowsAndUpdatesOnce)
 {
     for (const char *n : {"a", "b", "c", "d", "e"})
-        model.addControl(control(n, CusConCtlType::Gain, {{7, input(0)}}));
+        model.addControl(control(n, CusConCtlType::Gain, {{7_uid, input(0)}}));
     Zan::CusConDefinition stored(QStringLiteral("Stored"), Qt::red);
-    stored.addControl(control("x", CusConCtlType::Mute, {{9, input(0)}}));
-    stored.addControl(control("y", CusConCtlType::Delay, {{9, input(1)}}));
-    stored.addControl(control("z", CusConCtlType::Gain, {{9, input(2)}}));
+    stored.addControl(control("x", CusConCtlType::Mute, {{9_uid, input(0)}}));
+    stored.addControl(control("y", CusConCtlType::Delay, {{9_uid, input(1)}}));
+    stored.addControl(control("z", CusConCtlType::Gain, {{9_uid, input(2)}}));
     QSignalSpy state(&model, &DefinitionModel::modelStateChanged);
     QSignalSpy devicesChanged(&model, &DefinitionModel::controlledDevicesChanged);
     QSignalSpy changed(&model, &DefinitionModel::definitionActuallyChanged);

@@ -1,6 +1,7 @@
 #include "qel/cuscon/devicescontainedindescmodel.h"
 #include "qel/cuscon/devicescontainedmodel.h"
 #include "qel/cuscon/deviceselectionmodel.h"
+#include "support/deviceids.h"
 
 #include "qel/cuscon/cusconhelpers.h"
 #include "qel/cuscon/devicesyncer.h"
@@ -33,10 +34,10 @@ class DeviceListModelsTest : public ::testing::Test
 {
 protected:
     Qel::DeviceManager devices{nullptr, QHostAddress(QStringLiteral("127.0.0.1"))};
-    FakeCusConDevice d3{3};
-    FakeCusConDevice d5{5};
-    FakeCusConDevice d7{7};
-    FakeCusConDevice unsupported{4, 257};
+    FakeCusConDevice d3{3_uid};
+    FakeCusConDevice d5{5_uid};
+    FakeCusConDevice d7{7_uid};
+    FakeCusConDevice unsupported{4_uid, 257_dti};
 };
 
 TEST_F(DeviceListModelsTest, SelectionListsSupportingDevicesByIdAndNeverShrinks)
@@ -50,8 +51,8 @@ TEST_F(DeviceListModelsTest, SelectionListsSupportingDevicesByIdAndNeverShrinks)
     EXPECT_EQ(column(selection), (QStringList{"Amp3", "Amp5", "Amp7"}));
     EXPECT_EQ(column(selection, DeviceSelectionModel::UniqueIdRole), (QStringList{"3", "5", "7"}));
     EXPECT_EQ(found.count(), 2);
-    EXPECT_EQ(selection.deviceForUniqueId(5), &d5);
-    EXPECT_EQ(selection.deviceForUniqueId(4), nullptr);
+    EXPECT_EQ(selection.deviceForUniqueId(Zan::DeviceUniqueId(5)), &d5);
+    EXPECT_EQ(selection.deviceForUniqueId(Zan::DeviceUniqueId(4)), nullptr);
     d5.setOnline(false);
     EXPECT_EQ(selection.rowCount(), 3);
     EXPECT_FALSE(selection.index(0).data(Qt::ToolTipRole).isValid());
@@ -64,19 +65,19 @@ TEST_F(DeviceListModelsTest, ReferencedDevicesFollowTheIdsAndLateFinds)
     DevicesContainedInDescModel contained(&selection);
     QAbstractItemModelTester tester(&contained, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy online(&contained, &DevicesContainedInDescModel::controlledDevOnlineStateChanged);
-    contained.setDeviceUids({5, 7});
+    contained.setDeviceUids({5_uid, 7_uid});
     EXPECT_EQ(column(contained, DevicesContainedInDescModel::UniqueIdRole), (QStringList{"5", "7"}));
     EXPECT_EQ(contained.index(0).data().toString(), QStringLiteral("Amp5"));
-    EXPECT_EQ(contained.index(1).data().toString(), deviceNameOrId(nullptr, 7));
+    EXPECT_EQ(contained.index(1).data().toString(), deviceNameOrId(nullptr, Zan::DeviceUniqueId(7)));
     EXPECT_EQ(contained.controlledDevices(), std::vector<Zan::Device *>{&d5});
 
     // The same set announces nothing; one id out and one in: removal first.
     QStringList order;
     QObject::connect(&contained, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { order << "remove"; });
     QObject::connect(&contained, &QAbstractItemModel::rowsAboutToBeInserted, [&] { order << "insert"; });
-    contained.setDeviceUids({7, 5});
+    contained.setDeviceUids({7_uid, 5_uid});
     EXPECT_TRUE(order.isEmpty());
-    contained.setDeviceUids({3, 7});
+    contained.setDeviceUids({3_uid, 7_uid});
     EXPECT_EQ(order, (QStringList{"remove", "insert"}));
     EXPECT_EQ(column(contained, DevicesContainedInDescModel::UniqueIdRole), (QStringList{"3", "7"}));
     // The device that left is no longer followed.
@@ -100,7 +101,7 @@ TEST_F(DeviceListModelsTest, InstalledControllerCountsItsMissingDevices)
     Zan::CusConCtlDefinition gain;
     gain.name = "g";
     gain.type = Zan::CusConCtlType::Gain;
-    for (unsigned int uid : {3u, 5u, 7u})
+    for (Zan::DeviceUniqueId uid : {3_uid, 5_uid, 7_uid})
         gain.connections.push_back({uid, Zan::TIAddr{"device", "output", 0}});
     def.addControl(gain);
     for (FakeCusConDevice *device : {&d3, &d5, &d7})

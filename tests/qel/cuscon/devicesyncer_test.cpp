@@ -1,5 +1,6 @@
 #include "qel/cuscon/devicesyncer.h"
 
+#include "support/deviceids.h"
 #include "zan/cuscon/tcusconinfo.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
@@ -39,7 +40,7 @@ Zan::CusConDefinition stage()
         Zan::CusConCtlDefinition control;
         control.name = c.first;
         control.type = c.second;
-        control.connections = {{7, Zan::TIAddr{"device", "output", channel}}, {9, Zan::TIAddr{"device", "input", channel}}};
+        control.connections = {{7_uid, Zan::TIAddr{"device", "output", channel}}, {9_uid, Zan::TIAddr{"device", "input", channel}}};
         if (c.second == CusConCtlType::EqParametric)
             control.defaultValueEq = Zan::CusConEqValue::buildZeroEq(3);
         def.addControl(control);
@@ -102,8 +103,8 @@ protected:
 
     Zan::CusConDefinition def;
     Zan::CusConValues zero;
-    FakeCusConDevice a{7};
-    FakeCusConDevice b{9};
+    FakeCusConDevice a{7_uid};
+    FakeCusConDevice b{9_uid};
     QPointer<DeviceSyncer> syncer;
     LogCapture log;
 };
@@ -238,7 +239,7 @@ TEST_F(DeviceSyncerTest, ValueCommandIdField)
     for (const Case &c : cases) {
         Zan::CusConDefinition d = def;
         d.setId(c.id);
-        FakeCusConDevice device(7);
+        FakeCusConDevice device(7_uid);
         install(device, d, zero);
         DeviceSyncer s(Zan::tCusConInfoWithName(d.infoStruct(), d.displayNameLatin1()), nullptr, nullptr);
         s.setBatchIntervalMs(10);
@@ -389,7 +390,7 @@ TEST_F(DeviceSyncerTest, RemovingTheLastOnlineDeviceEndsTheSyncer)
 
 TEST_F(DeviceSyncerTest, DestroyedDeviceIsDropped)
 {
-    auto c = std::make_unique<FakeCusConDevice>(11);
+    auto c = std::make_unique<FakeCusConDevice>(11_uid);
     install(*c, def, zero);
     startInSync();
     syncer->addDevice(c.get());

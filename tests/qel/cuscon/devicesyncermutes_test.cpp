@@ -1,5 +1,6 @@
 #include "qel/cuscon/devicesyncer.h"
 
+#include "support/deviceids.h"
 #include "support/globalpresets.h"
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/syncmanageramp2.h"
@@ -97,8 +98,8 @@ protected:
 
     LogCapture log;
     // Outlive the device manager, whose sync manager still speaks to them when it goes.
-    FakeCusConDevice amp{7};
-    FakeCusConDevice other{9};
+    FakeCusConDevice amp{7_uid};
+    FakeCusConDevice other{9_uid};
     Qel::DeviceManager devices{const_cast<Qel::DCRUniversal *>(projectTestRepository()),
                                QHostAddress(QStringLiteral("127.0.0.1"))};
     Zan::DPreset *livePreset = nullptr;
@@ -111,11 +112,11 @@ TEST_F(DeviceSyncerMutesTest, ValuesAreDerivedFromTheChannelsOutputs)
     muteOutput(0, true);
     muteOutput(1, true);
     const Zan::TIAddr missing = channel(9);
-    start(controller({{CusConCtlType::Mute, {{7, channel(0)}, {7, channel(1)}}},
-                      {CusConCtlType::Mute, {{7, channel(0)}, {7, missing}}},
-                      {CusConCtlType::Mute, {{7, missing}}},
-                      {CusConCtlType::Mute, {{7, channel(1)}}},
-                      {CusConCtlType::Mute, {{7, channel(2)}}}}),
+    start(controller({{CusConCtlType::Mute, {{7_uid, channel(0)}, {7_uid, channel(1)}}},
+                      {CusConCtlType::Mute, {{7_uid, channel(0)}, {7_uid, missing}}},
+                      {CusConCtlType::Mute, {{7_uid, missing}}},
+                      {CusConCtlType::Mute, {{7_uid, channel(1)}}},
+                      {CusConCtlType::Mute, {{7_uid, channel(2)}}}}),
           {&amp});
     const struct {
         int pos;
@@ -146,8 +147,8 @@ TEST_F(DeviceSyncerMutesTest, ValuesAreDerivedFromTheChannelsOutputs)
 
 TEST_F(DeviceSyncerMutesTest, SettingAMuteWritesEveryOutputOfItsChannels)
 {
-    start(controller({{CusConCtlType::Mute, {{7, channel(0)}, {7, channel(1)}}},
-                      {CusConCtlType::Mute, {{7, channel(2)}}}}),
+    start(controller({{CusConCtlType::Mute, {{7_uid, channel(0)}, {7_uid, channel(1)}}},
+                      {CusConCtlType::Mute, {{7_uid, channel(2)}}}}),
           {&amp});
     const int cmdsBefore = valueCmdsTo(amp);
     syncer->setValue(0, QVariant::fromValue(CusConMuteValue::Muted));
@@ -174,7 +175,7 @@ TEST_F(DeviceSyncerMutesTest, DevicesAreAggregatedAndThoseWithoutPresetTakeValue
 {
     muteOutput(0, true);
     muteOutput(1, true);
-    const Zan::CusConDefinition both = controller({{CusConCtlType::Mute, {{7, channel(0)}, {9, channel(0)}}}});
+    const Zan::CusConDefinition both = controller({{CusConCtlType::Mute, {{7_uid, channel(0)}, {9_uid, channel(0)}}}});
     Zan::CusConValues reported = both.buildZeroValues();
     reported.ctlValues[0].value = QVariant::fromValue(CusConMuteValue::NotMuted);
     install(other, both, reported);
@@ -194,7 +195,7 @@ TEST_F(DeviceSyncerMutesTest, AnEditWinsOverTheMuteDerivedFromTheDevicesOldValue
 {
     // Writing the preset derives the mute again while device 9 still holds the old value; that must not
     // replace the edit, and the device with preset access has no command to wait for.
-    const Zan::CusConDefinition both = controller({{CusConCtlType::Mute, {{7, channel(0)}, {9, channel(0)}}}});
+    const Zan::CusConDefinition both = controller({{CusConCtlType::Mute, {{7_uid, channel(0)}, {9_uid, channel(0)}}}});
     Zan::CusConValues reported = both.buildZeroValues();
     reported.ctlValues[0].value = QVariant::fromValue(CusConMuteValue::NotMuted);
     install(other, both, reported);
@@ -212,7 +213,7 @@ TEST_F(DeviceSyncerMutesTest, AnEditWinsOverTheMuteDerivedFromTheDevicesOldValue
 
 TEST_F(DeviceSyncerMutesTest, WithoutInterestPresetChangesAreNotFollowed)
 {
-    start(controller({{CusConCtlType::Mute, {{7, channel(0)}}}}), {&amp});
+    start(controller({{CusConCtlType::Mute, {{7_uid, channel(0)}}}}), {&amp});
     EXPECT_EQ(muteAt(syncer->values(), 0), CusConMuteValue::NotMuted);
     syncer->unregisterInterest();
     muteOutput(0, true);
@@ -225,7 +226,7 @@ TEST_F(DeviceSyncerMutesTest, WithoutInterestPresetChangesAreNotFollowed)
 
 TEST_F(DeviceSyncerMutesTest, RemovedDeviceIsNoLongerFollowed)
 {
-    start(controller({{CusConCtlType::Mute, {{7, channel(0)}}}}), {&amp});
+    start(controller({{CusConCtlType::Mute, {{7_uid, channel(0)}}}}), {&amp});
     syncer->removeDevice(&amp);
     QSignalSpy loaded(syncer.get(), &DeviceSyncer::valuesLoaded);
     muteOutput(0, true);

@@ -4,6 +4,7 @@
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/cuscon/manager.h"
 #include "qel/sync/devicemanager.h"
+#include "support/deviceids.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/response/serialfilter.h"
 
@@ -39,7 +40,7 @@ Zan::CusConDefinition controller(const char *name, const std::vector<Ctl> &contr
         control.name = c.name;
         control.type = c.type;
         for (const Zan::TIAddr &channel : c.channels)
-            control.connections.push_back({7, channel});
+            control.connections.push_back({7_uid, channel});
         if (c.type == CusConCtlType::EqParametric)
             control.defaultValueEq = Zan::CusConEqValue::buildZeroEq(c.nBands);
         def.addControl(control);
@@ -85,7 +86,7 @@ protected:
 
     Qel::DeviceManager devices{nullptr, QHostAddress(QStringLiteral("127.0.0.1"))};
     Manager manager{&devices, nullptr};
-    FakeCusConDevice device{7};
+    FakeCusConDevice device{7_uid};
     Zan::CusConDefinition first;
     Zan::CusConDefinition second;
     Zan::CusConValues secondValues;
@@ -184,7 +185,7 @@ TEST_F(DeviceWatcherTest, LeavingTheListWithdrawsInterest)
 
 TEST(ControllerEqCount, ChannelConnectedTwiceCountsTwice)
 {
-    FakeCusConDevice device(7);
+    FakeCusConDevice device(7_uid);
     const Zan::CusConDefinition def = controller("x", {{"e", CusConCtlType::EqParametric, {Out0, Out0}, 3},
                                                       {"g", CusConCtlType::Gain, {Out0}}});
     EXPECT_EQ(nCusConEqsOnDeviceChannelInDefs(def.controls, &device, Out0), 6);

@@ -1,5 +1,6 @@
 #include "qel/cuscon/manager.h"
 #include "qel/cuscon/namevalidator.h"
+#include "support/deviceids.h"
 
 #include "qel/cuscon/devicesyncer.h"
 #include "qel/sync/devicemanager.h"
@@ -24,7 +25,7 @@ Zan::CusConDefinition controller(const char *name)
     Zan::CusConCtlDefinition gain;
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
-    gain.connections = {{7, Zan::TIAddr{"device", "output", 0}}, {9, Zan::TIAddr{"device", "output", 0}}};
+    gain.connections = {{7_uid, Zan::TIAddr{"device", "output", 0}}, {9_uid, Zan::TIAddr{"device", "output", 0}}};
     def.addControl(gain);
     return def;
 }
@@ -46,8 +47,8 @@ protected:
     Manager manager{&devices, nullptr};
     Zan::CusConDefinition one = controller("One");
     Zan::CusConDefinition two = controller("Two");
-    FakeCusConDevice a{7};
-    FakeCusConDevice b{9};
+    FakeCusConDevice a{7_uid};
+    FakeCusConDevice b{9_uid};
     LogCapture log;
 };
 
@@ -87,7 +88,7 @@ TEST_F(ManagerTest, OneSyncerPerControllerWhateverCarriesIt)
 
 TEST_F(ManagerTest, DevicesWithoutSupportAreNotAsked)
 {
-    FakeCusConDevice other(11, 257);
+    FakeCusConDevice other(11_uid, 257_dti);
     install(other, one);
     devices.injectDevice(&other);
     manager.forceFullRescan();
@@ -125,7 +126,7 @@ TEST_F(ManagerTest, RetriesEndAfterTenTimeOutsAndSkipOfflineDevices)
     EXPECT_EQ(manager.backlogCount(&a), 0);
 
     // A rejection for another reason leaves the backlog at once.
-    FakeCusConDevice c(13);
+    FakeCusConDevice c(13_uid);
     c.peer.rejectionCode = Zan::DeviceError::BadRequest;
     c.peer.busyAnswers[Zan::BasicHeader::MsgPresetList] = 100;
     devices.injectDevice(&c);
@@ -150,7 +151,7 @@ TEST_F(ManagerTest, InconsistentListChangesNothing)
 
 TEST_F(ManagerTest, DestroyedDeviceLeavesTheBacklog)
 {
-    auto c = std::make_unique<FakeCusConDevice>(13);
+    auto c = std::make_unique<FakeCusConDevice>(13_uid);
     c->peer.silentAnswers[Zan::BasicHeader::MsgPresetList] = 100;
     devices.injectDevice(c.get());
     ASSERT_TRUE(waitFor([&] { return manager.backlogCount(c.get()) >= 1; }));
@@ -166,7 +167,7 @@ TEST_F(ManagerTest, DestroyedDeviceTakesItsControllerListAlong)
 {
     QSignalSpy lists(&manager, &Manager::receivedListFromDevice);
     devices.injectDevice(&a);
-    auto c = std::make_unique<FakeCusConDevice>(13);
+    auto c = std::make_unique<FakeCusConDevice>(13_uid);
     install(*c, two);
     devices.injectDevice(c.get());
     ASSERT_TRUE(waitFor([&] { return lists.count() == 2; }));
@@ -175,7 +176,7 @@ TEST_F(ManagerTest, DestroyedDeviceTakesItsControllerListAlong)
     ASSERT_EQ(manager.cusConIds(), both);
     c.reset();
     EXPECT_EQ(manager.cusConIds(), QVector<QByteArray>{one.id()});
-    FakeCusConDevice again(13);
+    FakeCusConDevice again(13_uid);
     EXPECT_TRUE(manager.cusConIdsByDevice(&again).isEmpty());
     EXPECT_EQ(manager.cusConIdsByDevice(&a), QVector<QByteArray>{one.id()});
 }

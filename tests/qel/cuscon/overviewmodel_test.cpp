@@ -4,6 +4,7 @@
 #include "qel/cuscon/manager.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
+#include "support/deviceids.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include "support/fakecusconpeer.h"
@@ -28,7 +29,7 @@ Zan::CusConDefinition controller(const char *name, std::vector<quint32> devices)
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
     for (quint32 uid : devices)
-        gain.connections.push_back({uid, Zan::TIAddr{"device", "output", 0}});
+        gain.connections.push_back({Zan::DeviceUniqueId(uid), Zan::TIAddr{"device", "output", 0}});
     def.addControl(gain);
     return def;
 }
@@ -50,9 +51,9 @@ protected:
     OverviewModel model{&manager};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
     Zan::CusConDefinition stage = controller("Stage", {7, 9, 11});
-    FakeCusConDevice a{7};
-    FakeCusConDevice b{9};
-    FakeCusConDevice c{11};
+    FakeCusConDevice a{7_uid};
+    FakeCusConDevice b{9_uid};
+    FakeCusConDevice c{11_uid};
     LogCapture log;
 };
 

@@ -1,5 +1,6 @@
 #include "qel/cuscon/presethelper.h"
 
+#include "support/deviceids.h"
 #include "support/globalpresets.h"
 #include "qel/sync/syncmanageramp.h"
 #include "qel/sync/syncmanageramp2.h"
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(PresetHelperTest, OnlyTheTwoAmplifierFamiliesHaveHelpers)
 {
-    FakeCusConDevice speakerDevice{3, 134};
+    FakeCusConDevice speakerDevice{3_uid, 134_dti};
     auto speakerPreset = emptyPreset(251);
     Qel::SyncManagerSpeaker speaker(speakerPreset.get(), &speakerDevice);
     EXPECT_EQ(getDevicePresetHelper(nullptr), nullptr);
@@ -40,7 +41,7 @@ TEST_F(PresetHelperTest, OnlyTheTwoAmplifierFamiliesHaveHelpers)
 
 TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
 {
-    FakeCusConDevice device{5, 150};
+    FakeCusConDevice device{5_uid, 150_dti};
     auto preset = emptyPreset(6501);
     preset->deviceItem()->resizeChildArray(QStringLiteral("output"), 3);
     preset->itemForAddress(output(1).child("active"))->setData(true);
@@ -82,7 +83,7 @@ TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
 
 TEST_F(PresetHelperTest, Amp2LogicalChannels)
 {
-    FakeCusConDevice device{7, 176};
+    FakeCusConDevice device{7_uid, 176_dti};
     // Channel 0 on outputs 0 and 1, channel 1 on output 2; channels 2 and 3 feed nothing.
     auto preset = GlobalPresets::make({0, 0, 1}, {0, 1, 0});
     preset->itemForAddress(input(0))->resizeChildArray(QStringLiteral("eq"), 2);

@@ -5,6 +5,7 @@
 #include "qel/preset/devicetypeexpert.h"
 #include "qel/stylehooks.h"
 #include "qel/sync/devicemanager.h"
+#include "support/deviceids.h"
 #include "zan/cuscondef/cuscondefinition.h"
 
 #include "support/fakecusconpeer.h"
@@ -26,7 +27,7 @@ class UidTypeExpert : public Qel::DeviceTypeExpert
 public:
     QString modelNameOrType(const Zan::Device *device, bool fullIdIfUnknown) const override
     {
-        return QStringLiteral("Model %1%2").arg(device->uniqueId()).arg(fullIdIfUnknown ? "+" : "");
+        return QStringLiteral("Model %1%2").arg(device->uniqueId().value()).arg(fullIdIfUnknown ? "+" : "");
     }
 };
 
@@ -37,7 +38,7 @@ std::shared_ptr<const Zan::CusConDefinition> controller(const char *name, std::v
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
     for (quint32 uid : devices)
-        gain.connections.push_back({uid, Zan::TIAddr{"device", "output", 0}});
+        gain.connections.push_back({Zan::DeviceUniqueId(uid), Zan::TIAddr{"device", "output", 0}});
     def->addControl(gain);
     return def;
 }
@@ -87,9 +88,9 @@ protected:
     static constexpr int Definition = BasicHeader::MsgCusConDefinition;
 
     LogCapture log;
-    FakeCusConDevice a{7};
-    FakeCusConDevice b{9};
-    FakeCusConDevice c{11};
+    FakeCusConDevice a{7_uid};
+    FakeCusConDevice b{9_uid};
+    FakeCusConDevice c{11_uid};
     Qel::DeviceManager devices{nullptr, QHostAddress(QStringLiteral("127.0.0.1"))};
     Manager manager{&devices, nullptr};
     SubmissionModel model{&manager, std::make_shared<UidTypeExpert>()};
@@ -122,7 +123,7 @@ TEST_F(SubmissionModelTest, PartialFailureIsRetriedOnTheFailedDevicesOnly)
     EXPECT_EQ(model.nInstalled(), 3);
     EXPECT_TRUE(log.has(QtWarningMsg, {"Installing CusCon on", "failed:"}));
     ASSERT_TRUE(a.peer.controllers.contains(stage->id()));
-    EXPECT_EQ(a.peer.controllers.value(stage->id()).share, stage->dataForDevice(7, *a.binaryConverter()));
+    EXPECT_EQ(a.peer.controllers.value(stage->id()).share, stage->dataForDevice(Zan::DeviceUniqueId(7), *a.binaryConverter()));
 
     model.tryFinishSubmit();
     EXPECT_EQ(state(1), QStringLiteral("In Progress"));
@@ -320,8 +321,8 @@ TEST_F(SubmissionModelTest, TableTextsAndOnlineChanges)
 TEST(SubmissionModelDevices, DestroyedDeviceLeavesTheTable)
 {
     LogCapture log;
-    FakeCusConDevice a{7};
-    auto b = std::make_unique<FakeCusConDevice>(9);
+    FakeCusConDevice a{7_uid};
+    auto b = std::make_unique<FakeCusConDevice>(9_uid);
     Qel::DeviceManager devices{nullptr, QHostAddress(QStringLiteral("127.0.0.1"))};
     Manager manager{&devices, nullptr};
     SubmissionModel model{&manager, std::make_shared<UidTypeExpert>()};

@@ -2,6 +2,7 @@
 #include "qel/devices/correctedhardwarefeatures.h"
 #include "qel/devices/perhapsmacaddr.h"
 #include "qel/devices/presetdeviceincompatibilitylist.h"
+#include "support/deviceids.h"
 
 #include "qel/project/projectschema.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
@@ -42,11 +43,11 @@ TEST(CorrectedHardwareFeaturesTest, dspVersion4CountsFromItsFirmwareOnHardwareVe
         quint32 expected;
     };
     const Case cases[] = {
-        {"hardware versions, old firmware", 130, 0x01000300, 0x001},
-        {"hardware versions, first knowing firmware", 130, 0x01000400, 0x101},
-        {"hardware versions, later firmware", 155, 0x02000000, 0x101},
-        {"no hardware versions (154)", 154, 0x00010000, 0x101},
-        {"logical-channel amplifier", 176, 0x00010000, 0x101},
+        {"hardware versions, old firmware", Zan::DeviceTypeId(130), 0x01000300, 0x001},
+        {"hardware versions, first knowing firmware", Zan::DeviceTypeId(130), 0x01000400, 0x101},
+        {"hardware versions, later firmware", Zan::DeviceTypeId(155), 0x02000000, 0x101},
+        {"no hardware versions (154)", Zan::DeviceTypeId(154), 0x00010000, 0x101},
+        {"logical-channel amplifier", Zan::DeviceTypeId(176), 0x00010000, 0x101},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,11 +89,11 @@ TEST(PerhapsMacAddrTest, onlyAWholeRecordGivesAnAddress)
         {"negative component", {mac}, -1, false},
         {"no extension", {}, 0, false},
     };
-    for (Zan::DeviceTypeId type : {176, 273, 132, 999}) {
+    for (Zan::DeviceTypeId type : {176_dti, 273_dti, 132_dti, 999_dti}) {
         Qel::MockDeviceFactory factory(projectTestRepository());
         factory.setDeviceTypeId(type);
         for (const auto &c : cases) {
-            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(c.name).toStdString());
+            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type.value()).arg(c.name).toStdString());
             TestDevice device;
             device.data = factory.deviceData();
             device.extension = Zan::DeviceDataExtension(c.blocks);
@@ -148,7 +149,7 @@ TEST_F(IncompatibilityTest, onePresetPerLineWithItsReasons)
     LogCapture quiet;
     Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
     TestDevice device;
-    device.data = data(132, 0x01000000, 0);
+    device.data = data(Zan::DeviceTypeId(132), 0x01000000, 0);
 
     const Qel::PresetDeviceIncompatibilityList plain(&list, &device);
     ASSERT_EQ(plain.entries().size(), 2);
@@ -163,7 +164,7 @@ TEST_F(IncompatibilityTest, onePresetPerLineWithItsReasons)
     ASSERT_EQ(lacking.entries().size(), 3);
     EXPECT_EQ(lacking.entries()[0].reasons,
               QStringList{"needs hardware features the device lacks (00000000000000000000000100000000)"});
-    device.data = data(132, 0x01000400, 0x100);
+    device.data = data(Zan::DeviceTypeId(132), 0x01000400, 0x100);
     EXPECT_EQ(Qel::PresetDeviceIncompatibilityList(&list, &device, 0x100).entries().size(), 2);
 
 }

@@ -20,7 +20,7 @@ Zan::DeviceData device(int vendorId, quint16 typeId, quint8 variant = 0)
 {
     Zan::tDeviceData record;
     record.vendorId = Zan::VendorId(vendorId);
-    record.typeId = typeId;
+    record.typeId = Zan::DeviceTypeId(typeId);
     record.firmwareVariant = variant;
     return Zan::DeviceData(record);
 }

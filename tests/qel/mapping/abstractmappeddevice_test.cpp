@@ -13,8 +13,8 @@ using State = Qel::Kep::SyncState;
 using Link = Qel::AbstractSyncManager::LinkState;
 using Qel::AbstractSyncManager;
 
-constexpr Zan::DeviceUniqueId FrontId = 0x1001;
-constexpr Zan::DeviceUniqueId RearId = 0x1002;
+constexpr Zan::DeviceUniqueId FrontId{0x1001};
+constexpr Zan::DeviceUniqueId RearId{0x1002};
 
 class MappedDeviceBaseTest : public MappingTest
 {
@@ -36,7 +36,7 @@ TEST_F(MappedDeviceBaseTest, StateTable)
         {"no id stays unmapped though a device is available",
          [&](MappedDeviceBaseTest &t) {
              t.announce(FrontId, QStringLiteral("Front"));
-             ampFor(t, 0);
+             ampFor(t, Zan::DeviceUniqueId());
          },
          State::Unmapped},
         {"an id without device is offline", [&](MappedDeviceBaseTest &t) { ampFor(t, FrontId); }, State::Offline},
@@ -113,7 +113,7 @@ TEST_F(MappedDeviceBaseTest, StateTable)
         {"an id written into an unmapped object binds it",
          [&](MappedDeviceBaseTest &t) {
              t.announce(FrontId, QStringLiteral("Front"));
-             Qel::writeText(*ampFor(t, 0)->databaseDevice(), QStringLiteral("dsp.unique_id"), FrontId);
+             Qel::writeText(*ampFor(t, Zan::DeviceUniqueId())->databaseDevice(), QStringLiteral("dsp.unique_id"), FrontId.value());
          },
          State::InSync},
         {"another id written into a mapped object binds it to that device at once",
@@ -121,7 +121,7 @@ TEST_F(MappedDeviceBaseTest, StateTable)
              t.announce(FrontId, QStringLiteral("Front"));
              DeviceDouble &rear = t.announce(RearId, QStringLiteral("Rear"));
              MinimalMappedDevice *m = ampFor(t, FrontId);
-             Qel::writeText(*m->databaseDevice(), QStringLiteral("dsp.unique_id"), RearId);
+             Qel::writeText(*m->databaseDevice(), QStringLiteral("dsp.unique_id"), RearId.value());
              EXPECT_EQ(m->physicalDevice(), &rear.device);
          },
          State::InSync},

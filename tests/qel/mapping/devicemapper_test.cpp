@@ -1,6 +1,7 @@
 #include "mappingfixture.h"
 
 #include "qel/mapping/isdevicecompatible.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 using State = Qel::Kep::SyncState;
 
-constexpr Zan::DeviceUniqueId FrontId = 0x2001;
-constexpr Zan::DeviceUniqueId RearId = 0x2002;
+constexpr Zan::DeviceUniqueId FrontId{0x2001};
+constexpr Zan::DeviceUniqueId RearId{0x2002};
 
 class DeviceMapperTest : public MappingTest
 {
@@ -22,11 +23,11 @@ protected:
     {
         return sql(QStringLiteral("SELECT device.name FROM device JOIN dsp ON dsp.id = device.dsp_id "
                                   "WHERE dsp.unique_id = %1 ORDER BY device.name;")
-                       .arg(uid));
+                       .arg(uid.value()));
     }
 
     // A device of the logical-channel model with its sync manager double, announced.
-    DeviceDouble &announceAmp2(Zan::DeviceUniqueId uid) { return announce(uid, QStringLiteral("Amp2"), {1}, 176, 4); }
+    DeviceDouble &announceAmp2(Zan::DeviceUniqueId uid) { return announce(uid, QStringLiteral("Amp2"), {1}, 176_dti, 4); }
 };
 
 TEST_F(DeviceMapperTest, DeviceFoundLaterIsBoundAndReportedTwice)
@@ -41,7 +42,7 @@ TEST_F(DeviceMapperTest, DeviceFoundLaterIsBoundAndReportedTwice)
     EXPECT_EQ(mapper->syncerForObject(amp), &front.syncer);
     // Bound or not, a compatible device counts; one of another model does not.
     EXPECT_TRUE(mapper->hasUnmappedDeviceCompatibleWith(amp));
-    EXPECT_FALSE(mapper->hasUnmappedDeviceCompatibleWith(addAmp(QStringLiteral("Other"), 0, 7)));
+    EXPECT_FALSE(mapper->hasUnmappedDeviceCompatibleWith(addAmp(QStringLiteral("Other"), 0_uid, 7)));
 
     deviceManager->injectDevice(&front.device);
     EXPECT_EQ(mapper->availableDevices().size(), 1);
@@ -69,7 +70,7 @@ TEST_F(DeviceMapperTest, LogicalChannelAmplifiersAnswerOnlyTheirOwnLookup)
 {
     DeviceDouble &front = announceAmp2(FrontId);
     LogCapture quiet;
-    const int id = devices->addAmplifier2(176, FrontId, 1, Zan::VendorId(4), QStringLiteral("Amp2"),
+    const int id = devices->addAmplifier2(176_dti, FrontId, 1, Zan::VendorId(4), QStringLiteral("Amp2"),
                                           Zan::PresetInfoList::ActiveIndex);
     auto *amp2 = device<Qel::Amplifier2Object>(id);
     ASSERT_NE(amp2, nullptr);
@@ -127,7 +128,7 @@ TEST_F(DeviceMapperTest, OneDeviceStandsForOneObject)
 {
     DeviceDouble &front = announce(FrontId, QStringLiteral("Front"));
     Qel::AmplifierObject *first = addAmp(QStringLiteral("A first"), FrontId);
-    Qel::AmplifierObject *second = addAmp(QStringLiteral("B second"), 0);
+    Qel::AmplifierObject *second = addAmp(QStringLiteral("B second"), 0_uid);
     ASSERT_EQ(mapper->stateForDevice(second), State::Unmapped);
 
     {
@@ -141,7 +142,7 @@ TEST_F(DeviceMapperTest, OneDeviceStandsForOneObject)
     EXPECT_EQ(mapper->ampForDevice(&front.device), second);
 
     LogCapture log;
-    Qel::writeText(*first, QStringLiteral("dsp.unique_id"), FrontId);
+    Qel::writeText(*first, QStringLiteral("dsp.unique_id"), FrontId.value());
     EXPECT_EQ(mapper->stateForDevice(first), State::Offline);
     EXPECT_EQ(mapper->physicalDeviceForObject(first), nullptr);
     EXPECT_EQ(mapper->ampForDevice(&front.device), second);
@@ -151,10 +152,10 @@ TEST_F(DeviceMapperTest, OneDeviceStandsForOneObject)
 
 TEST_F(DeviceMapperTest, DeviceFoundWithTwoObjectsStoringItBindsOne)
 {
-    Qel::AmplifierObject *a = addAmp(QStringLiteral("A"), 0);
-    Qel::AmplifierObject *b = addAmp(QStringLiteral("B"), 0);
-    Qel::writeText(*a, QStringLiteral("dsp.unique_id"), FrontId);
-    Qel::writeText(*b, QStringLiteral("dsp.unique_id"), FrontId);
+    Qel::AmplifierObject *a = addAmp(QStringLiteral("A"), 0_uid);
+    Qel::AmplifierObject *b = addAmp(QStringLiteral("B"), 0_uid);
+    Qel::writeText(*a, QStringLiteral("dsp.unique_id"), FrontId.value());
+    Qel::writeText(*b, QStringLiteral("dsp.unique_id"), FrontId.value());
     LogCapture log;
     DeviceDouble &front = announce(FrontId, QStringLiteral("Front"));
     EXPECT_NE(mapper->physicalDeviceForObject(a) == &front.device, mapper->physicalDeviceForObject(b) == &front.device);
@@ -217,7 +218,7 @@ TEST_F(DeviceMapperTest, AddingFromPhysicalDevicesBindsTheNewObject)
     };
     const Case cases[] = {
         {"a DSP amplifier", JovType, JovVendor, JovModel, Qel::Kep::DeviceCategory::Amplifier, "0x31:009a:0002"},
-        {"the logical-channel model", 176, 4, 1, Qel::Kep::DeviceCategory::Amplifier2, "0x04:00b0:0001"},
+        {"the logical-channel model", 176_dti, 4, 1, Qel::Kep::DeviceCategory::Amplifier2, "0x04:00b0:0001"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

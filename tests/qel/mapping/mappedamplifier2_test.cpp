@@ -18,6 +18,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/crossoverdefinition.h"
+#include "support/deviceids.h"
 #include "support/fakesyncmanager.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
@@ -60,7 +61,7 @@ protected:
     {
         Qel::MockDeviceFactory::resetNextUid(Uid);
         Qel::MockDeviceFactory factory(projectTestRepository());
-        factory.setDeviceTypeId(176);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(176));
         factory.setVendorId(Zan::VendorId(4));
         factory.setName(name);
         device = factory.buildAmp2Device(false);
@@ -71,7 +72,7 @@ protected:
 
     Qel::Amplifier2Object *addAmp2(const QString &name)
     {
-        const int id = devices->addAmplifier2(176, Uid, 1, Zan::VendorId(4), name, Zan::PresetInfoList::ActiveIndex);
+        const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Uid, 1, Zan::VendorId(4), name, Zan::PresetInfoList::ActiveIndex);
         return qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
     }
 
@@ -86,13 +87,13 @@ protected:
     {
         Qel::MockDeviceFactory::resetNextUid(Uid);
         Qel::MockDeviceFactory factory(projectTestRepository());
-        factory.setDeviceTypeId(176);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(176));
         factory.setVendorId(Zan::VendorId(49));
         factory.setName(QStringLiteral("Amp2"));
         device = factory.buildAmp2Device(false);
         device->setAnswerDelay(1ms);
         const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(device.get());
-        const int id = devices->addAmplifier2(176, Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
+        const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
                                               Zan::PresetInfoList::ActiveIndex);
         Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
         if (!m)
@@ -101,7 +102,7 @@ protected:
         return settles(m) && !m->isPresetLibUpToDate() ? m : nullptr;
     }
 
-    static constexpr quint32 Uid = 0xFFFF0401;
+    static constexpr Zan::DeviceUniqueId Uid{0xFFFF0401};
     std::unique_ptr<Qel::Amp2MockDevice> device;
 };
 
@@ -318,7 +319,7 @@ TEST_F(MappedAmplifier2Test, RefusedPresetWriteLosesTheSync)
     refusing->refusals.append({Zan::BasicHeader::MsgPreset, 0, Zan::DeviceError::ErrCode(1), true});
     refusing->setAnswerDelay(1ms);
     const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
-    const int id = devices->addAmplifier2(176, refusing->uniqueId(), spec.modelId(), spec.vendorId,
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), refusing->uniqueId(), spec.modelId(), spec.vendorId,
                                           QStringLiteral("Amp Two"), Zan::PresetInfoList::ActiveIndex);
     auto *amp = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(amp);
@@ -349,7 +350,7 @@ TEST_F(MappedAmplifier2Test, MissingCrossoverPresetsGoUpFirstInReferenceOrder)
     auto refusing = refusingAmp2Device();
     refusing->setAnswerDelay(1ms);
     const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
-    const int id = devices->addAmplifier2(176, refusing->uniqueId(), spec.modelId(), spec.vendorId,
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), refusing->uniqueId(), spec.modelId(), spec.vendorId,
                                           QStringLiteral("Amp Two"), Zan::PresetInfoList::ActiveIndex);
     auto *amp = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(amp);
@@ -409,7 +410,7 @@ TEST_F(MappedAmplifier2Test, OlderFactoryLibraryIsUploadedOnce)
 TEST_F(MappedAmplifier2Test, RefusedLibraryUploadLetsTheStateFollowTheLinks)
 {
     Zan::tDeviceData record;
-    record.typeId = 176;
+    record.typeId = 176_dti;
     record.firmwareVersion = 0x00090A00;
     record.vendorId = Zan::VendorId(49);
     Zan::DeviceData data(record);
@@ -420,7 +421,7 @@ TEST_F(MappedAmplifier2Test, RefusedLibraryUploadLetsTheStateFollowTheLinks)
     refusing->setAnswerDelay(1ms);
     refusing->refusals.append({Zan::BasicHeader::MsgPreset, 0, Zan::DeviceError::ErrCode(1), true});
     const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
-    const int id = devices->addAmplifier2(176, Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Uid, spec.modelId(), spec.vendorId, QStringLiteral("Amp2"),
                                           Zan::PresetInfoList::ActiveIndex);
     Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
     deviceManager->injectDevice(refusing.get());
@@ -445,7 +446,7 @@ TEST_F(MappedAmplifier2Test, UnreadableLinksMakeItInconsistent)
         refusing->refusals.append({Zan::BasicHeader::MsgPreset, occurrence, Zan::DeviceError::UnknownResource});
     refusing->setAnswerDelay(1ms);
     const Zan::DeviceSpecMini spec = Zan::deviceSpecMini(refusing.get());
-    const int id = devices->addAmplifier2(176, refusing->uniqueId(), spec.modelId(), spec.vendorId,
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), refusing->uniqueId(), spec.modelId(), spec.vendorId,
                                           QStringLiteral("Amp Two"), Zan::PresetInfoList::ActiveIndex);
     Qel::MappedAmplifier2 *m = mapped(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(m);

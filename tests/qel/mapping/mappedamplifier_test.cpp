@@ -14,6 +14,7 @@
 #include "qel/sync/syncmanageramp.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
+#include "support/deviceids.h"
 #include "support/dspdefinitionfile.h"
 #include "support/fakesyncmanager.h"
 #include "support/logcapture.h"
@@ -67,7 +68,8 @@ protected:
     }
 
     // A module of the definition's model with its two factory presets and the first one active.
-    Qel::JovMockDevice *announce(quint32 uid, const QString &name = QStringLiteral("Front"), quint32 hardwareFeatures = 0)
+    Qel::JovMockDevice *announce(Zan::DeviceUniqueId uid, const QString &name = QStringLiteral("Front"),
+                                 quint32 hardwareFeatures = 0)
     {
         device = MappingDevices::makeJovModule(uid, name, hardwareFeatures);
         deviceManager->injectDevice(device.get());
@@ -114,7 +116,7 @@ protected:
         return settles(m);
     }
 
-    static constexpr quint32 Uid = 0xFFFF0201;
+    static constexpr Zan::DeviceUniqueId Uid{0xFFFF0201};
     Qel::AmplifierObject *amp = nullptr;
     Qel::MappedAmplifier *m = nullptr;
 };
@@ -254,9 +256,9 @@ TEST_F(MappedAmplifierTest, OnlyTheAmplifierSyncManagerIsTaken)
 {
     FakeSyncManager other;
     mapper->setSyncerLookup([&other](const Zan::Device *) { return &other; });
-    Qel::MappedAmplifier *m = mapper->mappedAmplifier(addAmp(QStringLiteral("Amp"), 0xFFFF0301));
+    Qel::MappedAmplifier *m = mapper->mappedAmplifier(addAmp(QStringLiteral("Amp"), Zan::DeviceUniqueId(0xFFFF0301)));
     LogCapture log;
-    announce(0xFFFF0301);
+    announce(0xFFFF0301_uid);
     EXPECT_EQ(m->state(), State::Inconsistent);
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed to obtain syncer for"})) << log.text().toStdString();
 }
@@ -266,15 +268,15 @@ TEST_F(MappedAmplifierTest, OnlyTheAmplifierSyncManagerIsTaken)
 TEST_F(MappedAmplifierTest, AvailableInputTypesFromTheDefinitionThenTheDevice)
 {
     using Input = Zan::UserInputType;
-    Qel::MappedAmplifier *m = mapper->mappedAmplifier(addAmp(QStringLiteral("Amp"), 0xFFFF0401));
+    Qel::MappedAmplifier *m = mapper->mappedAmplifier(addAmp(QStringLiteral("Amp"), Zan::DeviceUniqueId(0xFFFF0401)));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->availableInputTypes(), (QVector<Input>{Input::Analog, Input::Aes}));
 
-    announce(0xFFFF0401, QStringLiteral("Front"), 0x04); // Dante only
+    announce(0xFFFF0401_uid, QStringLiteral("Front"), 0x04); // Dante only
     ASSERT_TRUE(waitFor([&] { return m->physicalDevice() != nullptr; }));
     EXPECT_EQ(m->availableInputTypes(), (QVector<Input>{Input::Analog, Input::Dante}));
 
-    const int id = devices->addDspAmplifier(JovType, 0xFFFF0402, 7, Zan::VendorId(0x31), QStringLiteral("Other"),
+    const int id = devices->addDspAmplifier(JovType, Zan::DeviceUniqueId(0xFFFF0402), 7, Zan::VendorId(0x31), QStringLiteral("Other"),
                                             Zan::PresetInfoList::ActiveIndex);
     Qel::MappedAmplifier *uninstalled =
         mapper->mappedAmplifier(qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id))));

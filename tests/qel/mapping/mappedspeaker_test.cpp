@@ -42,7 +42,7 @@ using State = Qel::Kep::SyncState;
 using Dir = Qel::Kep::SyncDirection;
 
 using MappingDevices::BeamType;
-constexpr quint32 FrontId = 0xFFFF0101;
+constexpr Zan::DeviceUniqueId FrontId{0xFFFF0101};
 
 // A beam-steering device of several components as the program reads it: the virtual device serves
 // the first; the identities of the others follow in its extension.

@@ -30,7 +30,7 @@
 #include <map>
 #include <memory>
 
-constexpr Zan::DeviceTypeId JovType = 154;
+constexpr Zan::DeviceTypeId JovType{154};
 constexpr int JovVendor = 0x31;
 constexpr int JovModel = 2;
 

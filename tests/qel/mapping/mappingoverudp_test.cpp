@@ -85,7 +85,7 @@ protected:
     // The device as the manager found it; null on time-out. Found, the pings stop: from then on only
     // the exchanges under test cross the lossy link, so that the seeded losses fall on the same
     // datagrams however the machine schedules the pings.
-    Zan::Device *find(quint32 uid)
+    Zan::Device *find(Zan::DeviceUniqueId uid)
     {
         deviceManager->initIpPolling();
         Zan::Device *found = nullptr;
@@ -163,7 +163,7 @@ protected:
         ConfiguredOverUdp::SetUp();
         Qel::MockDeviceFactory::resetNextUid(Uid);
         Qel::MockDeviceFactory factory(projectTestRepository());
-        factory.setDeviceTypeId(176);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(176));
         factory.setVendorId(Zan::VendorId(4));
         factory.setName(QStringLiteral("Front"));
         mock = factory.buildAmp2Device(false);
@@ -178,7 +178,7 @@ protected:
         mock.reset();
     }
 
-    static constexpr quint32 Uid = 0xFFFF0501;
+    static constexpr Zan::DeviceUniqueId Uid{0xFFFF0501};
     std::unique_ptr<Qel::Amp2MockDevice> mock;
 };
 
@@ -186,7 +186,7 @@ protected:
 TEST_P(MappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
 {
     const Zan::TIAddr inputMute = Zan::TIAddr::fromString(QStringLiteral("/device/input[1]/mute"));
-    const int id = devices->addAmplifier2(176, 0, 1, Zan::VendorId(4), QStringLiteral("Stage"),
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(0), 1, Zan::VendorId(4), QStringLiteral("Stage"),
                                           Zan::PresetInfoList::ActiveIndex);
     auto *amp = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(amp);
@@ -232,7 +232,7 @@ protected:
     // The live command the device applied last counts; lost answers make the program send again.
     int liveCommands() const { return mock->counts.value(Zan::BasicHeader::MsgLiveCommand); }
 
-    static constexpr quint32 Uid = 0xFFFF0511;
+    static constexpr Zan::DeviceUniqueId Uid{0xFFFF0511};
     QTemporaryDir work;
     std::unique_ptr<CountingJovModule> mock;
 };
@@ -244,7 +244,7 @@ protected:
 TEST_P(JovMappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
 {
     const Zan::TIAddr outputGain = Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/gain"));
-    const int id = devices->addDspAmplifier(MappingDevices::JovType, 0, 2, Zan::VendorId(0x31), QStringLiteral("Stage"),
+    const int id = devices->addDspAmplifier(MappingDevices::JovType, Zan::DeviceUniqueId(0), 2, Zan::VendorId(0x31), QStringLiteral("Stage"),
                                             Zan::PresetInfoList::ActiveIndex);
     auto *amp = qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(amp);
@@ -313,7 +313,7 @@ protected:
         manager.reset();
     }
 
-    static constexpr quint32 Uid = 0xFFFF0521;
+    static constexpr Zan::DeviceUniqueId Uid{0xFFFF0521};
     DsdTest::Folder folder;
     Qel::SpeakerLibrary library{nullptr};
     std::unique_ptr<Qel::BsaMockDevice> mock;
@@ -324,7 +324,7 @@ TEST_P(BsaMappingOverUdp, IdentifyFetchAndSyncTowardsTheDevice)
     const Zan::TIAddr inputGain = Zan::TIAddr::fromString(QStringLiteral("/device/input/gain"));
     const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.line.sys")),
                                                     DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("o")),
-                                                    QStringLiteral("Stage"), 0);
+                                                    QStringLiteral("Stage"), Zan::DeviceUniqueId(0));
     auto *system = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(system);
     system->preset()->writeValue(inputGain, -6.0, false);

@@ -20,7 +20,7 @@ namespace {
 using Status = Qel::SystemConnectedDevicesModel::IdentificationStatus;
 
 // The DSP definition the configuration holds: the Jov-family module 141 of vendor 0x31, model 2.
-constexpr Zan::DeviceTypeId DefinedType = 141;
+constexpr Zan::DeviceTypeId DefinedType{141};
 
 // The scenario's connected-devices table over a configuration whose program folder holds one DSP
 // definition.
@@ -96,19 +96,19 @@ TEST_F(ConnectedDevicesTest, StatusOfEachFamily)
          Status::FirmwareTooOld, "FW Too Old", "The device needs a firmware update"},
         {"model without definition", DefinedType, 0x31, {9}, {1, 0, 3, 3}, Status::NoDdd, "No DDD",
          "No DSP defintion installed for this model"},
-        {"the logical-channel model needs no definition", 176, 4, {1}, {1, 0, 0, 0}, Status::Ready, "Ready",
+        {"the logical-channel model needs no definition", Zan::DeviceTypeId(176), 4, {1}, {1, 0, 0, 0}, Status::Ready, "Ready",
          "Device is ready to be added to this scenario"},
-        {"a system no speaker definition describes", 300, 7, {10}, {1, 0, 0, 0}, Status::SpecialDevice,
+        {"a system no speaker definition describes", Zan::DeviceTypeId(300), 7, {10}, {1, 0, 0, 0}, Status::SpecialDevice,
          "Special Device",
          "This type of device cannot be added automatically.\nManually add it to the project, then use \"Identify\"."},
     };
-    Zan::DeviceUniqueId uid = 0x3000;
+    Zan::DeviceUniqueId uid = Zan::DeviceUniqueId(0x3000);
     int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Zan::Device *device = &announceDevice(++uid, QStringLiteral("D%1").arg(row), c.type, c.vendor, c.models,
-                                              c.firmware)
-                                   .device;
+        uid = Zan::DeviceUniqueId(uid.value() + 1);
+        Zan::Device *device =
+            &announceDevice(uid, QStringLiteral("D%1").arg(row), c.type, c.vendor, c.models, c.firmware).device;
         ASSERT_EQ(model->rowForDevice(device), row);
         EXPECT_EQ(model->identificationStatus(device), c.status);
         EXPECT_EQ(cell(row, 3), QLatin1String(c.text));
@@ -140,13 +140,13 @@ TEST_F(ConnectedDevicesTest, AddedDeviceIsInstalledAtOnce)
     };
     const Case cases[] = {
         {"DSP amplifier", DefinedType, 0x31, 2, Qel::Kep::DeviceCategory::Amplifier},
-        {"logical-channel amplifier", 176, 4, 1, Qel::Kep::DeviceCategory::Amplifier2},
+        {"logical-channel amplifier", Zan::DeviceTypeId(176), 4, 1, Qel::Kep::DeviceCategory::Amplifier2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        announceDevice(0x4001, QStringLiteral("Front"), c.type, c.vendor, {c.model});
+        announceDevice(Zan::DeviceUniqueId(0x4001), QStringLiteral("Front"), c.type, c.vendor, {c.model});
         ASSERT_EQ(model->rowCount(), 1);
         ASSERT_EQ(cell(0, 3), QStringLiteral("Ready"));
         QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
@@ -167,13 +167,13 @@ TEST_F(ConnectedDevicesTest, AddedDeviceIsInstalledAtOnce)
 // vendor 7 has the setups "fo" (models 1, 2) and "oo" (2, 2); a second file describes both once more.
 TEST_F(ConnectedDevicesTest, SystemDevicesNeedExactlyOneDescription)
 {
-    constexpr Zan::DeviceTypeId SystemType = 257;
+    constexpr Zan::DeviceTypeId SystemType{257};
     DsdTest::Folder folder;
     Qel::ProperSpeakerLibrary *library = configuration->speakerLibraryModel()->properSpeakerLib();
-    library->tryParseDsdFile(folder.write(QStringLiteral("line.cvsd"), DsdSystemFile::definition(SystemType)));
+    library->tryParseDsdFile(folder.write(QStringLiteral("line.cvsd"), DsdSystemFile::definition(SystemType.value())));
     manager->addPart(configuration->speakerLib());
 
-    DeviceDouble &front = announceDevice(0x7001, QStringLiteral("Front"), SystemType, 7, {1, 2});
+    DeviceDouble &front = announceDevice(Zan::DeviceUniqueId(0x7001), QStringLiteral("Front"), SystemType, 7, {1, 2});
     ASSERT_EQ(cell(0, 3), QStringLiteral("Ready"));
     LogCapture quiet;
     ASSERT_TRUE(model->addRowToDb(0));
@@ -185,8 +185,8 @@ TEST_F(ConnectedDevicesTest, SystemDevicesNeedExactlyOneDescription)
     EXPECT_EQ(cell(0, 3), QStringLiteral("Installed"));
 
     library->tryParseDsdFile(folder.write(QStringLiteral("other.cvsd"),
-                                          DsdSystemFile::definition(SystemType, QStringLiteral("acme.other"))));
-    announceDevice(0x7002, QStringLiteral("Rear"), SystemType, 7, {2, 2});
+                                          DsdSystemFile::definition(SystemType.value(), QStringLiteral("acme.other"))));
+    announceDevice(Zan::DeviceUniqueId(0x7002), QStringLiteral("Rear"), SystemType, 7, {2, 2});
     EXPECT_EQ(cell(1, 3), QStringLiteral("Special Device"));
     EXPECT_FALSE(enabled(1));
     EXPECT_FALSE(model->addRowToDb(1));
@@ -195,8 +195,8 @@ TEST_F(ConnectedDevicesTest, SystemDevicesNeedExactlyOneDescription)
 
 TEST_F(ConnectedDevicesTest, RowsFollowAnnouncementsAndDestruction)
 {
-    DeviceDouble &front = announceDevice(0x5002, QStringLiteral("Front"), DefinedType, 0x31, {2});
-    announceDevice(0x5001, QStringLiteral("Rear"), DefinedType, 0x31, {2});
+    DeviceDouble &front = announceDevice(Zan::DeviceUniqueId(0x5002), QStringLiteral("Front"), DefinedType, 0x31, {2});
+    announceDevice(Zan::DeviceUniqueId(0x5001), QStringLiteral("Rear"), DefinedType, 0x31, {2});
     deviceManager->injectDevice(&front.device);
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(cell(0, 0), QStringLiteral("Front"));
@@ -219,8 +219,8 @@ TEST_F(ConnectedDevicesTest, RowsFollowAnnouncementsAndDestruction)
 TEST_F(ConnectedDevicesTest, DevicesKnownBeforeTheModelComeInUniqueIdOrder)
 {
     model.reset();
-    announceDevice(0x6002, QStringLiteral("B"), DefinedType, 0x31, {2});
-    announceDevice(0x6001, QStringLiteral("A"), DefinedType, 0x31, {2});
+    announceDevice(Zan::DeviceUniqueId(0x6002), QStringLiteral("B"), DefinedType, 0x31, {2});
+    announceDevice(Zan::DeviceUniqueId(0x6001), QStringLiteral("A"), DefinedType, 0x31, {2});
     model = std::make_unique<Qel::SystemConnectedDevicesModel>(deviceManager.get(), manager.get(), configuration.get());
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(cell(0, 0), QStringLiteral("A"));

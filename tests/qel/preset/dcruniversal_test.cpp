@@ -1,5 +1,6 @@
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/developerpresets.h"
+#include "support/deviceids.h"
 
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/devicetypenames.h"
@@ -25,10 +26,10 @@ const Qel::DCRUniversal &repo()
     return DeveloperPresets::programRepository();
 }
 
-Zan::DeviceData device(Zan::DeviceTypeId dti, const char *firmware = "0.0.0.0", int vendor = 0)
+Zan::DeviceData device(quint16 dti, const char *firmware = "0.0.0.0", int vendor = 0)
 {
     Zan::tDeviceData record;
-    record.typeId = dti;
+    record.typeId = Zan::DeviceTypeId(dti);
     record.firmwareVersion = Zan::FirmwareVersionNumber(QString::fromLatin1(firmware)).toUint32();
     record.vendorId = Zan::VendorId(quint8(vendor));
     return Zan::DeviceData(record);
@@ -51,10 +52,10 @@ TEST(DCRUniversalDescriptions, PresetTypesShareTheirFamilyDescription)
     EXPECT_EQ(r.configByPresetTypeId(6501)->modelConfigRepo(), r.modelConfigRepo());
     EXPECT_EQ(r.configByPresetTypeId(4001)->modelConfigRepo(), r.modelConfigRepo());
     EXPECT_EQ(r.configByPresetTypeId(6500)->modelConfigRepo(), nullptr);
-    EXPECT_EQ(r.defaultDescriptionByDeviceId(134), r.configByPresetTypeId(2000));
-    EXPECT_EQ(r.kepDescriptionByDeviceId(176), r.configByPresetTypeId(4001));
-    EXPECT_EQ(r.kepDescriptionByDeviceId(140), r.configByPresetTypeId(6501));
-    EXPECT_EQ(r.defaultDescriptionByDeviceId(999), nullptr);
+    EXPECT_EQ(r.defaultDescriptionByDeviceId(Zan::DeviceTypeId(134)), r.configByPresetTypeId(2000));
+    EXPECT_EQ(r.kepDescriptionByDeviceId(Zan::DeviceTypeId(176)), r.configByPresetTypeId(4001));
+    EXPECT_EQ(r.kepDescriptionByDeviceId(Zan::DeviceTypeId(140)), r.configByPresetTypeId(6501));
+    EXPECT_EQ(r.defaultDescriptionByDeviceId(Zan::DeviceTypeId(999)), nullptr);
 }
 
 TEST(DCRUniversalDescriptions, DeveloperPresetTypesFollowTheWriteRules)
@@ -119,11 +120,11 @@ TEST(DCRUniversalDescriptions, EmptyModelConfigNameIsSkipped)
 TEST(DCRUniversalPreprocessor, SplitDevicesGetTheComponentPreprocessor)
 {
     const Qel::DCRUniversal &r = repo();
-    const Zan::AbstractPresetPreprocessor *trivial = r.presetPreprocessor(140);
+    const Zan::AbstractPresetPreprocessor *trivial = r.presetPreprocessor(Zan::DeviceTypeId(140));
     ASSERT_NE(trivial, nullptr);
-    for (Zan::DeviceTypeId dti : {0, 64, 134, 176, 999})
+    for (Zan::DeviceTypeId dti : {0_dti, 64_dti, 134_dti, 176_dti, 999_dti})
         EXPECT_EQ(r.presetPreprocessor(dti), trivial) << dti;
-    for (Zan::DeviceTypeId dti : {257, 273, 1025}) {
+    for (Zan::DeviceTypeId dti : {257_dti, 273_dti, 1025_dti}) {
         EXPECT_NE(r.presetPreprocessor(dti), nullptr) << dti;
         EXPECT_NE(r.presetPreprocessor(dti), trivial) << dti;
     }
@@ -133,10 +134,10 @@ TEST(DCRUniversalDeviceTypes, PresetTypesByDeviceType)
 {
     struct Case { Zan::DeviceTypeId dti; Zan::PresetTypeId developer; Zan::PresetTypeId kep; int structure; };
     const Case cases[] = {
-        {64, 6401, 6501, 3},  {65, 6500, 6501, 1},   {128, 6500, 6501, 1}, {133, 6500, 6501, 1},
-        {134, 2000, 6501, 3}, {135, 6500, 6501, 1},  {154, 6500, 6501, 1}, {157, 6500, 6501, 1},
-        {158, 0, 6501, 3},    {176, 4000, 4001, 2},  {257, 251, 251, 0},   {273, 252, 252, 0},
-        {1025, 251, 251, 0},  {0, 0, 6501, 3},
+        {Zan::DeviceTypeId(64), 6401, 6501, 3},  {Zan::DeviceTypeId(65), 6500, 6501, 1},   {Zan::DeviceTypeId(128), 6500, 6501, 1}, {Zan::DeviceTypeId(133), 6500, 6501, 1},
+        {Zan::DeviceTypeId(134), 2000, 6501, 3}, {Zan::DeviceTypeId(135), 6500, 6501, 1},  {Zan::DeviceTypeId(154), 6500, 6501, 1}, {Zan::DeviceTypeId(157), 6500, 6501, 1},
+        {Zan::DeviceTypeId(158), 0, 6501, 3},    {Zan::DeviceTypeId(176), 4000, 4001, 2},  {Zan::DeviceTypeId(257), 251, 251, 0},   {Zan::DeviceTypeId(273), 252, 252, 0},
+        {Zan::DeviceTypeId(1025), 251, 251, 0},  {Zan::DeviceTypeId(0), 0, 6501, 3},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Qel::DCRUniversal::developerPresetIdByDeviceId(c.dti), c.developer) << c.dti;
@@ -152,25 +153,25 @@ TEST(DCRUniversalDeviceTypes, HardwareFamilies)
         EXPECT_EQ(Qel::DCRUniversal::hasHwVersions(Zan::DeviceTypeId(dti)), expected) << dti;
         EXPECT_EQ(Qel::DCRUniversal::isJovHardware(Zan::DeviceTypeId(dti)), expected) << dti;
     }
-    EXPECT_FALSE(Qel::DCRUniversal::hasHwVersions(65));
-    for (Zan::DeviceTypeId dti : {65, 140, 154})
+    EXPECT_FALSE(Qel::DCRUniversal::hasHwVersions(Zan::DeviceTypeId(65)));
+    for (Zan::DeviceTypeId dti : {65_dti, 140_dti, 154_dti})
         EXPECT_TRUE(Qel::DCRUniversal::usesJovHardwareFeatures(dti)) << dti;
-    for (Zan::DeviceTypeId dti : {64, 134, 176, 257, 273, 1025})
+    for (Zan::DeviceTypeId dti : {64_dti, 134_dti, 176_dti, 257_dti, 273_dti, 1025_dti})
         EXPECT_FALSE(Qel::DCRUniversal::usesJovHardwareFeatures(dti)) << dti;
-    for (Zan::DeviceTypeId dti : {257, 273, 1025}) {
+    for (Zan::DeviceTypeId dti : {257_dti, 273_dti, 1025_dti}) {
         EXPECT_EQ(Qel::DCRUniversal::inputFirSize(dti), 1024);
         EXPECT_DOUBLE_EQ(Qel::DCRUniversal::latencyShiftFirstComponent(dti), -1.04e-5);
     }
-    EXPECT_EQ(Qel::DCRUniversal::inputFirSize(176), 0);
-    EXPECT_EQ(Qel::DCRUniversal::latencyShiftFirstComponent(140), 0.0);
+    EXPECT_EQ(Qel::DCRUniversal::inputFirSize(Zan::DeviceTypeId(176)), 0);
+    EXPECT_EQ(Qel::DCRUniversal::latencyShiftFirstComponent(Zan::DeviceTypeId(140)), 0.0);
 }
 
 TEST(DCRUniversalDeviceTypes, ConversionNeedsTheSameDeveloperType)
 {
-    EXPECT_TRUE(repo().isConversionPossible(1, 2));
-    EXPECT_TRUE(repo().isConversionPossible(257, 1025));
-    EXPECT_FALSE(repo().isConversionPossible(257, 273));
-    EXPECT_TRUE(repo().isConversionPossible(140, 154));
+    EXPECT_TRUE(repo().isConversionPossible(Zan::DeviceTypeId(1), Zan::DeviceTypeId(2)));
+    EXPECT_TRUE(repo().isConversionPossible(Zan::DeviceTypeId(257), Zan::DeviceTypeId(1025)));
+    EXPECT_FALSE(repo().isConversionPossible(Zan::DeviceTypeId(257), Zan::DeviceTypeId(273)));
+    EXPECT_TRUE(repo().isConversionPossible(Zan::DeviceTypeId(140), Zan::DeviceTypeId(154)));
 }
 
 TEST(DCRUniversalDeviceTypes, NameRules)
@@ -178,22 +179,22 @@ TEST(DCRUniversalDeviceTypes, NameRules)
     const auto whole = [](const QRegularExpression &re, const QString &text) {
         return QRegularExpression(QRegularExpression::anchoredPattern(re.pattern())).match(text).hasMatch();
     };
-    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(154).pattern(), Zan::PresetDescription::DefaultPresetNameRegExp.pattern());
-    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(999).pattern(), Zan::PresetDescription::DefaultPresetNameRegExp.pattern());
+    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(154)).pattern(), Zan::PresetDescription::DefaultPresetNameRegExp.pattern());
+    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(999)).pattern(), Zan::PresetDescription::DefaultPresetNameRegExp.pattern());
     const QString latin1Name = QStringLiteral("Caf") + QChar(0xE9);
-    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(140), latin1Name));
-    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(140), QStringLiteral("Main L")));
-    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(154), latin1Name));
-    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(176), QStringLiteral("a*b")));
-    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(176), QStringLiteral("a b")));
-    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(140), QString(23, QLatin1Char('x'))));
-    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(140), QString(22, QLatin1Char('x'))));
-    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(140), QStringLiteral(" lead")));
-    EXPECT_TRUE(whole(Qel::DCRUniversal::deviceNameRegExpForDti(1), QString(30, QChar(0xE9)) + QLatin1Char('x')));
-    EXPECT_FALSE(whole(Qel::DCRUniversal::deviceNameRegExpForDti(1), QString(32, QLatin1Char('x'))));
-    EXPECT_FALSE(whole(Qel::DCRUniversal::deviceNameRegExpForDti(176), QString(QChar(0xE9))));
+    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(140)), latin1Name));
+    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(140)), QStringLiteral("Main L")));
+    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(154)), latin1Name));
+    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(176)), QStringLiteral("a*b")));
+    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(176)), QStringLiteral("a b")));
+    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(140)), QString(23, QLatin1Char('x'))));
+    EXPECT_TRUE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(140)), QString(22, QLatin1Char('x'))));
+    EXPECT_FALSE(whole(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(140)), QStringLiteral(" lead")));
+    EXPECT_TRUE(whole(Qel::DCRUniversal::deviceNameRegExpForDti(Zan::DeviceTypeId(1)), QString(30, QChar(0xE9)) + QLatin1Char('x')));
+    EXPECT_FALSE(whole(Qel::DCRUniversal::deviceNameRegExpForDti(Zan::DeviceTypeId(1)), QString(32, QLatin1Char('x'))));
+    EXPECT_FALSE(whole(Qel::DCRUniversal::deviceNameRegExpForDti(Zan::DeviceTypeId(176)), QString(QChar(0xE9))));
     EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDevice(device(176)).pattern(),
-              Qel::DCRUniversal::presetNameRegExpForDti(176).pattern());
+              Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(176)).pattern());
 }
 
 TEST(DCRUniversalFirmware, JovThresholds)
@@ -232,14 +233,14 @@ TEST(DCRUniversalFirmware, FamilyPredicates)
     EXPECT_TRUE(R::hasCusConSupport(device(154, "0.102.0.100")));
     EXPECT_FALSE(R::hasCusConSupport(device(154, "0.102.0.99")));
     EXPECT_FALSE(R::hasCusConSupport(device(140, "9.0.0.0")));
-    for (Zan::DeviceTypeId dti : {154, 257, 273, 1025})
+    for (quint16 dti : {154, 257, 273, 1025})
         EXPECT_TRUE(R::hasPresetReorderSupport(device(dti))) << dti;
     EXPECT_TRUE(R::hasPresetReorderSupport(device(140, "1.0.3.4")));
     EXPECT_FALSE(R::hasPresetReorderSupport(device(140, "1.0.3.3")));
     EXPECT_FALSE(R::hasPresetReorderSupport(device(176, "9.0.0.0")));
     EXPECT_TRUE(R::supportsEraseCusConCmd(device(176, "0.103.1.0")));
     EXPECT_FALSE(R::supportsResetLiveDataCmd(device(176, "0.103.0.9")));
-    for (Zan::DeviceTypeId dti : {154, 176, 273})
+    for (quint16 dti : {154, 176, 273})
         EXPECT_TRUE(R::supportsIdentifyCmd(device(dti))) << dti;
     EXPECT_FALSE(R::supportsIdentifyCmd(device(257)));
     EXPECT_TRUE(R::usesLongSerial(device(140, "0.0.0.0", 4)));
@@ -252,7 +253,7 @@ TEST(DCRUniversalFirmware, FamilyPredicates)
 
     Zan::DeviceSpecMini spec;
     spec.vendorId = Zan::VendorId(4);
-    spec.deviceTypeId = 176;
+    spec.deviceTypeId = 176_dti;
     spec.modelIds = {1};
     EXPECT_TRUE(R::hasHardcodedKepSupport(spec));
     spec.modelIds = {1, 1};
@@ -262,18 +263,18 @@ TEST(DCRUniversalFirmware, FamilyPredicates)
 TEST(DCRUniversalDeviceTypes, DisplayNamesComeFromTheNameTable)
 {
     const Qel::DCRUniversal &r = repo();
-    for (Zan::DeviceTypeId dti : {64, 134, 135, 154, 176, 257, 273, 1025, 0, 999}) {
+    for (Zan::DeviceTypeId dti : {64_dti, 134_dti, 135_dti, 154_dti, 176_dti, 257_dti, 273_dti, 1025_dti, 0_dti, 999_dti}) {
         EXPECT_EQ(r.deviceNameByTypeId(dti), Qel::deviceTypeName(dti)) << dti;
-        EXPECT_EQ(r.deviceNameByTypeId(dti).isEmpty(), dti == 0 || dti == 999) << dti;
+        EXPECT_EQ(r.deviceNameByTypeId(dti).isEmpty(), dti == 0_dti || dti == 999_dti) << dti;
     }
 }
 
 // The name rules are the families' own constants, not copies that could drift apart.
 TEST(DCRUniversalDeviceTypes, NameRulesAreTheFamilyConstants)
 {
-    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(140), Jov::PresetNameRegExp);
-    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(176), Zan::Krel::PresetNameRegExp);
-    EXPECT_EQ(Qel::DCRUniversal::deviceNameRegExpForDti(176), Zan::Krel::DeviceNameRegExp);
+    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(140)), Jov::PresetNameRegExp);
+    EXPECT_EQ(Qel::DCRUniversal::presetNameRegExpForDti(Zan::DeviceTypeId(176)), Zan::Krel::PresetNameRegExp);
+    EXPECT_EQ(Qel::DCRUniversal::deviceNameRegExpForDti(Zan::DeviceTypeId(176)), Zan::Krel::DeviceNameRegExp);
     EXPECT_TRUE(Qel::DCRUniversal::hasHardcodedKepSupport(DAGlobalBin::SpecVYK260K));
 }
 

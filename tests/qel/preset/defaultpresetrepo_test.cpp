@@ -5,6 +5,7 @@
 #include "qel/preset/developerpresets.h"
 #include "qel/preset/devoutputs.h"
 #include "qel/signalflow/crossovertargets.h"
+#include "support/deviceids.h"
 #include "support/settablepresetcontext.h"
 #include "support/testrepository.h"
 #include "zan/binary/amplifiercharacteristic.h"
@@ -36,7 +37,7 @@ const Qel::DCRUniversal &repo()
 std::shared_ptr<SettablePresetContext> deviceContext(Zan::DeviceTypeId dti)
 {
     auto context = std::make_shared<SettablePresetContext>();
-    context->setValue(TIAddr{"context", "device-type-id"}, dti);
+    context->setValue(TIAddr{"context", "device-type-id"}, int(dti.value()));
     QVariantList inputs;
     for (Zan::Inputtype type : Zan::AmplifierCharacteristic(dti).availableInputs())
         inputs << int(type);
@@ -92,14 +93,14 @@ struct SlotRow
 };
 
 const SlotRow Slots[] = {
-    {DefaultPresetRepo::OneWay, 150, 6500, "Default1", 1, 1, 0, 0, {}},
-    {DefaultPresetRepo::TwoWay, 150, 6500, "Default2", 1, 2, 1, 0, {}},
-    {DefaultPresetRepo::ThreeWay, 150, 6500, "Default3", 1, 3, 2, 0, {}},
-    {DefaultPresetRepo::FourWay, 150, 6500, "Default4", 1, 4, 3, 0, {}},
-    {DefaultPresetRepo::Dti154, 154, 6500, "NoName", 1, 4, 3, 0, {}},
-    {DefaultPresetRepo::Kt5, 134, 2000, "NoName", 1, 4, 3, 1, {512, 512, 512, 512}},
-    {DefaultPresetRepo::Bxtr, 64, 6401, "NoName", 2, 6, 4, 0, {}},
-    {DefaultPresetRepo::Xover, 176, 4000, "_Unnamed Preset_", 1, 3, 2, 1, {1280, 512, 256}},
+    {DefaultPresetRepo::OneWay, Zan::DeviceTypeId(150), 6500, "Default1", 1, 1, 0, 0, {}},
+    {DefaultPresetRepo::TwoWay, Zan::DeviceTypeId(150), 6500, "Default2", 1, 2, 1, 0, {}},
+    {DefaultPresetRepo::ThreeWay, Zan::DeviceTypeId(150), 6500, "Default3", 1, 3, 2, 0, {}},
+    {DefaultPresetRepo::FourWay, Zan::DeviceTypeId(150), 6500, "Default4", 1, 4, 3, 0, {}},
+    {DefaultPresetRepo::Dti154, Zan::DeviceTypeId(154), 6500, "NoName", 1, 4, 3, 0, {}},
+    {DefaultPresetRepo::Kt5, Zan::DeviceTypeId(134), 2000, "NoName", 1, 4, 3, 1, {512, 512, 512, 512}},
+    {DefaultPresetRepo::Bxtr, Zan::DeviceTypeId(64), 6401, "NoName", 2, 6, 4, 0, {}},
+    {DefaultPresetRepo::Xover, Zan::DeviceTypeId(176), 4000, "_Unnamed Preset_", 1, 3, 2, 1, {1280, 512, 256}},
 };
 
 class DefaultPresets : public ::testing::Test
@@ -149,15 +150,15 @@ TEST_F(DefaultPresets, SlotTable)
         }
     }
     // The n-way bands are crossover FIR edges; the xover preset limits simply, the 154 preset not at all.
-    const Zan::DPreset *twoWay = presets->defaultPresetForDevice(150, 2);
+    const Zan::DPreset *twoWay = presets->defaultPresetForDevice(Zan::DeviceTypeId(150), 2);
     EXPECT_DOUBLE_EQ(value(twoWay, "/device/output[0]/crossover-fir/frequency[1]").toDouble(), 2000.0);
     EXPECT_DOUBLE_EQ(value(twoWay, "/device/output[1]/crossover-fir/frequency[0]").toDouble(), 2000.0);
     EXPECT_TRUE(value(twoWay, "/device/xover-lock[0]/frequency-locked").toBool());
-    EXPECT_FALSE(value(presets->defaultPresetForDevice(154, 0), "/device/xover-lock[0]/frequency-locked").toBool());
-    EXPECT_EQ(value(presets->defaultPresetForDevice(154, 0), "/device/output[3]/limiter-type").toInt(), Qel::LimiterOff);
-    EXPECT_EQ(value(presets->defaultPresetForDevice(176, 0), "/device/output[2]/limiter-type").toInt(),
+    EXPECT_FALSE(value(presets->defaultPresetForDevice(Zan::DeviceTypeId(154), 0), "/device/xover-lock[0]/frequency-locked").toBool());
+    EXPECT_EQ(value(presets->defaultPresetForDevice(Zan::DeviceTypeId(154), 0), "/device/output[3]/limiter-type").toInt(), Qel::LimiterOff);
+    EXPECT_EQ(value(presets->defaultPresetForDevice(Zan::DeviceTypeId(176), 0), "/device/output[2]/limiter-type").toInt(),
               Qel::LimiterSimple);
-    EXPECT_EQ(value(presets->defaultPresetForDevice(64, 0), "/device/input[1]/inputtype").toInt(), Zan::InputAnalog2);
+    EXPECT_EQ(value(presets->defaultPresetForDevice(Zan::DeviceTypeId(64), 0), "/device/input[1]/inputtype").toInt(), Zan::InputAnalog2);
 }
 
 TEST_F(DefaultPresets, ChosenByDeviceTypeAndWays)
@@ -168,10 +169,10 @@ TEST_F(DefaultPresets, ChosenByDeviceTypeAndWays)
         int nWays;
         DefaultPresetRepo::Slot slot;
     } cases[] = {
-        {64, 2, DefaultPresetRepo::Bxtr},    {134, 1, DefaultPresetRepo::Kt5},   {154, 3, DefaultPresetRepo::Dti154},
-        {176, 4, DefaultPresetRepo::Xover},  {150, 0, DefaultPresetRepo::OneWay}, {150, 1, DefaultPresetRepo::OneWay},
-        {150, 2, DefaultPresetRepo::TwoWay}, {140, 3, DefaultPresetRepo::ThreeWay}, {150, 4, DefaultPresetRepo::FourWay},
-        {150, 5, DefaultPresetRepo::FourWay}, {150, -1, DefaultPresetRepo::FourWay},
+        {Zan::DeviceTypeId(64), 2, DefaultPresetRepo::Bxtr},    {Zan::DeviceTypeId(134), 1, DefaultPresetRepo::Kt5},   {Zan::DeviceTypeId(154), 3, DefaultPresetRepo::Dti154},
+        {Zan::DeviceTypeId(176), 4, DefaultPresetRepo::Xover},  {Zan::DeviceTypeId(150), 0, DefaultPresetRepo::OneWay}, {Zan::DeviceTypeId(150), 1, DefaultPresetRepo::OneWay},
+        {Zan::DeviceTypeId(150), 2, DefaultPresetRepo::TwoWay}, {Zan::DeviceTypeId(140), 3, DefaultPresetRepo::ThreeWay}, {Zan::DeviceTypeId(150), 4, DefaultPresetRepo::FourWay},
+        {Zan::DeviceTypeId(150), 5, DefaultPresetRepo::FourWay}, {Zan::DeviceTypeId(150), -1, DefaultPresetRepo::FourWay},
     };
     std::map<QString, const Zan::DPreset *> byName;
     for (const auto &c : cases) {

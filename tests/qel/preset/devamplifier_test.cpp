@@ -3,6 +3,7 @@
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/developerpresets.h"
 #include "qel/preset/devoutputs.h"
+#include "support/deviceids.h"
 #include "support/settablepresetcontext.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/exception.h"
@@ -29,7 +30,7 @@ struct Amplified
           characteristic(dti)
     {
         characteristic.setModuleType(dti, mode);
-        context->setValue(TIAddr{"context", "device-type-id"}, int(dti));
+        context->setValue(TIAddr{"context", "device-type-id"}, int(dti.value()));
         context->setValue(TIAddr{"context", "required-hw-features"}, hwFeatures);
         if (withCharacteristic)
             context->setValue(TIAddr{"context", "amplifier-characteristic"},
@@ -54,12 +55,12 @@ TEST(DevAmplifier, LevelsOfAStoredConverterVoltage)
         double dacOut_dBu, totalGain_dB, totalOut_dBV;
     } cases[] = {
         // Type 134: no voltage correction, input default 28.47 dBu.
-        {134, true, 7.75, 20.004484197124928, 26 - 28.47 + 20.004484197124928, 26 + 20.004484197124928 - 2.218487487657987},
-        {134, true, 6.31, 18.219037331881406, 15.749037331881407, 42.00054984422342},
+        {Zan::DeviceTypeId(134), true, 7.75, 20.004484197124928, 26 - 28.47 + 20.004484197124928, 26 + 20.004484197124928 - 2.218487487657987},
+        {Zan::DeviceTypeId(134), true, 6.31, 18.219037331881406, 15.749037331881407, 42.00054984422342},
         // Type 128: voltage correction 1.1817, input default 22.88 dBu.
-        {128, true, 0.77, 1.3984093610244437, 26 - 22.88 + 1.3984093610244437, 26 + 1.3984093610244437 - 2.218487487657987},
+        {Zan::DeviceTypeId(128), true, 0.77, 1.3984093610244437, 26 - 22.88 + 1.3984093610244437, 26 + 1.3984093610244437 - 2.218487487657987},
         // Without a characteristic in the context, that of the context's device type.
-        {128, false, 0.77, 1.3984093610244437, 26 - 22.88 + 1.3984093610244437, 26 + 1.3984093610244437 - 2.218487487657987},
+        {Zan::DeviceTypeId(128), false, 0.77, 1.3984093610244437, 26 - 22.88 + 1.3984093610244437, 26 + 1.3984093610244437 - 2.218487487657987},
     };
     for (const auto &c : cases) {
         Amplified a(QStringLiteral("dsp.fax"), 1, c.dti, c.withCharacteristic);
@@ -78,7 +79,7 @@ TEST(DevAmplifier, WrittenLevelReadsBackWithinTheStoredResolution)
         Zan::DeviceTypeId dti;
         double level_dBu;
         double maxv;
-    } cases[] = {{134, 0, 0.77}, {134, 20, 7.75}, {128, 20, 6.55}, {128, 0, 0.66}, {134, -10, 0.24}};
+    } cases[] = {{Zan::DeviceTypeId(134), 0, 0.77}, {Zan::DeviceTypeId(134), 20, 7.75}, {Zan::DeviceTypeId(128), 20, 6.55}, {Zan::DeviceTypeId(128), 0, 0.66}, {Zan::DeviceTypeId(134), -10, 0.24}};
     for (const auto &c : cases) {
         Amplified a(QStringLiteral("dsp.fax"), 1, c.dti);
         Qel::Dev::writeDacOut(a.preset.get(), Out0, c.level_dBu);
@@ -91,7 +92,7 @@ TEST(DevAmplifier, WrittenLevelReadsBackWithinTheStoredResolution)
 TEST(DevAmplifier, FamiliesWithoutStoredVoltageTakeTheModelsConverterLevel)
 {
     // Type 155 in mode 0: three channels of 10.85 dBu and one of -0.92 dBu.
-    Amplified a(QStringLiteral("dsp1.fax"), 4, 155);
+    Amplified a(QStringLiteral("dsp1.fax"), 4, 155_dti);
     EXPECT_DOUBLE_EQ(Qel::Dev::readDacOut_dBu(a.preset.get(), Out0), 10.85);
     EXPECT_DOUBLE_EQ(Qel::Dev::readDacOut_dBu(a.preset.get(), TIAddr{"device", "output", 3}), -0.92);
 }
@@ -104,8 +105,8 @@ TEST(DevAmplifier, OutputLimitIsTheAmplifiersOrTheFamilys)
         Zan::DeviceTypeId dti;
         bool withCharacteristic;
         int expected;
-    } cases[] = {{"dsp.fax", 154, true, 4}, {"dsp.fax", 154, false, 4}, {"dsp.fax", 128, true, 6},
-                 {"dsp1.fax", 134, true, 4}, {"dsp.fax", 0, false, 6}};
+    } cases[] = {{"dsp.fax", Zan::DeviceTypeId(154), true, 4}, {"dsp.fax", Zan::DeviceTypeId(154), false, 4}, {"dsp.fax", Zan::DeviceTypeId(128), true, 6},
+                 {"dsp1.fax", Zan::DeviceTypeId(134), true, 4}, {"dsp.fax", Zan::DeviceTypeId(0), false, 6}};
     for (const auto &c : cases) {
         Amplified a(QLatin1String(c.family), 1, c.dti, c.withCharacteristic);
         EXPECT_EQ(Qel::Dev::nOutputsMax(a.preset.get()), c.expected) << c.family << " " << c.dti;
@@ -114,7 +115,7 @@ TEST(DevAmplifier, OutputLimitIsTheAmplifiersOrTheFamilys)
 
 TEST(DevAmplifier, AddedOutputsStayWithinTheAmplifiersLimit)
 {
-    Amplified a(QStringLiteral("dsp.fax"), 3, 154);
+    Amplified a(QStringLiteral("dsp.fax"), 3, 154_dti);
     Qel::Dev::addRealOutput(a.preset.get());
     Qel::Dev::addRealOutput(a.preset.get());
     EXPECT_EQ(a.preset->nChildren(TIAddr{"device"}, QStringLiteral("output")), 4);
@@ -129,13 +130,13 @@ TEST(DevAmplifier, FirLengthLimitByPresetTypeDeviceTypeAndFeatures)
         quint64 features;
         int expected;
     } cases[] = {
-        {4000, 134, 0x100, std::numeric_limits<int>::max()},
-        {4000, 0, 0, std::numeric_limits<int>::max()},
-        {6500, 134, 0x100, 5200},
-        {6500, 128, 0x100, 5632},
-        {6500, 128, 0xff, 2048},
-        {6500, 154, 0x100, 2048}, // no hardware versions
-        {6500, 0, 0x100, 2048},
+        {4000, Zan::DeviceTypeId(134), 0x100, std::numeric_limits<int>::max()},
+        {4000, Zan::DeviceTypeId(0), 0, std::numeric_limits<int>::max()},
+        {6500, Zan::DeviceTypeId(134), 0x100, 5200},
+        {6500, Zan::DeviceTypeId(128), 0x100, 5632},
+        {6500, Zan::DeviceTypeId(128), 0xff, 2048},
+        {6500, Zan::DeviceTypeId(154), 0x100, 2048}, // no hardware versions
+        {6500, Zan::DeviceTypeId(0), 0x100, 2048},
     };
     for (const auto &c : cases) {
         Amplified a(QStringLiteral("dsp.fax"), 1, c.dti, true, Zan::BridgingNone, c.features);
@@ -153,9 +154,9 @@ TEST(DevAmplifier, FirLengthWritesStayWithinWhatTheDeviceAndTheDesignTake)
         qlonglong taps;
         int stored; // 0: refused
     } cases[] = {
-        {6500, 134, 5200, 5200},       {6500, 134, 5199, 5200}, {6500, 134, 5201, 0},
-        {6500, 0, 2048, 2048},         {6500, 0, 2050, 0},      {4000, 0, 16383, 16384},
-        {4000, 0, 16385, 0},           {4000, 0, 2147483647, 0}, {4000, 0, 4294967296LL, 0},
+        {6500, Zan::DeviceTypeId(134), 5200, 5200},       {6500, Zan::DeviceTypeId(134), 5199, 5200}, {6500, Zan::DeviceTypeId(134), 5201, 0},
+        {6500, Zan::DeviceTypeId(0), 2048, 2048},         {6500, Zan::DeviceTypeId(0), 2050, 0},      {4000, Zan::DeviceTypeId(0), 16383, 16384},
+        {4000, Zan::DeviceTypeId(0), 16385, 0},           {4000, Zan::DeviceTypeId(0), 2147483647, 0}, {4000, Zan::DeviceTypeId(0), 4294967296LL, 0},
     };
     for (const auto &c : cases) {
         Amplified a(QStringLiteral("dsp.fax"), 1, c.dti);
@@ -171,7 +172,7 @@ TEST(DevAmplifier, FirLengthWritesStayWithinWhatTheDeviceAndTheDesignTake)
         }
     }
     // The refusal names the item and the device's limit.
-    Amplified a(QStringLiteral("dsp.fax"), 1, 134);
+    Amplified a(QStringLiteral("dsp.fax"), 1, 134_dti);
     a.preset->setPresetTypeId(6500);
     try {
         DeveloperPresets::write(a.preset.get(), output(0, "crossover-fir/taps"), 5201);
@@ -203,12 +204,12 @@ TEST(DevAmplifier, HardwareOutputsFollowTheModelsRouting)
         bool withCharacteristic;
         Entries expected;
     } cases[] = {
-        {132, Zan::BridgingNone, true, {{0, false}, {1, false}, {2, false}}},
-        {137, Zan::BridgingFirstPair, true, {{0, false}, {1, false}, {1, true}}},
-        {130, Zan::BridgingNone, false, {{0, false}}},
+        {Zan::DeviceTypeId(132), Zan::BridgingNone, true, {{0, false}, {1, false}, {2, false}}},
+        {Zan::DeviceTypeId(137), Zan::BridgingFirstPair, true, {{0, false}, {1, false}, {1, true}}},
+        {Zan::DeviceTypeId(130), Zan::BridgingNone, false, {{0, false}}},
         // No routing: as many entries as the model allows, values untouched.
-        {154, Zan::BridgingNone, true, Entries(4, {-1, false})},
-        {0, Zan::BridgingNone, false, Entries(6, {-1, false})},
+        {Zan::DeviceTypeId(154), Zan::BridgingNone, true, Entries(4, {-1, false})},
+        {Zan::DeviceTypeId(0), Zan::BridgingNone, false, Entries(6, {-1, false})},
     };
     for (const auto &c : cases) {
         Amplified a(QStringLiteral("dsp.fax"), 2, c.dti, c.withCharacteristic, c.mode);
@@ -216,7 +217,7 @@ TEST(DevAmplifier, HardwareOutputsFollowTheModelsRouting)
         EXPECT_EQ(hardwareOutputs(a.preset.get()), c.expected) << c.dti;
     }
 
-    Amplified kt5(QStringLiteral("dsp1.fax"), 2, 132); // the family has no hardware outputs
+    Amplified kt5(QStringLiteral("dsp1.fax"), 2, 132_dti); // the family has no hardware outputs
     EXPECT_NO_THROW(Qel::Dev::configureHardwareOutputs(kt5.preset.get()));
 }
 
@@ -228,7 +229,7 @@ TEST(DevAmplifier, Kt5OutputsTakeTheLastControllerChannels)
         QVector<int> mapping;
     } cases[] = {{1, {-1, -1, -1, 0}}, {2, {-1, -1, 0, 1}}, {4, {0, 1, 2, 3}}};
     for (const auto &c : cases) {
-        Amplified a(QStringLiteral("dsp1.fax"), c.nOutputs, 134);
+        Amplified a(QStringLiteral("dsp1.fax"), c.nOutputs, 134_dti);
         Qel::Dev::generateDefaultKt5ChannelMapping(a.preset.get());
         QVector<int> mapping;
         for (int i = 0; i < 4; ++i)
@@ -236,7 +237,7 @@ TEST(DevAmplifier, Kt5OutputsTakeTheLastControllerChannels)
         EXPECT_EQ(mapping, c.mapping) << c.nOutputs;
     }
 
-    Amplified dsp(QStringLiteral("dsp.fax"), 2, 128); // no controller mapping to write
+    Amplified dsp(QStringLiteral("dsp.fax"), 2, 128_dti); // no controller mapping to write
     EXPECT_NO_THROW(Qel::Dev::generateDefaultKt5ChannelMapping(dsp.preset.get()));
 }
 

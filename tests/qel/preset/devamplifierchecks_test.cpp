@@ -2,6 +2,7 @@
 
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/developerpresets.h"
+#include "support/deviceids.h"
 #include "support/settablepresetcontext.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
@@ -48,7 +49,7 @@ TEST(DevAmplifierChecks, ComparesPresetWithTheAmplifier)
         {"fitted", [](Fitted &) {}, {}},
         {"preset type of another device hides everything else",
          [](Fitted &f) {
-             f.preset->setPresetTypeId(Qel::DCRUniversal::developerPresetIdByDeviceId(134) + 1);
+             f.preset->setPresetTypeId(Qel::DCRUniversal::developerPresetIdByDeviceId(Zan::DeviceTypeId(134)) + 1);
              setRaw(f.preset.get(), output(0, "extgain"), 3.0);
          },
          {mismatch("/device")}},
@@ -105,7 +106,7 @@ TEST(DevAmplifierChecks, ComparesPresetWithTheAmplifier)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Fitted fitted(128);
+        Fitted fitted(128_dti);
         c.mutate(fitted);
         const QList<PresetErrorReport> reports = Qel::checkAmplifierCharacteristicConsistency(fitted.preset.get());
         EXPECT_EQ(reports, c.expected) << DeveloperPresets::describe(reports);
@@ -114,7 +115,7 @@ TEST(DevAmplifierChecks, ComparesPresetWithTheAmplifier)
 
 TEST(DevAmplifierChecks, RealOutputsMapToChannelsPastVirtualOnes)
 {
-    Fitted fitted(128, 1);
+    Fitted fitted(128_dti, 1);
     EXPECT_EQ(Qel::checkAmplifierCharacteristicConsistency(fitted.preset.get()), QList<PresetErrorReport>{});
     setRaw(fitted.preset.get(), output(2, "extgain"), fitted.characteristic.voltageGain_dB(1) + 1);
     EXPECT_EQ(Qel::checkAmplifierCharacteristicConsistency(fitted.preset.get()),
@@ -125,7 +126,7 @@ TEST(DevAmplifierChecks, RealOutputsMapToChannelsPastVirtualOnes)
 // number of outputs, so fewer outputs than channels pass.
 TEST(DevAmplifierChecks, HardwareOutputsAndCountOfAConfigurableModel)
 {
-    Fitted fitted(134);
+    Fitted fitted(134_dti);
     ASSERT_TRUE(fitted.characteristic.hwOutRouting().isEmpty());
     EXPECT_EQ(Qel::checkAmplifierCharacteristicConsistency(fitted.preset.get()),
               QList<PresetErrorReport>{mismatch(QStringLiteral("/device/hardwareoutput"))});

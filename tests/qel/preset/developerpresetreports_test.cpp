@@ -2,6 +2,7 @@
 
 #include "qel/preset/developerpresetdescription.h"
 #include "qel/preset/developerpresets.h"
+#include "support/deviceids.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "support/settablepresetcontext.h"
 #include "zan/binary/amplifiercharacteristic.h"
@@ -22,7 +23,7 @@ using Zan::TIAddr;
 struct Consistent : DeveloperPresets::ThreeWayCrossover
 {
     // A model the crossover preset type is not made for.
-    Zan::AmplifierCharacteristic amplifier{128};
+    Zan::AmplifierCharacteristic amplifier{128_dti};
 };
 
 // Crossover type 1 with every output's FIR on, automatically windowed and not equalizing.

@@ -1,5 +1,6 @@
 #include "qel/preset/deviceaudiodescription.h"
 
+#include "support/deviceids.h"
 #include "synceddevice.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ TEST(DeviceAudioDescriptionTest, devicesThatHaveNotToldTheirActivePreset)
 {
     EXPECT_EQ(Qel::deviceAudioDescription(nullptr, QStringLiteral("unnamed")), "?");
     // The factory builds no device of an unknown type.
-    for (Zan::DeviceTypeId type : {176, 273, 132}) {
+    for (Zan::DeviceTypeId type : {176_dti, 273_dti, 132_dti}) {
         SCOPED_TRACE(type);
         const auto device = deviceOfType(type);
         ASSERT_NE(device->presetListSyncer(), nullptr);
@@ -24,7 +25,7 @@ TEST(DeviceAudioDescriptionTest, devicesThatHaveNotToldTheirActivePreset)
 
 TEST(DeviceAudioDescriptionTest, activePresetWithItsStateAndBase)
 {
-    const auto device = syncedDevice(132, {QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    const auto device = syncedDevice(Zan::DeviceTypeId(132), {QStringLiteral("Alpha"), QStringLiteral("Beta")});
     Zan::PresetListSyncer *syncer = device->presetListSyncer();
     ASSERT_EQ(syncer->presetList().names(), (QStringList{"Alpha", "Beta"}));
 

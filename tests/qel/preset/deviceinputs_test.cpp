@@ -3,6 +3,7 @@
 #include "qel/preset/hwfeatureflaginfo.h"
 #include "qel/preset/inputtypes.h"
 #include "qel/preset/presetstructure.h"
+#include "support/deviceids.h"
 
 #include "qel/virtualdevices/mockdevicefactory.h"
 #include "support/projecttestsupport.h"
@@ -23,8 +24,8 @@ Zan::DeviceData record(Zan::DeviceTypeId type, quint32 features = 0)
     return factory.deviceData();
 }
 
-constexpr Zan::DeviceTypeId Jov = 132;
-constexpr Zan::DeviceTypeId Unknown = 999;
+constexpr Zan::DeviceTypeId Jov{132};
+constexpr Zan::DeviceTypeId Unknown{999};
 
 QByteArray activeInputRecord(quint8 id)
 {
@@ -61,9 +62,9 @@ TEST(DeviceInputsTest, offeredInputSettingsByTypeAndFeatureBits)
         QStringList names;
     };
     const Case cases[] = {
-        {"logical-channel amplifier", 176, 0x01, {}, {}},
-        {"speaker amplifier", 273, 0x07, {}, {}},
-        {"speaker amplifier with shared switch", 273, 0x17, {}, {}},
+        {"logical-channel amplifier", Zan::DeviceTypeId(176), 0x01, {}, {}},
+        {"speaker amplifier", Zan::DeviceTypeId(273), 0x07, {}, {}},
+        {"speaker amplifier with shared switch", Zan::DeviceTypeId(273), 0x17, {}, {}},
         {"Jov module without options", Jov, 0x00, {UserInputType::Analog}, {"Analog"}},
         {"Jov module with AES and Dante", Jov, 0x06,
          {UserInputType::Analog, UserInputType::Aes, UserInputType::Dante}, {"Analog", "AES", "Dante"}},
@@ -105,10 +106,10 @@ TEST(DeviceInputsTest, activeInputByInputSelectMechanism)
         {"Jov module that has not said", Jov, {}, "NOT SET"},
         {"Jov module on AES", Jov, activeInputRecord(2), "AES"},
         {"Jov module on a setting this program does not know", Jov, activeInputRecord(9), "?"},
-        {"speaker amplifier without priorities", 273, {}, "NOT SET"},
-        {"speaker amplifier on one input", 273, prioritiesRecord({Zan::InputAes1}), "AES 1"},
-        {"speaker amplifier with a fallback", 273, prioritiesRecord({Zan::InputUltimo1, Zan::InputAnalog1}), "Automatic"},
-        {"logical-channel amplifier", 176, activeInputRecord(2), "Multi Channel"},
+        {"speaker amplifier without priorities", Zan::DeviceTypeId(273), {}, "NOT SET"},
+        {"speaker amplifier on one input", Zan::DeviceTypeId(273), prioritiesRecord({Zan::InputAes1}), "AES 1"},
+        {"speaker amplifier with a fallback", Zan::DeviceTypeId(273), prioritiesRecord({Zan::InputUltimo1, Zan::InputAnalog1}), "Automatic"},
+        {"logical-channel amplifier", Zan::DeviceTypeId(176), activeInputRecord(2), "Multi Channel"},
         {"unknown type", Unknown, activeInputRecord(1), "Analog"},
     };
     for (const Case &c : cases) {
@@ -133,29 +134,29 @@ TEST(DeviceInputsTest, supportedInputTypesAndSharedSwitch)
         bool sharedSwitch;
     };
     const Case cases[] = {
-        {"speaker amplifier, analog and AES", 273, 0x03,
+        {"speaker amplifier, analog and AES", Zan::DeviceTypeId(273), 0x03,
          {InputAnalog1, InputAnalogDrc, InputAes1, InputAes2, InputAesSum}, false},
-        {"speaker amplifier with shared switch", 273, 0x13,
+        {"speaker amplifier with shared switch", Zan::DeviceTypeId(273), 0x13,
          {InputAnalog1, InputAnalogDrc, InputAes1, InputAes2, InputAesSum}, true},
-        {"speaker amplifier, all inputs", 273, 0x47,
+        {"speaker amplifier, all inputs", Zan::DeviceTypeId(273), 0x47,
          {InputAnalog1, InputAnalog2, InputAnalogSum, InputAnalogDrc, InputAes1, InputAes2, InputAesSum,
           InputUltimo1, InputUltimo2, InputUltimoSum12},
          false},
-        {"speaker amplifier, Dante only", 273, 0x04, {InputUltimo1, InputUltimo2, InputUltimoSum12}, false},
+        {"speaker amplifier, Dante only", Zan::DeviceTypeId(273), 0x04, {InputUltimo1, InputUltimo2, InputUltimoSum12}, false},
         {"Jov module, Dante", Jov, 0x04, {InputAnalog1, InputAnalogDrc, InputUltimo1, InputUltimo2, InputUltimoSum12},
          false},
         {"Jov module, second analog and non-input bits", Jov, 0x1F1,
          {InputAnalog1, InputAnalog2, InputAnalogSum, InputAnalogDrc}, false},
-        {"logical-channel amplifier without Dante", 176, 0x10,
+        {"logical-channel amplifier without Dante", Zan::DeviceTypeId(176), 0x10,
          {InputAnalog1, InputAnalog2, InputAnalogSum, InputAes1, InputAes2, InputAesSum, InputAnalog3, InputAnalog4,
           InputAnalogSum34, InputAes3, InputAes4, InputAesSum34},
          false},
-        {"logical-channel amplifier with Dante", 176, 0x01,
+        {"logical-channel amplifier with Dante", Zan::DeviceTypeId(176), 0x01,
          {InputAnalog1, InputAnalog2, InputAnalogSum, InputAes1, InputAes2, InputAesSum, InputAnalog3, InputAnalog4,
           InputAnalogSum34, InputAes3, InputAes4, InputAesSum34, InputUltimo1, InputUltimo2, InputUltimoSum12,
           InputUltimo3, InputUltimo4, InputUltimoSum34},
          false},
-        {"unknown type", 999, 0xFF, {}, false},
+        {"unknown type", Zan::DeviceTypeId(999), 0xFF, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,21 +179,21 @@ TEST(HwFeatureFlagInfoTest, everyBitOfEveryTable)
         bool input;
     };
     const Case cases[] = {
-        {176, 0, "Dante", true, true},   {176, 1, "", false, false},
-        {273, 0, "Analog", false, true}, {273, 1, "AES", false, true},
-        {273, 2, "Dante", true, true},   {273, 3, "AES Out", false, false},
-        {273, 4, "Analog|AES Switch", false, false}, {273, 5, "ADC8to4Mode", false, false},
-        {273, 6, "Analog 2", false, true}, {273, 7, "", false, false},
+        {Zan::DeviceTypeId(176), 0, "Dante", true, true},   {Zan::DeviceTypeId(176), 1, "", false, false},
+        {Zan::DeviceTypeId(273), 0, "Analog", false, true}, {Zan::DeviceTypeId(273), 1, "AES", false, true},
+        {Zan::DeviceTypeId(273), 2, "Dante", true, true},   {Zan::DeviceTypeId(273), 3, "AES Out", false, false},
+        {Zan::DeviceTypeId(273), 4, "Analog|AES Switch", false, false}, {Zan::DeviceTypeId(273), 5, "ADC8to4Mode", false, false},
+        {Zan::DeviceTypeId(273), 6, "Analog 2", false, true}, {Zan::DeviceTypeId(273), 7, "", false, false},
         {Jov, 0, "Analog 2", false, true}, {Jov, 1, "AES", false, true},
         {Jov, 2, "Dante", true, true},   {Jov, 3, "SR Converter", false, true},
         {Jov, 4, "IntShiftReg", false, false}, {Jov, 5, "ExtShiftReg", false, false},
         {Jov, 6, "Ext MCU", false, false}, {Jov, 7, "Input Shift", false, false},
         {Jov, 8, "DSP v4", true, false}, {Jov, 9, "", false, false},
-        {154, 8, "DSP v4", true, false}, {Jov, -1, "", false, false},
+        {Zan::DeviceTypeId(154), 8, "DSP v4", true, false}, {Jov, -1, "", false, false},
         {Jov, 31, "", false, false}, {Unknown, 0, "", false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1 bit %2").arg(c.type).arg(c.bit).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1 bit %2").arg(c.type.value()).arg(c.bit).toStdString());
         const Qel::HwFeatureFlagInfo info = Qel::hwFeatureFlagInfo(c.type, c.bit);
         EXPECT_EQ(info.name, c.name);
         EXPECT_EQ(info.present, *c.name != '\0');
@@ -224,9 +225,9 @@ TEST(DiagnosticMsgsTest, oneMessagePerReportedProblem)
         {"three problems", 0x25, 3, "<ul><li>The device failed to discover"},
         {"unexplained bits only", 0x42, 1, "Diagnostic state 01000010"},
     };
-    for (Zan::DeviceTypeId type : {Zan::DeviceTypeId(176), Zan::DeviceTypeId(273), Jov, Unknown}) {
+    for (Zan::DeviceTypeId type : {176_dti, 273_dti, Jov, Unknown}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1, type %2").arg(c.name).arg(type).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, type %2").arg(c.name).arg(type.value()).toStdString());
             TestDevice device;
             device.data = record(type);
             device.data.data().diagnosticState = c.state;
@@ -270,15 +271,15 @@ TEST(UserModifiablePresetTest, byPresetStructure)
         EXPECT_EQ(Qel::isUserModifiablePreset(c.index, c.structure), c.expected);
     }
     // The classes the repository gives the factory's devices reach the same answers.
-    EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(176)), Qel::BankedPresets);
-    EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(273)), Qel::FlatPresetList);
+    EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(Zan::DeviceTypeId(176))), Qel::BankedPresets);
+    EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(Zan::DeviceTypeId(273))), Qel::FlatPresetList);
     EXPECT_EQ(Qel::DCRUniversal::presetStructure(record(Unknown)), Qel::NoUserPresets);
 }
 
 TEST(DeviceInputsTest, inputMisconfigurationImpossibleOnlyForTheFixedTypes)
 {
-    for (Zan::DeviceTypeId type : {141, 147, 128, 150, 129, 156, 130, 131, 133, 134, 176})
+    for (Zan::DeviceTypeId type : {141_dti, 147_dti, 128_dti, 150_dti, 129_dti, 156_dti, 130_dti, 131_dti, 133_dti, 134_dti, 176_dti})
         EXPECT_FALSE(Qel::inputMisconfigurationPossible(type)) << type;
-    for (Zan::DeviceTypeId type : {0, 64, 65, 127, 132, 135, 154, 257, 273})
+    for (Zan::DeviceTypeId type : {0_dti, 64_dti, 65_dti, 127_dti, 132_dti, 135_dti, 154_dti, 257_dti, 273_dti})
         EXPECT_TRUE(Qel::inputMisconfigurationPossible(type)) << type;
 }

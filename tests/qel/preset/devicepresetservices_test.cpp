@@ -1,6 +1,7 @@
 #include "qel/preset/devicemastergain.h"
 #include "qel/preset/livemoderelevance.h"
 #include "qel/preset/safepresetname.h"
+#include "support/deviceids.h"
 
 #include "support/logcapture.h"
 #include "support/testdevice.h"
@@ -86,7 +87,7 @@ TEST(MakeSafePresetName, ReplacesAllButWordCharactersBracketsAndBlanks)
 
 TEST(LiveModeRelevance, ValueEditsNeedALevelForEveryStep)
 {
-    const Zan::DeviceData amp2 = deviceOfType(176);
+    const Zan::DeviceData amp2 = deviceOfType(Zan::DeviceTypeId(176));
     const QPair<const char *, bool> cases[] = {
         {"/device/output[0]/gain", true},
         {"/device/input[1]/eq[3]/frequency", true},
@@ -101,8 +102,8 @@ TEST(LiveModeRelevance, ValueEditsNeedALevelForEveryStep)
     // Stereo links go live only where the firmware takes them: type 154 always, others never at
     // firmware 0.
     const Zan::TIAddr link = Zan::TIAddr::fromString(QStringLiteral("/device/stereo-link[0]"));
-    EXPECT_TRUE(Qel::isLiveModeRelevantV(link, deviceOfType(154)));
-    EXPECT_FALSE(Qel::isLiveModeRelevantV(link, deviceOfType(150)));
+    EXPECT_TRUE(Qel::isLiveModeRelevantV(link, deviceOfType(Zan::DeviceTypeId(154))));
+    EXPECT_FALSE(Qel::isLiveModeRelevantV(link, deviceOfType(Zan::DeviceTypeId(150))));
 }
 
 TEST(LiveModeRelevance, StructureEditsOnlyForEqBandsOfAmp2)
@@ -118,9 +119,9 @@ TEST(LiveModeRelevance, StructureEditsOnlyForEqBandsOfAmp2)
         bool expected;
     };
     const Case cases[] = {
-        {176, Zan::ChangeType::Add, eq, true},      {176, Zan::ChangeType::Remove, eq, true},
-        {176, Zan::ChangeType::Other, eq, false},   {176, Zan::ChangeType::Add, filter, false},
-        {154, Zan::ChangeType::Add, eq, false},     {257, Zan::ChangeType::Remove, eq, false},
+        {Zan::DeviceTypeId(176), Zan::ChangeType::Add, eq, true},      {Zan::DeviceTypeId(176), Zan::ChangeType::Remove, eq, true},
+        {Zan::DeviceTypeId(176), Zan::ChangeType::Other, eq, false},   {Zan::DeviceTypeId(176), Zan::ChangeType::Add, filter, false},
+        {Zan::DeviceTypeId(154), Zan::ChangeType::Add, eq, false},     {Zan::DeviceTypeId(257), Zan::ChangeType::Remove, eq, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Qel::isLiveModeRelevantS(parent, c.change, c.child, deviceOfType(c.type)), c.expected)

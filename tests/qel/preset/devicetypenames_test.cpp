@@ -1,5 +1,6 @@
 #include "qel/preset/devicetypenames.h"
 #include "qel/preset/inputtypes.h"
+#include "support/deviceids.h"
 #include "zan/preset/presetfilters.h"
 
 #include <QSet>
@@ -11,9 +12,9 @@ TEST(QelDeviceTypeNames, KnownTypesHaveDistinctNames)
 {
     Qel::initDeviceTypeNames();
     Qel::initDeviceTypeNames(); // a second call changes nothing
-    QList<Zan::DeviceTypeId> known = {64, 65, 176, 257, 273, 1025};
-    for (Zan::DeviceTypeId dti = 128; dti <= 157; ++dti)
-        known << dti;
+    QList<Zan::DeviceTypeId> known = {64_dti, 65_dti, 176_dti, 257_dti, 273_dti, 1025_dti};
+    for (quint16 n = 128; n <= 157; ++n)
+        known << Zan::DeviceTypeId(n);
     QSet<QString> seen;
     for (Zan::DeviceTypeId dti : known) {
         const QString name = Qel::deviceTypeName(dti);
@@ -21,8 +22,8 @@ TEST(QelDeviceTypeNames, KnownTypesHaveDistinctNames)
         EXPECT_FALSE(seen.contains(name)) << name.toStdString();
         seen.insert(name);
     }
-    EXPECT_TRUE(Qel::deviceTypeName(135).contains(QStringLiteral("Generic")));
-    for (Zan::DeviceTypeId dti : {0, 1, 127, 158, 256, 0xFFFF})
+    EXPECT_TRUE(Qel::deviceTypeName(Zan::DeviceTypeId(135)).contains(QStringLiteral("Generic")));
+    for (Zan::DeviceTypeId dti : {0_dti, 1_dti, 127_dti, 158_dti, 256_dti, 0xFFFF_dti})
         EXPECT_TRUE(Qel::deviceTypeName(dti).isEmpty()) << dti;
 }
 

@@ -1,5 +1,6 @@
 #include "qel/preset/deviceuserpresetmimedata.h"
 
+#include "support/deviceids.h"
 #include "support/presetlistsyncerfixture.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         Zan::tDeviceData record;
-        record.typeId = 176;
+        record.typeId = 176_dti;
         record.vendorId = Zan::VendorId(49);
         Zan::DeviceData data(record);
         data.setName(QStringLiteral("Stage Left"));
@@ -33,7 +34,7 @@ TEST_F(DevicePayload, CarriesTheSlotsAndTheDeviceIdentity)
     EXPECT_EQ(payload.sourceSyncer(), syncer.get());
     EXPECT_EQ(payload.presetIdxs(), dragged);
     EXPECT_TRUE(payload.localPresets().isEmpty());
-    EXPECT_EQ(payload.deviceSpecMini(), (Zan::DeviceSpecMini{Zan::VendorId(49), 176, {}}));
+    EXPECT_EQ(payload.deviceSpecMini(), (Zan::DeviceSpecMini{Zan::VendorId(49), Zan::DeviceTypeId(176), {}}));
     EXPECT_TRUE(payload.text().startsWith(QStringLiteral("Presets on \"Stage Left\":"))) << qPrintable(payload.text());
     EXPECT_TRUE(payload.technicalNameSrc().contains(QStringLiteral("Stage Left")));
     // Recognised by the cast receivers use, not by a format.
@@ -48,7 +49,7 @@ TEST_F(DevicePayload, ASyncerGoneBeforeTheDropLeavesNoSource)
     EXPECT_EQ(payload.sourceSyncer(), nullptr);
     EXPECT_EQ(payload.technicalNameSrc(), QString());
     // The identity stays what it was when the drag began.
-    EXPECT_EQ(payload.deviceSpecMini().deviceTypeId, 176);
+    EXPECT_EQ(payload.deviceSpecMini().deviceTypeId, 176_dti);
 }
 
 } // namespace

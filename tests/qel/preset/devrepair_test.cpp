@@ -2,6 +2,7 @@
 
 #include "qel/preset/devamplifierchecks.h"
 #include "qel/preset/developerpresets.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/settablepresetcontext.h"
 #include "zan/preset/dpreset.h"
@@ -168,7 +169,7 @@ TEST(DevRepair, InputTypesFallBackOnTheFirstOfferedInput)
 // Model 128: two channels.
 TEST(DevRepair, FitsOutputsToTheAmplifier)
 {
-    DeveloperPresets::Fitted fitted(128, 1);
+    DeveloperPresets::Fitted fitted(128_dti, 1);
     Zan::DPreset *p = fitted.preset.get();
     const Zan::AmplifierCharacteristic &ac = fitted.characteristic;
     // A third real output, and the values of the first two off.
@@ -211,7 +212,7 @@ TEST(DevRepair, AmplifierValuesOneByOne)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
-        DeveloperPresets::Fitted fitted(128);
+        DeveloperPresets::Fitted fitted(128_dti);
         Zan::DPreset *p = fitted.preset.get();
         setRaw(p, output(1, c.item), c.fault);
         LogCapture log;
@@ -223,7 +224,7 @@ TEST(DevRepair, AmplifierValuesOneByOne)
         }
     }
     // A load of 0 Ω rates no power.
-    DeveloperPresets::Fitted fitted(128);
+    DeveloperPresets::Fitted fitted(128_dti);
     setRaw(fitted.preset.get(), output(0, "impedance"), 0.0);
     EXPECT_TRUE(Qel::Dev::repairPreset(fitted.preset.get(), {report(PresetErrorReport::Inconsistency, {Ctx, output(0, "maxw")})})
                     .isEmpty());

@@ -1,6 +1,7 @@
 #include "qel/preset/devicestringvalidator.h"
 #include "qel/preset/systemidvalidator.h"
 #include "qel/preset/userpresetnamevalidator.h"
+#include "support/deviceids.h"
 
 #include "synceddevice.h"
 #include "zan/preset/devicespecmini.h"
@@ -15,8 +16,8 @@ constexpr State A = QValidator::Acceptable;
 constexpr State M = QValidator::Intermediate; // "more typing may make it acceptable"
 constexpr State X = QValidator::Invalid;
 
-constexpr Zan::DeviceTypeId Jov = 132;
-constexpr Zan::DeviceTypeId Unknown = 999;
+constexpr Zan::DeviceTypeId Jov{132};
+constexpr Zan::DeviceTypeId Unknown{999};
 
 State verdict(const QValidator &validator, QString text)
 {
@@ -68,12 +69,12 @@ const RuleCase presetNameCases[] = {
 TEST(DeviceStringValidatorTest, presetNameRuleOfEachDeviceModel)
 {
     // Which rule each model of the factory gets: 0 default, 1 Jov, 2 Krel.
-    const std::pair<Zan::DeviceTypeId, int> models[] = {{176, 2}, {273, 0}, {Jov, 1}, {154, 0}, {Unknown, 0}};
+    const std::pair<Zan::DeviceTypeId, int> models[] = {{176_dti, 2}, {273_dti, 0}, {Jov, 1}, {154_dti, 0}, {Unknown, 0}};
     for (const auto &[type, rule] : models) {
         Qel::DeviceStringValidator validator;
         validator.setValidationStrategy(specOf(type), Qel::DeviceStringValidator::PresetName);
         for (const RuleCase &c : presetNameCases) {
-            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(c.name).toStdString());
+            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type.value()).arg(c.name).toStdString());
             const State expected[] = {c.defaultRule, c.jovRule, c.krelRule};
             EXPECT_EQ(verdict(validator, c.text), expected[rule]);
         }
@@ -95,12 +96,12 @@ TEST(DeviceStringValidatorTest, deviceNameRuleAllowsThirtyOneCharacters)
         {"blank at the end", QStringLiteral("Amp "), M, M},
         {"blank at the start", QStringLiteral(" Amp"), X, X},
     };
-    for (Zan::DeviceTypeId type : {Zan::DeviceTypeId(176), Zan::DeviceTypeId(273), Jov, Unknown}) {
+    for (Zan::DeviceTypeId type : {176_dti, 273_dti, Jov, Unknown}) {
         Qel::DeviceStringValidator validator;
         validator.setValidationStrategy(specOf(type), Qel::DeviceStringValidator::DeviceName);
         for (const auto &c : cases) {
-            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(c.name).toStdString());
-            EXPECT_EQ(verdict(validator, c.text), type == 176 ? c.krel : c.others);
+            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type.value()).arg(c.name).toStdString());
+            EXPECT_EQ(verdict(validator, c.text), type == 176_dti ? c.krel : c.others);
         }
     }
     // Before any strategy: the device-name rule of an unknown device.
@@ -112,13 +113,13 @@ TEST(DeviceStringValidatorTest, deviceNameRuleAllowsThirtyOneCharacters)
 TEST(UserPresetNameValidatorTest, rulesOfTheSyncersDevice)
 {
     // The factory builds no device of an unknown type: its record's rule is covered above.
-    const std::pair<Zan::DeviceTypeId, int> models[] = {{176, 2}, {273, 0}, {Jov, 1}, {154, 0}};
+    const std::pair<Zan::DeviceTypeId, int> models[] = {{176_dti, 2}, {273_dti, 0}, {Jov, 1}, {154_dti, 0}};
     for (const auto &[type, rule] : models) {
         const auto device = syncedDevice(type);
         Qel::UserPresetNameValidator validator;
         validator.setDevice(device->presetListSyncer());
         for (const RuleCase &c : presetNameCases) {
-            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type).arg(c.name).toStdString());
+            SCOPED_TRACE(QStringLiteral("type %1: %2").arg(type.value()).arg(c.name).toStdString());
             const State expected[] = {c.defaultRule, c.jovRule, c.krelRule};
             EXPECT_EQ(verdict(validator, c.text), expected[rule]);
         }

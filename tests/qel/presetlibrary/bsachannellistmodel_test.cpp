@@ -12,6 +12,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "qel/sync/abstractsyncmanager.h"
 #include "qel/sync/devicemanager.h"
+#include "support/deviceids.h"
 #include "support/dsdsystemfile.h"
 #include "support/projecttestsupport.h"
 
@@ -47,7 +48,7 @@ protected:
         mapper = std::make_unique<Qel::DeviceMapper>(&deviceManager, manager.get(), nullptr);
         const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.line.sys")),
                                                         DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("o")),
-                                                        QStringLiteral("Left"), 0xFFFF0101);
+                                                        QStringLiteral("Left"), 0xFFFF0101_uid);
         object = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
         ASSERT_NE(object, nullptr);
         speaker = qobject_cast<Qel::MappedSpeaker *>(mapper->mappedDevice(object));

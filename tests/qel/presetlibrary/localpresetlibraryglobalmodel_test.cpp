@@ -35,7 +35,7 @@ protected:
         const Zan::DeviceSpecMini mini = Zan::deviceSpecMini(amp.get());
         DspDefinitionFile::Definition d;
         d.vendor = int(mini.vendorId);
-        d.deviceType = mini.deviceTypeId;
+        d.deviceType = mini.deviceTypeId.value();
         d.model = mini.modelId();
         definition.make(d);
         setUpWith(definition.library.get());

@@ -93,7 +93,7 @@ protected:
         QSqlQuery query(manager->database());
         query.prepare(QStringLiteral("INSERT INTO dsp (device_type_id, active_preset_id, model_id, vendor_id, "
                                      "user_preset, master_gain, user_input) VALUES (?, 65536, ?, ?, ?, 0, 1)"));
-        query.addBindValue(mini.deviceTypeId);
+        query.addBindValue(mini.deviceTypeId.value());
         query.addBindValue(mini.modelId());
         query.addBindValue(int(mini.vendorId));
         query.addBindValue(QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(amplifierPreset("Live").get())));

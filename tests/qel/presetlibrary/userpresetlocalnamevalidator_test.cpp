@@ -68,10 +68,10 @@ protected:
         }
         amp = devices->deviceObject(devices->rowById(deviceId));
         ASSERT_NE(amp, nullptr);
-        ASSERT_EQ(amp->deviceSpec(), amplifier(Zan::VendorId(49), 176, 2));
+        ASSERT_EQ(amp->deviceSpec(), amplifier(Zan::VendorId(49), Zan::DeviceTypeId(176), 2));
 
         main = add("Main", amp->deviceSpec());
-        mainOfOtherModel = add("Main", amplifier(Zan::VendorId(49), 176, 3));
+        mainOfOtherModel = add("Main", amplifier(Zan::VendorId(49), Zan::DeviceTypeId(176), 3));
         spare = add("Spare", amp->deviceSpec());
         add("Other", DeviceSpec());
     }

@@ -51,9 +51,9 @@ TEST(ToDeviceSpecMini, ByCategory)
         {DeviceCategory::SpeakerGroup, 255, 0, {}},
     };
     for (const Case &c : cases) {
-        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, 176), nullptr);
+        const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(spec(c.category, Zan::DeviceTypeId(176)), nullptr);
         EXPECT_EQ(int(mini.vendorId), c.vendor) << int(c.category);
-        EXPECT_EQ(int(mini.deviceTypeId), c.type) << int(c.category);
+        EXPECT_EQ(int(mini.deviceTypeId.value()), c.type) << int(c.category);
         EXPECT_EQ(mini.modelIds, c.models) << int(c.category);
     }
 }
@@ -69,8 +69,8 @@ TEST_F(PresetStoreTest, CorrespondingDeviceNeedsAnEqualSpecAndAnIdentity)
         QVector<DeviceSpec> devices;
         bool expected;
     };
-    const DeviceSpec amp = spec(DeviceCategory::Amplifier, 176);
-    const DeviceSpec blank = spec(DeviceCategory::Amplifier2, 0);
+    const DeviceSpec amp = spec(DeviceCategory::Amplifier, Zan::DeviceTypeId(176));
+    const DeviceSpec blank = spec(DeviceCategory::Amplifier2, Zan::DeviceTypeId(0));
     DeviceSpec otherModel = amp;
     otherModel.modelId = 0x22;
     const Case cases[] = {
@@ -78,8 +78,8 @@ TEST_F(PresetStoreTest, CorrespondingDeviceNeedsAnEqualSpecAndAnIdentity)
         {"other model only", amp, {otherModel}, false},
         {"no devices", amp, {}, false},
         {"no type and no system", blank, {blank}, false},
-        {"no type but a system", spec(DeviceCategory::SpeakerSystem, 0, "line.8"),
-         {spec(DeviceCategory::SpeakerSystem, 0, "line.8")}, true},
+        {"no type but a system", spec(DeviceCategory::SpeakerSystem, Zan::DeviceTypeId(0), "line.8"),
+         {spec(DeviceCategory::SpeakerSystem, Zan::DeviceTypeId(0), "line.8")}, true},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -96,14 +96,14 @@ TEST_F(PresetStoreTest, CorrespondingDeviceNeedsAnEqualSpecAndAnIdentity)
 TEST_F(PresetStoreTest, NoDefinitionWithoutALibrary)
 {
     const auto preset = userPreset(QStringLiteral("A"));
-    const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
+    const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, Zan::DeviceTypeId(176)));
     const Qel::DeviceSpecObject *object = presets->presetObject(presets->rowById(id))->deviceSpecObj();
     EXPECT_EQ(object->dspDefinition(), nullptr);
     EXPECT_EQ(object->title(), QStringLiteral("Unknown Amplifier (0x31:00b0:0021)"));
     EXPECT_EQ(object->shortTitle(), QStringLiteral("Unknown"));
 
     const auto logical = emptyPreset(4001);
-    const int id2 = presets->addPresetWithSpecInternal(logical.get(), spec(DeviceCategory::Amplifier2, 176));
+    const int id2 = presets->addPresetWithSpecInternal(logical.get(), spec(DeviceCategory::Amplifier2, Zan::DeviceTypeId(176)));
     EXPECT_EQ(presets->presetObject(presets->rowById(id2))->deviceSpecObj()->title(), QStringLiteral("?"));
 }
 
@@ -128,7 +128,7 @@ TEST_F(PresetStoreWithLibraryTest, NoDefinitionForAModelNotInstalled)
 {
     ASSERT_EQ(library->rowCount(), 0);
     const auto preset = userPreset(QStringLiteral("A"));
-    const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 176));
+    const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, Zan::DeviceTypeId(176)));
     EXPECT_EQ(presets->presetObject(presets->rowById(id))->deviceSpecObj()->dspDefinition(), nullptr);
 }
 
@@ -176,7 +176,7 @@ protected:
             delete shape;
         }
         Qel::Pup::setPresetReference(preset.get(), QStringLiteral("P%1").arg(basePosition), basePosition);
-        const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, 132));
+        const int id = presets->addPresetWithSpecInternal(preset.get(), spec(DeviceCategory::Amplifier, Zan::DeviceTypeId(132)));
         return presets->presetObject(presets->rowById(id));
     }
 

@@ -1,5 +1,6 @@
 #include "qel/presetstore/localuserpresetmimedata.h"
 
+#include "support/deviceids.h"
 #include "support/presetstorefixture.h"
 #include "qel/presetstore/presetobject.h"
 #include "qel/store/devicespec.h"
@@ -24,7 +25,7 @@ Qel::DeviceSpec amplifier(quint16 model)
 {
     Qel::DeviceSpec spec;
     spec.vendorId = Zan::VendorId(49);
-    spec.deviceTypeId = 176;
+    spec.deviceTypeId = 176_dti;
     spec.modelId = model;
     return spec;
 }
@@ -38,14 +39,14 @@ TEST_F(LocalPayload, NamesItsPresetsAndTakesTheFirstOnesIdentity)
     EXPECT_TRUE(payload.hasLocalPresets());
     EXPECT_EQ(payload.technicalNameSrc(), QStringLiteral("Local(A,B)"));
     EXPECT_EQ(payload.localPresets(), (QList<Zan::DPreset *>{a->preset(), b->preset()}));
-    EXPECT_EQ(payload.deviceSpecMini(), (Zan::DeviceSpecMini{Zan::VendorId(49), 176, {3}}));
+    EXPECT_EQ(payload.deviceSpecMini(), (Zan::DeviceSpecMini{Zan::VendorId(49), Zan::DeviceTypeId(176), {3}}));
     EXPECT_EQ(payload.sourceSyncer(), nullptr);
     EXPECT_TRUE(payload.presetIdxs().isEmpty());
 }
 
 TEST_F(LocalPayload, WithoutPresetsOrSpecTheIdentityIsUnknown)
 {
-    const Zan::DeviceSpecMini unknown{Zan::VendorId(255), 0, {}};
+    const Zan::DeviceSpecMini unknown{Zan::VendorId(255), Zan::DeviceTypeId(0), {}};
     EXPECT_EQ(Qel::LocalUserPresetMimeData({}).deviceSpecMini(), unknown);
     EXPECT_EQ(Qel::LocalUserPresetMimeData({}).technicalNameSrc(), QStringLiteral("Local()"));
     // The virtual-matrix preset has no device spec.

@@ -1,5 +1,6 @@
 #include "qel/presetstore/presetlibsnapshot.h"
 
+#include "support/deviceids.h"
 #include "support/presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "qel/presetstore/presetobject.h"
@@ -23,7 +24,7 @@ Qel::DeviceSpec beamSpec(quint16 model, int vendor = 29)
     Qel::DeviceSpec s;
     s.category = Qel::Kep::DeviceCategory::Amplifier;
     s.vendorId = Zan::VendorId(vendor);
-    s.deviceTypeId = 273;
+    s.deviceTypeId = 273_dti;
     s.modelId = model;
     return s;
 }
@@ -80,7 +81,7 @@ TEST_F(SnapshotTest, NamesOfTheConvention)
 TEST_F(SnapshotTest, OtherDevicesAndPresetsWithoutSpecAreLeftOut)
 {
     Qel::DeviceSpec amplifier = beamSpec(1);
-    amplifier.deviceTypeId = 176;
+    amplifier.deviceTypeId = 176_dti;
     add(QStringLiteral("A01"), amplifier);
     const PresetLibSnapshot snapshot = PresetLibSnapshot::build(presets);
     EXPECT_TRUE(snapshot.presets.isEmpty());

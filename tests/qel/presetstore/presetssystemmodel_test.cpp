@@ -4,6 +4,7 @@
 #include "qel/presetstore/presetobject.h"
 #include "qel/presetstore/virtualmatrixpresetobject.h"
 #include "qel/store/devicespec.h"
+#include "support/deviceids.h"
 #include "support/persistentobjectaccess.h"
 #include "support/presetstorefixture.h"
 #include "support/waitfor.h"
@@ -24,7 +25,7 @@ DeviceSpec amplifierSpec(quint16 model = 3)
     DeviceSpec s;
     s.category = DeviceCategory::Amplifier;
     s.vendorId = Zan::VendorId(49);
-    s.deviceTypeId = 176;
+    s.deviceTypeId = 176_dti;
     s.modelId = model;
     return s;
 }
@@ -34,7 +35,7 @@ DeviceSpec speakerSpec(const QString &setup, double lastAngle = 5.0)
     DeviceSpec s;
     s.category = DeviceCategory::SpeakerSystem;
     s.vendorId = Zan::VendorId(29);
-    s.deviceTypeId = 257;
+    s.deviceTypeId = 257_dti;
     s.systemType = QStringLiteral("line.12");
     s.clusterSetup = setup;
     s.components = {{QStringLiteral("top"), 0.0}, {QStringLiteral("mid"), 2.5}, {QStringLiteral("sub"), lastAngle}};

@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "support/dsdtestfile.h"
 #include "support/presetstorefixture.h"
 #include "qel/presetstore/devicespecobject.h"
@@ -93,7 +94,7 @@ protected:
         DeviceSpec s;
         s.category = DeviceCategory::SpeakerSystem;
         s.vendorId = Zan::VendorId(7);
-        s.deviceTypeId = 176;
+        s.deviceTypeId = 176_dti;
         s.systemType = QStringLiteral("acme.line.") + system;
         s.clusterSetup = setup;
         for (const QString &c : components)
@@ -143,7 +144,7 @@ TEST_F(SpeakerSpecTest, DspsRunFromTheBottomOfAHungArrayUnlessAFrameOfItsOwnKind
         EXPECT_EQ(modelIds(c.spec, &library), c.models) << c.what;
         const Zan::DeviceSpecMini mini = Qel::toDeviceSpecMini(c.spec, &library);
         EXPECT_EQ(int(mini.vendorId), 7) << c.what;
-        EXPECT_EQ(int(mini.deviceTypeId), 176) << c.what;
+        EXPECT_EQ(int(mini.deviceTypeId.value()), 176) << c.what;
         EXPECT_EQ(QVector<int>(mini.modelIds.begin(), mini.modelIds.end()), c.models) << c.what;
     }
     EXPECT_TRUE(Qel::getDspVector(speakerSpec("hung", {"a"}), nullptr).isEmpty());

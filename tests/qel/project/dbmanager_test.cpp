@@ -5,6 +5,7 @@
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
 #include "qel/project/projectsignature.h"
+#include "support/deviceids.h"
 #include "support/filesizelimit.h"
 #include "support/logcapture.h"
 #include "support/peakmemory.h"
@@ -140,7 +141,7 @@ TEST_F(DbManagerTest, NewWorkingProjectHasTheCurrentSchema)
     EXPECT_EQ(project->getFileVersion(), Qel::ProjectFileVersion);
     ASSERT_NE(project->projectSettings(), nullptr);
     ASSERT_NE(project->demoDeviceTable(), nullptr);
-    EXPECT_EQ(project->projectSettings()->deviceTypeId(), 141);
+    EXPECT_EQ(project->projectSettings()->deviceTypeId(), 141_dti);
     EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
     EXPECT_FALSE(project->hasBinaryPresets());
     expectSoundProjectFile(path(QStringLiteral("work")));
@@ -340,7 +341,7 @@ TEST(DbManagerMigration, OlderWorkingProjectIsBroughtToVersion8KeepingItsRows)
     EXPECT_EQ(manager->getFileVersion(), Qel::ProjectFileVersion);
     const Qel::ProjectSettings *settings = manager->projectSettings();
     EXPECT_TRUE(settings->hasVendorColumns());
-    EXPECT_EQ(settings->deviceTypeId(), 176);
+    EXPECT_EQ(settings->deviceTypeId(), 176_dti);
     EXPECT_EQ(settings->vendorId(), Zan::VendorId(255));
     EXPECT_EQ(settings->get(QStringLiteral("spl_range_lo")).toDouble(), 60.0);
     EXPECT_EQ(manager->demoDeviceTable()->name(), QStringLiteral("-"));
@@ -510,7 +511,7 @@ TEST_F(DbManagerTest, WrittenProjectReadsBackIntoAFreshDatabaseRowForRow)
     EXPECT_EQ(dump(fresh->database()), written);
     EXPECT_EQ(fresh->projectSettings()->requiredHwFeatures(), 0x8000000000000100ull);
     EXPECT_EQ(fresh->demoDeviceTable()->name(), QStringLiteral("Demo"));
-    EXPECT_EQ(fresh->amplifierCharacteristic()->deviceTypeId, 141);
+    EXPECT_EQ(fresh->amplifierCharacteristic()->deviceTypeId, 141_dti);
     // Detached again: a second read works.
     ASSERT_TRUE(fresh->readProject(file));
     EXPECT_EQ(dump(fresh->database()), written);
@@ -676,7 +677,7 @@ TEST_F(DbManagerTest, ReadsAnOlderFileByColumnPresence)
     }
     ASSERT_TRUE(project->readProject(file));
     EXPECT_EQ(project->getFileVersion(), Qel::ProjectFileVersion);
-    EXPECT_EQ(project->projectSettings()->deviceTypeId(), 176);
+    EXPECT_EQ(project->projectSettings()->deviceTypeId(), 176_dti);
     EXPECT_EQ(project->projectSettings()->modelId(), 0xFFFF);
     EXPECT_EQ(project->demoDeviceTable()->name(), QStringLiteral("-"));
     SqlTestConnection observer(path(QStringLiteral("work")));
@@ -783,10 +784,10 @@ TEST_F(DbManagerTest, ContextFollowsTheSettings)
 
     int changes = 0;
     QObject::connect(context.get(), &Zan::PresetContext::valueChanged, [&](const Zan::TIAddr &) { ++changes; });
-    ASSERT_TRUE(project->setDeviceTypeId(176));
+    ASSERT_TRUE(project->setDeviceTypeId(Zan::DeviceTypeId(176)));
     EXPECT_GT(changes, 0);
     EXPECT_EQ(context->readValue(deviceType).toInt(), 176);
-    EXPECT_EQ(project->amplifierCharacteristic()->deviceTypeId, 176);
+    EXPECT_EQ(project->amplifierCharacteristic()->deviceTypeId, 176_dti);
     ASSERT_TRUE(project->projectSettings()->setRequiredHwFeatures(256));
     EXPECT_EQ(context->readValue(features).value<quint64>(), 256u);
     EXPECT_EQ(context->deviceSpecMini().fullModelId(), QStringLiteral("0xff:00b0:ffff"));
@@ -829,7 +830,7 @@ TEST_F(DbManagerTest, VerifyFileReportsTheIdentity)
     const Qel::DbManager::VerifyResult result = Qel::DbManager::verifyFile(projectTestRepository(), file);
     EXPECT_EQ(result.fileState, State::Okay);
     EXPECT_EQ(result.vendorId, Zan::VendorId(10));
-    EXPECT_EQ(result.deviceTypeId, 141);
+    EXPECT_EQ(result.deviceTypeId, 141_dti);
     EXPECT_EQ(result.modelId, 7);
     EXPECT_EQ(result.fileVersion, Qel::ProjectFileVersion);
     EXPECT_EQ(result.deviceName, QStringLiteral("Model"));

@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "support/dspdefinitionfile.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/dsplibrary.h"
@@ -89,7 +90,7 @@ TEST_F(DspLibraryTest, ListsFixturesThenInstalledFilesNamedByModelId)
     EXPECT_TRUE(log.has(QtWarningMsg, {"Can't add", "0x31_008d_0009", ": state ="})) << log.text().toStdString();
 
     // Without a model name the family's name shows.
-    EXPECT_EQ(lib->data(lib->index(0, 0)).toString(), projectTestRepository()->deviceNameByTypeId(141));
+    EXPECT_EQ(lib->data(lib->index(0, 0)).toString(), projectTestRepository()->deviceNameByTypeId(Zan::DeviceTypeId(141)));
     EXPECT_FALSE(lib->data(lib->index(0, 0)).toString().isEmpty());
     EXPECT_EQ(lib->data(lib->index(1, 0)).toString(), QStringLiteral("Amp"));
     const QFont font = lib->data(lib->index(1, 0), Qt::FontRole).value<QFont>();
@@ -105,11 +106,11 @@ TEST_F(DspLibraryTest, ListsFixturesThenInstalledFilesNamedByModelId)
 
     EXPECT_EQ(lib->rowForModelId(QStringLiteral("0x31:008d:0002")), 2);
     EXPECT_EQ(lib->rowForModelId(QStringLiteral("0x31:008d:0007")), -1);
-    EXPECT_TRUE(lib->contains(Zan::DeviceSpecMini{Zan::VendorId(0x31), 141, {1}}));
-    EXPECT_FALSE(lib->contains(Zan::DeviceSpecMini{Zan::VendorId(0x32), 141, {1}}));
+    EXPECT_TRUE(lib->contains(Zan::DeviceSpecMini{Zan::VendorId(0x31), Zan::DeviceTypeId(141), {1}}));
+    EXPECT_FALSE(lib->contains(Zan::DeviceSpecMini{Zan::VendorId(0x32), Zan::DeviceTypeId(141), {1}}));
     EXPECT_EQ(lib->vendorId(2), Zan::VendorId(0x31));
     EXPECT_EQ(lib->modelId(2), 2);
-    EXPECT_EQ(lib->deviceTypeId(2), 141);
+    EXPECT_EQ(lib->deviceTypeId(2), 141_dti);
     EXPECT_EQ(lib->fnamForModelId(QStringLiteral("0x31:008d:0002")), QDir(library()).absoluteFilePath(QStringLiteral("0x31_008d_0002")));
 }
 

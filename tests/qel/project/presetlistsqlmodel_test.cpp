@@ -267,7 +267,7 @@ TEST_F(PresetListTest, EditsCheckEveryRowAgainAfterTheContextChanged)
     const Zan::TIAddr characteristicAddress{Zan::ContextTag, Zan::AmplifierCharacteristicTag};
     // An amplifier of another family than the presets': every preset reports the mismatch.
     Zan::AmplifierCharacteristic otherFamily;
-    otherFamily.setModuleType(141, Zan::BridgingNone);
+    otherFamily.setModuleType(Zan::DeviceTypeId(141), Zan::BridgingNone);
     for (const Edit &edit : edits) {
         SCOPED_TRACE(edit.name);
         const auto context = std::make_shared<SettablePresetContext>();
@@ -297,7 +297,7 @@ TEST_F(PresetListTest, ChecksOfAnEditorsCopyLastUntilTheNextEdit)
     insert(QStringLiteral("b"), xml(), 1);
     Qel::PresetListSqlModel list(file.db(), projectTestRepository(), nullptr);
     Zan::AmplifierCharacteristic otherFamily;
-    otherFamily.setModuleType(141, Zan::BridgingNone);
+    otherFamily.setModuleType(Zan::DeviceTypeId(141), Zan::BridgingNone);
     const auto editorContext = std::make_shared<SettablePresetContext>();
     editorContext->setValue({Zan::ContextTag, Zan::AmplifierCharacteristicTag},
                             QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&otherFamily)));
@@ -361,7 +361,7 @@ TEST(PresetListRepair, StoresRepairedRowsAndAnswersWhatWasMended)
     QTemporaryDir dir;
     const auto project =
         Qel::DbManager::makeProjectDbManager(projectTestRepository(), dir.filePath(QStringLiteral("project")));
-    ASSERT_TRUE(project->setDeviceTypeId(141));
+    ASSERT_TRUE(project->setDeviceTypeId(Zan::DeviceTypeId(141)));
     Qel::PresetListSqlModel *list = project->presetListModel();
     const Zan::TIAddr measurement = Zan::TIAddr::fromString(QStringLiteral("/device/output[0]/measurement-id"));
     // A preset made sound for the project's device first, under the developer rules of the program.

@@ -3,6 +3,7 @@
 #include "qel/project/projectdefaults.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
+#include "support/deviceids.h"
 #include "support/sqltestconnection.h"
 
 #include <QTemporaryDir>
@@ -32,12 +33,12 @@ TEST(ProjectDefaults, DeviceNameFallsBackInOrder)
 
     // A type without a name: the full id only when asked for.
     ASSERT_TRUE(settings.set(QStringLiteral("device_type_id"), 1));
-    ASSERT_TRUE(Qel::deviceTypeName(1).isEmpty());
+    ASSERT_TRUE(Qel::deviceTypeName(1_dti).isEmpty());
     EXPECT_EQ(Qel::projectDeviceName(&settings, true), QStringLiteral("0xff:0001:ffff"));
     EXPECT_EQ(Qel::projectDeviceName(&settings, false), QStringLiteral("unknown"));
 
     ASSERT_TRUE(settings.set(QStringLiteral("device_type_id"), 135));
-    EXPECT_EQ(Qel::projectDeviceName(&settings, true), Qel::deviceTypeName(135));
+    EXPECT_EQ(Qel::projectDeviceName(&settings, true), Qel::deviceTypeName(135_dti));
 
     ASSERT_TRUE(settings.setModelName(QStringLiteral("Tower 12")));
     EXPECT_EQ(Qel::projectDeviceName(&settings, false), QStringLiteral("Tower 12"));

@@ -2,6 +2,7 @@
 #include "qel/project/demodevicesingletontable.h"
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
+#include "support/deviceids.h"
 #include "support/sqltestconnection.h"
 
 #include <QJsonObject>
@@ -21,7 +22,7 @@ TEST_F(ProjectSettingsTest, NewRowHoldsTheDefaults)
     EXPECT_TRUE(settings.isRowPresent());
     EXPECT_TRUE(settings.hasVendorColumns());
     EXPECT_EQ(settings.vendorId(), Zan::VendorId(255));
-    EXPECT_EQ(settings.deviceTypeId(), 141);
+    EXPECT_EQ(settings.deviceTypeId(), 141_dti);
     EXPECT_EQ(settings.modelId(), 0xFFFF);
     EXPECT_EQ(settings.modelName(), QString());
     EXPECT_EQ(settings.revision(), 0);
@@ -73,7 +74,7 @@ TEST(ProjectSettingsNoneValues, ForeignTables)
             ASSERT_TRUE(file.exec(statement)) << c.name;
         Qel::ProjectSettings settings(file.db());
         EXPECT_EQ(int(settings.vendorId()), c.vendorId) << c.name;
-        EXPECT_EQ(int(settings.deviceTypeId()), c.deviceTypeId) << c.name;
+        EXPECT_EQ(int(settings.deviceTypeId().value()), c.deviceTypeId) << c.name;
         EXPECT_EQ(int(settings.modelId()), c.modelId) << c.name;
         EXPECT_EQ(settings.hasVendorColumns(), c.hasVendorColumns) << c.name;
         EXPECT_EQ(settings.fullModelId(), QLatin1String(c.fullModelId)) << c.name;

@@ -5,6 +5,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "support/amp2preset.h"
 #include "support/crossoverdefinition.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
@@ -77,7 +78,7 @@ TEST_F(Amplifier2ObjectTest, SourcesOfOutputs)
 
     EXPECT_EQ(amp->availableOutputs(), (QStringList{"amp.0", "amp.1", "amp.2"}));
     QStringList inputs;
-    for (Zan::Inputtype type : Zan::AmplifierCharacteristic(176).availablePhysicalInputs())
+    for (Zan::Inputtype type : Zan::AmplifierCharacteristic(176_dti).availablePhysicalInputs())
         inputs << QStringLiteral("hwi.%1").arg(int(type));
     EXPECT_EQ(amp->availableInputs(), inputs);
     EXPECT_TRUE(amp->isCloneable());
@@ -160,7 +161,7 @@ TEST_F(Amplifier2ObjectTest, PendingPresetEditOutlivesAnotherObjectsFailedSave)
          [](Qel::DevicesModel *, Qel::ScenarioDbManager *manager) { return manager->forceSaveAllPendingChanges(); }},
         {"adding a device",
          [](Qel::DevicesModel *devices, Qel::ScenarioDbManager *) {
-             return devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}) > 0;
+             return devices->addAmplifier2(176_dti, 11_uid, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}) > 0;
          }},
     };
     for (const Door &door : doors) {

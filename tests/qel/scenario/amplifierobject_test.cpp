@@ -1,5 +1,6 @@
 #include "qel/scenario/amplifierobject.h"
 
+#include "support/deviceids.h"
 #include "support/dspdefinitionfixture.h"
 #include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
@@ -124,7 +125,7 @@ protected:
         definition.make(d);
         setUpWith(definition.library.get());
         // Added like the device mapping adds one: the user preset is adapted to its base.
-        const int id = devices->addDspAmplifier(154, 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {0, false, 0});
+        const int id = devices->addDspAmplifier(154_dti, 0_uid, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {0, false, 0});
         ASSERT_GT(id, 1);
         amp = device<Qel::AmplifierObject>(id);
         ASSERT_NE(amp, nullptr);

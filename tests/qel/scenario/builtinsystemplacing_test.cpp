@@ -35,7 +35,7 @@ TEST_F(BuiltInSystemPlacingTest, EverySystemOfEveryFileIsPlacedAndValid)
             const std::string what = (systemId.toString() + QLatin1Char(' ') + setup.toString()).toStdString();
             LogCapture log;
             const int id = setup.isEmpty() ? devices->addSpeakerSystem(systemId, system.name)
-                                           : devices->addSpeakerSystemCluster(systemId, setup, system.name, 0);
+                                           : devices->addSpeakerSystemCluster(systemId, setup, system.name, Zan::DeviceUniqueId(0));
             ASSERT_GT(id, 0) << what << "\n" << log.text().toStdString();
             const auto *added = device<Qel::LoudspeakerSystemObject>(id);
             ASSERT_NE(added, nullptr) << what;

@@ -7,6 +7,7 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/fieldspec.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
@@ -58,7 +59,7 @@ TEST_F(DeviceObjectTest, ADeviceWithoutDspRowAnswersTheNeutralIdentity)
     Qel::VirtualMatrixObject *vm = devices->virtualMatrix();
     ASSERT_NE(vm, nullptr);
     EXPECT_EQ(vm->dspId(), -1);
-    EXPECT_EQ(vm->deviceTypeId(), 0);
+    EXPECT_EQ(vm->deviceTypeId(), 0_dti);
     EXPECT_EQ(vm->dspFullModelId(), QStringLiteral("0x??:????:????"));
     EXPECT_FALSE(vm->uniqueId().has_value());
     EXPECT_TRUE(vm->dspRecord().isEmpty());
@@ -83,13 +84,13 @@ TEST_F(DeviceObjectTest, DspColumnsReadAsTheDeviceIdentity)
     const Qel::DeviceObject *amp = device(id);
     ASSERT_NE(amp, nullptr);
     EXPECT_EQ(amp->dspFullModelId(), QStringLiteral("0x01:00b0:0003"));
-    EXPECT_EQ(amp->uniqueId().value_or(0), 4000000000u);
+    EXPECT_EQ(amp->uniqueId().value_or(Zan::DeviceUniqueId()), Zan::DeviceUniqueId(4000000000u));
     EXPECT_EQ(amp->filterStateDb(), 3);
     EXPECT_EQ(Qel::readText(*amp, QStringLiteral("calc.filter_state_eff")).toInt(), 3);
     const Qel::DeviceSpec spec = amp->deviceSpec();
     EXPECT_EQ(spec.category, DeviceCategory::Amplifier2);
     EXPECT_EQ(int(spec.vendorId), 1);
-    EXPECT_EQ(spec.deviceTypeId, 176);
+    EXPECT_EQ(spec.deviceTypeId, 176_dti);
     EXPECT_EQ(spec.modelId, 3);
     // What fieldsAffectedBy reports with a change.
     ASSERT_NE(amp->fieldSpec(QStringLiteral("dsp.user_preset")), nullptr);

@@ -9,6 +9,7 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/store/devicespec.h"
 #include "qel/store/scenario.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
@@ -76,7 +77,7 @@ TEST_F(DevicesModelTest, EachCategoryGetsItsClassAndTypedList)
     const QVector<Qel::DeviceSpec> specs = source->dspDeviceSpecs();
     ASSERT_EQ(specs.size(), 2);
     EXPECT_EQ(specs.at(0), device(amp)->deviceSpec());
-    EXPECT_EQ(specs.at(1).deviceTypeId, 176);
+    EXPECT_EQ(specs.at(1).deviceTypeId, 176_dti);
 }
 
 // A row that makes no device is left out with a warning naming why; the scenario's other devices load.
@@ -100,7 +101,7 @@ TEST_F(DevicesModelTest, AnAddWhoseDeviceCannotBeMadeLeavesNoRows)
     exec(QStringLiteral("CREATE TRIGGER spoil AFTER INSERT ON dsp BEGIN UPDATE dsp SET user_preset = 'spoilt' WHERE id = NEW.id; END"));
     {
         LogCapture log;
-        EXPECT_EQ(devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), -1);
+        EXPECT_EQ(devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(11), 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), -1);
         EXPECT_TRUE(log.has(QtCriticalMsg, {"Add op failed:", "DSP Preset Krel invalid"})) << log.text().toStdString();
     }
     EXPECT_EQ(sql(QStringLiteral("SELECT (SELECT count(*) FROM device) || ',' || (SELECT count(*) FROM dsp) || ',' || "
@@ -108,7 +109,7 @@ TEST_F(DevicesModelTest, AnAddWhoseDeviceCannotBeMadeLeavesNoRows)
               counts);
     exec(QStringLiteral("DROP TRIGGER spoil"));
 
-    const int added = devices->addAmplifier2(176, 12, 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
+    const int added = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(12), 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
     ASSERT_GT(added, 0);
     EXPECT_NO_THROW(manager->reloadModels());
     EXPECT_NE(device(added), nullptr);
@@ -189,11 +190,11 @@ TEST_F(DevicesModelTest, ConnectionsFromTheVirtualMatrix)
     exec(QStringLiteral("INSERT INTO device (id, category, name) VALUES (77, 0, 'Target')"));
     manager->reloadModels();
 
-    devices->addAmpConnectionsFromVirtualMatrix(amp, 176);
+    devices->addAmpConnectionsFromVirtualMatrix(amp, Zan::DeviceTypeId(176));
     devices->addSpeakerSystemConnectionFromVM(speaker);
     devices->addSpeakerComponentConnectionFromVM(speaker, QStringLiteral("component.0.1"));
     QStringList expected;
-    for (Zan::Inputtype input : Zan::AmplifierCharacteristic(176).availablePhysicalInputs())
+    for (Zan::Inputtype input : Zan::AmplifierCharacteristic(176_dti).availablePhysicalInputs())
         expected << QStringLiteral("1|vm.direct|%1|hwi.%2|unknown").arg(amp).arg(int(input));
     ASSERT_FALSE(expected.isEmpty());
     expected << QStringLiteral("1|vm.direct|77|system|unknown") << QStringLiteral("1|vm.direct|77|component.0.1|hilevel");
@@ -206,7 +207,7 @@ TEST_F(DevicesModelTest, ConnectionsFromTheVirtualMatrix)
     EXPECT_EQ(routing->rowCount(), expected.size());
 
     devices->sqlRemoveAllConnectionsToInput(device(amp), QStringLiteral("hwi.%1").arg(int(
-        Zan::AmplifierCharacteristic(176).availablePhysicalInputs().first())));
+        Zan::AmplifierCharacteristic(176_dti).availablePhysicalInputs().first())));
     devices->sqlRemoveAllConnectionsToComponent(device(77), 0);
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM routing")), QString::number(expected.size() - 2));
     devices->sqlRemoveAllConnectionsToDevice(device(amp));
@@ -272,17 +273,17 @@ TEST_F(AddingDevicesTest, AmplifiersComeWithDspRowAndConnections)
         const char *dspRow; // device_type_id|active_preset_id|unique_id|model_id|vendor_id|filter_state
         int category;
     } cases[] = {
-        {"user slot", true, 176, 0, {2, true, 1}, "176|2|NULL|2|49|NULL", 4},
-        {"factory slot", true, 176, 7, {2, false, 1}, "176|65538|7|2|49|NULL", 4},
-        {"first generation", false, 154, 9, {0, false, 0}, "154|65536|9|2|49|NULL", 0},
+        {"user slot", true, Zan::DeviceTypeId(176), 0, {2, true, 1}, "176|2|NULL|2|49|NULL", 4},
+        {"factory slot", true, Zan::DeviceTypeId(176), 7, {2, false, 1}, "176|65538|7|2|49|NULL", 4},
+        {"first generation", false, Zan::DeviceTypeId(154), 9, {0, false, 0}, "154|65536|9|2|49|NULL", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         LogCapture log;
         const int id = c.secondGeneration
-                           ? devices->addAmplifier2(c.type, c.uniqueId, 2, Zan::VendorId(49), QStringLiteral("New"), c.slot)
-                           : devices->addDspAmplifier(c.type, c.uniqueId, 2, Zan::VendorId(49), QStringLiteral("New"), c.slot);
+                           ? devices->addAmplifier2(c.type, Zan::DeviceUniqueId(c.uniqueId), 2, Zan::VendorId(49), QStringLiteral("New"), c.slot)
+                           : devices->addDspAmplifier(c.type, Zan::DeviceUniqueId(c.uniqueId), 2, Zan::VendorId(49), QStringLiteral("New"), c.slot);
         ASSERT_GT(id, 1);
         EXPECT_EQ(sql(QStringLiteral("SELECT d.device_type_id, d.active_preset_id, quote(d.unique_id), d.model_id, "
                                      "d.vendor_id, quote(d.filter_state) FROM dsp d JOIN device ON device.dsp_id = d.id "
@@ -311,7 +312,7 @@ TEST_F(AddingDevicesTest, FailedAdditionLeavesNothing)
 {
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON routing BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     LogCapture log;
-    EXPECT_EQ(devices->addAmplifier2(176, 0, 2, Zan::VendorId(49), QStringLiteral("New"), {}), -1);
+    EXPECT_EQ(devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(0), 2, Zan::VendorId(49), QStringLiteral("New"), {}), -1);
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Add op failed:", "refused"})) << log.text().toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT (SELECT count(*) FROM device) || '|' || (SELECT count(*) FROM dsp)")),
               QStringLiteral("1|0"));
@@ -320,7 +321,7 @@ TEST_F(AddingDevicesTest, FailedAdditionLeavesNothing)
 
 TEST_F(AddingDevicesTest, CloneHasItsOwnUnmappedDspRowAndDefaultRouting)
 {
-    const int source = devices->addAmplifier2(176, 5, 3, Zan::VendorId(1), QStringLiteral("Amp \"A\""), {1, true, 0});
+    const int source = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(5), 3, Zan::VendorId(1), QStringLiteral("Amp \"A\""), {1, true, 0});
     ASSERT_GT(source, 1);
     Qel::DeviceObject *original = device(source);
     Qel::writeText(*original, QStringLiteral("dsp.master_gain"), -4.5);

@@ -219,7 +219,7 @@ TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
     const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
     auto *devices = source->part<Qel::DevicesModel>();
     ASSERT_NE(devices, nullptr);
-    const int amp = devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
+    const int amp = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(11), 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
     ASSERT_GT(amp, 1);
     // Still waiting in the write-back timer when the project is written.
     devices->amplifier2s().first()->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Live"), false);
@@ -255,7 +255,7 @@ TEST(ProjectOperations, TheProgramsManagerWritesTheScenarioAndReadsItBack)
         const auto manager = Qel::makeProjectDbManager(projectTestRepository(), nullptr);
         ASSERT_EQ(Qel::fileState(*manager), State::Okay);
         auto *devices = manager->part<Qel::DevicesModel>();
-        ASSERT_GT(devices->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
+        ASSERT_GT(devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(11), 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
         ASSERT_TRUE(manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Saved")));
 
         ASSERT_TRUE(Qel::writeProject(*manager, written));
@@ -385,7 +385,7 @@ TEST(ProjectOperations, InstalledDefinitionInUseByTheWorkingScenarioCannotBeUnin
         const auto manager = Qel::makeProjectDbManager(projectTestRepository(), &library);
         EXPECT_TRUE(library.canBeUninstalled(0));
         auto *devices = manager->part<Qel::DevicesModel>();
-        ASSERT_GT(devices->addDspAmplifier(154, 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {}), 1);
+        ASSERT_GT(devices->addDspAmplifier(Zan::DeviceTypeId(154), Zan::DeviceUniqueId(0), 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {}), 1);
         EXPECT_FALSE(library.canBeUninstalled(0));
         // A scenario of the device uses the definition's base preset: consistent as it stands.
         EXPECT_EQ(Qel::fileState(*manager), State::Okay);
@@ -419,7 +419,7 @@ TEST(ProjectOperations, TheCheckOfAFileLeavesOutThePositionsAndJudgesAsTheWholeR
     const QString sound = dir.filePath(QStringLiteral("sound.cvp"));
     {
         const auto source = Qel::makeTemporaryDbManager(projectTestRepository(), nullptr);
-        ASSERT_GT(source->part<Qel::DevicesModel>()->addAmplifier2(176, 11, 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
+        ASSERT_GT(source->part<Qel::DevicesModel>()->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(11), 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
         auto *listeners = source->part<Qel::ListenerObjectsModel>();
         ASSERT_GT(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle), 0);
         for (int i = 0; i < 40; ++i)

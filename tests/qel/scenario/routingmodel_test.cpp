@@ -3,6 +3,7 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
@@ -21,7 +22,7 @@ protected:
         amp = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176,
                            projectTestRepository()->createEmptyXmlPreset(4001));
         inputs.clear();
-        for (Zan::Inputtype input : Zan::AmplifierCharacteristic(176).availablePhysicalInputs())
+        for (Zan::Inputtype input : Zan::AmplifierCharacteristic(176_dti).availablePhysicalInputs())
             inputs << QStringLiteral("hwi.%1").arg(int(input));
         ASSERT_GE(inputs.size(), 2);
         manager->reloadModels();

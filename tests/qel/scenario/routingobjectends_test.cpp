@@ -3,6 +3,7 @@
 #include "qel/scenario/deviceobject.h"
 #include "qel/scenario/routingobject.h"
 #include "qel/scenario/virtualmatrixobject.h"
+#include "support/deviceids.h"
 #include "support/persistentobjectaccess.h"
 #include "support/scenariomodelsfixture.h"
 #include "zan/binary/amplifiercharacteristic.h"
@@ -42,7 +43,7 @@ TEST_F(RoutingObjectEndsTest, EndsAreWhatGetGives)
     const int amp = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176,
                                  projectTestRepository()->createEmptyXmlPreset(4001));
     QStringList inputs;
-    for (Zan::Inputtype input : Zan::AmplifierCharacteristic(176).availablePhysicalInputs())
+    for (Zan::Inputtype input : Zan::AmplifierCharacteristic(176_dti).availablePhysicalInputs())
         inputs << QStringLiteral("hwi.%1").arg(int(input));
     ASSERT_GE(inputs.size(), 2);
     addRoute(Qel::DevicesModel::VirtualMatrixId, QStringLiteral("vm.direct"), amp, inputs.at(1));

@@ -1,5 +1,6 @@
 #include "qel/scenario/amplifierobject.h"
 #include "qel/simulation/scenariodsps.h"
+#include "support/deviceids.h"
 #include "support/dspdefinitionfixture.h"
 #include "support/logcapture.h"
 #include "support/scenariomodelsfixture.h"
@@ -68,7 +69,7 @@ protected:
         definition = std::make_unique<DspDefinitionFixture>();
         definition->make(d);
         setUpWith(definition->library.get());
-        const int id = devices->addDspAmplifier(154, 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {0, false, 0});
+        const int id = devices->addDspAmplifier(154_dti, 0_uid, 2, Zan::VendorId(0x31), QStringLiteral("Jov"), {0, false, 0});
         amp = device<Qel::AmplifierObject>(id);
         ASSERT_TRUE(amp && amp->dspDefinition());
     }

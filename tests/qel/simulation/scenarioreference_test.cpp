@@ -278,7 +278,7 @@ protected:
             const QString setup = s.value(QLatin1String("setup")).toString();
             const int id = setup.isEmpty() ? devices->addSpeakerSystem(definition, s.value(QLatin1String("name")).toString())
                                            : devices->addSpeakerSystemCluster(definition, DsdId::IdType<DsdId::ClusterSetupPhantom>(setup),
-                                                                              s.value(QLatin1String("name")).toString(), 0);
+                                                                              s.value(QLatin1String("name")).toString(), Zan::DeviceUniqueId(0));
             ASSERT_GT(id, 0) << s.value(QLatin1String("definition")).toString().toStdString();
             auto *system = qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
             ASSERT_TRUE(system);
@@ -298,7 +298,7 @@ protected:
             const QJsonObject a = v.toObject();
             if (a.value(QLatin1String("kind")).toString() == QLatin1String("first generation")) {
                 // As the device list adds it: its dsp row playing the definition's first preset.
-                ASSERT_GT(devices->addDspAmplifier(Zan::DeviceTypeId(a.value(QLatin1String("device_type")).toInt()), 0,
+                ASSERT_GT(devices->addDspAmplifier(Zan::DeviceTypeId(a.value(QLatin1String("device_type")).toInt()), Zan::DeviceUniqueId(0),
                                                    quint16(a.value(QLatin1String("model")).toInt()),
                                                    Zan::VendorId(a.value(QLatin1String("vendor")).toInt()),
                                                    a.value(QLatin1String("name")).toString(), {0, false, 0}),

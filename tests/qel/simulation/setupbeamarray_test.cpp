@@ -84,7 +84,7 @@ protected:
         Qel::SpeakerSystemDescription system = library->systemForId(id);
         // The built-in clusters name logical-channel amplifiers, whose empty preset has no input yet:
         // played here by the beam-steering DSP type instead.
-        system.dspTypeId = BeamDeviceType;
+        system.dspTypeId = Zan::DeviceTypeId(BeamDeviceType);
         for (const Qel::ClusterSetupDescription &setup : system.setups)
             if (setup.setupId.toString() == setupId)
                 return Qel::SpeakerSystemSetup(library.get(), projectTestRepository(), system, setup);

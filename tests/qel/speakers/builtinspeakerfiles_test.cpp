@@ -14,6 +14,7 @@
 #include "qel/speakers/speakerlibrary_p.h"
 #include "qel/speakers/speakersystemdescription.h"
 #include "qel/speakers/systemcomponentgeometry.h"
+#include "support/deviceids.h"
 #include "support/projecttestsupport.h"
 #include "support/testdata.h"
 #include "zan/common/exception.h"
@@ -88,7 +89,7 @@ TEST(BuiltInSpeakerFilesTest, allSixReadCompletely)
     EXPECT_EQ(array.filtersetIds.size(), 2);
     const auto cluster = library.systemForId(SpeakerLibrary::SystemId(QStringLiteral("zelvo.m.cluster_bs")));
     EXPECT_EQ(cluster.clusterSetupIdsComplete().size(), 2);
-    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 273));
+    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(49), 273_dti));
 }
 
 // Every component and frame the views draw has an outline of its own size: seen from the side (x forward,

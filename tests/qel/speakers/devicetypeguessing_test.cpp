@@ -1,5 +1,6 @@
 #include "qel/speakers/devicetypeguessing.h"
 
+#include "support/deviceids.h"
 #include "support/dsdtestfile.h"
 #include "qel/preset/devicetypenames.h"
 #include "qel/speakers/devicetypeexpert.h"
@@ -138,7 +139,7 @@ TEST_F(GuessingTest, SpecsWhoseSetupsGiveTheModelIds)
     const Qel::DeviceSpec spec = Qel::Kep::guessPossibleSpeakerSpecs(identity(7, 300, {10, 11}), &library).first();
     EXPECT_EQ(spec.category, Qel::Kep::DeviceCategory::SpeakerSystem);
     EXPECT_EQ(int(spec.vendorId), 7);
-    EXPECT_EQ(spec.deviceTypeId, 300);
+    EXPECT_EQ(spec.deviceTypeId, 300_dti);
     EXPECT_EQ(spec.modelId, 0);
     EXPECT_EQ(spec.components, (QVector<Qel::DeviceSpec::Component>{{"acme.line.a", 0.0}, {"acme.line.b", 0.0}}));
 }
@@ -173,7 +174,7 @@ TEST(DeviceTypeGuessing, AmplifierSpecAndNullDevice)
 {
     Zan::DeviceSpecMini identity;
     identity.vendorId = Zan::VendorId(49);
-    identity.deviceTypeId = 176;
+    identity.deviceTypeId = 176_dti;
     identity.modelIds = {0x23};
     const Qel::DeviceSpec spec = Qel::Kep::translateAmpSpec(identity);
     EXPECT_EQ(spec.category, Qel::Kep::DeviceCategory::Amplifier);
@@ -220,7 +221,7 @@ TEST_F(GuessingTest, ModelNameOfARealDevice)
         bool fullIdIfUnknown;
         QString expected;
     };
-    const QString amp176 = Qel::deviceTypeName(176);
+    const QString amp176 = Qel::deviceTypeName(Zan::DeviceTypeId(176));
     ASSERT_FALSE(amp176.isEmpty());
     const Case cases[] = {
         {"own model name", 7, 300, {"AMP-4"}, {10}, true, false, QStringLiteral("AMP-4")},

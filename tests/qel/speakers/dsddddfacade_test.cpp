@@ -1,6 +1,7 @@
 #include "qel/speakers/dsddddfacade.h"
 
 #include "support/crossoverdefinition.h"
+#include "support/deviceids.h"
 #include "support/dsdtestfile.h"
 #include "support/presetlistsyncerfixture.h"
 #include "support/testrepository.h"
@@ -138,7 +139,7 @@ TEST(DsdDddFacade, ConnectedAmplifierCatalogue)
     FakeCommunicator communicator;
     Amp2Device device(&communicator);
     Zan::tDeviceData record;
-    record.typeId = 176;
+    record.typeId = 176_dti;
     record.vendorId = Zan::VendorId(0x1207); // only the low byte counts
     qstrncpy(record.name.data(), "Stage left", record.name.size());
     device.data = Zan::DeviceData(record);

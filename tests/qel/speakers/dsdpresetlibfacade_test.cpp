@@ -10,6 +10,7 @@
 #include "qel/speakers/presetlibmissingerror.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "support/crossoverdefinition.h"
+#include "support/deviceids.h"
 #include "support/presetlistsyncerfixture.h"
 #include "support/projecttestsupport.h"
 #include "support/testrepository.h"
@@ -42,7 +43,7 @@ Zan::DeviceSpecMini amp(quint16 model = FactoryModel)
 {
     Zan::DeviceSpecMini spec;
     spec.vendorId = Zan::VendorId(7);
-    spec.deviceTypeId = 176;
+    spec.deviceTypeId = 176_dti;
     spec.modelIds = {model};
     return spec;
 }
@@ -302,7 +303,7 @@ TEST_F(PresetLibFacadeTest, UpdateAvailability)
         FakeCommunicator communicator;
         UpdateDevice device(&communicator);
         Zan::tDeviceData record;
-        record.typeId = 176;
+        record.typeId = 176_dti;
         record.vendorId = Zan::VendorId(c.vendor);
         device.data = Zan::DeviceData(record);
         EXPECT_FALSE(Qel::Kep::isPresetLibUpdateAvailable(&device, c.facade, nullptr)) << c.name << ": without a syncer";

@@ -38,7 +38,7 @@ TEST(DummyPresetBuild, FiltersResolveThroughTheFiltersetAndMustFitThePreset)
     DsdTest::Folder folder;
     Qel::SpeakerLibrary library(projectTestRepository());
     ASSERT_TRUE(DsdTest::parseError(library, folder.write(QStringLiteral("s.cvsd"), DsdSystemFile::definition(257))).isEmpty());
-    const Zan::PresetTypeId systemType = Qel::DCRUniversal::kepPresetIdByDeviceId(257);
+    const Zan::PresetTypeId systemType = Qel::DCRUniversal::kepPresetIdByDeviceId(Zan::DeviceTypeId(257));
     struct Case {
         const char *name;
         QString component;

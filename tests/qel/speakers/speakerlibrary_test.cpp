@@ -2,6 +2,7 @@
 
 #include "qel/preset/fileencryptionpw.h"
 #include "qel/speakers/speakerlibrary_p.h"
+#include "support/deviceids.h"
 #include "support/testdata.h"
 
 #include "qel/speakers/filtersetdescription.h"
@@ -116,7 +117,7 @@ TEST_F(SpeakerLibraryTest, unknownIdsGiveEmptyValues)
     EXPECT_FALSE(library.presetDbForDsd(DsdKey(QStringLiteral("x"))));
     EXPECT_FALSE(library.xovPresetLib(DsdKey(QStringLiteral("x"))));
     EXPECT_TRUE(library.amp2GlobalPresetLibs(DsdKey(QStringLiteral("x"))).isEmpty());
-    EXPECT_FALSE(library.containsSystemsForDspType(Zan::VendorId(7), 176));
+    EXPECT_FALSE(library.containsSystemsForDspType(Zan::VendorId(7), 176_dti));
 }
 
 TEST_F(SpeakerLibraryTest, idChecksFollowFormatVersionAndTheSwitch)
@@ -378,9 +379,9 @@ TEST_F(SpeakerLibraryTest, containsSystemsForDspType)
     beam.insert(QStringLiteral("dsp_type_id"), 176);
     top.insert(QStringLiteral("speaker_systems"), QJsonArray{beam});
     ASSERT_TRUE(readError(top).isEmpty()) << readError(top).toStdString();
-    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(7), 176));
-    EXPECT_FALSE(library.containsSystemsForDspType(Zan::VendorId(8), 176));
-    EXPECT_FALSE(library.containsSystemsForDspType(Zan::VendorId(7), 177));
+    EXPECT_TRUE(library.containsSystemsForDspType(Zan::VendorId(7), 176_dti));
+    EXPECT_FALSE(library.containsSystemsForDspType(Zan::VendorId(8), 176_dti));
+    EXPECT_FALSE(library.containsSystemsForDspType(Zan::VendorId(7), 177_dti));
 }
 
 TEST_F(SpeakerLibraryTest, theWrittenFileIsAPlainZipWithAnOpenSslReadableDescription)

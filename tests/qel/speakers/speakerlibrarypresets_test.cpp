@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "support/dspdefinitionfile.h"
 #include "support/dsdtestfile.h"
 #include "support/sqltestconnection.h"
@@ -254,7 +255,7 @@ TEST_F(PresetLibTest, theLibraryReadsFactoryLibrariesOnlyWithARepository)
 
     Zan::DeviceSpecMini spec;
     spec.vendorId = Zan::VendorId(10);
-    spec.deviceTypeId = 176;
+    spec.deviceTypeId = 176_dti;
     spec.modelIds = {0x1234};
     EXPECT_EQ(library.amp2GlobalPresetLib(key, spec), library.amp2GlobalPresetLibs(key).first());
     spec.modelIds = {0x1234, 0x1234};

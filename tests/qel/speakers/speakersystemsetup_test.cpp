@@ -1,5 +1,6 @@
 #include "qel/speakers/speakersystemsetup.h"
 
+#include "support/deviceids.h"
 #include "support/dsdsystemfile.h"
 #include "qel/beam/channelfilterstack.h"
 #include "qel/preset/dcruniversal.h"
@@ -111,7 +112,7 @@ TEST(SpeakerSystemSetup, ChannelsBuiltAlikeGiveTheDefaultPresetOfFirizingEachOnI
     Qel::SpeakerSystemDescription system =
         library.systemForId(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.m.cluster_bs")));
     ASSERT_FALSE(system.setups.isEmpty());
-    system.dspTypeId = 273; // the beam-steering DSP type, which shifts the first DSP's latency
+    system.dspTypeId = 273_dti; // the beam-steering DSP type, which shifts the first DSP's latency
     const Qel::ClusterSetupDescription::Element first = system.setups.first().elements.first();
     Qel::ClusterSetupDescription four = system.setups.first();
     four.elements = {first, first, first, first};

@@ -1,5 +1,7 @@
 #include "qel/store/devicespec.h"
 
+#include "support/deviceids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,7 @@ DeviceSpec speakerSpec()
     DeviceSpec s;
     s.category = DeviceCategory::SpeakerSystem;
     s.vendorId = Zan::VendorId(29);
-    s.deviceTypeId = 257;
+    s.deviceTypeId = 257_dti;
     s.systemType = QStringLiteral("line.12");
     s.clusterSetup = QStringLiteral("flown");
     s.components = {{QStringLiteral("top"), 0.0}, {QStringLiteral("top"), 2.5}, {QStringLiteral("sub"), -1.25}};
@@ -28,7 +30,7 @@ TEST(DeviceSpec, FreshSpecIsAnUnknownAmplifier)
     const DeviceSpec s;
     EXPECT_EQ(s.category, DeviceCategory::Amplifier);
     EXPECT_EQ(int(s.vendorId), 255);
-    EXPECT_EQ(s.deviceTypeId, 0);
+    EXPECT_EQ(s.deviceTypeId, 0_dti);
     EXPECT_EQ(s.modelId, 0);
     EXPECT_TRUE(s.components.isEmpty());
 }
@@ -45,7 +47,7 @@ TEST(DeviceSpec, EqualityFieldByField)
         {"nothing", [](DeviceSpec &) {}, true},
         {"category", [](DeviceSpec &s) { s.category = DeviceCategory::Amplifier2; }, false},
         {"vendor", [](DeviceSpec &s) { s.vendorId = Zan::VendorId(30); }, false},
-        {"device type", [](DeviceSpec &s) { s.deviceTypeId = 273; }, false},
+        {"device type", [](DeviceSpec &s) { s.deviceTypeId = 273_dti; }, false},
         {"model", [](DeviceSpec &s) { s.modelId = 1; }, false},
         {"system", [](DeviceSpec &s) { s.systemType = QStringLiteral("line.8"); }, false},
         {"cluster setup", [](DeviceSpec &s) { s.clusterSetup = QStringLiteral("stacked"); }, false},
@@ -76,7 +78,7 @@ TEST(DeviceSpec, FullModelId)
 {
     DeviceSpec s;
     s.vendorId = Zan::VendorId(10);
-    s.deviceTypeId = 0x1a2;
+    s.deviceTypeId = 0x1a2_dti;
     s.modelId = 0xbeef;
     EXPECT_EQ(s.fullModelId(), QStringLiteral("0x0a:01a2:beef"));
     EXPECT_EQ(DeviceSpec().fullModelId(), QStringLiteral("0xff:0000:0000"));

@@ -1,5 +1,6 @@
 #include "qel/sync/devicemanager.h"
 
+#include "support/deviceids.h"
 #include "support/jovdevicefixture.h"
 #include "support/loopback.h"
 #include "support/projecttestsupport.h"
@@ -24,7 +25,7 @@ using TestVeth::HostIp;
 QByteArray deviceDataAnswer()
 {
     Zan::tDeviceData record;
-    record.typeId = 64;
+    record.typeId = 64_dti;
     qstrncpy(record.name.data(), "Broadcast", record.name.size());
     return QByteArray(2, '\0') + record.toBytes();
 }
@@ -45,7 +46,7 @@ TEST(BroadcastDiscovery, DeviceAnsweringTheBroadcastPingIsFound)
     // The device answers queries on its own address; pings reach it only by broadcast.
     ScriptedUdpDevice device(DeviceIp, HostIp);
     device.answerPings = false;
-    device.uniqueId = 0xB0ADCA57;
+    device.uniqueId = 0xB0ADCA57_uid;
     device.answers.insert(Zan::BasicHeader::MsgDeviceData,
                           ScriptedUdpDevice::Answer{ScriptedUdpDevice::Answer::Reply, {}, deviceDataAnswer()});
     QUdpSocket broadcastPeer;
@@ -69,7 +70,7 @@ TEST(BroadcastDiscovery, DeviceAnsweringTheBroadcastPingIsFound)
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
     EXPECT_GE(pings, 1);
-    Zan::DirectlyConnectedDevice *found0 = manager.deviceForUniqueId(0xB0ADCA57);
+    Zan::DirectlyConnectedDevice *found0 = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xB0ADCA57));
     ASSERT_NE(found0, nullptr);
     EXPECT_EQ(found0->contactData().hostAddress(), DeviceIp);
     EXPECT_EQ(found0->name(), QStringLiteral("Broadcast"));
@@ -82,7 +83,7 @@ TEST(BroadcastDiscovery, VirtualDeviceOnThePairIsFoundAndRead)
     if (!TestVeth::inside())
         GTEST_SKIP() << "needs the private namespace of scripts/test.sh with only lo and the test veth pair";
 
-    const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA58);
+    const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA58_uid);
     VirtualDevicePeer peer(jov.get(), DeviceIp);
     peer.answerBroadcastPings();
     auto *exchanger = new QuickExchanger(HostIp, Zan::AbstractHeader::V2);
@@ -92,7 +93,7 @@ TEST(BroadcastDiscovery, VirtualDeviceOnThePairIsFoundAndRead)
     QSignalSpy found(&manager, &Qel::DeviceManager::deviceFound);
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }, 10000));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xB0ADCA58);
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xB0ADCA58));
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->contactData().hostAddress(), DeviceIp);
     EXPECT_EQ(device->name(), QStringLiteral("Mock Device"));
@@ -105,7 +106,7 @@ TEST(BroadcastDiscovery, VirtualDeviceOnThePairIsFoundAndRead)
 // answering broadcasts on loopback.
 TEST(BroadcastDiscovery, VirtualDevicePeerLeavesLoopbackOnlyForThePair)
 {
-    const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA59);
+    const std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xB0ADCA59_uid);
     if (!TestVeth::inside()) {
         EXPECT_THROW(VirtualDevicePeer(jov.get(), DeviceIp), std::invalid_argument);
     }

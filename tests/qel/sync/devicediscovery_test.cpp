@@ -1,5 +1,6 @@
 #include "qel/sync/devicemanager.h"
 
+#include "support/deviceids.h"
 #include "support/projecttestsupport.h"
 #include "support/logcapture.h"
 #include "support/scriptedudpdevice.h"
@@ -50,8 +51,8 @@ protected:
         exchanger->setPollIntervalMs(50);
         exchanger->setWatchlist({loopbackAddressOfThisProcess(), secondDeviceIp()});
         manager.setIntervals({300ms, 250ms});
-        scripted.uniqueId = 0xA1B2C3D4;
-        scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Front")});
+        scripted.uniqueId = 0xA1B2C3D4_uid;
+        scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(Zan::DeviceTypeId(64), "Front")});
     }
 
     Qel::DCRUniversal *repository() { return const_cast<Qel::DCRUniversal *>(projectTestRepository()); }
@@ -77,7 +78,7 @@ TEST_F(DeviceDiscoveryTest, FindsAndAnnouncesADeviceOnce)
 {
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4));
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->name(), QStringLiteral("Front"));
     EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
@@ -92,15 +93,15 @@ TEST_F(DeviceDiscoveryTest, VersionOneReportIsIgnoredAndTheSameIdInVersionTwoIsP
     manager.initIpPolling();
     LogCapture log;
     const QHostAddress address = loopbackAddressOfThisProcess();
-    emit exchanger->onlineStateChanged(address, 0xA1B2C3D4, Zan::AbstractHeader::V1, true);
-    emit exchanger->newProtocolStarted(address, 0xA1B2C3D4, Zan::AbstractHeader::V1);
+    emit exchanger->onlineStateChanged(address, Zan::DeviceUniqueId(0xA1B2C3D4), Zan::AbstractHeader::V1, true);
+    emit exchanger->newProtocolStarted(address, Zan::DeviceUniqueId(0xA1B2C3D4), Zan::AbstractHeader::V1);
     EXPECT_TRUE(log.has(QtWarningMsg, {"onlineStateChanged: Ignoring unsupported pv#"}));
     EXPECT_TRUE(log.has(QtWarningMsg, {"registerNewProtocol: Ignoring unsupported pv#"}));
     QTest::qWait(100);
     EXPECT_EQ(scripted.receivedOfType(Zan::BasicHeader::MsgDeviceData), 0);
     scripted.answerPings = true;
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    EXPECT_NE(manager.deviceForUniqueId(0xA1B2C3D4), nullptr);
+    EXPECT_NE(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4)), nullptr);
 }
 
 TEST_F(DeviceDiscoveryTest, FailedQueryIsRetriedOnceAfterTheInterval)
@@ -111,30 +112,30 @@ TEST_F(DeviceDiscoveryTest, FailedQueryIsRetriedOnceAfterTheInterval)
     // The query times out after some 60 ms (and its resends); the retry waits 250 ms more.
     QTest::qWait(150);
     const int firstAttempt = scripted.receivedOfType(Zan::BasicHeader::MsgDeviceData);
-    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4), nullptr);
-    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Late")});
+    EXPECT_EQ(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4)), nullptr);
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(Zan::DeviceTypeId(64), "Late")});
     ASSERT_TRUE(waitFor([&] { return found.count() == 1; }, 3000));
     EXPECT_GT(scripted.receivedOfType(Zan::BasicHeader::MsgDeviceData), firstAttempt);
-    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4)->name(), QStringLiteral("Late"));
+    EXPECT_EQ(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4))->name(), QStringLiteral("Late"));
 }
 
 TEST_F(DeviceDiscoveryTest, DeviceAnsweringFromASecondAddressMovesWithAWarning)
 {
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4));
     ASSERT_NE(device, nullptr);
 
     LogCapture log;
     // The first host falls silent; the same unique id answers from another address.
     scripted.answerPings = false;
     ScriptedUdpDevice second{secondDeviceIp(), localIp()};
-    second.uniqueId = 0xA1B2C3D4;
-    second.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Moved")});
+    second.uniqueId = 0xA1B2C3D4_uid;
+    second.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(Zan::DeviceTypeId(64), "Moved")});
     // Once the first host's 5 s watchdog has run out, the second is asked and answers.
     ASSERT_TRUE(waitFor([&] { return device->contactData().hostAddress() == secondDeviceIp(); }, 10000));
     EXPECT_TRUE(log.has(QtWarningMsg, {"moved:"}));
-    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4), device) << "the same object continues";
+    EXPECT_EQ(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4)), device) << "the same object continues";
     EXPECT_EQ(manager.devices().size(), 1);
 }
 
@@ -169,8 +170,8 @@ TEST(DeviceDiscoveryClaims, AKnownDeviceMovesOnlyToAnAddressThatAnswersOnceItsOw
     Qel::DeviceManager manager{const_cast<Qel::DCRUniversal *>(projectTestRepository()), exchanger,
                                new Zan::SlipDataExchanger};
     ScriptedUdpDevice real{loopbackAddressOfThisProcess(), localIp()};
-    real.uniqueId = 0xA1B2C3D4;
-    real.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Front")});
+    real.uniqueId = 0xA1B2C3D4_uid;
+    real.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(Zan::DeviceTypeId(64), "Front")});
     ScriptedUdpDevice other{secondDeviceIp(), localIp()};
     other.uniqueId = real.uniqueId;
     other.answerPings = false;
@@ -226,20 +227,20 @@ TEST_F(DeviceDiscoveryTest, ReportsOfUnseenIdsPrepareBoundedDevicesAndWarnOncePe
     const quint32 base = QHostAddress(QStringLiteral("127.0.3.0")).toIPv4Address();
     const QHostAddress oneSender(base);
     for (quint32 id = 1; id <= 200; ++id)
-        emit exchanger->onlineStateChanged(oneSender, id, Zan::AbstractHeader::V2, true);
+        emit exchanger->onlineStateChanged(oneSender, Zan::DeviceUniqueId(id), Zan::AbstractHeader::V2, true);
     EXPECT_EQ(preparedOrKnownDevices(manager), 1);
 
     const int senders = Qel::DeviceManager::MaxPreparedDevices + 40;
     for (int i = 1; i <= senders; ++i)
-        emit exchanger->onlineStateChanged(QHostAddress(base + 256 + quint32(i)), 1000 + quint32(i),
-                                           Zan::AbstractHeader::V2, true);
+        emit exchanger->onlineStateChanged(QHostAddress(base + 256 + quint32(i)),
+                                           Zan::DeviceUniqueId(1000 + quint32(i)), Zan::AbstractHeader::V2, true);
     EXPECT_EQ(preparedOrKnownDevices(manager), Qel::DeviceManager::MaxPreparedDevices);
     // One per refused sender (41) until the kind's allowance is used up, which one line tells.
     EXPECT_EQ(linesWith(log, "devices are being prepared"), Zan::LogThrottle::DefaultLinesPerKind);
     EXPECT_EQ(linesWith(log, "Further \"not preparing\" warnings are dropped"), 1);
 
     for (quint32 id = 5000; id < 5100; ++id)
-        emit exchanger->onlineStateChanged(QHostAddress(base + 255), id, Zan::AbstractHeader::V2, false);
+        emit exchanger->onlineStateChanged(QHostAddress(base + 255), Zan::DeviceUniqueId(id), Zan::AbstractHeader::V2, false);
     EXPECT_EQ(linesWith(log, "not found in uninitialized list."), 1);
     EXPECT_TRUE(found.isEmpty());
 }
@@ -265,13 +266,13 @@ TEST_F(DeviceDiscoveryTest, WrongIdsFromAKnownDevicesAddressAreIgnoredWhileItAns
 {
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4));
     QSignalSpy reports(exchanger, &Zan::IpDataExchanger::onlineStateChanged);
     LogCapture log;
     for (quint32 id = 1; id <= 50; ++id) {
-        scripted.uniqueId = id;
+        scripted.uniqueId = Zan::DeviceUniqueId(id);
         scripted.reply(quint16(0x6000 + id), 0, true);
-        scripted.uniqueId = 0xA1B2C3D4;
+        scripted.uniqueId = 0xA1B2C3D4_uid;
         QTest::qWait(2);
     }
     QTest::qWait(200);
@@ -310,7 +311,7 @@ TEST_F(DeviceDiscoveryTest, AnnouncingTwiceKeepsOneEntry)
 {
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4));
     manager.injectDevice(device);
     EXPECT_EQ(manager.devices().size(), 1);
     EXPECT_GE(found.count(), 2);
@@ -322,11 +323,11 @@ TEST_F(DeviceDiscoveryTest, FollowsReportsOfAnInitialisedDevice)
 {
     manager.initIpPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }));
-    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(0xA1B2C3D4);
+    Zan::DirectlyConnectedDevice *device = manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4));
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->nComponents(), 1);
     EXPECT_NE(qobject_cast<Zan::PresetListSyncerUserBase *>(device->presetListSyncer()), nullptr);
-    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4 + 1), nullptr);
+    EXPECT_EQ(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4 + 1)), nullptr);
 
     const QHostAddress deviceIp = loopbackAddressOfThisProcess();
     const QHostAddress moved(QStringLiteral("127.0.0.254"));
@@ -350,7 +351,7 @@ TEST_F(DeviceDiscoveryTest, FollowsReportsOfAnInitialisedDevice)
     for (const Report &r : reports) {
         SCOPED_TRACE(r.name);
         const int queries = deviceDataQueries();
-        emit exchanger->onlineStateChanged(r.addr, 0xA1B2C3D4, Zan::AbstractHeader::V2, r.online);
+        emit exchanger->onlineStateChanged(r.addr, Zan::DeviceUniqueId(0xA1B2C3D4), Zan::AbstractHeader::V2, r.online);
         EXPECT_EQ(device->contactData().hostAddress(), r.contactAfter);
         EXPECT_EQ(device->isOnline(), r.aliveAfter);
         if (r.reloads && r.contactAfter == deviceIp) {
@@ -360,9 +361,9 @@ TEST_F(DeviceDiscoveryTest, FollowsReportsOfAnInitialisedDevice)
     EXPECT_EQ(found.count(), 1);
 
     LogCapture log;
-    emit exchanger->onlineStateChanged(deviceIp, 0xA1B2C3D4 + 7, Zan::AbstractHeader::V2, false);
+    emit exchanger->onlineStateChanged(deviceIp, Zan::DeviceUniqueId(0xA1B2C3D4 + 7), Zan::AbstractHeader::V2, false);
     EXPECT_TRUE(log.has(QtCriticalMsg, {"not found in uninitialized list."}));
-    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4 + 7), nullptr);
+    EXPECT_EQ(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4 + 7)), nullptr);
 }
 
 // A new online report of a device whose query failed asks it again at once, without waiting for
@@ -376,10 +377,10 @@ TEST_F(DeviceDiscoveryTest, NewReportOfAnUnansweredDeviceAsksAgain)
     ASSERT_TRUE(waitFor([&] { return log.has(QtDebugMsg, {"Retry in"}); }, 10000)) << log.text().toStdString();
     EXPECT_TRUE(found.isEmpty());
 
-    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(64, "Late")});
-    emit exchanger->onlineStateChanged(loopbackAddressOfThisProcess(), 0xA1B2C3D4, Zan::AbstractHeader::V2, true);
+    scripted.answers.insert(Zan::BasicHeader::MsgDeviceData, Answer{Answer::Reply, {}, deviceDataAnswer(Zan::DeviceTypeId(64), "Late")});
+    emit exchanger->onlineStateChanged(loopbackAddressOfThisProcess(), Zan::DeviceUniqueId(0xA1B2C3D4), Zan::AbstractHeader::V2, true);
     ASSERT_TRUE(waitFor([&] { return found.count() == 1; }));
-    EXPECT_EQ(manager.deviceForUniqueId(0xA1B2C3D4)->name(), QStringLiteral("Late"));
+    EXPECT_EQ(manager.deviceForUniqueId(Zan::DeviceUniqueId(0xA1B2C3D4))->name(), QStringLiteral("Late"));
 }
 
 // A retry pending when the manager goes is gone with it, and with the device it would have asked.

@@ -1,5 +1,6 @@
 #include "qel/sync/devicemanager.h"
 
+#include "support/deviceids.h"
 #include "support/projecttestsupport.h"
 #include "qel/sync/deviceresourcestate.h"
 #include "support/testdevice.h"
@@ -30,7 +31,7 @@ TEST(DeviceManagerAnnounce, AnnouncingTwiceKeepsOneResourceStateAndEmitsEachTime
 {
     Qel::DeviceManager manager(repository(), QHostAddress());
     QSignalSpy found(&manager, &Qel::DeviceManager::deviceFound);
-    auto amp2 = deviceOfType(176); // custom-controller support
+    auto amp2 = deviceOfType(Zan::DeviceTypeId(176)); // custom-controller support
     manager.injectDevice(amp2.get());
     Qel::DeviceResourceState *state = manager.resourceStateForDevice(amp2.get());
     ASSERT_NE(state, nullptr);
@@ -43,7 +44,7 @@ TEST(DeviceManagerAnnounce, AnnouncingTwiceKeepsOneResourceStateAndEmitsEachTime
 TEST(DeviceManagerAnnounce, FamiliesWithoutManagerOrControllersGetNothing)
 {
     Qel::DeviceManager manager(repository(), QHostAddress());
-    for (Zan::DeviceTypeId type : {Zan::DeviceTypeId(64), Zan::DeviceTypeId(134), Zan::DeviceTypeId(999)}) {
+    for (Zan::DeviceTypeId type : {64_dti, 134_dti, 999_dti}) {
         auto device = deviceOfType(type);
         manager.injectDevice(device.get());
         EXPECT_EQ(manager.syncerForDevice(device.get()), nullptr) << type;
@@ -55,7 +56,7 @@ TEST(DeviceManagerAnnounce, FamiliesWithoutManagerOrControllersGetNothing)
 TEST(DeviceManagerAnnounce, DestroyedDeviceIsDroppedWithWhatWasKeptForIt)
 {
     Qel::DeviceManager manager(repository(), QHostAddress());
-    auto device = deviceOfType(176);
+    auto device = deviceOfType(Zan::DeviceTypeId(176));
     manager.injectDevice(device.get());
     QPointer<Qel::DeviceResourceState> state = manager.resourceStateForDevice(device.get());
     ASSERT_FALSE(state.isNull());

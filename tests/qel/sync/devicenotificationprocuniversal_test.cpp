@@ -1,5 +1,6 @@
 #include "qel/sync/devicenotificationprocuniversal.h"
 
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +40,16 @@ TEST(DeviceNotificationProc, ControlFlagsAndRecords)
         int componentsAfter;
     };
     const std::vector<Case> cases = {
-        {"record follows", withRecord(0x00, recordOf(176, "New")), true, QStringLiteral("New"), 1},
-        {"bit 7 is not examined", withRecord(0x80, recordOf(176, "Seven")), true, QStringLiteral("Seven"), 1},
-        {"unknown flag bit", withRecord(0x02, recordOf(176, "Bad")), false, QStringLiteral("Old"), 2},
+        {"record follows", withRecord(0x00, recordOf(Zan::DeviceTypeId(176), "New")), true, QStringLiteral("New"), 1},
+        {"bit 7 is not examined", withRecord(0x80, recordOf(Zan::DeviceTypeId(176), "Seven")), true, QStringLiteral("Seven"), 1},
+        {"unknown flag bit", withRecord(0x02, recordOf(Zan::DeviceTypeId(176), "Bad")), false, QStringLiteral("Old"), 2},
         {"no record, empty extension", extensionOnly({}), true, QStringLiteral("Old"), 2},
-        {"record cut short", withRecord(0x00, recordOf(176, "Short")).left(69), false, QStringLiteral("Old"), 2},
+        {"record cut short", withRecord(0x00, recordOf(Zan::DeviceTypeId(176), "Short")).left(69), false, QStringLiteral("Old"), 2},
         {"empty payload", QByteArray(), false, QStringLiteral("Old"), 2},
     };
     const Qel::DeviceNotificationProcUniversal processor;
     for (const Case &c : cases) {
-        Zan::DeviceData data(QList<Zan::tDeviceData>{recordOf(176, "Old"), recordOf(176, "Old")});
+        Zan::DeviceData data(QList<Zan::tDeviceData>{recordOf(Zan::DeviceTypeId(176), "Old"), recordOf(Zan::DeviceTypeId(176), "Old")});
         Zan::DeviceDataExtension extension({StoredBlock});
         EXPECT_EQ(processor.applyDeviceDataNotification(c.payload, data, extension), c.applied) << c.name;
         EXPECT_EQ(data.name(), c.nameAfter) << c.name;
@@ -62,7 +63,7 @@ TEST(DeviceNotificationProc, ControlFlagsAndRecords)
 TEST(DeviceNotificationProc, ExtensionRecordsReplaceTheStoredOnesInOrder)
 {
     const Qel::DeviceNotificationProcUniversal processor;
-    Zan::DeviceData data(recordOf(176, "Amp"));
+    Zan::DeviceData data(recordOf(Zan::DeviceTypeId(176), "Amp"));
     Zan::DeviceDataExtension extension({StoredBlock});
     // Input 3, gain code 900 with status 1, identity: features 0b101, type 0x00B0, serial 77, vendor 9;
     // lock state: both flags valid, PIN set, not locked.
@@ -81,7 +82,7 @@ TEST(DeviceNotificationProc, ExtensionRecordsReplaceTheStoredOnesInOrder)
 TEST(DeviceNotificationProc, FailedReplacementStopsTheLaterKindsAndStillCountsAsApplied)
 {
     const Qel::DeviceNotificationProcUniversal processor;
-    Zan::DeviceData data(recordOf(176, "Amp"));
+    Zan::DeviceData data(recordOf(Zan::DeviceTypeId(176), "Amp"));
     Zan::DeviceDataExtension extension({QByteArray::fromHex("01040100")}); // no master gain record stored
     LogCapture log;
     const QByteArray received = QByteArray::fromHex("030684030100" "0a0e0f0000000000000000000000");
@@ -93,14 +94,14 @@ TEST(DeviceNotificationProc, FailedReplacementStopsTheLaterKindsAndStillCountsAs
 TEST(DeviceNotificationProc, OldFirmwareIsIgnoredAndANewTypeDecidesTheNext)
 {
     const Qel::DeviceNotificationProcUniversal processor;
-    Zan::DeviceData data(recordOf(150, "Old"));
+    Zan::DeviceData data(recordOf(Zan::DeviceTypeId(150), "Old"));
     Zan::DeviceDataExtension extension({StoredBlock});
-    EXPECT_FALSE(processor.applyDeviceDataNotification(withRecord(0, recordOf(150, "New")), data, extension));
+    EXPECT_FALSE(processor.applyDeviceDataNotification(withRecord(0, recordOf(Zan::DeviceTypeId(150), "New")), data, extension));
     EXPECT_EQ(data.name(), QStringLiteral("Old"));
     // An identity record turning it into type 176, delivered while it was one.
-    Zan::DeviceData amp(recordOf(176, "Amp"));
+    Zan::DeviceData amp(recordOf(Zan::DeviceTypeId(176), "Amp"));
     ASSERT_TRUE(processor.applyDeviceDataNotification(
         extensionOnly(QByteArray::fromHex("021200000000" "9600" "0000" "00" "00000000000000")), amp, extension));
-    EXPECT_EQ(amp.typeId(), 150);
-    EXPECT_FALSE(processor.applyDeviceDataNotification(withRecord(0, recordOf(176, "Next")), amp, extension));
+    EXPECT_EQ(amp.typeId(), 150_dti);
+    EXPECT_FALSE(processor.applyDeviceDataNotification(withRecord(0, recordOf(Zan::DeviceTypeId(176), "Next")), amp, extension));
 }

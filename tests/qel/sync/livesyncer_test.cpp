@@ -1,5 +1,6 @@
 #include "qel/sync/livesyncer.h"
 
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "support/loopbackfixture.h"
@@ -30,7 +31,7 @@ protected:
         TestRepository::initResources();
         scripted.answers.insert(Zan::BasicHeader::MsgLiveCommand, Answer{});
         Zan::tDeviceData record;
-        record.typeId = 176;
+        record.typeId = 176_dti;
         device.data = Zan::DeviceData(record);
         preset = std::make_unique<Zan::DPreset>(repo.descriptionOfFile(QStringLiteral("dsp_amp_global.fax")));
         preset->setNChildren(addr(QStringLiteral("/device")), QStringLiteral("input"), 4);

@@ -1,6 +1,7 @@
 #include "qel/sync/presetlibuploadrequest.h"
 
 #include "queueddevice.h"
+#include "support/deviceids.h"
 #include "zan/devices/presetlistsynceramp2.h"
 
 #include <QSignalSpy>
@@ -13,7 +14,7 @@ protected:
     PresetLibUploadRequestTest() { device.setPresetListSyncer(syncer); }
 
     FakeCommunicator communicator;
-    QueuedDevice device{&communicator, 176};
+    QueuedDevice device{&communicator, 176_dti};
     Zan::PresetListSyncerAmp2 *syncer = new Zan::PresetListSyncerAmp2(&device);
 };
 

@@ -116,7 +116,7 @@ TEST(ProjectDeviceUploaderTest, developerPathQuestionsAndWhatTheDeviceHoldsAfter
         {"vendor 300 is no vendor: presets only", {{"A"}, {}}, 132, 300, {"X", "Y"}, {true},
          {"Project Vendor Id NOT_SET"}, {"X", "Y"}, {}, "Virtual Device", 132, true},
         {"generic project on another type: presets only", {{"A"}, {}}, 135, 1, {"X"}, {true},
-         {"Uploading \"" + Qel::deviceTypeName(135) + "\" Project to Different Device Type"}, {"X"}, {},
+         {"Uploading \"" + Qel::deviceTypeName(Zan::DeviceTypeId(135)) + "\" Project to Different Device Type"}, {"X"}, {},
          "Virtual Device", 132, true},
         {"new vendor and type", {{}, {}}, 140, 9, {"X"}, {true}, {"Model ID Change"}, {"X"}, {}, "Stage 7", 140, true},
     };
@@ -131,7 +131,7 @@ TEST(ProjectDeviceUploaderTest, developerPathQuestionsAndWhatTheDeviceHoldsAfter
         EXPECT_EQ(listed(*device, false), c.factoryAfter);
         EXPECT_EQ(listed(*device, true), c.userAfter);
         EXPECT_EQ(modelName(*device), c.modelAfter);
-        EXPECT_EQ(device->deviceData().typeId(), c.typeAfter);
+        EXPECT_EQ(device->deviceData().typeId().value(), c.typeAfter);
         EXPECT_EQ(device->activeIndex() == PresetInfoList::Index(0, false, 0), c.recalled);
         if (!c.recalled) {
             EXPECT_EQ(device->counts.value(BasicHeader::MsgPreset), 0);

@@ -2,6 +2,7 @@
 
 #include "qel/devices/extensionrecords.h"
 #include "recordingprompter.h"
+#include "support/deviceids.h"
 #include "support/refusingdevice.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
@@ -21,7 +22,7 @@ namespace {
 
 Zan::tDeviceData vendorSevenModule()
 {
-    Zan::tDeviceData r = JovDeviceFixture::record(140);
+    Zan::tDeviceData r = JovDeviceFixture::record(Zan::DeviceTypeId(140));
     r.vendorId = Zan::VendorId(7);
     r.hardwareFeatures = 0x105;
     return r;
@@ -65,12 +66,12 @@ TEST(ResetDeviceToGenericTest, eachStepReportsItsOwnFailure)
         LogCapture quiet;
         Qel::ProjectDeviceUploader::resetDeviceToGeneric(device.get(), &window, &prompter);
         if (c.shown.isEmpty())
-            ASSERT_TRUE(waitFor([&] { return device->deviceData().typeId() == 135; }));
+            ASSERT_TRUE(waitFor([&] { return device->deviceData().typeId() == 135_dti; }));
         else
             ASSERT_TRUE(waitFor([&] { return !prompter.shown.isEmpty(); }));
         QTest::qWait(20); // nothing further arrives
         EXPECT_EQ(device->counts.value(BasicHeader::MsgDeviceData), c.deviceDataWrites);
-        EXPECT_EQ(device->deviceData().typeId(), c.typeAfter);
+        EXPECT_EQ(device->deviceData().typeId().value(), c.typeAfter);
         // The module keeps its own vendor-serial flag: name and model id tell the cleared identity.
         const Zan::DeviceDataExtension ext = device->deviceDataExtension();
         EXPECT_EQ(Zan::modelName(ext, 0).isEmpty() && Zan::modelId(ext, 0) == 0xFFFF, c.modelCleared);

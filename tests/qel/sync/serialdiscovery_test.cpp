@@ -3,6 +3,7 @@
 
 #include "qel/sync/devicemanager.h"
 
+#include "support/deviceids.h"
 #include "support/jovdevicefixture.h"
 #include "support/logcapture.h"
 #include "support/loopback.h"
@@ -66,7 +67,7 @@ protected:
 
     PtyPair pty;
     LogCapture log;
-    std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xFFFF0042);
+    std::unique_ptr<Qel::JovMockDevice> jov = JovDeviceFixture::device(0xFFFF0042_uid);
     std::unique_ptr<VirtualDevicePeer> peer;
     PtyExchanger *exchanger = nullptr;
     std::unique_ptr<Qel::DeviceManager> manager;
@@ -81,7 +82,7 @@ TEST_F(SerialDiscoveryTest, DeviceOnTheLineIsFoundOnceAndGoesNotAliveWhenItsPort
     QSignalSpy found(manager.get(), &Qel::DeviceManager::deviceFound);
     manager->initSerialPolling();
     ASSERT_TRUE(waitFor([&] { return found.count() >= 1; }, 10000)) << log.text().toStdString();
-    Zan::DirectlyConnectedDevice *device = manager->deviceForUniqueId(0xFFFF0042);
+    Zan::DirectlyConnectedDevice *device = manager->deviceForUniqueId(Zan::DeviceUniqueId(0xFFFF0042));
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->name(), QStringLiteral("Mock Device"));
     EXPECT_TRUE(device->isOnline());
@@ -97,7 +98,7 @@ TEST_F(SerialDiscoveryTest, DeviceOnTheLineIsFoundOnceAndGoesNotAliveWhenItsPort
     ports.clear();
     ASSERT_TRUE(waitFor([&] { return !device->isOnline(); }, 3000));
     EXPECT_TRUE(manager->activeSerialPorts().isEmpty());
-    EXPECT_EQ(manager->deviceForUniqueId(0xFFFF0042), device) << "the object stays for a later return";
+    EXPECT_EQ(manager->deviceForUniqueId(Zan::DeviceUniqueId(0xFFFF0042)), device) << "the object stays for a later return";
 }
 
 TEST_F(SerialDiscoveryTest, DeviceKnownOnTheNetworkContinuesThereWhenItsPortDisappears)
@@ -107,9 +108,9 @@ TEST_F(SerialDiscoveryTest, DeviceKnownOnTheNetworkContinuesThereWhenItsPortDisa
     manager->ipDataExchanger()->setPollIntervalMs(50);
     manager->ipDataExchanger()->setWatchlist({loopbackAddressOfThisProcess()});
     manager->initIpPolling();
-    ASSERT_TRUE(waitFor([&] { return manager->deviceForUniqueId(0xFFFF0042) != nullptr; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return manager->deviceForUniqueId(Zan::DeviceUniqueId(0xFFFF0042)) != nullptr; }, 10000))
         << log.text().toStdString();
-    Zan::DirectlyConnectedDevice *device = manager->deviceForUniqueId(0xFFFF0042);
+    Zan::DirectlyConnectedDevice *device = manager->deviceForUniqueId(Zan::DeviceUniqueId(0xFFFF0042));
     EXPECT_EQ(device->contactData().hostAddress(), loopbackAddressOfThisProcess());
 
     // Plugged in: the serial line takes over the same object.

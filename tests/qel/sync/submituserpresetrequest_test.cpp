@@ -3,6 +3,7 @@
 #include "qel/preset/pup.h"
 #include "qel/preset/userpresetcontext.h"
 #include "queueddevice.h"
+#include "support/deviceids.h"
 #include "support/v2answer.h"
 #include "support/waitfor.h"
 #include "zan/devices/presetlistsynceruserbase.h"
@@ -41,7 +42,7 @@ protected:
     }
 
     FakeCommunicator communicator;
-    QueuedDevice device{&communicator, 150};
+    QueuedDevice device{&communicator, 150_dti};
     Zan::PresetListSyncerUserBase *syncer = new Zan::PresetListSyncerUserBase(&device);
     std::unique_ptr<Zan::DPreset> user{projectTestRepository()->createEmptyPreset(6501)};
 };

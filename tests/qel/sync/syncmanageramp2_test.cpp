@@ -1,6 +1,7 @@
 #include "qel/sync/syncmanageramp2.h"
 
 #include "qel/sync/presetprovidersma2.h"
+#include "support/deviceids.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "zan/devices/presetlistsynceramp2.h"
@@ -52,7 +53,7 @@ protected:
     }
 
     FakeCommunicator communicator;
-    QueuedDevice device{&communicator, 176};
+    QueuedDevice device{&communicator, 176_dti};
     Zan::PresetListSyncerAmp2 *syncer = new Zan::PresetListSyncerAmp2(&device);
     std::unique_ptr<Zan::DPreset> preset = emptyPreset(4001);
     qint64 clockMs = 1000;
@@ -229,9 +230,9 @@ TEST(Amp2HasDante, FeatureBitOrOldFirmware)
     TestRepository::initResources();
     for (const Case &c : cases) {
         FakeCommunicator communicator;
-        QueuedDevice device{&communicator, 176};
+        QueuedDevice device{&communicator, 176_dti};
         Zan::tDeviceData record;
-        record.typeId = 176;
+        record.typeId = 176_dti;
         record.firmwareVersion = c.firmware;
         record.hardwareFeatures = c.features;
         device.data = Zan::DeviceData(record);

@@ -1,6 +1,7 @@
 #include "qel/sync/syncmanageramp.h"
 
 #include "queueddevice.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "support/v2answer.h"
@@ -52,7 +53,7 @@ protected:
     }
 
     FakeCommunicator communicator;
-    QueuedDevice device{&communicator, 150};
+    QueuedDevice device{&communicator, 150_dti};
     Zan::PresetListSyncerUserBase *syncer = new Zan::PresetListSyncerUserBase(&device);
     std::unique_ptr<Zan::DPreset> preset = emptyPreset(6501);
     std::unique_ptr<Qel::SyncManagerAmp> manager;

@@ -1,5 +1,6 @@
 #include "qel/sync/syncmanagerspeaker.h"
 
+#include "support/deviceids.h"
 #include "support/testrepository.h"
 #include "zan/common/exception.h"
 #include "queueddevice.h"
@@ -32,7 +33,7 @@ protected:
     void answer(int cmd) { acknowledge(communicator, cmd); }
 
     FakeCommunicator communicator;
-    QueuedDevice device{&communicator, 257};
+    QueuedDevice device{&communicator, 257_dti};
     Zan::PresetListSyncerUserBase *syncer = new Zan::PresetListSyncerUserBase(&device);
     std::unique_ptr<Zan::DPreset> preset = emptyPreset(251);
     std::unique_ptr<Qel::SyncManagerSpeaker> managerPtr;

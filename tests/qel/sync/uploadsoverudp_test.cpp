@@ -6,6 +6,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/sync/projectdeviceuploader.h"
 #include "qel/sync/syncmanageramp2.h"
+#include "support/deviceids.h"
 
 #include "recordingprompter.h"
 #include "support/logcapture.h"
@@ -266,7 +267,7 @@ TEST_P(UploadsOverUdp, ResetToGenericWithThePeerRefusingEachStep)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto jov = refusingJovDevice(JovDeviceFixture::record(140));
+        auto jov = refusingJovDevice(JovDeviceFixture::record(Zan::DeviceTypeId(140)));
         PeerProgram program(jov.get(), GetParam(), 31);
         ASSERT_NE(program.device, nullptr) << log.text().toStdString();
         for (RefusingJovDevice::Refusal refusal : c.refusals)
@@ -275,12 +276,12 @@ TEST_P(UploadsOverUdp, ResetToGenericWithThePeerRefusingEachStep)
         RecordingPrompter prompter;
         Qel::ProjectDeviceUploader::resetDeviceToGeneric(program.device, &window, &prompter);
         if (c.titles.isEmpty())
-            ASSERT_TRUE(waitFor([&] { return jov->deviceData().typeId() == 135; }, 20000))
+            ASSERT_TRUE(waitFor([&] { return jov->deviceData().typeId() == 135_dti; }, 20000))
                 << errorTitles(prompter).join(QLatin1Char('|')).toStdString() << log.text().toStdString();
         else
             ASSERT_TRUE(waitFor([&] { return !prompter.shown.isEmpty(); }, 20000));
         QTest::qWait(100);
-        EXPECT_EQ(jov->deviceData().typeId(), c.typeAfter);
+        EXPECT_EQ(jov->deviceData().typeId().value(), c.typeAfter);
         EXPECT_EQ(errorTitles(prompter), c.titles);
     }
 }

@@ -3,6 +3,7 @@
 #include "mockcommands.h"
 #include "qel/devices/extensionrecords.h"
 #include "qel/preset/logicalchannels.h"
+#include "support/deviceids.h"
 #include "support/hexbytes.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
@@ -33,7 +34,7 @@ namespace {
 Zan::tDeviceData record()
 {
     Zan::tDeviceData r;
-    r.typeId = 176;
+    r.typeId = 176_dti;
     r.firmwareVersion = 0x00090A00;
     r.serial = 12345;
     r.metaFlags = 1;
@@ -49,7 +50,7 @@ std::unique_ptr<Zan::DPreset> emptyLive()
 
 std::unique_ptr<Qel::Amp2MockDevice> device(bool fixture = false)
 {
-    auto made = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(record()), projectTestRepository(), 0xFFFF0001,
+    auto made = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(record()), projectTestRepository(), 0xFFFF0001_uid,
                                                       fixture);
     made->setLivePreset(emptyLive().get());
     return made;

@@ -1,6 +1,7 @@
 #include "qel/virtualdevices/bsamockdevice.h"
 
 #include "qel/presetstore/encoderpresetinfo.h"
+#include "support/deviceids.h"
 
 #include "mockcommands.h"
 #include "qel/devices/devicespecid.h"
@@ -32,7 +33,7 @@ namespace {
 Zan::tDeviceData record()
 {
     Zan::tDeviceData r;
-    r.typeId = 273;
+    r.typeId = 273_dti;
     r.metaFlags = 1;
     r.vendorId = Zan::VendorId(29);
     r.nComponentsClaimed = 1;
@@ -46,7 +47,7 @@ std::unique_ptr<Zan::DPreset> emptyLive()
 
 std::unique_ptr<Qel::BsaMockDevice> device()
 {
-    auto made = std::make_unique<Qel::BsaMockDevice>(Zan::DeviceData(record()), projectTestRepository(), 0xFFFF0003);
+    auto made = std::make_unique<Qel::BsaMockDevice>(Zan::DeviceData(record()), projectTestRepository(), 0xFFFF0003_uid);
     made->setLivePreset(emptyLive().get());
     return made;
 }
@@ -57,7 +58,7 @@ QByteArray image(const QString &name, const Zan::DeviceSpecMini &spec = {}, int 
     const auto preset = emptyLive();
     preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), name, true);
     Zan::TreeItem *item = preset->itemForAddressOrNull(Zan::TIAddr::fromString("/device/component-spec-mini"));
-    if (item && spec.deviceTypeId != 0) {
+    if (item && spec.deviceTypeId != 0_dti) {
         Zan::setDeviceSpecMiniOnItem(spec, item);
         item->setChildData(QStringLiteral("component-idx"), componentIdx);
     }
@@ -68,7 +69,7 @@ Zan::DeviceSpecMini spec(int modelId)
 {
     Zan::DeviceSpecMini s;
     s.vendorId = Zan::VendorId(29);
-    s.deviceTypeId = 273;
+    s.deviceTypeId = 273_dti;
     s.modelIds = {quint16(modelId)};
     return s;
 }

@@ -22,7 +22,7 @@ inline Zan::BinaryConverter &converter()
     return *projectTestRepository()->binaryConverter();
 }
 
-inline Zan::CusConCtlDefinition control(const QByteArray &name, Zan::CusConCtlType type, quint32 uid,
+inline Zan::CusConCtlDefinition control(const QByteArray &name, Zan::CusConCtlType type, Zan::DeviceUniqueId uid,
                                         const QStringList &addresses, int eqBands = 0)
 {
     Zan::CusConCtlDefinition c;
@@ -59,7 +59,7 @@ inline QByteArray request(const QByteArray &id, quint8 flags = 0)
     return QByteArray(1, char(flags)) + QByteArray(1, '\0') + infoBytes(info);
 }
 
-inline Zan::DeviceCommand install(const Zan::CusConDefinition &def, quint32 uid)
+inline Zan::DeviceCommand install(const Zan::CusConDefinition &def, Zan::DeviceUniqueId uid)
 {
     return MockCommands::command(Zan::BasicHeader::MsgCusConDefinition, false,
                                  QByteArray(2, '\0') + infoBytes(def.infoStruct()), def.dataForDevice(uid, converter()));

@@ -1,5 +1,6 @@
 #include "qel/virtualdevices/jovmockdevice.h"
 
+#include "support/deviceids.h"
 #include "support/jovdevicefixture.h"
 #include "mockcommands.h"
 #include "qel/devices/extensionrecords.h"
@@ -75,7 +76,7 @@ TEST(JovMockDeviceTest, freshDeviceAnswers)
     EXPECT_EQ(activePreset(*dev), hex("0004ffff"));
     const Zan::BasicHeader header = answer(*dev, command(BasicHeader::MsgPresetRecall, true, word(0, 0, 0, 0))).header;
     EXPECT_EQ(header.msgType(), 4);
-    EXPECT_EQ(header.uniqueId(), 0xFFFF0000u);
+    EXPECT_EQ(header.uniqueId(), 0xFFFF0000_uid);
 }
 
 TEST(JovMockDeviceTest, refusalsAndTheirCodes)
@@ -240,7 +241,7 @@ TEST(JovMockDeviceTest, deviceRecordWriteReplacesTheRecordAndIgnoresExtensionByt
 {
     auto dev = device();
     QSignalSpy changed(dev.get(), &Zan::Device::deviceDataChanged);
-    Zan::tDeviceData other = record(130);
+    Zan::tDeviceData other = record(Zan::DeviceTypeId(130));
     const QByteArray name("Renamed");
     other.name.fill(0);
     std::copy(name.begin(), name.end(), other.name.begin());
@@ -268,7 +269,7 @@ TEST(JovMockDeviceTest, extensionWritesReplaceTheirRecords)
     EXPECT_EQ(storedIdent.mid(26, 2), hex("7700"));
     EXPECT_EQ(storedIdent.mid(28, 4), hex("0100" "0f27")) << "own flag kept, announced serial written";
     EXPECT_EQ(dev->deviceData().hardwareFeatures(), 8u);
-    EXPECT_EQ(dev->deviceData().typeId(), 0x82);
+    EXPECT_EQ(dev->deviceData().typeId(), 0x82_dti);
     EXPECT_EQ(dev->deviceData().serial(), 12345);
     EXPECT_EQ(quint8(dev->deviceData().vendorId()), 5);
 }

@@ -1,6 +1,7 @@
 #include "qel/virtualdevices/mockcommandframe.h"
 
 #include "mockcommands.h"
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "zan/common/exception.h"
 
@@ -14,7 +15,7 @@ namespace {
 Qel::MockCommandFrame::Options options()
 {
     Qel::MockCommandFrame::Options o;
-    o.uniqueId = 0xFFFF0007;
+    o.uniqueId = 0xFFFF0007_uid;
     o.permittedFlags = [](BasicHeader::MsgType type) {
         return type == BasicHeader::MsgPreset ? QList<int>{0, 2} : QList<int>{};
     };
@@ -78,7 +79,7 @@ TEST(MockCommandFrameTest, answerHeaderIsTheRequestMarkedAsAnswer)
     EXPECT_TRUE(header.isFlagSet(BasicHeader::RES));
     EXPECT_FALSE(header.isFlagSet(BasicHeader::EXP));
     EXPECT_TRUE(header.isFlagSet(BasicHeader::REQ));
-    EXPECT_EQ(header.uniqueId(), 0xFFFF0007u);
+    EXPECT_EQ(header.uniqueId(), 0xFFFF0007_uid);
     EXPECT_EQ(header.seqNo(), request.seqNo());
     EXPECT_EQ(header.msgType(), request.msgType());
     EXPECT_EQ(header.msgData(), request.msgData());

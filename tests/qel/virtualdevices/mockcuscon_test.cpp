@@ -1,5 +1,6 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
+#include "support/deviceids.h"
 
 #include "cusconcommands.h"
 #include "support/jovdevicefixture.h"
@@ -27,13 +28,13 @@ using namespace CusConCommands;
 
 namespace {
 
-constexpr quint32 JovUid = 0xFFFF0000;
-constexpr quint32 Amp2Uid = 0xFFFF0001;
+constexpr Zan::DeviceUniqueId JovUid{0xFFFF0000};
+constexpr Zan::DeviceUniqueId Amp2Uid{0xFFFF0001};
 
 std::unique_ptr<Qel::Amp2MockDevice> amp2(const Zan::DPreset *live = nullptr)
 {
     Zan::tDeviceData r;
-    r.typeId = 176;
+    r.typeId = 176_dti;
     r.firmwareVersion = 0x00090A00;
     r.vendorId = Zan::VendorId(1);
     auto made = std::make_unique<Qel::Amp2MockDevice>(Zan::DeviceData(r), projectTestRepository(), Amp2Uid, false);
@@ -45,7 +46,7 @@ std::unique_ptr<Qel::Amp2MockDevice> amp2(const Zan::DPreset *live = nullptr)
 struct DeviceKind
 {
     const char *name;
-    quint32 uid;
+    Zan::DeviceUniqueId uid;
     std::function<std::unique_ptr<Zan::MockDevice>()> make;
 };
 
@@ -55,7 +56,7 @@ const DeviceKind Kinds[] = {
 };
 
 // A gain and a delay on input 0, a mute on input 1.
-Zan::CusConDefinition stage(quint32 uid, const QByteArray &id = "stage")
+Zan::CusConDefinition stage(Zan::DeviceUniqueId uid, const QByteArray &id = "stage")
 {
     return controller(id, QStringLiteral("Stage"),
                       {control("Level", CusConCtlType::Gain, uid, {QStringLiteral("/device/input[0]")}),
@@ -140,64 +141,64 @@ TEST(MockCusConTest, refusalsLeaveTheStoreAndTheLivePresetAsTheyWere)
     struct Case
     {
         const char *name;
-        std::function<Zan::DeviceCommand(quint32 uid)> cmd;
+        std::function<Zan::DeviceCommand(Zan::DeviceUniqueId uid)> cmd;
         int code;
     };
     const Case cases[] = {
-        {"install under a stored id", [](quint32 uid) { return install(stage(uid), uid); }, 2},
-        {"short definition request", [](quint32) {
+        {"install under a stored id", [](Zan::DeviceUniqueId uid) { return install(stage(uid), uid); }, 2},
+        {"short definition request", [](Zan::DeviceUniqueId) {
              return command(BasicHeader::MsgCusConDefinition, false, request("other").left(33), hex("00"));
          }, 1},
-        {"name distance 31", [](quint32 uid) {
+        {"name distance 31", [](Zan::DeviceUniqueId uid) {
              const Zan::CusConDefinition def = stage(uid, "other");
              Zan::tCusConInfo info = def.infoStruct();
              info.setTrailerSize(31);
              return command(BasicHeader::MsgCusConDefinition, false, QByteArray(2, '\0') + infoBytes(info),
                             def.dataForDevice(uid, converter()));
          }, 1},
-        {"name distance beyond the data", [](quint32) {
+        {"name distance beyond the data", [](Zan::DeviceUniqueId) {
              Zan::tCusConInfo info;
              info.setId("other");
              info.setTrailerSize(36);
              return command(BasicHeader::MsgCusConDefinition, false, QByteArray(2, '\0') + infoBytes(info),
                             QByteArray(35, 'x'));
          }, 1},
-        {"definition data that do not read", [](quint32) {
+        {"definition data that do not read", [](Zan::DeviceUniqueId) {
              Zan::tCusConInfo info;
              info.setId("other");
              info.setTrailerSize(36);
              return command(BasicHeader::MsgCusConDefinition, false, QByteArray(2, '\0') + infoBytes(info),
                             QByteArray(4, 'x') + QByteArray(36, 'y'));
          }, 1},
-        {"id without terminator", [](quint32) {
+        {"id without terminator", [](Zan::DeviceUniqueId) {
              QByteArray record = request("x");
              record.replace(9, 23, QByteArray(23, 'i'));
              return command(BasicHeader::MsgEraseCusCon, false, record);
          }, 5},
-        {"definition read of an unknown id", [](quint32) { return readDefinition("nobody"); }, 2},
-        {"values read of an unknown id", [](quint32) { return readValues("nobody"); }, 2},
-        {"erase of an unknown id", [](quint32) { return erase("nobody"); }, 2},
-        {"short erase request", [](quint32) { return command(BasicHeader::MsgEraseCusCon, false, request("stage").left(20)); }, 1},
-        {"short values request", [](quint32) { return command(BasicHeader::MsgCusConValues, true, request("stage").left(33)); }, 1},
-        {"value transfer of 26 bytes", [](quint32) {
+        {"definition read of an unknown id", [](Zan::DeviceUniqueId) { return readDefinition("nobody"); }, 2},
+        {"values read of an unknown id", [](Zan::DeviceUniqueId) { return readValues("nobody"); }, 2},
+        {"erase of an unknown id", [](Zan::DeviceUniqueId) { return erase("nobody"); }, 2},
+        {"short erase request", [](Zan::DeviceUniqueId) { return command(BasicHeader::MsgEraseCusCon, false, request("stage").left(20)); }, 1},
+        {"short values request", [](Zan::DeviceUniqueId) { return command(BasicHeader::MsgCusConValues, true, request("stage").left(33)); }, 1},
+        {"value transfer of 26 bytes", [](Zan::DeviceUniqueId) {
              return command(BasicHeader::MsgCusConValue, false, QByteArray(26, '\0'));
          }, 1},
-        {"value transfer to an unknown id", [&](quint32) { return withValue("nobody", 0, CusConCtlType::Gain, gain(false, 1)); }, 2},
-        {"control position 3 of three", [&](quint32) { return withValue("stage", 3, CusConCtlType::Gain, gain(false, 1)); }, 2},
-        {"control type mismatch", [&](quint32) { return withValue("stage", 0, CusConCtlType::Delay, QVariant(4)); }, 2},
-        {"value cut short", [](quint32) { return transfer("stage", 0, CusConCtlType::Gain, hex("00")); }, 2},
-        {"controller bypass without its byte", [](quint32) {
+        {"value transfer to an unknown id", [&](Zan::DeviceUniqueId) { return withValue("nobody", 0, CusConCtlType::Gain, gain(false, 1)); }, 2},
+        {"control position 3 of three", [&](Zan::DeviceUniqueId) { return withValue("stage", 3, CusConCtlType::Gain, gain(false, 1)); }, 2},
+        {"control type mismatch", [&](Zan::DeviceUniqueId) { return withValue("stage", 0, CusConCtlType::Delay, QVariant(4)); }, 2},
+        {"value cut short", [](Zan::DeviceUniqueId) { return transfer("stage", 0, CusConCtlType::Gain, hex("00")); }, 2},
+        {"controller bypass without its byte", [](Zan::DeviceUniqueId) {
              return transfer("stage", 0, CusConCtlType::Gain, QByteArray(), 0x02);
          }, 1},
-        {"flag bit 2 on a value transfer", [&](quint32) { return withValue("stage", 0, CusConCtlType::Gain, gain(false, 1), 0x04); }, 1},
-        {"flag bit 1 on the values", [](quint32) { return command(BasicHeader::MsgCusConValues, true, request("stage", 0x02)); }, 1},
-        {"flag on an erase", [](quint32) { return command(BasicHeader::MsgEraseCusCon, false, request("stage", 0x01)); }, 1},
-        {"values that set a mute", [&](quint32) { return writeValues("stage", partlyMuted); }, 1},
-        {"values that do not fit the controls", [&](quint32) { return writeValues("stage", tooFew); }, 1},
-        {"values that do not decode", [](quint32) {
+        {"flag bit 2 on a value transfer", [&](Zan::DeviceUniqueId) { return withValue("stage", 0, CusConCtlType::Gain, gain(false, 1), 0x04); }, 1},
+        {"flag bit 1 on the values", [](Zan::DeviceUniqueId) { return command(BasicHeader::MsgCusConValues, true, request("stage", 0x02)); }, 1},
+        {"flag on an erase", [](Zan::DeviceUniqueId) { return command(BasicHeader::MsgEraseCusCon, false, request("stage", 0x01)); }, 1},
+        {"values that set a mute", [&](Zan::DeviceUniqueId) { return writeValues("stage", partlyMuted); }, 1},
+        {"values that do not fit the controls", [&](Zan::DeviceUniqueId) { return writeValues("stage", tooFew); }, 1},
+        {"values that do not decode", [](Zan::DeviceUniqueId) {
              return command(BasicHeader::MsgCusConValues, false, request("stage"), hex("0000ff"));
          }, 1},
-        {"values for an unknown id", [&](quint32) { return writeValues("nobody", tooFew); }, 2},
+        {"values for an unknown id", [&](Zan::DeviceUniqueId) { return writeValues("nobody", tooFew); }, 2},
     };
     for (const DeviceKind &kind : Kinds) {
         for (const Case &c : cases) {

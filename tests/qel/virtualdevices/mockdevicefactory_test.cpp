@@ -3,6 +3,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/bsamockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
+#include "support/deviceids.h"
 #include "support/projecttestsupport.h"
 #include "zan/common/exception.h"
 #include "zan/device/firmwareversionnumber.h"
@@ -32,13 +33,13 @@ TEST_F(MockDeviceFactoryTest, defaultsBuildAJovModule)
     const auto device = factory.buildDevice(false);
     ASSERT_NE(dynamic_cast<Qel::JovMockDevice *>(device.get()), nullptr);
     const Zan::DeviceData data = device->deviceData();
-    EXPECT_EQ(data.typeId(), 132);
+    EXPECT_EQ(data.typeId(), 132_dti);
     EXPECT_EQ(data.name(), "Mock Device");
     EXPECT_EQ(quint8(data.vendorId()), 1);
     EXPECT_EQ(data.firmwareVersion(), Zan::FirmwareVersionNumber(0, 9, 10, 0));
     EXPECT_EQ(data.serial(), 12345);
     EXPECT_EQ(data.data().startupPreset, 255);
-    EXPECT_EQ(device->uniqueId(), 0xFFFF0000u);
+    EXPECT_EQ(device->uniqueId(), 0xFFFF0000_uid);
     EXPECT_EQ(device->mockCommunicator()->answerDelay(), std::chrono::milliseconds(500));
     EXPECT_EQ(device->parent(), nullptr);
 }
@@ -46,11 +47,11 @@ TEST_F(MockDeviceFactoryTest, defaultsBuildAJovModule)
 TEST_F(MockDeviceFactoryTest, uniqueIdsCountUpOverFactoriesAndStopBeforeTheNoIdValue)
 {
     Qel::MockDeviceFactory other(projectTestRepository());
-    EXPECT_EQ(factory.buildDevice(false)->uniqueId(), 0xFFFF0000u);
-    EXPECT_EQ(other.buildDevice(false)->uniqueId(), 0xFFFF0001u);
+    EXPECT_EQ(factory.buildDevice(false)->uniqueId(), 0xFFFF0000_uid);
+    EXPECT_EQ(other.buildDevice(false)->uniqueId(), 0xFFFF0001_uid);
 
-    Qel::MockDeviceFactory::resetNextUid(0xFFFFFFFE);
-    EXPECT_EQ(factory.buildDevice(false)->uniqueId(), 0xFFFFFFFEu);
+    Qel::MockDeviceFactory::resetNextUid(Zan::DeviceUniqueId(0xFFFFFFFE));
+    EXPECT_EQ(factory.buildDevice(false)->uniqueId(), 0xFFFFFFFE_uid);
     // 0xFFFFFFFF is the value of a device without unique id: no device gets it.
     EXPECT_THROW(factory.buildDevice(false), Zan::Exception);
     EXPECT_THROW(factory.buildDevice(false), Zan::Exception);
@@ -64,10 +65,10 @@ TEST_F(MockDeviceFactoryTest, deviceTypeDecidesFamilyAndMetaFlags)
         int metaFlags;
         const char *family;
     };
-    const Case cases[] = {{176, 1, "amp2"}, {273, 1, "bsa"}, {130, 0, "jov"}, {64, 0, "jov"}};
+    const Case cases[] = {{Zan::DeviceTypeId(176), 1, "amp2"}, {Zan::DeviceTypeId(273), 1, "bsa"}, {Zan::DeviceTypeId(130), 0, "jov"}, {Zan::DeviceTypeId(64), 0, "jov"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        factory.setDeviceTypeId(273);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(273));
         factory.setDeviceTypeId(c.type);
         EXPECT_EQ(factory.deviceData().data().metaFlags, c.metaFlags);
         const auto device = factory.buildDevice(false);
@@ -81,17 +82,17 @@ TEST_F(MockDeviceFactoryTest, deviceTypeDecidesFamilyAndMetaFlags)
 
 TEST_F(MockDeviceFactoryTest, amp2BuildReportsDanteWithoutChangingTheFactory)
 {
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     const auto amp2 = factory.buildDevice(false);
     EXPECT_TRUE(amp2->deviceData().hardwareFeatures() & 1);
     EXPECT_FALSE(factory.deviceData().hardwareFeatures() & 1);
-    factory.setDeviceTypeId(130);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(130));
     EXPECT_FALSE(factory.buildDevice(false)->deviceData().hardwareFeatures() & 1);
 }
 
 TEST_F(MockDeviceFactoryTest, exampleDataGivesSevenBandsOnTheFirstChannel)
 {
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     const auto device = factory.buildAmp2Device(true);
     const auto live = device->getLivePresetClone();
     EXPECT_EQ(live->nChildren(Zan::TIAddr::fromString("/device/input[0]"), QStringLiteral("eq")), 7);
@@ -104,6 +105,6 @@ TEST_F(MockDeviceFactoryTest, exampleDataGivesSevenBandsOnTheFirstChannel)
     }
     EXPECT_EQ(live->readValue(Zan::TIAddr::fromString("/device/input[0]/name")).toString(), "Example Channel");
 
-    factory.setDeviceTypeId(130);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(130));
     EXPECT_NE(dynamic_cast<Qel::JovMockDevice *>(factory.buildDevice(true).get()), nullptr);
 }

@@ -47,13 +47,13 @@ TEST(MockDeviceFactoryProjectTest, recordFollowsTheProject)
         Qel::MockDeviceFactory factory(projectTestRepository());
         const auto device = factory.buildDeviceFromDb(db.get());
         const Zan::DeviceData data = device->deviceData();
-        EXPECT_EQ(data.typeId(), c.type);
+        EXPECT_EQ(data.typeId().value(), c.type);
         EXPECT_EQ(data.firmwareVersion(), c.firmware);
         EXPECT_EQ(quint8(data.vendorId()), c.expectedVendor);
         EXPECT_EQ(data.name(), "Front Fill");
         EXPECT_EQ(data.hardwareFeatures(), 0x08u | 0x02u) << "bit 3 and has_aes";
         // The factory keeps the record for later builds.
-        EXPECT_EQ(factory.deviceData().typeId(), c.type);
+        EXPECT_EQ(factory.deviceData().typeId().value(), c.type);
     }
 }
 
@@ -81,7 +81,7 @@ TEST(MockDeviceFactoryProjectTest, PresetNamesReachTheDeviceWhole)
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     const QByteArray xml = shipped.readAll();
     Qel::MockDeviceFactory factory(projectTestRepository());
-    const auto device = factory.buildJovDevice(141);
+    const auto device = factory.buildJovDevice(Zan::DeviceTypeId(141));
     for (const QString &name : names) {
         QBuffer buffer;
         buffer.setData(xml);

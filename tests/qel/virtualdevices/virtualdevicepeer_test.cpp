@@ -2,6 +2,7 @@
 
 #include "mockcommands.h"
 #include "qel/virtualdevices/mockcommandframe.h"
+#include "support/deviceids.h"
 #include "support/loopback.h"
 #include "support/testdevice.h"
 #include "support/waitfor.h"
@@ -34,7 +35,7 @@ public:
     explicit SlotDevice(quint32 uid) : MockDevice(nullptr, nullptr), m_uid(uid)
     {
         Zan::tDeviceData r;
-        r.typeId = 132;
+        r.typeId = 132_dti;
         m_data = Zan::DeviceData(r);
         QByteArray block;
         for (int i = 0; i < 40; ++i) // 40 uptime-like records of 10 bytes: past one 512-byte block
@@ -44,12 +45,12 @@ public:
 
     Zan::DeviceData deviceData() const override { return m_data; }
     Zan::DeviceDataExtension deviceDataExtension() const override { return m_extension; }
-    quint32 uniqueId() const override { return m_uid; }
+    Zan::DeviceUniqueId uniqueId() const override { return Zan::DeviceUniqueId(m_uid); }
 
     QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const Zan::DeviceCommand &cmd) override
     {
         Qel::MockCommandFrame::Options options;
-        options.uniqueId = m_uid;
+        options.uniqueId = Zan::DeviceUniqueId(m_uid);
         options.permittedFlags = [](BasicHeader::MsgType) { return QList<int>{0}; };
         return Qel::MockCommandFrame::answer(cmd, options, [this](Qel::MockCommandFrame &f) {
             ++executed[f.msgType()];
@@ -108,9 +109,10 @@ struct ProgramSide
                 exchanger.protocolForIp(loopbackAddressOfThisProcess()).data()))
             engine->setAnswerTimeoutMs(100);
         device = std::make_unique<Zan::DirectlyConnectedDevice>(
-            &exchanger, Zan::ConnectionInfo(loopbackAddressOfThisProcess()), uid, Zan::AbstractHeader::V2);
+            &exchanger, Zan::ConnectionInfo(loopbackAddressOfThisProcess()), Zan::DeviceUniqueId(uid),
+            Zan::AbstractHeader::V2);
         Zan::tDeviceData r;
-        r.typeId = 132;
+        r.typeId = 132_dti;
         device->init(Zan::DeviceData(r), nullptr, nullptr, 1, {}, nullptr);
     }
 
@@ -189,7 +191,7 @@ TEST(VirtualDevicePeerNotifyTest, notificationsReachTheProgramUnderTheDevicesId)
         const auto header = nonResponses.at(i).at(0).value<Zan::BasicHeader>();
         EXPECT_TRUE(header.isFlagSet(BasicHeader::NTF));
         EXPECT_EQ(header.msgType(), expected[i].type);
-        EXPECT_EQ(header.uniqueId(), 0xFFFF0043u);
+        EXPECT_EQ(header.uniqueId(), 0xFFFF0043_uid);
         EXPECT_EQ(header.msgData(), expected[i].data);
     }
 }

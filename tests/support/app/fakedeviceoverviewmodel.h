@@ -35,7 +35,7 @@ public:
             return row.uploadOffered;
         if (role != Qt::DisplayRole || !row.device)
             return {};
-        return index.column() == NameColumn ? row.device->name() : QStringLiteral("Type %1").arg(row.device->typeId());
+        return index.column() == NameColumn ? row.device->name() : QStringLiteral("Type %1").arg(row.device->typeId().value());
     }
     Zan::Device *deviceForRow(int row) const override { return m_rows.value(row).device; }
     int rowForDevice(const Zan::Device *device) const override

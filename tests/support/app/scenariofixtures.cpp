@@ -136,7 +136,7 @@ void ScenarioFixture::fill()
     using SetupId = DsdId::IdType<DsdId::ClusterSetupPhantom>;
     m_filled.lineArray = devices->addSpeakerSystem(SystemId(QStringLiteral("zelvo.rk.line")), QStringLiteral("Main Left"));
     m_filled.cluster = devices->addSpeakerSystemCluster(SystemId(QStringLiteral("zelvo.m.cluster")),
-                                                        SetupId(QStringLiteral("ba")), QStringLiteral("Front Fill"), 0);
+                                                        SetupId(QStringLiteral("ba")), QStringLiteral("Front Fill"), Zan::DeviceUniqueId(0));
     // Stored as a project holds it: the model refuses the library's beam-steered systems (their DSP type is
     // not a beam type) or throws from the new object's preset check.
     const int beamDsp = exec(QStringLiteral("INSERT INTO dsp (device_type_id, active_preset_id, model_id, vendor_id, "
@@ -153,9 +153,9 @@ void ScenarioFixture::fill()
                             "VALUES (?, 'zelvo.r.beam', 0, 0, 0)"),
              {m_filled.beamArray});
     devices->addSpeakerSystemConnectionFromVM(m_filled.beamArray);
-    m_filled.jovAmp = devices->addDspAmplifier(Zan::DeviceTypeId(JovAmpDeviceType), 0, DefinitionModel, Zan::VendorId(Vendor),
+    m_filled.jovAmp = devices->addDspAmplifier(Zan::DeviceTypeId(JovAmpDeviceType), Zan::DeviceUniqueId(0), DefinitionModel, Zan::VendorId(Vendor),
                                                QStringLiteral("Jov Rack"), {0, false, 0});
-    m_filled.amp2 = devices->addAmplifier2(Zan::DeviceTypeId(Amp2DeviceType), 0, DefinitionModel, Zan::VendorId(Vendor),
+    m_filled.amp2 = devices->addAmplifier2(Zan::DeviceTypeId(Amp2DeviceType), Zan::DeviceUniqueId(0), DefinitionModel, Zan::VendorId(Vendor),
                                            QStringLiteral("Krel Rack"), {});
     EXPECT_GT(m_filled.lineArray, 1);
     EXPECT_GT(m_filled.cluster, 1);

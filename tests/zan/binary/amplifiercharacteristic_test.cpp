@@ -1,5 +1,6 @@
 #include "zan/binary/amplifiercharacteristic.h"
 
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 
 #include <QSet>
@@ -49,16 +50,16 @@ bool sameProfile(const Profile &a, const Profile &b)
         && a.voltageGain_dB == b.voltageGain_dB && a.dacOut_dBu == b.dacOut_dBu;
 }
 
-AmplifierCharacteristic characteristic(DeviceTypeId id, int mode)
+AmplifierCharacteristic characteristic(quint16 type, int mode)
 {
-    AmplifierCharacteristic c(id);
-    c.setModuleType(id, BridgingMode(mode));
+    AmplifierCharacteristic c{DeviceTypeId(type)};
+    c.setModuleType(DeviceTypeId(type), BridgingMode(mode));
     return c;
 }
 
 struct KeyCase
 {
-    DeviceTypeId id;
+    quint16 id;
     int mode;
     const char *letters;
 };
@@ -89,14 +90,14 @@ TEST(AmplifierCharacteristicTable, HoldsExactlyTheTranscribedKeysInOrder)
     for (const KeyCase &key : allKeys) {
         SCOPED_TRACE(testing::Message() << key.id << "/" << key.mode);
         ASSERT_NE(it, table.end());
-        EXPECT_EQ(it.key().first, key.id);
+        EXPECT_EQ(it.key().first, Zan::DeviceTypeId(key.id));
         EXPECT_EQ(int(it.key().second), key.mode);
         const QByteArray letters(key.letters);
         ASSERT_EQ(it.value().size(), letters.size());
         for (int i = 0; i < letters.size(); ++i)
             EXPECT_TRUE(sameProfile(it.value().at(i), profiles().value(letters.at(i)))) << "channel " << i;
         channels += it.value().size();
-        ids.insert(key.id);
+        ids.insert(DeviceTypeId(key.id));
         ++it;
     }
     EXPECT_EQ(channels, 149);
@@ -109,33 +110,33 @@ TEST(AmplifierCharacteristicTable, AbsentKeys)
         EXPECT_FALSE(AmplifierCharacteristic::isBridgingModeSupportedForDevice(DeviceTypeId(key.first),
                                                                              BridgingMode(key.second)))
             << key.first << "/" << key.second;
-    EXPECT_TRUE(AmplifierCharacteristic::isBridgingModeSupportedForDevice(157, Zan::BridgingBothPairs));
+    EXPECT_TRUE(AmplifierCharacteristic::isBridgingModeSupportedForDevice(Zan::DeviceTypeId(157), Zan::BridgingBothPairs));
 }
 
 TEST(AmplifierCharacteristicSelection, UnsupportedModeFallsBackToZero)
 {
-    AmplifierCharacteristic c(131);
-    c.setModuleType(131, Zan::BridgingFirstPair);
-    EXPECT_EQ(c.deviceTypeId, 131);
+    AmplifierCharacteristic c(DeviceTypeId(131));
+    c.setModuleType(Zan::DeviceTypeId(131), Zan::BridgingFirstPair);
+    EXPECT_EQ(c.deviceTypeId, 131_dti);
     EXPECT_EQ(c.bridgingMode, Zan::BridgingNone);
 
-    c.setModuleType(64, Zan::BridgingBothPairs);
-    EXPECT_EQ(c.deviceTypeId, 64);
+    c.setModuleType(Zan::DeviceTypeId(64), Zan::BridgingBothPairs);
+    EXPECT_EQ(c.deviceTypeId, 64_dti);
     EXPECT_EQ(c.bridgingMode, Zan::BridgingNone);
     EXPECT_EQ(c.nOutputs(), 0);
     EXPECT_TRUE(c.isUserDac());
     EXPECT_TRUE(c.isUserAmp());
     EXPECT_EQ(c.minImpedance(0), 0.0);
 
-    c.setModuleType(157, Zan::BridgingBothPairs);
+    c.setModuleType(Zan::DeviceTypeId(157), Zan::BridgingBothPairs);
     EXPECT_EQ(c.bridgingMode, Zan::BridgingBothPairs);
     EXPECT_EQ(c.nOutputs(), 2);
 }
 
 TEST(AmplifierCharacteristicSelection, ConstructorKeepsIdAndModeZero)
 {
-    const AmplifierCharacteristic c(999);
-    EXPECT_EQ(c.deviceTypeId, 999);
+    const AmplifierCharacteristic c(DeviceTypeId(999));
+    EXPECT_EQ(c.deviceTypeId, 999_dti);
     EXPECT_EQ(c.bridgingMode, Zan::BridgingNone);
     // A pointer to a constant characteristic travels in a QVariant.
     const QVariant v = QVariant::fromValue(&c);
@@ -144,7 +145,7 @@ TEST(AmplifierCharacteristicSelection, ConstructorKeepsIdAndModeZero)
 
 struct PowerCase
 {
-    DeviceTypeId id;
+    quint16 id;
     int mode;
     double loadOhm;
     double watts;
@@ -168,7 +169,7 @@ TEST(AmplifierCharacteristicPower, TablePointsAreExactAndCurveIsContinuous)
 {
     for (auto it = AmplifierCharacteristic::ChannelDataByDevice.begin();
          it != AmplifierCharacteristic::ChannelDataByDevice.end(); ++it) {
-        const AmplifierCharacteristic c = characteristic(it.key().first, it.key().second);
+        const AmplifierCharacteristic c = characteristic(it.key().first.value(), it.key().second);
         for (int ch = 0; ch < it.value().size(); ++ch) {
             const auto &table = it.value().at(ch).powerByImpedance;
             for (auto point = table.begin(); point != table.end(); ++point) {
@@ -182,7 +183,7 @@ TEST(AmplifierCharacteristicPower, TablePointsAreExactAndCurveIsContinuous)
 
 struct MaxVCase
 {
-    DeviceTypeId id;
+    quint16 id;
     int channel;
     double volts;
 };
@@ -286,10 +287,10 @@ TEST(AmplifierCharacteristicInputs, ListsAndPhysicalSubset)
         EXPECT_EQ(a.availableInputs(), c.inputs) << c.id;
         EXPECT_EQ(a.availablePhysicalInputs(), c.physical) << c.id;
     }
-    EXPECT_EQ(AmplifierCharacteristic(65).availableInputs().size(), 16);
-    EXPECT_EQ(AmplifierCharacteristic(65).availableInputs().last(), InputOff);
-    EXPECT_EQ(AmplifierCharacteristic(176).availableInputs().size(), 18);
-    EXPECT_EQ(AmplifierCharacteristic(176).availablePhysicalInputs().size(), 12);
+    EXPECT_EQ(AmplifierCharacteristic(DeviceTypeId(65)).availableInputs().size(), 16);
+    EXPECT_EQ(AmplifierCharacteristic(DeviceTypeId(65)).availableInputs().last(), InputOff);
+    EXPECT_EQ(AmplifierCharacteristic(DeviceTypeId(176)).availableInputs().size(), 18);
+    EXPECT_EQ(AmplifierCharacteristic(DeviceTypeId(176)).availablePhysicalInputs().size(), 12);
 }
 
 TEST(AmplifierCharacteristicInputs, AdcDefaults)
@@ -311,9 +312,9 @@ TEST(AmplifierCharacteristicRouting, WorkedExamples)
     EXPECT_EQ(characteristic(136, 3).hwOutRouting(), (R{{0, false}, {0, true}, {1, false}, {1, true}}));
     EXPECT_EQ(characteristic(132, 1).hwOutRouting(), (R{{0, false}, {1, false}, {1, true}}));
     EXPECT_EQ(characteristic(146, 0).hwOutRouting(), (R{{0, false}}));
-    EXPECT_TRUE(AmplifierCharacteristic(127).hwOutRouting().isEmpty());
-    EXPECT_TRUE(AmplifierCharacteristic(158).hwOutRouting().isEmpty());
-    EXPECT_TRUE(AmplifierCharacteristic(135).hwOutRouting().isEmpty());
+    EXPECT_TRUE(AmplifierCharacteristic(DeviceTypeId(127)).hwOutRouting().isEmpty());
+    EXPECT_TRUE(AmplifierCharacteristic(DeviceTypeId(158)).hwOutRouting().isEmpty());
+    EXPECT_TRUE(AmplifierCharacteristic(DeviceTypeId(135)).hwOutRouting().isEmpty());
 }
 
 // Where the routing is not empty it feeds every channel of the same key at least once and no other.
@@ -321,7 +322,7 @@ TEST(AmplifierCharacteristicRouting, AgreesWithTheChannelTable)
 {
     for (auto it = AmplifierCharacteristic::ChannelDataByDevice.begin();
          it != AmplifierCharacteristic::ChannelDataByDevice.end(); ++it) {
-        const AmplifierCharacteristic c = characteristic(it.key().first, it.key().second);
+        const AmplifierCharacteristic c = characteristic(it.key().first.value(), it.key().second);
         const auto routing = c.hwOutRouting();
         if (routing.isEmpty())
             continue;

@@ -1,5 +1,7 @@
 #include "zan/binary/daglobal/familyconstants.h"
 
+#include "support/deviceids.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +35,7 @@ TEST(DAGlobalConstants, DeviceNameRuleAndIdentity)
     EXPECT_TRUE(wholeMatch(Zan::Krel::DeviceNameRegExp, QString(31, QLatin1Char('d'))));
     EXPECT_FALSE(wholeMatch(Zan::Krel::DeviceNameRegExp, QString(32, QLatin1Char('d'))));
     EXPECT_FALSE(wholeMatch(Zan::Krel::DeviceNameRegExp, QStringLiteral(" d")));
-    EXPECT_EQ(DAGlobalBin::SpecVYK260K.deviceTypeId, 176);
+    EXPECT_EQ(DAGlobalBin::SpecVYK260K.deviceTypeId, 176_dti);
     EXPECT_EQ(DAGlobalBin::SpecVYK260K.modelIds, QVector<quint16>{1});
     EXPECT_TRUE(DAGlobalBin::MinimumFirmwareEncryptedFW < DAGlobalBin::MinimumFirmwareSpecialReset);
     EXPECT_TRUE(Zan::Krel::MinimumFirmwareSignalDante < Zan::Krel::FirmwareReleaseVersion);

@@ -1,5 +1,6 @@
 #include "ixotestsupport.h"
 
+#include "support/deviceids.h"
 #include "support/testrepository.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/ixopresetpreprocessor.h"
@@ -21,7 +22,7 @@ const Zan::TIAddr Device{"device"};
 Zan::DeviceData device(int nComponents, bool flip)
 {
     Zan::tDeviceData record;
-    record.typeId = 257; // configurable: the device states its components
+    record.typeId = 257_dti; // configurable: the device states its components
     record.nComponentsClaimed = quint8(nComponents);
     record.genericFlags = flip ? 0x0001 : 0x0000;
     return Zan::DeviceData(record);

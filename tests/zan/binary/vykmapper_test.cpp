@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "support/failureof.h"
 #include "support/mapperimage.h"
 #include "support/testrepository.h"
@@ -227,13 +228,13 @@ TEST(VykMapper, TruncatedAndDamagedImagesFailCleanly)
 
 TEST(VykPresetContext, AnswersItsFourAddresses)
 {
-    for (Zan::DeviceTypeId type : {Zan::DeviceTypeId(257), Zan::DeviceTypeId(1025)}) {
+    for (Zan::DeviceTypeId type : {257_dti, 1025_dti}) {
         PresetContext context(type);
         const Zan::TIAddr adc{"context", "adc-in-dbu"};
         EXPECT_DOUBLE_EQ(context.readValue(adc).toDouble(), 24.2);
         context.adcInDbu = 12.5;
         EXPECT_DOUBLE_EQ(context.readValue(adc).toDouble(), 12.5);
-        EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "device-type-id"}).toInt(), int(type));
+        EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "device-type-id"}).toInt(), int(type.value()));
         EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), QVector<int>());
         const auto *amp = context.readValue(Zan::TIAddr{"context", "amplifier-characteristic"})
                               .value<const Zan::AmplifierCharacteristic *>();
@@ -241,6 +242,6 @@ TEST(VykPresetContext, AnswersItsFourAddresses)
         EXPECT_TRUE(context.hasAddress(adc));
         EXPECT_FALSE(context.hasAddress(Zan::TIAddr{"context", "name"}));
         EXPECT_FALSE(context.readValue(Zan::TIAddr{"context", "name"}).isValid());
-        EXPECT_EQ(context.deviceSpecMini().deviceTypeId, 0);
+        EXPECT_EQ(context.deviceSpecMini().deviceTypeId, 0_dti);
     }
 }

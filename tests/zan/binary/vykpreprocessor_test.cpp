@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "support/testrepository.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/binary/vyk/presetcontext.h"
@@ -20,7 +21,7 @@ const Zan::TIAddr Device{QStringLiteral("device")};
 Zan::DeviceData device(int nComponents)
 {
     Zan::tDeviceData record;
-    record.typeId = 257; // configurable: the device states its components
+    record.typeId = 257_dti; // configurable: the device states its components
     record.nComponentsClaimed = quint8(nComponents);
     return Zan::DeviceData(record);
 }
@@ -32,7 +33,7 @@ std::unique_ptr<DPreset> presetWithOutputs(int n, const QVector<int> &division)
     p->setNChildren(Device, QStringLiteral("output"), n);
     for (int o = 0; o < n; ++o)
         p->itemForAddress(Zan::outputItemAddress(o))->setChildData(QStringLiteral("delay"), o + 1);
-    auto context = std::make_shared<PresetContext>(257);
+    auto context = std::make_shared<PresetContext>(257_dti);
     context->outDivision = division;
     p->setContext(context);
     return p;

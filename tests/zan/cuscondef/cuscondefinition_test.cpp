@@ -1,5 +1,6 @@
 #include "zan/cuscondef/cuscondefinition.h"
 
+#include "support/deviceids.h"
 #include "zan/common/exception.h"
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconinfo.h"
@@ -102,20 +103,20 @@ TEST(CusConDefinitionRecord, AddControlAndRemoveDevice)
 {
     CusConDefinition def(QStringLiteral("x"), Qt::blue);
     def.addControl(control("g", CusConCtlType::Gain,
-                           {{5, addr("/device/input[0]")}, {7, addr("/device/output[1]")}, {5, addr("/device/output[0]")}}));
-    EXPECT_EQ(def.dataSources, (std::set<quint32>{5, 7}));
+                           {{5_uid, addr("/device/input[0]")}, {7_uid, addr("/device/output[1]")}, {5_uid, addr("/device/output[0]")}}));
+    EXPECT_EQ(def.dataSources, (std::set<DeviceUniqueId>{5_uid, 7_uid}));
     EXPECT_EQ(def.nDevicesInvolved, 2);
-    def.addControl(control("d", CusConCtlType::Delay, {{9, addr("/device/output[3]")}, {7, addr("/device/output[2]")}}));
+    def.addControl(control("d", CusConCtlType::Delay, {{9_uid, addr("/device/output[3]")}, {7_uid, addr("/device/output[2]")}}));
     EXPECT_EQ(def.nDevicesInvolved, 3);
-    EXPECT_TRUE(def.isCompleteForDevice(9));
-    EXPECT_FALSE(def.isCompleteForDevice(11));
+    EXPECT_TRUE(def.isCompleteForDevice(9_uid));
+    EXPECT_FALSE(def.isCompleteForDevice(11_uid));
 
-    def.removeDevice(7);
-    EXPECT_EQ(def.dataSources, (std::set<quint32>{5, 9}));
+    def.removeDevice(7_uid);
+    EXPECT_EQ(def.dataSources, (std::set<Zan::DeviceUniqueId>{5_uid, 9_uid}));
     EXPECT_EQ(def.nDevicesInvolved, 3);
-    const std::vector<CusConConnection> first{{5, addr("/device/input[0]")}, {5, addr("/device/output[0]")}};
+    const std::vector<CusConConnection> first{{5_uid, addr("/device/input[0]")}, {5_uid, addr("/device/output[0]")}};
     EXPECT_EQ(def.controls[0].connections, first);
-    const std::vector<CusConConnection> second{{9, addr("/device/output[3]")}};
+    const std::vector<CusConConnection> second{{9_uid, addr("/device/output[3]")}};
     EXPECT_EQ(def.controls[1].connections, second);
 }
 
@@ -197,19 +198,19 @@ TEST(CusConDefinitionRecord, ZeroValuesAndConsistency)
 
 TEST(CusConConnectionRecord, EqualityAndOrder)
 {
-    const CusConConnection a{5, addr("/device/input[1]")};
-    EXPECT_EQ(a, (CusConConnection{5, addr("/device/input[1]")}));
-    EXPECT_NE(a, (CusConConnection{5, addr("/device/input[2]")}));
-    EXPECT_NE(a, (CusConConnection{6, addr("/device/input[1]")}));
-    EXPECT_NE(a, (CusConConnection{5, addr("/device/input[1]/eq[0]")}));
-    EXPECT_LT(a, (CusConConnection{6, addr("/device/input[0]")}));
-    EXPECT_LT(a, (CusConConnection{5, addr("/device/input[2]")}));
+    const CusConConnection a{5_uid, addr("/device/input[1]")};
+    EXPECT_EQ(a, (CusConConnection{5_uid, addr("/device/input[1]")}));
+    EXPECT_NE(a, (CusConConnection{5_uid, addr("/device/input[2]")}));
+    EXPECT_NE(a, (CusConConnection{6_uid, addr("/device/input[1]")}));
+    EXPECT_NE(a, (CusConConnection{5_uid, addr("/device/input[1]/eq[0]")}));
+    EXPECT_LT(a, (CusConConnection{6_uid, addr("/device/input[0]")}));
+    EXPECT_LT(a, (CusConConnection{5_uid, addr("/device/input[2]")}));
     EXPECT_FALSE(a < a);
 
-    const CusConCtlDefinition twice = control("g", CusConCtlType::Gain, {a, {7, addr("/device/input[1]")}, a});
-    EXPECT_EQ(twice.nConnectionsTo(5, addr("/device/input[1]")), 2);
-    EXPECT_EQ(twice.nConnectionsTo(7, addr("/device/input[1]")), 1);
-    EXPECT_EQ(twice.nConnectionsTo(7, addr("/device/input[2]")), 0);
+    const CusConCtlDefinition twice = control("g", CusConCtlType::Gain, {a, {7_uid, addr("/device/input[1]")}, a});
+    EXPECT_EQ(twice.nConnectionsTo(5_uid, addr("/device/input[1]")), 2);
+    EXPECT_EQ(twice.nConnectionsTo(7_uid, addr("/device/input[1]")), 1);
+    EXPECT_EQ(twice.nConnectionsTo(7_uid, addr("/device/input[2]")), 0);
     EXPECT_EQ(CusConCtlDefinition{}.defaultValueEq.bands, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "zan/cuscondef/cuscondefinition.h"
 
+#include "support/deviceids.h"
 #include "support/testrepository.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
@@ -49,10 +50,10 @@ CusConCtlDefinition control(const QByteArray &name, CusConCtlType type, std::vec
 CusConDefinition stage()
 {
     CusConDefinition def(QStringLiteral("Stage"), QColor(0x12, 0x34, 0x56));
-    def.addControl(control("Main", CusConCtlType::Gain, {{7, addr("/device/input[1]")}, {9, addr("/device/output[0]")}}));
+    def.addControl(control("Main", CusConCtlType::Gain, {{7_uid, addr("/device/input[1]")}, {9_uid, addr("/device/output[0]")}}));
     def.addControl(control("Tone", CusConCtlType::EqParametric,
-                           {{9, addr("/device/output[2]")}, {7, addr("/device/output[2]")}}));
-    def.addControl(control("Kill", CusConCtlType::Mute, {{9, addr("/device/output[1]")}, {9, addr("/device/output[3]")}}));
+                           {{9_uid, addr("/device/output[2]")}, {7_uid, addr("/device/output[2]")}}));
+    def.addControl(control("Kill", CusConCtlType::Mute, {{9_uid, addr("/device/output[1]")}, {9_uid, addr("/device/output[3]")}}));
     return def;
 }
 
@@ -62,7 +63,7 @@ CusConDefinition learnt(const CusConDefinition &def)
     return CusConDefinition(tCusConInfoWithName(def.infoStruct(), def.displayNameLatin1()));
 }
 
-std::vector<CusConConnection> connectionsOf(const CusConCtlDefinition &c, quint32 uid)
+std::vector<CusConConnection> connectionsOf(const CusConCtlDefinition &c, DeviceUniqueId uid)
 {
     std::vector<CusConConnection> result;
     for (const CusConConnection &connection : c.connections)
@@ -74,10 +75,10 @@ std::vector<CusConConnection> connectionsOf(const CusConCtlDefinition &c, quint3
 TEST(CusConDefinitionData, SingleGainControlLayout)
 {
     CusConDefinition def(QStringLiteral("Stage"), QColor(0x12, 0x34, 0x56));
-    def.addControl(control("Main", CusConCtlType::Gain, {{7, addr("/device/input[1]")}, {9, addr("/device/output[0]")}}));
+    def.addControl(control("Main", CusConCtlType::Gain, {{7_uid, addr("/device/input[1]")}, {9_uid, addr("/device/output[0]")}}));
 
     struct Case {
-        quint32 uid;
+        DeviceUniqueId uid;
         int size;
         int nConnections;
         QByteArray connection;
@@ -85,9 +86,9 @@ TEST(CusConDefinitionData, SingleGainControlLayout)
     const char input = char(V2LiveCmd::levelByTag(QStringLiteral("input")));
     const char output = char(V2LiveCmd::levelByTag(QStringLiteral("output")));
     const Case cases[] = {
-        {7, 72, 1, QByteArray(1, input) + QByteArray("\x01\0\0\0\0\0\0", 7)},
-        {9, 72, 1, QByteArray(1, output) + QByteArray(7, '\0')},
-        {11, 64, 0, QByteArray()},
+        {7_uid, 72, 1, QByteArray(1, input) + QByteArray("\x01\0\0\0\0\0\0", 7)},
+        {9_uid, 72, 1, QByteArray(1, output) + QByteArray(7, '\0')},
+        {11_uid, 64, 0, QByteArray()},
     };
     for (const Case &c : cases) {
         const QByteArray data = def.dataForDevice(c.uid, converter());
@@ -107,8 +108,8 @@ TEST(CusConDefinitionData, SingleGainControlLayout)
 TEST(CusConDefinitionData, EqDefaultsAndLongNames)
 {
     CusConDefinition def(QString(40, QLatin1Char('N')), Qt::green);
-    def.addControl(control(QByteArray(30, 'c'), CusConCtlType::EqParametric, {{3, addr("/device/output[0]")}}));
-    const QByteArray data = def.dataForDevice(3, converter());
+    def.addControl(control(QByteArray(30, 'c'), CusConCtlType::EqParametric, {{3_uid, addr("/device/output[0]")}}));
+    const QByteArray data = def.dataForDevice(Zan::DeviceUniqueId(3), converter());
     ASSERT_EQ(data.size(), 28 + 8 + 60 + 36);
     EXPECT_EQ(data.left(24), QByteArray(24, 'c'));
     EXPECT_EQ(quint8(data[26]), 5);
@@ -117,13 +118,13 @@ TEST(CusConDefinitionData, EqDefaultsAndLongNames)
 
     CusConDefinition back = learnt(def);
     ASSERT_EQ(back.displayNameLatin1(), QByteArray(32, 'N'));
-    back.readBackFromDevice(3, data, converter());
+    back.readBackFromDevice(Zan::DeviceUniqueId(3), data, converter());
     ASSERT_EQ(back.controls.size(), 1u);
     EXPECT_EQ(back.controls[0].name, QByteArray(24, 'c'));
     EXPECT_TRUE(back.isConsistent);
     // A definition made here still has its whole name; the device's 32 bytes of it match.
     CusConDefinition local = def;
-    local.readBackFromDevice(3, data, converter());
+    local.readBackFromDevice(Zan::DeviceUniqueId(3), data, converter());
     EXPECT_TRUE(local.isConsistent);
 }
 
@@ -133,26 +134,26 @@ TEST(CusConDefinitionData, RoundTripOverSeveralDevices)
     CusConDefinition back = learnt(def);
     EXPECT_EQ(back.nDevicesInvolved, 2);
 
-    back.readBackFromDevice(9, def.dataForDevice(9, converter()), converter());
+    back.readBackFromDevice(Zan::DeviceUniqueId(9), def.dataForDevice(Zan::DeviceUniqueId(9), converter()), converter());
     ASSERT_EQ(back.controls.size(), 3u);
     EXPECT_TRUE(back.isConsistent);
     EXPECT_EQ(back.colour, QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(back.dataSources, (std::set<quint32>{9}));
-    back.readBackFromDevice(7, def.dataForDevice(7, converter()), converter());
+    EXPECT_EQ(back.dataSources, (std::set<DeviceUniqueId>{9_uid}));
+    back.readBackFromDevice(Zan::DeviceUniqueId(7), def.dataForDevice(Zan::DeviceUniqueId(7), converter()), converter());
     EXPECT_TRUE(back.isConsistent);
-    EXPECT_EQ(back.dataSources, (std::set<quint32>{7, 9}));
+    EXPECT_EQ(back.dataSources, (std::set<Zan::DeviceUniqueId>{7_uid, 9_uid}));
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(back.controls[i].name, def.controls[i].name);
         EXPECT_EQ(back.controls[i].type, def.controls[i].type);
-        for (quint32 uid : {7u, 9u})
+        for (DeviceUniqueId uid : {7_uid, 9_uid})
             EXPECT_EQ(connectionsOf(back.controls[i], uid), connectionsOf(def.controls[i], uid)) << i << " " << uid;
     }
     EXPECT_EQ(back.controls[1].defaultValueEq, fiveBands());
     EXPECT_EQ(back.controls[0].defaultValueEq.nBands(), 0);
 
     // Reading a device again replaces its connections.
-    back.readBackFromDevice(9, def.dataForDevice(9, converter()), converter());
-    EXPECT_EQ(connectionsOf(back.controls[2], 9).size(), 2u);
+    back.readBackFromDevice(Zan::DeviceUniqueId(9), def.dataForDevice(Zan::DeviceUniqueId(9), converter()), converter());
+    EXPECT_EQ(connectionsOf(back.controls[2], 9_uid).size(), 2u);
     EXPECT_EQ(back.controls[0].connections.size(), 2u);
     EXPECT_TRUE(back.isConsistent);
 }
@@ -160,9 +161,9 @@ TEST(CusConDefinitionData, RoundTripOverSeveralDevices)
 TEST(CusConDefinitionData, DeepAddressesKeepTheirThreeLowestElements)
 {
     CusConDefinition def(QStringLiteral("d"), Qt::red);
-    def.addControl(control("a", CusConCtlType::Gain, {{1, addr("/device/input[2]/eq[3]/gain")}}));
+    def.addControl(control("a", CusConCtlType::Gain, {{1_uid, addr("/device/input[2]/eq[3]/gain")}}));
     CusConDefinition back = learnt(def);
-    back.readBackFromDevice(1, def.dataForDevice(1, converter()), converter());
+    back.readBackFromDevice(Zan::DeviceUniqueId(1), def.dataForDevice(Zan::DeviceUniqueId(1), converter()), converter());
     ASSERT_EQ(back.controls[0].connections.size(), 1u);
     EXPECT_EQ(back.controls[0].connections[0].address, addr("/device/input[2]/eq[3]/gain"));
 }
@@ -171,7 +172,7 @@ TEST(CusConDefinitionData, ContradictionsClearConsistency)
 {
     const CusConDefinition def = stage();
     CusConDefinition longer = def;
-    longer.addControl(control("Extra", CusConCtlType::Delay, {{9, addr("/device/output[0]")}}));
+    longer.addControl(control("Extra", CusConCtlType::Delay, {{9_uid, addr("/device/output[0]")}}));
     CusConDefinition shorter = def;
     shorter.controls.pop_back();
     CusConDefinition renamedCtl = def;
@@ -195,13 +196,13 @@ TEST(CusConDefinitionData, ContradictionsClearConsistency)
     };
     for (const Case &c : cases) {
         CusConDefinition back = learnt(def);
-        back.readBackFromDevice(7, def.dataForDevice(7, converter()), converter());
+        back.readBackFromDevice(Zan::DeviceUniqueId(7), def.dataForDevice(Zan::DeviceUniqueId(7), converter()), converter());
         ASSERT_TRUE(back.isConsistent);
-        const QByteArray data = c.second->dataForDevice(9, converter());
+        const QByteArray data = c.second->dataForDevice(Zan::DeviceUniqueId(9), converter());
         if (c.throws)
-            EXPECT_THROW(back.readBackFromDevice(9, data, converter()), TreeImportFailure) << c.what;
+            EXPECT_THROW(back.readBackFromDevice(Zan::DeviceUniqueId(9), data, converter()), TreeImportFailure) << c.what;
         else
-            EXPECT_NO_THROW(back.readBackFromDevice(9, data, converter())) << c.what;
+            EXPECT_NO_THROW(back.readBackFromDevice(Zan::DeviceUniqueId(9), data, converter())) << c.what;
         EXPECT_EQ(back.isConsistent, c.second == &def) << c.what;
         EXPECT_EQ(back.controls.size(), 3u) << c.what;
         EXPECT_EQ(back.colour, QColor(0x12, 0x34, 0x56)) << c.what;
@@ -220,7 +221,7 @@ TEST(CusConDefinitionData, TrailerMismatches)
         CusConDefinition back = learnt(def);
         back.setDisplayNameLatin1("Stage A");
         try {
-            back.readBackFromDevice(7, otherName.dataForDevice(7, converter()), converter());
+            back.readBackFromDevice(Zan::DeviceUniqueId(7), otherName.dataForDevice(Zan::DeviceUniqueId(7), converter()), converter());
             FAIL() << "no error";
         } catch (const TreeImportFailure &e) {
             EXPECT_STREQ(e.what(), "Display name mismatch in CusConDefinition: Stage B vs. Stage A");
@@ -230,9 +231,9 @@ TEST(CusConDefinitionData, TrailerMismatches)
     }
     {
         CusConDefinition back = learnt(def);
-        back.readBackFromDevice(7, def.dataForDevice(7, converter()), converter());
+        back.readBackFromDevice(Zan::DeviceUniqueId(7), def.dataForDevice(Zan::DeviceUniqueId(7), converter()), converter());
         try {
-            back.readBackFromDevice(9, otherColour.dataForDevice(9, converter()), converter());
+            back.readBackFromDevice(Zan::DeviceUniqueId(9), otherColour.dataForDevice(Zan::DeviceUniqueId(9), converter()), converter());
             FAIL() << "no error";
         } catch (const TreeImportFailure &e) {
             EXPECT_STREQ(e.what(), "Display colour mismatch in CusConDefinition: #ffff00 vs. #123456");
@@ -244,7 +245,7 @@ TEST(CusConDefinitionData, TrailerMismatches)
         CusConDefinition back = learnt(def);
         back.trailerSize = 32;
         back.colour = Qt::cyan;
-        back.readBackFromDevice(7, def.dataForDevice(7, converter()).chopped(4), converter());
+        back.readBackFromDevice(Zan::DeviceUniqueId(7), def.dataForDevice(Zan::DeviceUniqueId(7), converter()).chopped(4), converter());
         EXPECT_TRUE(back.isConsistent);
         EXPECT_EQ(back.colour, QColor(Qt::cyan));
     }
@@ -253,7 +254,7 @@ TEST(CusConDefinitionData, TrailerMismatches)
 TEST(CusConDefinitionData, MalformedSharesFailInsideTheData)
 {
     const CusConDefinition def = stage();
-    const QByteArray good = def.dataForDevice(7, converter());
+    const QByteArray good = def.dataForDevice(Zan::DeviceUniqueId(7), converter());
     QByteArray tooManyConnections = good;
     tooManyConnections[25] = char(200);
     QByteArray bandsOnGain = good;
@@ -283,7 +284,7 @@ TEST(CusConDefinitionData, MalformedSharesFailInsideTheData)
     for (const Case &c : cases) {
         CusConDefinition back = learnt(def);
         try {
-            back.readBackFromDevice(7, c.data, converter());
+            back.readBackFromDevice(Zan::DeviceUniqueId(7), c.data, converter());
             ADD_FAILURE() << c.what << ": no error";
         } catch (const SplitOffParseFailed &) {
             EXPECT_EQ(c.message, nullptr) << c.what;
@@ -292,7 +293,7 @@ TEST(CusConDefinitionData, MalformedSharesFailInsideTheData)
             EXPECT_STREQ(e.what(), c.message) << c.what;
         }
         EXPECT_FALSE(back.isConsistent) << c.what;
-        EXPECT_TRUE(back.isCompleteForDevice(7)) << c.what;
+        EXPECT_TRUE(back.isCompleteForDevice(Zan::DeviceUniqueId(7))) << c.what;
     }
 }
 
@@ -300,12 +301,12 @@ TEST(CusConDefinitionData, SkippedRecordWithTruncatedDataStaysInside)
 {
     const CusConDefinition def = stage();
     CusConDefinition back = learnt(def);
-    back.readBackFromDevice(7, def.dataForDevice(7, converter()), converter());
+    back.readBackFromDevice(Zan::DeviceUniqueId(7), def.dataForDevice(Zan::DeviceUniqueId(7), converter()), converter());
     CusConDefinition renamed = def;
     renamed.controls[0].name = "Other";
-    QByteArray data = renamed.dataForDevice(7, converter());
+    QByteArray data = renamed.dataForDevice(Zan::DeviceUniqueId(7), converter());
     data[25] = char(250); // announces far more connections than the data holds
-    EXPECT_THROW(back.readBackFromDevice(7, data, converter()), SplitOffParseFailed);
+    EXPECT_THROW(back.readBackFromDevice(Zan::DeviceUniqueId(7), data, converter()), SplitOffParseFailed);
     EXPECT_FALSE(back.isConsistent);
 }
 

@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/device/namerules.h"
@@ -52,7 +53,7 @@ tDeviceData recordNamed(const char *name)
 TEST(DeviceDataRecord, decodesEveryFieldAtItsOffset)
 {
     const tDeviceData r = tDeviceData::fromBytes(goldenRecord());
-    EXPECT_EQ(r.typeId, 0x01b0);
+    EXPECT_EQ(r.typeId, 0x01b0_dti);
     EXPECT_EQ(r.subnetPrefixLength, 24);
     EXPECT_EQ(r.diagnosticState, 0x21);
     EXPECT_EQ(r.firmwareVersion, 0x01020304u);

@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
 
@@ -82,7 +83,7 @@ TEST(JsonObjWithPathTest, vendorAndDeviceTypeRanges)
     const JsonObjWithPath o =
         objectFrom(R"({"v255": 255, "v256": 256, "neg": -1, "half": 2.5, "s": "4", "d65535": 65535, "d65536": 65536})");
     EXPECT_EQ(o.parseVid(QStringLiteral("v255")), 255);
-    EXPECT_EQ(o.parseDti(QStringLiteral("d65535")), 65535);
+    EXPECT_EQ(o.parseDti(QStringLiteral("d65535")), 65535_dti);
     for (const char *key : {"v256", "neg", "half", "s", "missing"})
         EXPECT_EQ(errorText([&] { o.parseVid(QString::fromLatin1(key)); }),
                   located(QStringLiteral("a.json::$.") + QString::fromLatin1(key), QStringLiteral("Expected VendorId")));

@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "zan/devices/retrievecuscondefinitionrequest.h"
 #include "zan/devices/retrievecusconlistrequest.h"
 #include "zan/devices/retrievecusconvaluesrequest.h"
@@ -206,13 +207,13 @@ TEST_F(CusConRequestTest, ValuesAnswer)
 
 TEST_F(CusConRequestTest, InstallWritesTheDevicesOwnShare)
 {
-    device.uid = 7;
+    device.uid = 7_uid;
     auto def = std::make_shared<Zan::CusConDefinition>(QStringLiteral("Stage"), Qt::red);
     Zan::CusConCtlDefinition gain;
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
-    gain.connections = {{7, Zan::TIAddr::fromString(QStringLiteral("/device/input[1]"))},
-                        {9, Zan::TIAddr::fromString(QStringLiteral("/device/output[0]"))}};
+    gain.connections = {{7_uid, Zan::TIAddr::fromString(QStringLiteral("/device/input[1]"))},
+                        {9_uid, Zan::TIAddr::fromString(QStringLiteral("/device/output[0]"))}};
     def->addControl(gain);
 
     auto *r = sent(new Zan::SubmitCusConDefinitionRequest(&device, def));
@@ -220,7 +221,7 @@ TEST_F(CusConRequestTest, InstallWritesTheDevicesOwnShare)
     const Zan::DeviceCommand &cmd = communicator.queued.at(0);
     EXPECT_EQ(cmd.header->msgType(), 13);
     EXPECT_EQ(cmd.payload,
-              def->dataForDevice(7, *device.binaryConverter()));
+              def->dataForDevice(Zan::DeviceUniqueId(7), *device.binaryConverter()));
     answer(0, v2Answer());
     EXPECT_EQ(ended.outcomes, QList<int>{Finished});
 }

@@ -1,5 +1,6 @@
 #include "zan/devices/device.h"
 
+#include "support/deviceids.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/common/exception.h"
 #include "zan/devices/deviceidentity.h"
@@ -60,11 +61,11 @@ protected:
 
 TEST_F(DeviceTest, TechnicalNameCarriesIdentity)
 {
-    device.data = record(QStringLiteral("Stage L"), 0x1A2, 0x01020304);
-    device.uid = 0xBEEF;
+    device.data = record(QStringLiteral("Stage L"), Zan::DeviceTypeId(0x1A2), 0x01020304);
+    device.uid = 0xBEEF_uid;
     EXPECT_EQ(device.technicalName(), QStringLiteral("\"Stage L\" (uid=0xbeef, dti=0x1a2, fw=%1)")
                                           .arg(device.firmwareVersion().toString()));
-    device.uid = 0xFFFFFFFF;
+    device.uid = 0xFFFFFFFF_uid;
     EXPECT_TRUE(device.technicalName().contains(QLatin1String("uid=0xffffffff")));
     device.data = Zan::DeviceData();
     EXPECT_TRUE(device.technicalName().startsWith(QLatin1String("\"\" (uid=")));
@@ -145,7 +146,7 @@ TEST_F(DeviceTest, EraseFlashFollowUpByFlags)
 
 TEST_F(DeviceTest, SubmitNameChecksTheNameBeforeAnythingIsSent)
 {
-    device.data = record(QStringLiteral("Old"), 1, 0);
+    device.data = record(QStringLiteral("Old"), Zan::DeviceTypeId(1), 0);
     for (const QString &bad : {QString(), QString(32, QLatin1Char('x')), QStringLiteral("Zw\u00f6lf \u20ac")}) {
         EXPECT_THROW(device.submitName(bad), Zan::IllegalDeviceName) << bad.toStdString();
     }
@@ -161,8 +162,8 @@ TEST_F(DeviceTest, SubmitNameChecksTheNameBeforeAnythingIsSent)
 
 TEST_F(DeviceTest, DeviceDataSubmissionsPassTheirParts)
 {
-    device.data = record(QStringLiteral("Kept"), 1, 0);
-    device.submitDeviceData(record(QStringLiteral("New"), 1, 0), 2);
+    device.data = record(QStringLiteral("Kept"), Zan::DeviceTypeId(1), 0);
+    device.submitDeviceData(record(QStringLiteral("New"), Zan::DeviceTypeId(1), 0), 2);
     device.submitDeviceDataExtension(QByteArray("\x05\x01", 2), 1);
     ASSERT_EQ(device.submissions.size(), 2u);
     EXPECT_EQ(device.submissions[0].data.name(), QStringLiteral("New"));
@@ -281,11 +282,11 @@ TEST_F(DeviceTest, SimpleCommandRequestNeedsABuilder)
 TEST(DeviceIdentityTest, CompatibilityComparesTheWholeIdentity)
 {
     TestDevice a, b, c, d;
-    a.data = record(QStringLiteral("A"), 7, 0);
+    a.data = record(QStringLiteral("A"), Zan::DeviceTypeId(7), 0);
     a.extension = Zan::DeviceDataExtension(QVector<QByteArray>{QByteArray()});
-    b.data = record(QStringLiteral("B"), 7, 0);
+    b.data = record(QStringLiteral("B"), Zan::DeviceTypeId(7), 0);
     b.extension = a.extension;
-    c.data = record(QStringLiteral("C"), 8, 0);
+    c.data = record(QStringLiteral("C"), Zan::DeviceTypeId(8), 0);
     c.extension = a.extension;
     d.data = b.data;
     d.extension = Zan::DeviceDataExtension(QVector<QByteArray>{QByteArray(), QByteArray()});
@@ -317,7 +318,7 @@ TEST(DeviceIdentityTest, ItemIdentityRoundTrips)
     EXPECT_EQ(Zan::deviceSpecMiniFromItem(nullptr), Zan::DeviceSpecMini());
 
     for (const QVector<quint16> &models : {QVector<quint16>{0x1234, 0xFFFF, 7}, QVector<quint16>{42}}) {
-        const Zan::DeviceSpecMini written{Zan::VendorId(3), 0x0301, models};
+        const Zan::DeviceSpecMini written{Zan::VendorId(3), Zan::DeviceTypeId(0x0301), models};
         Zan::setDeviceSpecMiniOnItem(written, &item);
         EXPECT_EQ(item.childCountByXmlTag(QStringLiteral("model-id")), models.size());
         EXPECT_EQ(Zan::deviceSpecMiniFromItem(&item), written);

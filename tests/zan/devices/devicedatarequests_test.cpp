@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "zan/devices/activepresetidrequest.h"
 #include "zan/devices/retrievedevicedatarequest.h"
 #include "zan/devices/retrievepresetlistrequest.h"
@@ -55,7 +56,7 @@ QByteArray presetInfo(quint8 position)
     return r.toBytes();
 }
 
-Zan::AbstractHeaderPtr v2Header(const QByteArray &msgData = {}, quint32 uniqueId = 0x1234)
+Zan::AbstractHeaderPtr v2Header(const QByteArray &msgData = {}, Zan::DeviceUniqueId uniqueId = Zan::DeviceUniqueId(0x1234))
 {
     return v2Answer(msgData, uniqueId);
 }
@@ -151,9 +152,9 @@ TEST_F(AnswerParsingTest, DeviceDataFromAnotherUniqueIdFails)
         Zan::V2DeviceCommandFactory factory(Zan::ConnectionInfo(), 2, 0);
         auto *r = sent(new Zan::RetrieveDeviceDataRequest(&factory, &communicator), 2);
         Ended ended(r);
-        answer(0, v2Header(payload, 0x1234));
-        EXPECT_EQ(r->uniqueId(), 0x1234u);
-        answer(1, v2Header(payload, 0x9999));
+        answer(0, v2Header(payload, Zan::DeviceUniqueId(0x1234)));
+        EXPECT_EQ(r->uniqueId(), 0x1234_uid);
+        answer(1, v2Header(payload, Zan::DeviceUniqueId(0x9999)));
         EXPECT_EQ(ended.outcomes, QList<int>{Broken});
         EXPECT_TRUE(log.has(QtWarningMsg, {"The request sent to 0x1234 was answered by 0x9999 . Is there an IP conflict?"}))
             << log.text().toStdString();
@@ -161,10 +162,10 @@ TEST_F(AnswerParsingTest, DeviceDataFromAnotherUniqueIdFails)
     {
         SCOPED_TRACE("reload of a known device");
         communicator.queued.clear();
-        device.uid = 0x42;
+        device.uid = 0x42_uid;
         auto *r = sent(new Zan::RetrieveDeviceDataRequest(&device));
         Ended ended(r);
-        answer(0, v2Header(payload, 0x43));
+        answer(0, v2Header(payload, Zan::DeviceUniqueId(0x43)));
         EXPECT_EQ(ended.outcomes, QList<int>{Broken});
     }
 }
@@ -396,7 +397,7 @@ TEST_F(DeviceDataLoopbackTest, DeviceDataAndActivePresetOverTheWire)
     Ended dataEnded(data);
     QString name;
     QVector<QByteArray> blocks;
-    quint32 uid = 0;
+    Zan::DeviceUniqueId uid;
     QObject::connect(data, &AbstractRequest::finished, [&] {
         name = data->deviceData().name();
         blocks = QVector<QByteArray>(data->extension());

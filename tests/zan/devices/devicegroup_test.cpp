@@ -1,5 +1,6 @@
 #include "zan/devices/devicegroup.h"
 
+#include "support/deviceids.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/groupmetarequest.h"
 #include "zan/devices/retrievepresetrequest.h"
@@ -49,7 +50,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             const QHostAddress ip(QStringLiteral("127.0.0.%1").arg(11 + i));
             auto member = std::make_unique<DirectlyConnectedDevice>(&communicator, Zan::ConnectionInfo(ip),
-                                                                    quint32(0x100 + i), Zan::AbstractHeader::V2);
+                                                                    Zan::DeviceUniqueId(quint32(0x100 + i)), Zan::AbstractHeader::V2);
             const QByteArray name = "member" + QByteArray::number(i);
             Zan::tDeviceData second = record("second", 0, 0);
             member->init(Zan::DeviceData({record(name.constData(), 0, 0), second}), nullptr, nullptr, 2, {}, nullptr);
@@ -85,7 +86,7 @@ TEST_F(DeviceGroupTest, MergesItsMembers)
     EXPECT_EQ(group.nComponents(), 2);
     EXPECT_EQ(group.cmdFactories().size(), 3);
     EXPECT_EQ(group.communicator(), &communicator);
-    EXPECT_EQ(group.uniqueId(), 0xFFFFFFFFu);
+    EXPECT_EQ(group.uniqueId(), 0xFFFFFFFF_uid);
     for (DirectlyConnectedDevice *m : members)
         EXPECT_EQ(m->group(), &group);
 
@@ -168,8 +169,8 @@ TEST_F(DeviceGroupTest, WritesReachEveryMember)
         ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == 2; }));
         EXPECT_EQ(targets(), both);
         if (accepted) {
-            emit communicator.receivedResponse(communicator.queued.at(0), v2Answer({}, 0), {});
-            emit communicator.receivedResponse(communicator.queued.at(1), v2Answer({}, 0), {});
+            emit communicator.receivedResponse(communicator.queued.at(0), v2Answer({}, 0_uid), {});
+            emit communicator.receivedResponse(communicator.queued.at(1), v2Answer({}, 0_uid), {});
         } else {
             emit communicator.cmdTimedOut(communicator.queued.at(0));
         }
@@ -194,7 +195,7 @@ protected:
     }
     void answer(int cmd)
     {
-        emit communicator.receivedResponse(communicator.queued.at(cmd), v2Answer({}, 0), {});
+        emit communicator.receivedResponse(communicator.queued.at(cmd), v2Answer({}, 0_uid), {});
         QTest::qWait(5);
     }
 

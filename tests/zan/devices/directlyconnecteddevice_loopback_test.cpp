@@ -29,7 +29,7 @@ namespace {
 
 const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
 const QHostAddress DeviceIp = loopbackAddressOfThisProcess();
-constexpr quint32 Uid = 0x00C0FFEE;
+constexpr Zan::DeviceUniqueId Uid{0x00C0FFEE};
 
 class DirectlyConnectedDeviceLoopbackTest : public ::testing::Test
 {
@@ -89,11 +89,11 @@ TEST_F(DirectlyConnectedDeviceLoopbackTest, NotificationsUnderAnotherUniqueIdAre
     scripted.notify(recall(1, 0));
     ASSERT_TRUE(waitFor([&] { return recalled.size() == 1; }));
 
-    scripted.uniqueId = Uid + 1;
+    scripted.uniqueId = Zan::DeviceUniqueId(Uid.value() + 1);
     QSignalSpy transportGlitches(&exchanger, &Zan::IpDataExchanger::actionGlitch);
     scripted.notify(recall(2, 9));
     ASSERT_TRUE(waitFor([&] { return transportGlitches.count() == 1; }));
-    scripted.uniqueId = Uid;
+    scripted.uniqueId = Zan::DeviceUniqueId(Uid.value());
     scripted.notify(recall(3, 10));
     ASSERT_TRUE(waitFor([&] { return recalled.size() == 2; }));
     EXPECT_EQ(recalled, (QList<int>{1, 3}));
@@ -193,7 +193,7 @@ TEST_F(DirectlyConnectedDeviceLoopbackTest, DeviceDataWriteIsReadBack)
 TEST(DirectlyConnectedDeviceTransport, ATransportDestroyedDuringAPulseIsNotCalledBack)
 {
     ScriptedUdpDevice scripted{DeviceIp, LocalIp};
-    scripted.uniqueId = Uid;
+    scripted.uniqueId = Zan::DeviceUniqueId(Uid.value());
     scripted.answers.insert(BasicHeader::MsgLiveModePulse, Answer{Answer::Silent, {}, {}});
     auto exchanger = std::make_unique<QuickExchanger>(LocalIp, Zan::AbstractHeader::V2);
     QSignalSpy started(exchanger.get(), &Zan::IpDataExchanger::newProtocolStarted);

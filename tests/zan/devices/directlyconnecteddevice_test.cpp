@@ -27,16 +27,17 @@ using Zan::PresetInfoList;
 
 namespace {
 
-constexpr quint32 Uid = 0xA1B2C3D4;
+constexpr Zan::DeviceUniqueId Uid{0xA1B2C3D4};
 const QHostAddress DeviceIp(QStringLiteral("127.0.0.5"));
 // One input level, no output, one signal-summary block of one byte.
 const QByteArray ValidMonitoring = QByteArray::fromHex("010100010401FF00000000");
 
-BasicHeader message(quint8 type, const QByteArray &data, bool ntf = true, quint32 uid = Uid, quint8 component = 0)
+BasicHeader message(quint8 type, const QByteArray &data, bool ntf = true, Zan::DeviceUniqueId uid = Uid,
+                    quint8 component = 0)
 {
     BasicHeader h;
     h.setMsgType(BasicHeader::MsgType(type));
-    h.setUniqueId(uid);
+    h.setUniqueId(uid.value());
     h.setFlag(BasicHeader::NTF, ntf);
     h.setComponentId(component);
     h.addByteArray(data);
@@ -91,7 +92,7 @@ struct Reports
 };
 
 // A version-2 device data answer: two flag bytes, the record, no extension bytes.
-Zan::AbstractHeaderPtr recordAnswer(const QString &name, quint32 uid = Uid)
+Zan::AbstractHeaderPtr recordAnswer(const QString &name, Zan::DeviceUniqueId uid = Uid)
 {
     return v2Answer(QByteArray(2, '\0') + namedData(name).data().toBytes(), uid);
 }
@@ -188,8 +189,8 @@ TEST_F(DirectlyConnectedDeviceTest, RoutesUnsolicitedMessages)
          {"Received invalid MonitoringData from", "Amp A"}},
         {"device data without NTF", message(2, "x", false), 0, 0, QtDebugMsg,
          {"Ignoring non-response non-notification from", "Amp A", ":", "0x2"}},
-        {"another unique id", message(10, ValidMonitoring, true, Uid + 1), 0, 0, QtDebugMsg, {}},
-        {"another unique id, device data", message(2, "x", true, Uid + 1), 0, 0, QtDebugMsg, {}},
+        {"another unique id", message(10, ValidMonitoring, true, Zan::DeviceUniqueId(Uid.value() + 1)), 0, 0, QtDebugMsg, {}},
+        {"another unique id, device data", message(2, "x", true, Zan::DeviceUniqueId(Uid.value() + 1)), 0, 0, QtDebugMsg, {}},
         {"unknown type", message(0x33, "x", true), 0, 0, QtDebugMsg,
          {"Ignoring unsupported notification from", "Amp A", ":", "0x33"}},
         {"device data", message(2, "Amp B", true), 0, 1, QtDebugMsg, {}},
@@ -300,7 +301,7 @@ TEST_F(DirectlyConnectedDeviceTest, LiveCommandsSmudgeTheSyncersActivePresetFirs
 
 TEST_F(DirectlyConnectedDeviceTest, ActionGlitchesOfThisDeviceOnly)
 {
-    emit comm.actionGlitch(message(4, {}, true, Uid + 1));
+    emit comm.actionGlitch(message(4, {}, true, Zan::DeviceUniqueId(Uid.value() + 1)));
     EXPECT_EQ(reports.glitches, 0);
     emit comm.actionGlitch(message(4, {}, true, Uid));
     EXPECT_EQ(reports.glitches, 1);
@@ -437,7 +438,7 @@ TEST_F(DirectlyConnectedDeviceTest, FailedReloadChangesNothing)
     };
     const Case cases[] = {
         {"timeout", [](DirectlyConnectedDeviceTest &t) { emit t.comm.cmdTimedOut(t.comm.queued.first()); }},
-        {"another device", [](DirectlyConnectedDeviceTest &t) { t.answer(0, recordAnswer(QStringLiteral("X"), Uid + 1)); }},
+        {"another device", [](DirectlyConnectedDeviceTest &t) { t.answer(0, recordAnswer(QStringLiteral("X"), Zan::DeviceUniqueId(Uid.value() + 1))); }},
         {"broken record", [](DirectlyConnectedDeviceTest &t) {
              t.answer(0, v2Answer(QByteArray(2, '\0') + QByteArray(10, 'x'), Uid));
          }},

@@ -107,7 +107,7 @@ TEST_F(FirmwareRequestTest, UnsendableUploadsFailBeforeSending)
     delete fromFile;
 
     Zan::DirectlyConnectedDevice v1(&communicator, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.5"))),
-                                    1, Zan::AbstractHeader::V1);
+                                    Zan::DeviceUniqueId(1), Zan::AbstractHeader::V1);
     const std::vector<std::pair<const char *, Zan::BasicRequest *>> cases = {
         {"missing file", FirmwareUploadRequest::fromFnam(&device, dir.filePath(QStringLiteral("none")),
                                                          FirmwareUploadRequest::Bootloader, 0)},

@@ -1,3 +1,4 @@
+#include "support/deviceids.h"
 #include "zan/binary/binaryconverter.h"
 #include "zan/devices/directlyconnecteddevice.h"
 #include "zan/devices/firmwareuploader.h"
@@ -106,7 +107,7 @@ protected:
     // A directly connected device of that protocol version and component count named "Amp".
     std::unique_ptr<Zan::DirectlyConnectedDevice> makeDevice(int protocolVersion, int nComponents = 1)
     {
-        auto d = std::make_unique<Zan::DirectlyConnectedDevice>(&comm, Zan::ConnectionInfo(deviceIp()), 0x1234,
+        auto d = std::make_unique<Zan::DirectlyConnectedDevice>(&comm, Zan::ConnectionInfo(deviceIp()), 0x1234_uid,
                                                                 protocolVersion);
         Zan::tDeviceData record;
         record.firmwareVersion = 0x01020304;
@@ -675,7 +676,7 @@ protected:
     TinyRepository repository;
     Zan::BinaryConverter converter{&repository};
     Zan::TrivialPresetPreprocessor preprocessor;
-    Zan::DirectlyConnectedDevice device{&comm, Zan::ConnectionInfo(deviceIp()), 0x1234, 1};
+    Zan::DirectlyConnectedDevice device{&comm, Zan::ConnectionInfo(deviceIp()), Zan::DeviceUniqueId(0x1234), 1};
     RecordingSyncer syncer{&device};
     PresetKeepingDevice scripted{comm, converter, 9};
     std::unique_ptr<Zan::PresetBackup> backup;

@@ -19,8 +19,8 @@ class LiveRequestTest : public ::testing::Test
 {
 protected:
     FakeCommunicator comm;
-    Zan::DirectlyConnectedDevice v1Device{&comm, Contact, 0x11, Zan::AbstractHeader::V1};
-    Zan::DirectlyConnectedDevice v2Device{&comm, Contact, 0x22, Zan::AbstractHeader::V2};
+    Zan::DirectlyConnectedDevice v1Device{&comm, Contact, Zan::DeviceUniqueId(0x11), Zan::AbstractHeader::V1};
+    Zan::DirectlyConnectedDevice v2Device{&comm, Contact, Zan::DeviceUniqueId(0x22), Zan::AbstractHeader::V2};
 };
 
 } // namespace

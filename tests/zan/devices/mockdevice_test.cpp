@@ -1,5 +1,6 @@
 #include "zan/devices/mockdevice.h"
 
+#include "support/deviceids.h"
 #include "zan/common/exception.h"
 #include "zan/devices/mockcommunicator.h"
 #include "zan/devices/mockdeviceerror.h"
@@ -38,7 +39,7 @@ public:
     TestMockDevice() : MockDevice(nullptr, nullptr) {}
     Zan::DeviceData deviceData() const override { return Zan::DeviceData(); }
     Zan::DeviceDataExtension deviceDataExtension() const override { return {}; }
-    quint32 uniqueId() const override { return 0xC0FFEE; }
+    Zan::DeviceUniqueId uniqueId() const override { return Zan::DeviceUniqueId(0xC0FFEE); }
     using MockDevice::setPresetListSyncer;
 
     QPair<QSharedPointer<Zan::AbstractHeader>, QByteArray> executeCmd(const DeviceCommand &cmd) override
@@ -127,7 +128,7 @@ TEST(MockDeviceTest, ThrownErrorsBecomeErrorAnswers)
         const auto header = responses.first().at(1).value<Zan::AbstractHeaderPtr>();
         EXPECT_TRUE(header->isFlagSet(BasicHeader::RES));
         EXPECT_FALSE(header->isFlagSet(BasicHeader::EXP));
-        EXPECT_EQ(header->uniqueId(), 0xC0FFEEu);
+        EXPECT_EQ(header->uniqueId(), 0xC0FFEE_uid);
         EXPECT_TRUE(responses.first().at(2).toByteArray().isEmpty());
     }
 }

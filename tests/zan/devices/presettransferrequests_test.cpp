@@ -79,7 +79,7 @@ TEST_F(PresetTransferTest, DownloadNamesTheSlotsBank)
 TEST_F(PresetTransferTest, VersionOneRefusesOtherBanks)
 {
     Zan::DirectlyConnectedDevice v1(&communicator, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.5"))),
-                                    0x1234, Zan::AbstractHeader::V1);
+                                    Zan::DeviceUniqueId(0x1234), Zan::AbstractHeader::V1);
     auto *refused = new Zan::RetrievePresetRequest(&v1, {3, true, 1}, quint8(0), true);
     Ended ended(refused);
     refused->send();
@@ -188,7 +188,7 @@ TEST_F(PresetTransferTest, UploadOfNothingFailsAfterSend)
 TEST_F(PresetTransferTest, DirectDeviceUploadsToTheActiveSlotWaitLonger)
 {
     Zan::DirectlyConnectedDevice direct(&communicator, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.5"))),
-                                        0x1234, Zan::AbstractHeader::V2);
+                                        Zan::DeviceUniqueId(0x1234), Zan::AbstractHeader::V2);
     Zan::SubmitPresetRequest *active = direct.submitRawPresetToPresetIdx({"a"}, Zan::PresetInfoList::ActiveIndex);
     Zan::SubmitPresetRequest *stored = direct.submitRawPresetToPresetIdx({"a"}, {2, true, 0});
     EXPECT_EQ(active->cmdTimeout(), 2000);

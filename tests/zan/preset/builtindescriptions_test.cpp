@@ -1,6 +1,7 @@
 // The built-in preset description files: every file loads on top of the base, and each family has
 // exactly the kinds, nesting, limits, defaults, value lists and binary transforms that the binary
 // images, live commands and preset rules address. The tables below are the families' contract.
+#include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 
@@ -668,9 +669,9 @@ TEST(BuiltinDescriptionsRepository, BindsPresetTypeIdsToDescriptions)
 TEST(BuiltinDescriptionsRepository, TrivialPreprocessorForEveryDeviceType)
 {
     const TestRepository &repo = testRepository();
-    const Zan::AbstractPresetPreprocessor *first = repo.presetPreprocessor(0);
+    const Zan::AbstractPresetPreprocessor *first = repo.presetPreprocessor(Zan::DeviceTypeId(0));
     ASSERT_NE(first, nullptr);
-    for (const Zan::DeviceTypeId type : {64, 176, 257, 273, 1025, 65535})
+    for (const Zan::DeviceTypeId type : {64_dti, 176_dti, 257_dti, 273_dti, 1025_dti, 65535_dti})
         EXPECT_EQ(repo.presetPreprocessor(type), first) << type;
 }
 

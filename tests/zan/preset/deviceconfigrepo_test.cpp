@@ -1,5 +1,6 @@
 #include "dpresettestsupport.h"
 
+#include "support/deviceids.h"
 #include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/deviceconfigrepo.h"
@@ -56,8 +57,8 @@ TEST(DeviceConfigRepoTest, ComponentCounts)
         quint8 claimed;
         int components;
     } cases[] = {
-        {4, 9, 2},  {5, 0, 3},  {6, 0, 1},   {7, 0, 1},  {8, 0, 4},    {14, 0, 10}, {15, 0, 2},
-        {19, 0, 24}, {20, 0, 36}, {21, 0, 1}, {255, 5, 1}, {256, 5, 5}, {300, 3, 3}, {300, 0, 0},
+        {Zan::DeviceTypeId(4), 9, 2},  {Zan::DeviceTypeId(5), 0, 3},  {Zan::DeviceTypeId(6), 0, 1},   {Zan::DeviceTypeId(7), 0, 1},  {Zan::DeviceTypeId(8), 0, 4},    {Zan::DeviceTypeId(14), 0, 10}, {Zan::DeviceTypeId(15), 0, 2},
+        {Zan::DeviceTypeId(19), 0, 24}, {Zan::DeviceTypeId(20), 0, 36}, {Zan::DeviceTypeId(21), 0, 1}, {Zan::DeviceTypeId(255), 5, 1}, {Zan::DeviceTypeId(256), 5, 5}, {Zan::DeviceTypeId(300), 3, 3}, {Zan::DeviceTypeId(300), 0, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(repo.nComponents(device(c.typeId, c.claimed)), c.components) << c.typeId;
@@ -75,11 +76,11 @@ TEST(DeviceConfigRepoTest, ComponentCounts)
 
 TEST(DeviceConfigRepoTest, TypeRules)
 {
-    EXPECT_FALSE(DeviceConfigRepo::isDeviceTypeConfigurableSystem(255));
-    EXPECT_TRUE(DeviceConfigRepo::isDeviceTypeConfigurableSystem(256));
-    EXPECT_FALSE(DeviceConfigRepo::arePresetInfoFlagsSupported(device(21)));
-    EXPECT_TRUE(DeviceConfigRepo::arePresetInfoFlagsSupported(device(22)));
-    EXPECT_EQ(DeviceConfigRepo::deviceTypeId(device(176)), 176);
+    EXPECT_FALSE(DeviceConfigRepo::isDeviceTypeConfigurableSystem(Zan::DeviceTypeId(255)));
+    EXPECT_TRUE(DeviceConfigRepo::isDeviceTypeConfigurableSystem(Zan::DeviceTypeId(256)));
+    EXPECT_FALSE(DeviceConfigRepo::arePresetInfoFlagsSupported(device(Zan::DeviceTypeId(21))));
+    EXPECT_TRUE(DeviceConfigRepo::arePresetInfoFlagsSupported(device(Zan::DeviceTypeId(22))));
+    EXPECT_EQ(DeviceConfigRepo::deviceTypeId(device(176_dti)), 176_dti);
 }
 
 TEST(DeviceConfigRepoTest, CreateEmptyPreset)
@@ -105,7 +106,7 @@ TEST(TrivialPresetPreprocessorTest, PassesOnePresetThrough)
     DPreset first(description.get());
     DPreset second(description.get());
     const TrivialPresetPreprocessor preprocessor;
-    const DeviceData data = device(4);
+    const DeviceData data = device(Zan::DeviceTypeId(4));
 
     EXPECT_TRUE(preprocessor.process(&first, data).isEmpty());
     EXPECT_EQ(preprocessor.unprocess({&first}, data), &first);

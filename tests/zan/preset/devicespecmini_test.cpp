@@ -36,12 +36,12 @@ DeviceData deviceOfType(DeviceTypeId type, int claimed)
 
 TEST(DeviceSpecMiniTest, fullModelIds)
 {
-    EXPECT_EQ(buildFullModelId(VendorId(4), 176, 1), QStringLiteral("0x04:00b0:0001"));
-    EXPECT_EQ(buildFullModelId(VendorId(255), 0xabcd, 0xffff), QStringLiteral("0xff:abcd:ffff"));
+    EXPECT_EQ(buildFullModelId(VendorId(4), Zan::DeviceTypeId(176), 1), QStringLiteral("0x04:00b0:0001"));
+    EXPECT_EQ(buildFullModelId(VendorId(255), Zan::DeviceTypeId(0xabcd), 0xffff), QStringLiteral("0xff:abcd:ffff"));
     EXPECT_EQ(DeviceSpecMini{}.fullModelId(), QStringLiteral("0x??:????:????"));
-    EXPECT_EQ((DeviceSpecMini{VendorId(4), 176, {1}}).fullModelId(), QStringLiteral("0x04:00b0:0001"));
-    EXPECT_EQ((DeviceSpecMini{VendorId(4), 300, {7, 7}}).fullModelId(), QStringLiteral("0x04:012c:0000"));
-    EXPECT_EQ((DeviceSpecMini{VendorId(4), 300, {7, 8}}).fullModelIds(),
+    EXPECT_EQ((DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(176), {1}}).fullModelId(), QStringLiteral("0x04:00b0:0001"));
+    EXPECT_EQ((DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(300), {7, 7}}).fullModelId(), QStringLiteral("0x04:012c:0000"));
+    EXPECT_EQ((DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(300), {7, 8}}).fullModelIds(),
               (QStringList{QStringLiteral("0x04:012c:0007"), QStringLiteral("0x04:012c:0008")}));
 }
 
@@ -50,17 +50,17 @@ TEST(DeviceSpecMiniTest, modelIdEqualityAndHash)
     const DeviceSpecMini unknown;
     EXPECT_EQ(unknown.vendorId, 255);
     EXPECT_EQ(unknown.modelId(), 0xFFFF);
-    EXPECT_EQ((DeviceSpecMini{VendorId(4), 176, {3, 1}}).modelId(), 3);
-    const DeviceSpecMini a{VendorId(4), 176, {1, 2}};
-    const DeviceSpecMini b{VendorId(4), 176, {2, 1}};
+    EXPECT_EQ((DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(176), {3, 1}}).modelId(), 3);
+    const DeviceSpecMini a{VendorId(4), Zan::DeviceTypeId(176), {1, 2}};
+    const DeviceSpecMini b{VendorId(4), Zan::DeviceTypeId(176), {2, 1}};
     EXPECT_NE(a, b);
-    EXPECT_EQ(a, (DeviceSpecMini{VendorId(4), 176, {1, 2}}));
-    EXPECT_NE(a, (DeviceSpecMini{VendorId(5), 176, {1, 2}}));
-    EXPECT_NE(a, (DeviceSpecMini{VendorId(4), 177, {1, 2}}));
+    EXPECT_EQ(a, (DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(176), {1, 2}}));
+    EXPECT_NE(a, (DeviceSpecMini{VendorId(5), Zan::DeviceTypeId(176), {1, 2}}));
+    EXPECT_NE(a, (DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(177), {1, 2}}));
     QHash<DeviceSpecMini, int> hash;
     hash.insert(a, 1);
     hash.insert(b, 2);
-    EXPECT_EQ(hash.value(DeviceSpecMini{VendorId(4), 176, {1, 2}}), 1);
+    EXPECT_EQ(hash.value(DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(176), {1, 2}}), 1);
     EXPECT_EQ(hash.value(b), 2);
 }
 
@@ -110,13 +110,13 @@ TEST(DeviceSpecMiniTest, componentModelIdsAndIdentity)
     const DeviceDataExtension two(QVector<QByteArray>{modelRecord("A", 1), modelRecord("A", 2)});
     {
         LogCapture log;
-        EXPECT_TRUE(componentModelIds(deviceOfType(300, 3), two).isEmpty());
+        EXPECT_TRUE(componentModelIds(deviceOfType(Zan::DeviceTypeId(300), 3), two).isEmpty());
         EXPECT_EQ(log.messages({QtDebugMsg}), QStringList{QStringLiteral("DDEs incomplete: 3 claimed,  2 received")});
         EXPECT_EQ(log.count(), 1);
     }
-    EXPECT_EQ(componentModelIds(deviceOfType(300, 2), two), (QVector<quint16>{1, 2}));
-    EXPECT_EQ(componentModelIds(deviceOfType(176, 3), two), (QVector<quint16>{1, 2}));
-    EXPECT_EQ(deviceSpecMini(deviceOfType(176, 1), two), (DeviceSpecMini{VendorId(4), 176, {1, 2}}));
+    EXPECT_EQ(componentModelIds(deviceOfType(Zan::DeviceTypeId(300), 2), two), (QVector<quint16>{1, 2}));
+    EXPECT_EQ(componentModelIds(deviceOfType(Zan::DeviceTypeId(176), 3), two), (QVector<quint16>{1, 2}));
+    EXPECT_EQ(deviceSpecMini(deviceOfType(Zan::DeviceTypeId(176), 1), two), (DeviceSpecMini{VendorId(4), Zan::DeviceTypeId(176), {1, 2}}));
 }
 
 TEST(DeviceSpecMiniTest, modelNameMulti)

@@ -1,5 +1,6 @@
 #include "dpresettestsupport.h"
 
+#include "support/deviceids.h"
 #include "support/testdata.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"

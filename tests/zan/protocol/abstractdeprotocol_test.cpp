@@ -131,7 +131,7 @@ TEST_F(AbstractDEProtocolTest, WatchdogReportsOfflineAndBackOnline)
 {
     engine.setConnectionTimeoutMs(80);
     QSignalSpy online(&engine, &AbstractDEProtocol::onlineStateChanged);
-    engine.notifyPing(0x1234);
+    engine.notifyPing(Zan::DeviceUniqueId(0x1234));
     engine.timeoutMs = 10000;
     engine.enqueue(command(1));
     engine.enqueue(command(2));
@@ -141,7 +141,7 @@ TEST_F(AbstractDEProtocolTest, WatchdogReportsOfflineAndBackOnline)
     EXPECT_FALSE(online.at(0).at(3).toBool());
     EXPECT_EQ(exchanger.timedOut.size(), 2) << "in-flight and queued commands time out";
     EXPECT_FALSE(engine.isBusy());
-    engine.notifyPing(0x1234);
+    engine.notifyPing(Zan::DeviceUniqueId(0x1234));
     ASSERT_EQ(online.count(), 2);
     EXPECT_TRUE(online.at(1).at(3).toBool());
 }
@@ -150,11 +150,11 @@ TEST_F(AbstractDEProtocolTest, LongCommandExtendsWindowOnlyAboveIt)
 {
     engine.setConnectionTimeoutMs(50);
     QSignalSpy online(&engine, &AbstractDEProtocol::onlineStateChanged);
-    engine.notifyPing(0x1);
+    engine.notifyPing(Zan::DeviceUniqueId(0x1));
     engine.timeoutMs = 50;
     engine.enqueue(command(1));
     ASSERT_TRUE(waitFor([&] { return online.count() == 1; }, 1000)) << "equal to the window: no extension";
-    engine.notifyPing(0x1);
+    engine.notifyPing(Zan::DeviceUniqueId(0x1));
     engine.timeoutMs = 300;
     engine.enqueue(command(2));
     QTest::qWait(150);
@@ -169,14 +169,14 @@ TEST_F(AbstractDEProtocolTest, ChangedUniqueIdIsIgnoredWhileTheDeviceAnswersAndA
     QSignalSpy online(&engine, &AbstractDEProtocol::onlineStateChanged);
     QSignalSpy started(&engine, &AbstractDEProtocol::newProtocolStarted);
     QSignalSpy responses(&engine, &AbstractDEProtocol::receivedResponse);
-    engine.notifyPing(0x1234);
+    engine.notifyPing(Zan::DeviceUniqueId(0x1234));
     engine.enqueue(command(3));
     engine.processIncomingData(answer(3, 0x5678));
-    engine.notifyPing(0x5678);
+    engine.notifyPing(Zan::DeviceUniqueId(0x5678));
     EXPECT_EQ(responses.count(), 0);
     EXPECT_TRUE(exchanger.timedOut.isEmpty());
     EXPECT_TRUE(online.isEmpty()) << "a new link starts on-line";
-    EXPECT_EQ(engine.uniqueId(), 0x1234u);
+    EXPECT_EQ(engine.uniqueId(), Zan::DeviceUniqueId(0x1234));
     EXPECT_EQ(engine.queuedCount() + int(engine.isBusy()), 1) << "the command waits for its own device";
 
     // The device falls silent: its link goes offline, and then the other id is taken.
@@ -188,7 +188,7 @@ TEST_F(AbstractDEProtocolTest, ChangedUniqueIdIsIgnoredWhileTheDeviceAnswersAndA
     EXPECT_TRUE(online.at(1).at(3).toBool());
     EXPECT_EQ(online.at(1).at(1).toUInt(), 0x5678u);
     EXPECT_EQ(started.count(), 1);
-    EXPECT_EQ(engine.uniqueId(), 0x5678u);
+    EXPECT_EQ(engine.uniqueId(), Zan::DeviceUniqueId(0x5678));
 }
 
 TEST_F(AbstractDEProtocolTest, CancelQueuedSilentlyAndInFlightGivesUpAtNextExpiry)
@@ -281,7 +281,7 @@ TEST_F(AbstractDEProtocolTest, DisabledWatchdogNeverGoesOffline)
     engine.setConnectionTimeoutMs(30);
     engine.disableConnectionTimeout();
     QSignalSpy online(&engine, &AbstractDEProtocol::onlineStateChanged);
-    engine.notifyPing(0x9);
+    engine.notifyPing(Zan::DeviceUniqueId(0x9));
     QTest::qWait(100);
     EXPECT_EQ(online.count(), 0);
 }

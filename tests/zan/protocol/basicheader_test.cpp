@@ -51,7 +51,7 @@ TEST(BasicHeaderTest, ReadsEveryFieldOfReceivedBytes)
     EXPECT_TRUE(h.isFlagSet(BasicHeader::RES));
     EXPECT_TRUE(h.isFlagSet(BasicHeader::NTF));
     EXPECT_FALSE(h.isFlagSet(BasicHeader::EXP));
-    EXPECT_EQ(h.uniqueId(), 0x12345678u);
+    EXPECT_EQ(h.uniqueId(), Zan::DeviceUniqueId(0x12345678));
     EXPECT_EQ(h.seqNo(), 0x1234);
     EXPECT_EQ(h.componentId(), 2);
     EXPECT_EQ(h.actionNo(), 9);

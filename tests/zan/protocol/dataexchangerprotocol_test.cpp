@@ -64,7 +64,7 @@ QByteArray responseBytes(quint16 seqNo, quint16 status = 0xC000, quint32 uniqueI
     Zan::tHeaderResponse r;
     r.type = 1;
     r.status = status;
-    r.uniqueId = uniqueId;
+    r.uniqueId = Zan::DeviceUniqueId(uniqueId);
     r.seqNumber = seqNo;
     return r.toByteArray();
 }

@@ -23,7 +23,7 @@ QStringList complaints(const LogCapture &log)
 Zan::DeviceData device(quint16 typeId)
 {
     Zan::tDeviceData record;
-    record.typeId = typeId;
+    record.typeId = Zan::DeviceTypeId(typeId);
     return Zan::DeviceData(record);
 }
 

@@ -193,7 +193,7 @@ TEST_F(IpDataExchangerTest, NotificationsAndUnexpectedMessages)
     device.reply(5, 10, false);
     ASSERT_TRUE(waitFor([&] { return nonResponses.count() == 1; }));
     EXPECT_EQ(nonResponses.at(0).at(0).value<BasicHeader>().msgType(), 10);
-    device.uniqueId = 0xFFFFFFFF;
+    device.uniqueId = Zan::DeviceUniqueId(0xFFFFFFFF);
     device.reply(6, 10, false);
     QTest::qWait(60);
     EXPECT_EQ(nonResponses.count(), 1) << "a message without unique id is dropped";
@@ -324,7 +324,7 @@ TEST_P(IpDataExchangerEssentialsTest, Parse)
 {
     const EssentialsCase c = GetParam();
     const IpDataExchanger::IncomingEssentials e = IpDataExchanger::parseEssentials(c.datagram, DeviceIp);
-    EXPECT_EQ(e.uniqueId, c.uniqueId);
+    EXPECT_EQ(e.uniqueId, Zan::DeviceUniqueId(c.uniqueId));
     EXPECT_EQ(e.seqNo, c.seqNo);
     EXPECT_EQ(e.isPing, c.isPing);
     if (c.uniqueId != 0xFFFFFFFF) {
@@ -404,7 +404,7 @@ TEST(IpDataExchangerEngines, EachVersionGetsItsOwnEngine)
     // A version-1 ping answer (version byte 0) replaces the engine by a version-1 one.
     QByteArray answer(12, '\0');
     qToLittleEndian<quint16>(0x8000, answer.data() + 2);
-    qToLittleEndian<quint32>(device.uniqueId, answer.data() + 4);
+    qToLittleEndian<quint32>(device.uniqueId.value(), answer.data() + 4);
     device.sendRaw(answer);
     ASSERT_TRUE(waitFor([&] {
         return qobject_cast<Zan::DataExchangerProtocol *>(exchanger.protocolForIp(DeviceIp).data()) != nullptr;

@@ -190,7 +190,7 @@ TEST_F(SlipDataExchangerMemoryTest, CommandIsSentToDevicePortAndItsAnswerReporte
     fromDevice(deviceMessage(0x1234, 2));
     EXPECT_EQ(reports.events, QStringList({"sent 4660", "busy", "response 4660", "busy"}));
     ASSERT_EQ(reports.responseHeaders.size(), 1);
-    EXPECT_EQ(reports.responseHeaders.first()->uniqueId(), DeviceId);
+    EXPECT_EQ(reports.responseHeaders.first()->uniqueId(), Zan::DeviceUniqueId(DeviceId));
     EXPECT_FALSE(exchanger.isProtocolBusyOnPort(QSerialPortInfo()));
 }
 

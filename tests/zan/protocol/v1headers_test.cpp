@@ -101,7 +101,7 @@ TEST(V1CommandHeaderTest, InterfaceAnswers)
     EXPECT_FALSE(h.isFlagSet(0));
     EXPECT_FALSE(h.isFlagSet(40));
     EXPECT_EQ(h.deviceError().code(), 0xFFFF);
-    EXPECT_EQ(h.uniqueId(), 0xFFFFFFFFu);
+    EXPECT_EQ(h.uniqueId(), Zan::DeviceUniqueId(0xFFFFFFFF));
     EXPECT_EQ(h.seqNo(), 0x2a);
     EXPECT_EQ(h.componentId(), 5);
     EXPECT_EQ(h.msgType(), 1);
@@ -114,13 +114,13 @@ TEST(ResponseHeaderTest, FieldsAtTheirOffsets)
     Zan::tHeaderResponse r;
     r.type = 0x0102;
     r.status = 0xC000;
-    r.uniqueId = 0xA1B2C3D4;
+    r.uniqueId = Zan::DeviceUniqueId(0xA1B2C3D4);
     r.seqNumber = 0x0304;
     r.data = {{0x01, 0x07}};
     const Zan::ResponseHeader h(r);
     EXPECT_EQ(h.data(), hex("0201" "00C0" "D4C3B2A1" "0403" "0107"));
     EXPECT_EQ(h.msgType(), 0x0102);
-    EXPECT_EQ(h.uniqueId(), 0xA1B2C3D4u);
+    EXPECT_EQ(h.uniqueId(), Zan::DeviceUniqueId(0xA1B2C3D4));
     EXPECT_EQ(h.seqNo(), 0x0304);
     EXPECT_EQ(h.msgData(), hex("0107"));
     EXPECT_EQ(h.componentId(), 255);
@@ -152,7 +152,7 @@ TEST(ResponseHeaderTest, ShortDatagramReadsZero)
     for (const QByteArray &bytes : {QByteArray(), hex("01"), hex("010000C0"), hex("0100" "00C0" "0100")}) {
         const Zan::ResponseHeader h(bytes);
         EXPECT_EQ(h.seqNo(), 0);
-        EXPECT_EQ(h.uniqueId(), 0u);
+        EXPECT_EQ(h.uniqueId(), Zan::DeviceUniqueId(0));
         EXPECT_TRUE(h.msgData().isEmpty());
         h.toString();
     }
@@ -190,6 +190,6 @@ TEST(DetermineCommandHeaderTypeTest, CrcIsCcittFalse)
 
 TEST(DetermineCommandHeaderTypeTest, BuildUniqueId)
 {
-    EXPECT_EQ(Zan::buildUniqueId(0x1234, 0x5678), 0x12345678u);
-    EXPECT_EQ(Zan::buildUniqueId(0x10000, 1), 1u);
+    EXPECT_EQ(Zan::buildUniqueId(0x1234, 0x5678), Zan::DeviceUniqueId(0x12345678));
+    EXPECT_EQ(Zan::buildUniqueId(0x10000, 1), Zan::DeviceUniqueId(1));
 }

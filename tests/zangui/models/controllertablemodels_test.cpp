@@ -1,6 +1,7 @@
 // The EQ tables of a controller window: a logical channel's bands with the bands custom controllers add,
 // and a user preset's channel with its reset column and its limit of bands that may be switched on.
 
+#include "support/deviceids.h"
 #include "zangui/models/amp2eqtablemodel.h"
 #include "zangui/models/jceqtablemodel.h"
 #include "zangui/models/transposingproxymodel.h"
@@ -171,11 +172,11 @@ TEST(ControllerEqTableLength, BandListOfAnotherLengthResetsTheModel)
 {
     Qel::DeviceManager devices{nullptr, QHostAddress(QStringLiteral("127.0.0.1"))};
     Qel::Cus::Manager manager{&devices, nullptr};
-    FakeCusConDevice device{7};
+    FakeCusConDevice device{7_uid};
     LogCapture log;
     const auto controller = [](const char *name, int nBands) {
         Zan::CusConDefinition def(QString::fromLatin1(name), Qt::red);
-        def.addControl(control("e", CusConCtlType::EqParametric, 7, {0}, nBands));
+        def.addControl(control("e", CusConCtlType::EqParametric, 7_uid, {0}, nBands));
         return def;
     };
     const Zan::CusConDefinition first = controller("First", 3);

@@ -1,5 +1,6 @@
 #include "zangui/panel/jcglassoverlay.h"
 
+#include "support/deviceids.h"
 #include "support/fakecusconpeer.h"
 #include "support/fakesyncmanager.h"
 #include "support/scaledlook.h"
@@ -59,7 +60,7 @@ protected:
     }
 
     QWidget window;
-    FakeCusConDevice device{7};
+    FakeCusConDevice device{7_uid};
     FakeSyncManager manager;
 };
 
@@ -148,7 +149,7 @@ TEST_F(GlassOverlayTest, ProgressOfASync)
 TEST_F(GlassOverlayTest, DeviceOrManagerGoneLeavesNoConnection)
 {
     for (bool deviceGoes : {true, false}) {
-        auto goneDevice = std::make_unique<FakeCusConDevice>(8);
+        auto goneDevice = std::make_unique<FakeCusConDevice>(8_uid);
         goneDevice->setOnline(true);
         auto goneManager = std::make_unique<FakeSyncManager>();
         JcGlassOverlay overlay(goneDevice.get(), goneManager.get(), &window);

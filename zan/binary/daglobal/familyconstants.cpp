@@ -13,7 +13,7 @@ const int HwInputsOrder[12] = {3, 4, 20, 21, 7, 8, 23, 24, 10, 11, 12, 13};
 
 namespace DAGlobalBin {
 
-const Zan::DeviceSpecMini SpecVYK260K{Zan::VendorId(4), 176, {1}};
+const Zan::DeviceSpecMini SpecVYK260K{Zan::VendorId(4), Zan::DeviceTypeId(176), {1}};
 const Zan::FirmwareVersionNumber MinimumFirmwareEncryptedFW(0, 103, 0, 0);
 const Zan::FirmwareVersionNumber MinimumFirmwareSpecialReset(0, 103, 1, 0);
 

@@ -7,6 +7,6 @@
 namespace Jov {
 
 // Device types whose projects carry no model identity and are never exported as device definition files.
-inline constexpr std::array<Zan::DeviceTypeId, 2> DddNonExportable{134, 64};
+inline constexpr std::array<Zan::DeviceTypeId, 2> DddNonExportable{Zan::DeviceTypeId(134), Zan::DeviceTypeId(64)};
 
 } // namespace Jov

@@ -25,7 +25,7 @@ QVariant PresetContext::readValue(const Zan::TIAddr &address) const
     if (address == AmplifierCharacteristicAddress)
         return QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&amplifierCharacteristic));
     if (address == DeviceTypeIdAddress)
-        return int(amplifierCharacteristic.deviceTypeId);
+        return int(amplifierCharacteristic.deviceTypeId.value());
     if (address == OutDivisionAddress)
         return QVariant::fromValue(outDivision);
     if (address == AdcInDbuAddress)

@@ -66,8 +66,8 @@ CORVANA_GALLERY_PAGES("designer/document")
 
     QWidget window;
     ProjectManagementUI ui(&manager, &window);
-    gallery.saveBoxes({QStringLiteral("device-type-question-convertible")}, [&] { ui.trySwitchDeviceId(130); });
-    gallery.saveBoxes({QStringLiteral("device-type-question-not-convertible")}, [&] { ui.trySwitchDeviceId(176); });
+    gallery.saveBoxes({QStringLiteral("device-type-question-convertible")}, [&] { ui.trySwitchDeviceId(Zan::DeviceTypeId(130)); });
+    gallery.saveBoxes({QStringLiteral("device-type-question-not-convertible")}, [&] { ui.trySwitchDeviceId(Zan::DeviceTypeId(176)); });
     gallery.saveBoxes({QStringLiteral("write-back-refused")}, [&] {
         emit manager.working()->workingPresetWriteFailed(QStringLiteral("attempt to write a readonly database"));
     });

@@ -194,7 +194,7 @@ CORVANA_GALLERY_PAGES("designer/editors")
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const auto db = Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db")));
     PresetManager manager(&repository, db.get(), 16);
-    manager.deviceType()->setCurrentDeviceTypeId(150);
+    manager.deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(150));
     manager.project()->clearProject();
     Zan::DPreset *preset = manager.workingPreset();
     Qel::Dev::setNRealOutputs(preset, 4);

@@ -92,7 +92,7 @@ CORVANA_GALLERY_PAGES("designer/measurement")
         Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
         const auto db = Qel::DbManager::makeProjectDbManager(&repository, dir.filePath(QStringLiteral("working.db")));
         PresetManager manager(&repository, db.get(), 16);
-        manager.deviceType()->setCurrentDeviceTypeId(134);
+        manager.deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(134));
         manager.project()->clearProject();
         Zan::DPreset *preset = manager.workingPreset();
         const struct

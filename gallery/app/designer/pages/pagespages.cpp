@@ -119,7 +119,7 @@ CORVANA_GALLERY_PAGES("designer/pages")
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const auto db = Qel::DbManager::makeProjectDbManager(&repository, QDir(folder.path()).filePath(QStringLiteral("working.db")));
     PresetManager manager(&repository, db.get(), 16);
-    manager.deviceType()->setCurrentDeviceTypeId(65);
+    manager.deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(65));
     manager.project()->clearProject();
     setOutputs(manager.workingPreset(), 4);
     manager.workingPreset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 3, Zan::InputTypeTag},
@@ -156,7 +156,7 @@ CORVANA_GALLERY_PAGES("designer/pages")
         gallery.save(&overview, QStringLiteral("preset-overview-not-set"), QSize(DesignerWidths::Overview, 420));
     }
 
-    manager.deviceType()->setCurrentDeviceTypeId(134);
+    manager.deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(134));
     manager.project()->clearProject();
     {
         PresetOverviewWidget overview(&manager, db->projectSettings(), &projectUi);

@@ -29,7 +29,7 @@ CORVANA_GALLERY_PAGES("designer/widgets")
     layout->addWidget(selector);
     layout->addStretch();
     selector->init(&manager, &ui);
-    manager.deviceType()->setCurrentDeviceTypeId(176);
+    manager.deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(176));
     gallery.save(&window, QStringLiteral("device-type-selector"), QSize(260, 40));
     window.show();
     selector->showPopup();

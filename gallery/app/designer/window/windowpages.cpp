@@ -41,7 +41,9 @@ CORVANA_GALLERY_PAGES("designer/window")
     {
         Zan::DeviceTypeId type;
         const char *name;
-    } types[] = {{65, "designer-6500"}, {134, "designer-134"}, {176, "designer-176"}};
+    } types[] = {{Zan::DeviceTypeId(65), "designer-6500"},
+                 {Zan::DeviceTypeId(134), "designer-134"},
+                 {Zan::DeviceTypeId(176), "designer-176"}};
     for (const auto &t : types) {
         manager->deviceType()->setCurrentDeviceTypeId(t.type);
         manager->project()->clearProject();
@@ -55,7 +57,7 @@ CORVANA_GALLERY_PAGES("designer/window")
         gallery.save(window, QString::fromLatin1(t.name), QSize(1280, 760));
     }
 
-    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(Zan::DeviceTypeId(65));
     manager->project()->clearProject();
     const QDir rescue = Rescue::rescueDir();
     const QDateTime now = QDateTime::currentDateTime();

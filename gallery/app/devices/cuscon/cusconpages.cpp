@@ -235,7 +235,7 @@ CORVANA_GALLERY_PAGES("cuscon")
     record.firmwareVersion = 0x00090A00;
     const QByteArray name("Delay Tower");
     std::copy(name.begin(), name.end(), record.name.begin());
-    BusyOnce busy(Zan::DeviceData(record), &stage.repository, 0xFFFF7000, false);
+    BusyOnce busy(Zan::DeviceData(record), &stage.repository, Zan::DeviceUniqueId(0xFFFF7000), false);
     busy.setAnswerDelay(1ms);
     stage.deviceManager.injectDevice(&busy);
     const QSize size(936, 625);

@@ -63,14 +63,14 @@ CORVANA_GALLERY_PAGES("dialogs")
     Qel::DeviceManager manager(&repository, QHostAddress(QHostAddress::LocalHost));
     Qel::MockDeviceFactory factory(&repository);
     factory.setName(QStringLiteral("Stage Left"));
-    factory.setDeviceTypeId(154);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(154));
     factory.setHardwareFeatures(0x02);
-    std::unique_ptr<Qel::JovMockDevice> jov = factory.buildJovDevice(154);
+    std::unique_ptr<Qel::JovMockDevice> jov = factory.buildJovDevice(Zan::DeviceTypeId(154));
     factory.setName(QStringLiteral("Monitor Rack"));
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     std::unique_ptr<Zan::MockDevice> amp = factory.buildDevice(true);
     factory.setName(QStringLiteral("Beam Array"));
-    factory.setDeviceTypeId(273);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(273));
     factory.setHardwareFeatures(0x0F);
     std::unique_ptr<Zan::MockDevice> beam = factory.buildBsaDevice();
     for (Zan::MockDevice *device : {static_cast<Zan::MockDevice *>(jov.get()), amp.get(), beam.get()}) {

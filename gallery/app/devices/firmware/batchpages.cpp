@@ -30,7 +30,7 @@ struct PictureDevices
                                       bool online = true)
     {
         auto d = std::make_unique<Zan::DirectlyConnectedDevice>(&exchanger, Zan::ConnectionInfo(Loopback),
-                                                                quint32(devices.size() + 1), 1);
+                                                                Zan::DeviceUniqueId(quint32(devices.size() + 1)), 1);
         Zan::tDeviceData record;
         record.typeId = Zan::DeviceTypeId(140);
         record.firmwareVersion = firmware.toUint32();

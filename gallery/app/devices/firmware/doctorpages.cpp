@@ -75,7 +75,7 @@ class PictureDevice : public Zan::DirectlyConnectedDevice
 public:
     PictureDevice(ListAnsweringCommunicator *communicator, const QList<Zan::tDeviceData> &records,
                   const Lists &lists)
-        : Zan::DirectlyConnectedDevice(communicator, Zan::ConnectionInfo(Loopback), 7, 1)
+        : Zan::DirectlyConnectedDevice(communicator, Zan::ConnectionInfo(Loopback), Zan::DeviceUniqueId(7), 1)
         , m_communicator(communicator)
         , m_factory(Zan::ConnectionInfo(Loopback), 1, 0)
         , m_syncer(this)

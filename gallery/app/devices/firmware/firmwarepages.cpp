@@ -20,7 +20,7 @@ const QHostAddress Loopback(QStringLiteral("127.0.0.1"));
 // A version-2 Jov device of vendor 1, variant 1, at firmware 1.0.3.0, on a transport that is never started.
 std::unique_ptr<Zan::DirectlyConnectedDevice> pictureDevice(Zan::DeviceCommunicator *communicator)
 {
-    auto device = std::make_unique<Zan::DirectlyConnectedDevice>(communicator, Zan::ConnectionInfo(Loopback), 7, 1);
+    auto device = std::make_unique<Zan::DirectlyConnectedDevice>(communicator, Zan::ConnectionInfo(Loopback), Zan::DeviceUniqueId(7), 1);
     Zan::tDeviceData record;
     record.typeId = Zan::DeviceTypeId(140);
     record.firmwareVersion = Zan::FirmwareVersionNumber(1, 0, 3, 0).toUint32();

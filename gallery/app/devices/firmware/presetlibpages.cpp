@@ -45,7 +45,7 @@ bool waitUntil(const std::function<bool()> &condition)
 std::unique_ptr<Qel::Amp2MockDevice> makeAmp(const Qel::DCRUniversal *repository, const char *name, int libVersion)
 {
     Qel::MockDeviceFactory factory(repository);
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     factory.setVendorId(Zan::VendorId(49));
     factory.setName(QString::fromLatin1(name));
     std::unique_ptr<Qel::Amp2MockDevice> device = factory.buildAmp2Device(false);

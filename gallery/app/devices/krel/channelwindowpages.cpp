@@ -44,7 +44,7 @@ CORVANA_GALLERY_PAGES("krel")
     // Injected, never polled: nothing is sent.
     Qel::DeviceManager manager(&repository, QHostAddress(QHostAddress::LocalHost));
     Qel::MockDeviceFactory factory(&repository);
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     factory.setVendorId(Zan::VendorId(4));
     factory.setName(QStringLiteral("Stage Left"));
     std::unique_ptr<Qel::Amp2MockDevice> amplifier = factory.buildAmp2Device(true);

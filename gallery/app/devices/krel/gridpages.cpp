@@ -73,7 +73,7 @@ std::unique_ptr<Zan::DPreset> stagePreset()
 {
     std::unique_ptr<Zan::DPreset> preset(Qel::Amp2::buildEmptyPreset(&repository(), DAGlobalBin::SpecVYK260K));
     auto context = std::make_shared<Qel::GlobalPresetContext>(repository().modelConfigRepo());
-    context->setDeviceSpecMini(Zan::DeviceSpecMini{Zan::VendorId(4), 176, {1}});
+    context->setDeviceSpecMini(Zan::DeviceSpecMini{Zan::VendorId(4), Zan::DeviceTypeId(176), {1}});
     preset->setContext(context);
     setChannel(preset.get(), 0, QStringLiteral("Main L/R"), 2, QColor(5, 20, 178), Zan::InputAnalogSum);
     setChannel(preset.get(), 1, QStringLiteral("Sub"), 1, QColor(240, 200, 60), Zan::InputAes3);

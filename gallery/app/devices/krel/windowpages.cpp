@@ -95,7 +95,7 @@ CORVANA_GALLERY_PAGES("krel")
     Qel::DCRUniversal &repository = *gallery.program().repository();
     Qel::DeviceManager *runDevices = gallery.program().run()->deviceManager();
     Qel::MockDeviceFactory factory(&repository);
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     factory.setVendorId(Zan::VendorId(4));
     factory.setName(QStringLiteral("Stage Right"));
     // Firmware the controller takes without asking for an update first.

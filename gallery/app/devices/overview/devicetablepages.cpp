@@ -88,18 +88,18 @@ CORVANA_GALLERY_PAGES("overview")
     Qel::MockDeviceFactory factory(&repository);
     factory.setName(QStringLiteral("Stage Left"));
     factory.setHardwareFeatures(0x02);
-    factory.setDeviceTypeId(154);
-    std::unique_ptr<Qel::JovMockDevice> jov = factory.buildJovDevice(154);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(154));
+    std::unique_ptr<Qel::JovMockDevice> jov = factory.buildJovDevice(Zan::DeviceTypeId(154));
     factory.setName(QStringLiteral("Monitor Rack"));
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     std::unique_ptr<Zan::MockDevice> amp = factory.buildDevice(true);
     TestDevice offline;
-    offline.data = Zan::DeviceData(record(141, "Delay Tower", 0));
+    offline.data = Zan::DeviceData(record(Zan::DeviceTypeId(141), "Delay Tower", 0));
     offline.status = QBitArray(1, false);
     TestDevice inconsistent;
-    Zan::tDeviceData second = record(141, "Front Fill", 0x01);
+    Zan::tDeviceData second = record(Zan::DeviceTypeId(141), "Front Fill", 0x01);
     second.firmwareVersion = Zan::FirmwareVersionNumber(1, 0, 4, 0).toUint32();
-    inconsistent.data = Zan::DeviceData(QList<Zan::tDeviceData>{record(141, "Front Fill", 0x01), second});
+    inconsistent.data = Zan::DeviceData(QList<Zan::tDeviceData>{record(Zan::DeviceTypeId(141), "Front Fill", 0x01), second});
     for (Zan::MockDevice *device : {static_cast<Zan::MockDevice *>(jov.get()), amp.get()}) {
         device->setAnswerDelay(1ms);
         manager.injectDevice(device);

@@ -84,14 +84,14 @@ struct EditorScenario
         devices = manager->part<Qel::DevicesModel>();
         using SystemId = DsdId::IdType<DsdId::SystemPhantom>;
         using Category = Qel::Kep::DeviceCategory;
-        ids.jov = devices->addDspAmplifier(Zan::DeviceTypeId(154), 0, 2, Zan::VendorId(0x31), QStringLiteral("Jov Rack"),
+        ids.jov = devices->addDspAmplifier(Zan::DeviceTypeId(154), Zan::DeviceUniqueId(0), 2, Zan::VendorId(0x31), QStringLiteral("Jov Rack"),
                                            {0, false, 0});
-        ids.amp2 = devices->addAmplifier2(176, 0, 1, Zan::VendorId(4), QStringLiteral("Krel Rack"),
+        ids.amp2 = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(0), 1, Zan::VendorId(4), QStringLiteral("Krel Rack"),
                                           Zan::PresetInfoList::ActiveIndex);
         ids.line = devices->addSpeakerSystem(SystemId(QStringLiteral("zelvo.rk.line")), QStringLiteral("Main Left"));
         ids.cluster = devices->addSpeakerSystemCluster(SystemId(QStringLiteral("zelvo.m.cluster")),
                                                        DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("ba")),
-                                                       QStringLiteral("Front Fill"), 0);
+                                                       QStringLiteral("Front Fill"), Zan::DeviceUniqueId(0));
         for (const SystemId &id : library.systemIds()) {
             if (library.systemForId(id).systemCategory == 2) {
                 ids.single = devices->addSpeakerSystem(id, QStringLiteral("Delay Point"));
@@ -220,7 +220,7 @@ CORVANA_GALLERY_PAGES("deviceeditor")
     Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, configuration.dspLibrary());
     auto *devices = manager->part<Qel::DevicesModel>();
     Qel::SystemConnectedDevicesModel connected(&deviceManager, manager.get(), &configuration);
-    const int id = devices->addAmplifier2(176, 0xFFFD0401, 1, Zan::VendorId(4), QStringLiteral("Stage Amp"),
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(0xFFFD0401), 1, Zan::VendorId(4), QStringLiteral("Stage Amp"),
                                           Zan::PresetInfoList::ActiveIndex);
     Qel::DeviceObject *amp = devices->deviceObject(devices->rowById(id));
     if (!amp || !amp->preset())

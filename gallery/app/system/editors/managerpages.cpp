@@ -82,9 +82,9 @@ CORVANA_GALLERY_PAGES("editors")
     {
         // The scenario pane with amplifiers of those definitions.
         auto *devices = manager->part<Qel::DevicesModel>();
-        devices->addDspAmplifier(141, 0, 2, Zan::VendorId(0x31), QStringLiteral("Rack Amp FOH"), {});
-        devices->addDspAmplifier(141, 0, 3, Zan::VendorId(0x31), QStringLiteral("Touring Amp Left"), {});
-        devices->addDspAmplifier(141, 0, 3, Zan::VendorId(0x31), QStringLiteral("Touring Amp Right"), {});
+        devices->addDspAmplifier(Zan::DeviceTypeId(141), Zan::DeviceUniqueId(0), 2, Zan::VendorId(0x31), QStringLiteral("Rack Amp FOH"), {});
+        devices->addDspAmplifier(Zan::DeviceTypeId(141), Zan::DeviceUniqueId(0), 3, Zan::VendorId(0x31), QStringLiteral("Touring Amp Left"), {});
+        devices->addDspAmplifier(Zan::DeviceTypeId(141), Zan::DeviceUniqueId(0), 3, Zan::VendorId(0x31), QStringLiteral("Touring Amp Right"), {});
         QAction addPosition(QStringLiteral("Listener Position")), addAmp(QStringLiteral("DSP Amplifier"));
         QAction properties(QStringLiteral("Scenario Properties"));
         ScenarioEditor pane(manager.get(), {&addPosition}, {&addAmp}, &properties);

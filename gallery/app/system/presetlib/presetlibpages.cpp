@@ -66,7 +66,7 @@ std::unique_ptr<Qel::BsaMockDevice> beamDevice(const Qel::DCRUniversal *reposito
     record.nComponentsClaimed = 1;
     Zan::DeviceData data(record);
     data.setName(name);
-    auto device = std::make_unique<Qel::BsaMockDevice>(data, repository, uid);
+    auto device = std::make_unique<Qel::BsaMockDevice>(data, repository, Zan::DeviceUniqueId(uid));
     const std::unique_ptr<Zan::DPreset> live(repository->createEmptyPreset(252));
     device->setLivePreset(live.get());
     device->setDeviceDataExtension(Zan::DeviceDataExtension(

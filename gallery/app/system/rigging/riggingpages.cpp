@@ -36,7 +36,7 @@ Qel::LoudspeakerSystemObject *addSystem(Qel::DevicesModel *devices, const char *
 {
     const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QString::fromLatin1(type)),
                                                     DsdId::IdType<DsdId::ClusterSetupPhantom>(QString::fromLatin1(setup)),
-                                                    QString::fromLatin1(name), 0);
+                                                    QString::fromLatin1(name), Zan::DeviceUniqueId());
     return qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
 }
 

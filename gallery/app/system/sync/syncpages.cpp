@@ -66,13 +66,13 @@ QJsonObject beamDefinition()
 std::unique_ptr<Qel::BsaMockDevice> beamDevice(const Qel::DCRUniversal *repository, quint32 uid, const QString &name)
 {
     Zan::tDeviceData record;
-    record.typeId = 273;
+    record.typeId = Zan::DeviceTypeId(273);
     record.metaFlags = 1;
     record.vendorId = Zan::VendorId(7);
     record.nComponentsClaimed = 1;
     Zan::DeviceData data(record);
     data.setName(name);
-    auto device = std::make_unique<Qel::BsaMockDevice>(data, repository, uid);
+    auto device = std::make_unique<Qel::BsaMockDevice>(data, repository, Zan::DeviceUniqueId(uid));
     const std::unique_ptr<Zan::DPreset> live(repository->createEmptyPreset(252));
     device->setLivePreset(live.get());
     device->setDeviceDataExtension(Zan::DeviceDataExtension(
@@ -137,7 +137,7 @@ CORVANA_GALLERY_PAGES("sync")
     rig.deviceManager.injectDevice(spare.get());
     const auto systemId = DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.line.sys"));
     const auto setupId = DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("f"));
-    const int leftId = rig.devices->addSpeakerSystemCluster(systemId, setupId, QStringLiteral("Left"), 0xFFFD0101);
+    const int leftId = rig.devices->addSpeakerSystemCluster(systemId, setupId, QStringLiteral("Left"), Zan::DeviceUniqueId(0xFFFD0101));
     Qel::DeviceObject *left = rig.devices->deviceObject(rig.devices->rowById(leftId));
     auto *speaker = rig.settled<Qel::MappedSpeaker>(left);
 
@@ -156,7 +156,7 @@ CORVANA_GALLERY_PAGES("sync")
 
     // Identifying a second system: the bound device is listed as installed, the spare one preselected.
     {
-        const int rightId = rig.devices->addSpeakerSystemCluster(systemId, setupId, QStringLiteral("Rear"), 0);
+        const int rightId = rig.devices->addSpeakerSystemCluster(systemId, setupId, QStringLiteral("Rear"), Zan::DeviceUniqueId(0));
         IdentifyDeviceDialog dialog(rig.connected.get(), rig.devices->deviceObject(rig.devices->rowById(rightId)));
         gallery.save(&dialog, QStringLiteral("identify"), QSize(434, 389));
     }
@@ -168,14 +168,14 @@ CORVANA_GALLERY_PAGES("sync")
         dialog.findChild<QPushButton *>(QStringLiteral("customButton"))->click();
         gallery.save(&dialog, QStringLiteral("direction-speaker-custom"), QSize(444, 181));
     }
-    Qel::MockDeviceFactory::resetNextUid(0xFFFD0401);
+    Qel::MockDeviceFactory::resetNextUid(Zan::DeviceUniqueId(0xFFFD0401));
     Qel::MockDeviceFactory factory(&rig.repository);
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     factory.setVendorId(Zan::VendorId(4));
     factory.setName(QStringLiteral("Rack Amp"));
     const std::unique_ptr<Qel::Amp2MockDevice> amp2Device = factory.buildAmp2Device(false);
     amp2Device->setAnswerDelay(std::chrono::milliseconds(1));
-    const int amp2Id = rig.devices->addAmplifier2(176, 0xFFFD0401, 1, Zan::VendorId(4), QStringLiteral("Stage Amp"),
+    const int amp2Id = rig.devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(0xFFFD0401), 1, Zan::VendorId(4), QStringLiteral("Stage Amp"),
                                                   Zan::PresetInfoList::ActiveIndex);
     rig.deviceManager.injectDevice(amp2Device.get());
     if (auto *amp2 = rig.settled<Qel::MappedAmplifier2>(rig.devices->deviceObject(rig.devices->rowById(amp2Id)))) {
@@ -184,8 +184,8 @@ CORVANA_GALLERY_PAGES("sync")
         dialog.findChild<QPushButton *>(QStringLiteral("customButton"))->click();
         gallery.save(&dialog, QStringLiteral("direction-amp2-custom"), QSize(444, 182));
     }
-    const std::unique_ptr<Qel::JovMockDevice> jov = MappingDevices::makeJovModule(&rig.repository, 0xFFFD0201, QStringLiteral("Front Fill"));
-    const int jovId = rig.devices->addDspAmplifier(MappingDevices::JovType, 0xFFFD0201, 2, Zan::VendorId(0x31), QStringLiteral("Fill"),
+    const std::unique_ptr<Qel::JovMockDevice> jov = MappingDevices::makeJovModule(&rig.repository, Zan::DeviceUniqueId(0xFFFD0201), QStringLiteral("Front Fill"));
+    const int jovId = rig.devices->addDspAmplifier(MappingDevices::JovType, Zan::DeviceUniqueId(0xFFFD0201), 2, Zan::VendorId(0x31), QStringLiteral("Fill"),
                                                    Zan::PresetInfoList::ActiveIndex);
     rig.deviceManager.injectDevice(jov.get());
     if (auto *amp = rig.settled<Qel::MappedAmplifier>(rig.devices->deviceObject(rig.devices->rowById(jovId)))) {

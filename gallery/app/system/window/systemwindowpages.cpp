@@ -104,9 +104,9 @@ struct SystemScenario
         const int right = devices->addSpeakerSystem(SystemId(QStringLiteral("zelvo.rk.line")), QStringLiteral("Main Right"));
         const int fill = devices->addSpeakerSystemCluster(SystemId(QStringLiteral("zelvo.m.cluster")),
                                                           DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("ba")),
-                                                          QStringLiteral("Front Fill"), 0);
+                                                          QStringLiteral("Front Fill"), Zan::DeviceUniqueId(0));
         const Zan::DeviceSpecMini &spec = DAGlobalBin::SpecVYK260K;
-        devices->addAmplifier2(spec.deviceTypeId, 0, spec.modelId(), spec.vendorId, QStringLiteral("Stage Amp"),
+        devices->addAmplifier2(spec.deviceTypeId, Zan::DeviceUniqueId(0), spec.modelId(), spec.vendorId, QStringLiteral("Stage Amp"),
                                Zan::PresetInfoList::Index(0, true, 0));
         const auto system = [devices](int id) { return devices->deviceObject(devices->rowById(id)); };
         if (auto *s = system(left))

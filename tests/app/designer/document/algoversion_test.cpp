@@ -4,6 +4,7 @@
 
 #include "app/designer/document/algoversion.h"
 #include "app/designer/document/configurationglassoverlay.h"
+#include "support/deviceids.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->deviceType()->setCurrentDeviceTypeId(134);
+        manager->deviceType()->setCurrentDeviceTypeId(134_dti);
         manager->project()->clearProject();
         outputs = Zan::TreeItemAddressHelper::nOutputs(working());
         ASSERT_GE(outputs, 3);

@@ -1,6 +1,7 @@
 #include "documentfixture.h"
 
 #include "app/designer/document/presetimportdialog.h"
+#include "support/deviceids.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -49,7 +50,7 @@ TEST_F(PresetImportDialogTest, StatesFollowTheSelectedFile)
     const QString other = folder().filePath(QStringLiteral("notes.txt"));
     QFile(other).open(QIODevice::WriteOnly);
 
-    PresetImportDialog dialog(repository(), 141, folder().path());
+    PresetImportDialog dialog(repository(), 141_dti, folder().path());
     dialog.show();
     auto *info = dialog.findChild<QLabel *>();
     auto *list = dialog.findChild<QListView *>();
@@ -96,7 +97,7 @@ TEST_F(PresetImportDialogTest, UnreadableFilesAreShownNotRaised)
 {
     const QString newer = projectOfType(141);
     sql(newer, QStringLiteral("UPDATE project_settings SET file_version = 99"));
-    PresetImportDialog dialog(repository(), 141, folder().path());
+    PresetImportDialog dialog(repository(), 141_dti, folder().path());
     dialog.onFileChanged(newer);
     EXPECT_EQ(dialog.selectionState(), PresetImportDialog::Unreadable);
     EXPECT_TRUE(dialog.selectedPresetIds().isEmpty());
@@ -129,7 +130,7 @@ TEST_F(PresetImportDialogTest, ATypedFileIsImportedAsAPickedOne)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        PresetImportDialog dialog(repository(), 141, folder().path());
+        PresetImportDialog dialog(repository(), 141_dti, folder().path());
         dialog.show();
         auto *name = dialog.findChild<QFileDialog *>()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);

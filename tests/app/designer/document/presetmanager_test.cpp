@@ -2,6 +2,7 @@
 
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectsettings.h"
+#include "support/deviceids.h"
 #include "support/projecttestsupport.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
@@ -26,7 +27,7 @@ TEST_F(DocumentTest, FreshDatabaseStartsWithOneUnnamedCleanRow)
     EXPECT_EQ(presets()->presetName(0), QStringLiteral("<Unnamed Preset>"));
     EXPECT_FALSE(manager->working()->isWorkingPresetDirty());
     EXPECT_EQ(manager->working()->workingPresetAddr(), (PresetManager::Address{nullptr, -1}));
-    EXPECT_EQ(manager->currentDeviceTypeId(), 141);
+    EXPECT_EQ(manager->currentDeviceTypeId(), 141_dti);
 
     // A second start over the same database keeps its rows.
     closeDocument();
@@ -128,7 +129,7 @@ TEST_F(DocumentTest, PendingNewRowIsNeverWrittenBack)
 
 TEST_F(DocumentTest, MetadataEditIsStoredAtOnceOtherEditsOnlyRecheck)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(176); // its default preset carries speaker metadata
+    manager->deviceType()->setCurrentDeviceTypeId(176_dti); // its default preset carries speaker metadata
     manager->project()->clearProject();
     EXPECT_EQ(working()->readValue(ProductLine).toString(), QStringLiteral("zelvo.example")); // no leading point
     manager->working()->setWorkingPresetAddr(Row0);
@@ -252,8 +253,8 @@ TEST_F(DocumentTest, ConversionFollowsTheDeveloperPresetFamily)
         EXPECT_EQ(manager->deviceType()->isConversionSupported(Zan::DeviceTypeId(c.from), Zan::DeviceTypeId(c.to)), c.convertible)
             << c.from << " -> " << c.to;
     }
-    EXPECT_TRUE(manager->deviceType()->canConvertTo(65));
-    EXPECT_FALSE(manager->deviceType()->canConvertTo(64));
+    EXPECT_TRUE(manager->deviceType()->canConvertTo(65_dti));
+    EXPECT_FALSE(manager->deviceType()->canConvertTo(64_dti));
 }
 
 TEST_F(DocumentTest, SwitchKeepsOnlyTheHardwareVersionBitAndEndsWithTheNewType)
@@ -263,19 +264,19 @@ TEST_F(DocumentTest, SwitchKeepsOnlyTheHardwareVersionBitAndEndsWithTheNewType)
     QSignalSpy smudged(manager.get(), &PresetManager::projectSmudged);
     QSignalSpy typeChanged(manager.get(), &PresetManager::deviceTypeChanged);
 
-    manager->deviceType()->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130_dti);
     EXPECT_EQ(db->projectSettings()->requiredHwFeatures(), 0x100u);
     ASSERT_EQ(typeChanged.count(), 1);
-    EXPECT_EQ(typeChanged.first().first().value<Zan::DeviceTypeId>(), 130);
+    EXPECT_EQ(typeChanged.first().first().value<Zan::DeviceTypeId>(), 130_dti);
     EXPECT_EQ(manager->nPresets(), 1);
     EXPECT_TRUE(manager->working()->isWorkingPresetDirty());
 
-    manager->deviceType()->setCurrentDeviceTypeId(65); // no hardware versions
+    manager->deviceType()->setCurrentDeviceTypeId(65_dti); // no hardware versions
     EXPECT_EQ(db->projectSettings()->requiredHwFeatures(), 0u);
 
     // The current type again: nothing.
     const int smudges = smudged.count();
-    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65_dti);
     EXPECT_EQ(typeChanged.count(), 2);
     EXPECT_EQ(smudged.count(), smudges);
 }
@@ -413,7 +414,7 @@ TEST_F(DocumentTest, OpeningAnotherTypeAnnouncesItAndLoadsRowZero)
     QSignalSpy addr(manager.get(), &PresetManager::workingPresetAddrChanged);
     ASSERT_TRUE(manager->project()->beginOpenProject(file));
     ASSERT_EQ(typeChanged.count(), 1);
-    EXPECT_EQ(typeChanged.first().first().value<Zan::DeviceTypeId>(), 130);
+    EXPECT_EQ(typeChanged.first().first().value<Zan::DeviceTypeId>(), 130_dti);
     manager->project()->endOpenProject();
     EXPECT_EQ(manager->working()->workingPresetAddr(), Row0);
     EXPECT_EQ(addr.count(), 1);
@@ -444,7 +445,7 @@ TEST_F(DocumentTest, UnusedMeasurementsLeaveOutTheFlatOneAndUsedOnes)
 
 TEST_F(DocumentTest, ClearedDemoDeviceProjectIsNotStandalone)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(176);
+    manager->deviceType()->setCurrentDeviceTypeId(176_dti);
     manager->project()->clearProject();
     EXPECT_FALSE(db->projectSettings()->isStandalone());
     EXPECT_EQ(manager->nPresets(), 1);
@@ -469,7 +470,7 @@ TEST_F(DocumentTest, VendorPrefixComesFromTheVendorTable)
 // stays. The controller's outputs keep their taps beside the crossover item.
 TEST_F(DocumentTest, SimulatedFirsReplaceOnlyInvalidOnes)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(134);
+    manager->deviceType()->setCurrentDeviceTypeId(134_dti);
     manager->project()->clearProject();
     manager->working()->setWorkingPresetAddr({nullptr, 0});
     const auto algorithm = [](int o) { return Zan::TIAddr{"device", "output", o, "crossover-fir", "algorithm-id"}; };

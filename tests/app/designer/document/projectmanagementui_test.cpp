@@ -2,6 +2,7 @@
 
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/projectmanagementui.h"
+#include "support/deviceids.h"
 #include "support/projecttestsupport.h"
 #include "support/syncrecordingvfs.h"
 
@@ -366,23 +367,23 @@ TEST_F(ProjectFilesTest, FailedSaveMakesTheProjectUntitledAndKeepsItDirty)
 TEST_F(ProjectFilesTest, DeviceTypeQuestionOffersConversionOnlyWithinTheFamily)
 {
     prompter.answer(QStringLiteral("Convert to new device type"));
-    EXPECT_TRUE(ui->trySwitchDeviceId(130));
+    EXPECT_TRUE(ui->trySwitchDeviceId(Zan::DeviceTypeId(130)));
     EXPECT_EQ(prompter.shown.last().buttons,
               (QStringList{QStringLiteral("Convert to new device type"), QStringLiteral("Start a new Project"),
                            QStringLiteral("Cancel")}));
-    EXPECT_EQ(manager->currentDeviceTypeId(), 130);
+    EXPECT_EQ(manager->currentDeviceTypeId(), 130_dti);
 
     prompter.answer(QStringLiteral("Cancel"));
-    EXPECT_FALSE(ui->trySwitchDeviceId(176));
+    EXPECT_FALSE(ui->trySwitchDeviceId(Zan::DeviceTypeId(176)));
     EXPECT_EQ(prompter.shown.last().text, QStringLiteral("The current Project cannot be converted to this device type."));
     EXPECT_EQ(prompter.shown.last().buttons, (QStringList{QStringLiteral("Start a new Project"), QStringLiteral("Cancel")}));
-    EXPECT_EQ(manager->currentDeviceTypeId(), 130);
+    EXPECT_EQ(manager->currentDeviceTypeId(), 130_dti);
 
     addRow(QStringLiteral("Goes"));
     prompter.answer(QStringLiteral("Start a new Project"));
     prompter.answer(QStringLiteral("Discard"));
-    EXPECT_TRUE(ui->trySwitchDeviceId(176));
-    EXPECT_EQ(manager->currentDeviceTypeId(), 176);
+    EXPECT_TRUE(ui->trySwitchDeviceId(Zan::DeviceTypeId(176)));
+    EXPECT_EQ(manager->currentDeviceTypeId(), 176_dti);
     EXPECT_EQ(manager->nPresets(), 1);
     EXPECT_FALSE(ui->isProjectDirty());
 }

@@ -5,6 +5,7 @@
 
 #include "app/designer/document/workingpresetwriteback.h"
 #include "app/designer/editors/crossoverfireditor.h"
+#include "support/deviceids.h"
 
 #include "qel/project/textfilefirimporter.h"
 #include "zan/preset/floatvector.h"
@@ -268,7 +269,7 @@ TEST_F(FirEditorTest, TapRangeHelpTextsAndLatency)
                   .arg(QString::number(-characteristic->adcInDefault_dBu(), 'f', 1)));
 
     // A stored count above the old range survives a reload (the range comes first).
-    setDeviceType(134);
+    setDeviceType(134_dti);
     auto kt5Preset = kt5();
     preset = std::move(kt5Preset);
     preset->writeValue(fir(0, "taps"), 4096, false);

@@ -24,7 +24,7 @@ protected:
     {
         AppTest::SetUp();
         context = std::make_shared<SettablePresetContext>();
-        setDeviceType(150);
+        setDeviceType(Zan::DeviceTypeId(150));
         repo = std::make_unique<Qel::DefaultPresetRepo>(context, repository());
     }
 
@@ -35,7 +35,7 @@ protected:
             *characteristic = Zan::AmplifierCharacteristic(dti);
         else
             characteristic = std::make_unique<Zan::AmplifierCharacteristic>(dti);
-        context->setValue(Zan::TIAddr{"context", "device-type-id"}, dti);
+        context->setValue(Zan::TIAddr{"context", "device-type-id"}, int(dti.value()));
         context->setValue(Zan::TIAddr{"context", "amplifier-characteristic"},
                           QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(characteristic.get())));
     }

@@ -77,14 +77,14 @@ protected:
     static Zan::DeviceTypeId findType(bool wantUserAmp, bool wantConverterOnly)
     {
         for (int dti = 1; dti < 400; ++dti) {
-            const Zan::AmplifierCharacteristic c(dti);
+            const Zan::AmplifierCharacteristic c{Zan::DeviceTypeId(quint16(dti))};
             const bool converterOnly = c.nOutputs() == 0;
             if (converterOnly != wantConverterOnly)
                 continue;
             if (wantConverterOnly || (c.isUserAmp() == wantUserAmp && c.nOutputs() >= 4))
                 return Zan::DeviceTypeId(dti);
         }
-        return 0;
+        return Zan::DeviceTypeId(0);
     }
     static Zan::TIAddr limiterType(int out = 0) { return output(out).child(Zan::LimiterTypeTag); }
 
@@ -102,7 +102,7 @@ TEST_F(LimiterTest, BandFamiliesShowFourGroupsSingleFamiliesTwo)
     EXPECT_EQ(bands.rmsLFGroup()->addr(), output(1).child(Zan::BandRmsLimiterTag, 0));
     EXPECT_EQ(bands.rmsHFGroup()->addr(), output(1).child(Zan::BandRmsLimiterTag, 1));
 
-    setDeviceType(134);
+    setDeviceType(Zan::DeviceTypeId(134));
     auto single = kt5();
     LimiterEditor editor(characteristic.get(), single.get(), 0);
     editor.show();
@@ -175,7 +175,7 @@ TEST_F(LimiterTest, GroupStatesFollowTheLimiterType)
         EXPECT_FALSE(peak->eqFrequencyBox()->isVisible() && peak->eqEditor()->isVisible());
         EXPECT_EQ(peak->eqEditor()->isVisible(), c.type == Custom);
         EXPECT_EQ(editor.userControllableBox()->isVisible(), c.type == Simple);
-        EXPECT_EQ(editor.compatWarning()->isVisible(), c.type == Custom && Qel::DCRUniversal::isJovHardware(150));
+        EXPECT_EQ(editor.compatWarning()->isVisible(), c.type == Custom && Qel::DCRUniversal::isJovHardware(Zan::DeviceTypeId(150)));
     }
 
     // In "Custom" a group switched off shows only "inactive", and comes back whole.
@@ -233,7 +233,7 @@ TEST_F(LimiterTest, TheModulesPresetTypeHidesLookaheadAttackAndRelease)
 TEST_F(LimiterTest, ARealAmplifiersPowerFollowsTheImpedance)
 {
     const Zan::DeviceTypeId real = findType(false, false);
-    ASSERT_NE(real, 0);
+    ASSERT_NE(real, Zan::DeviceTypeId());
     setDeviceType(real);
     preset = jovFourWay();
     LimiterEditor editor(characteristic.get(), preset.get(), 1);
@@ -268,7 +268,7 @@ TEST_F(LimiterTest, ARealAmplifiersPowerFollowsTheImpedance)
 TEST_F(LimiterTest, AUserAmplifiersGainAndPowerAreTheUsersEntries)
 {
     const Zan::DeviceTypeId user = findType(true, false);
-    ASSERT_NE(user, 0);
+    ASSERT_NE(user, Zan::DeviceTypeId());
     setDeviceType(user);
     preset = jovFourWay();
     LimiterEditor editor(characteristic.get(), preset.get(), 0);
@@ -292,7 +292,7 @@ TEST_F(LimiterTest, AUserAmplifiersGainAndPowerAreTheUsersEntries)
 TEST_F(LimiterTest, AConverterOnlyCharacteristicWritesTheDacLevel)
 {
     const Zan::DeviceTypeId converter = findType(true, true);
-    ASSERT_NE(converter, 0);
+    ASSERT_NE(converter, Zan::DeviceTypeId());
     setDeviceType(converter);
     preset = jovFourWay();
     LimiterEditor editor(characteristic.get(), preset.get(), 0);

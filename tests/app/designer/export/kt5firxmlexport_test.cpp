@@ -1,6 +1,7 @@
 #include "../document/documentfixture.h"
 
 #include "app/designer/export/kt5firxmlexport.h"
+#include "support/deviceids.h"
 
 #include "qel/devicetypeids.h"
 #include "qel/preset/fileencryptionpw.h"
@@ -123,7 +124,7 @@ TEST_F(Kt5ExportTest, OutputsWithoutAUsableFirAreRefusedByName)
     }
 
     // Not a controller preset: no channel map.
-    manager->deviceType()->setCurrentDeviceTypeId(141);
+    manager->deviceType()->setCurrentDeviceTypeId(141_dti);
     manager->project()->clearProject();
     EXPECT_THROW(Kt5FirXmlExport::channelMap(working()), Zan::TreeExportFailure);
 }

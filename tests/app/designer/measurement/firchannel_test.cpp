@@ -5,6 +5,7 @@
 #include "app/designer/measurement/firchannelimportdialog.h"
 #include "app/designer/measurement/presetfirchannelmodel.h"
 #include "qel/preset/devoutputs.h"
+#include "support/deviceids.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitemaddresshelper.h"
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        manager->deviceType()->setCurrentDeviceTypeId(134);
+        manager->deviceType()->setCurrentDeviceTypeId(134_dti);
         manager->project()->clearProject();
         ASSERT_GE(Zan::TreeItemAddressHelper::nOutputs(working()), 4);
     }

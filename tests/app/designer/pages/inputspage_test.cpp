@@ -1,6 +1,7 @@
 #include "pagefixture.h"
 
 #include "app/designer/pages/inputconfigurationwidget.h"
+#include "support/deviceids.h"
 
 #include "qel/preset/inputtypes.h"
 #include "zan/binary/amplifiercharacteristic.h"
@@ -37,9 +38,9 @@ TEST_F(InputsPageTest, DigitalRowsFollowTheDevicesInputs)
         Zan::DeviceTypeId type;
         bool aes, dante, fallbacks, aesFallback;
     } cases[] = {
-        {134, false, false, false, false}, // the controller: one user input
-        {64, false, true, true, false},    // Dante, no AES
-        {176, true, true, true, true},
+        {Zan::DeviceTypeId(134), false, false, false, false}, // the controller: one user input
+        {Zan::DeviceTypeId(64), false, true, true, false},    // Dante, no AES
+        {Zan::DeviceTypeId(176), true, true, true, true},
     };
     for (const auto &c : cases) {
         switchTo(c.type);
@@ -63,14 +64,14 @@ TEST_F(InputsPageTest, InputEntriesNameTheFixedInputsAndTheDanteLimitOfSomeTypes
         Zan::Inputtype input;
         QString text;
     } cases[] = {
-        {176, Zan::InputAnalog1, QStringLiteral("Fixed to %1").arg(Qel::NameForHwInput.value(Zan::InputAnalog1))},
-        {176, Zan::InputUser1, Qel::NameForHwInput.value(Zan::InputUser1)},
-        {176, Zan::InputUltimo3, QStringLiteral("Fixed to %1").arg(Qel::NameForHwInput.value(Zan::InputUltimo3))},
-        {152, Zan::InputUltimo3, QStringLiteral("Fixed to %1 (only 48kHz)").arg(Qel::NameForHwInput.value(Zan::InputUltimo3))},
-        {145, Zan::InputUltimoSum34, QStringLiteral("Fixed to %1 (only 48kHz)").arg(Qel::NameForHwInput.value(Zan::InputUltimoSum34))},
-        {155, Zan::InputUltimo4, QStringLiteral("Fixed to %1 (only 48kHz)").arg(Qel::NameForHwInput.value(Zan::InputUltimo4))},
-        {152, Zan::InputUltimo1, QStringLiteral("Fixed to %1").arg(Qel::NameForHwInput.value(Zan::InputUltimo1))},
-        {152, Zan::InputUserSum34, Qel::NameForHwInput.value(Zan::InputUserSum34)},
+        {Zan::DeviceTypeId(176), Zan::InputAnalog1, QStringLiteral("Fixed to %1").arg(Qel::NameForHwInput.value(Zan::InputAnalog1))},
+        {Zan::DeviceTypeId(176), Zan::InputUser1, Qel::NameForHwInput.value(Zan::InputUser1)},
+        {Zan::DeviceTypeId(176), Zan::InputUltimo3, QStringLiteral("Fixed to %1").arg(Qel::NameForHwInput.value(Zan::InputUltimo3))},
+        {Zan::DeviceTypeId(152), Zan::InputUltimo3, QStringLiteral("Fixed to %1 (only 48kHz)").arg(Qel::NameForHwInput.value(Zan::InputUltimo3))},
+        {Zan::DeviceTypeId(145), Zan::InputUltimoSum34, QStringLiteral("Fixed to %1 (only 48kHz)").arg(Qel::NameForHwInput.value(Zan::InputUltimoSum34))},
+        {Zan::DeviceTypeId(155), Zan::InputUltimo4, QStringLiteral("Fixed to %1 (only 48kHz)").arg(Qel::NameForHwInput.value(Zan::InputUltimo4))},
+        {Zan::DeviceTypeId(152), Zan::InputUltimo1, QStringLiteral("Fixed to %1").arg(Qel::NameForHwInput.value(Zan::InputUltimo1))},
+        {Zan::DeviceTypeId(152), Zan::InputUserSum34, Qel::NameForHwInput.value(Zan::InputUserSum34)},
     };
     for (const auto &c : cases) {
         switchTo(c.type);
@@ -82,7 +83,7 @@ TEST_F(InputsPageTest, InputEntriesNameTheFixedInputsAndTheDanteLimitOfSomeTypes
 
 TEST_F(InputsPageTest, FromInputOffersTheDevicesInputsAndWritesTheChoice)
 {
-    switchTo(134);
+    switchTo(Zan::DeviceTypeId(134));
     InputConfigurationWidget *p = make();
     EXPECT_EQ(p->inputCombo(0)->count(), 1);
     EXPECT_FALSE(p->inputCombo(0)->isEnabled()) << "a single entry";
@@ -90,7 +91,7 @@ TEST_F(InputsPageTest, FromInputOffersTheDevicesInputsAndWritesTheChoice)
     EXPECT_EQ(p->inputCombo(0)->count(), 0);
     EXPECT_FALSE(p->inputCombo(0)->isEnabled());
 
-    switchTo(65);
+    switchTo(Zan::DeviceTypeId(65));
     setOutputs(2);
     p = make();
     const QList<Zan::Inputtype> inputs = manager->amplifierCharacteristic()->availableInputs();

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        switchTo(65); // a Jov module: developer type 6500, output count configurable
+        switchTo(Zan::DeviceTypeId(65)); // a Jov module: developer type 6500, output count configurable
     }
     // A new project of that device type, its working preset of the type's developer preset type.
     void switchTo(Zan::DeviceTypeId type)

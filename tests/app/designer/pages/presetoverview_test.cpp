@@ -3,6 +3,7 @@
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/pages/presetoverviewwidget.h"
 #include "app/designer/widgets/jovpresetlistview.h"
+#include "support/deviceids.h"
 
 #include "qel/project/projectsettings.h"
 
@@ -187,7 +188,7 @@ TEST_F(PresetOverviewTest, NotSetVendorGivesTheGenericModelAndNonExportableTypes
     EXPECT_EQ(p->modelIdBox()->toolTip(), QStringLiteral("Generic Model ID for device type,\nchange for DDD export."));
 
     settings->setVendorId(Zan::VendorId(18));
-    manager->deviceType()->setCurrentDeviceTypeId(134);
+    manager->deviceType()->setCurrentDeviceTypeId(134_dti);
     EXPECT_FALSE(p->modelUi()->isVisible());
     EXPECT_EQ(int(settings->vendorId()), 255);
     EXPECT_FALSE(p->bridgingModeBox()->isVisible());

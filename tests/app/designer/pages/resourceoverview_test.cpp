@@ -2,6 +2,7 @@
 
 #include "app/designer/pages/resourceoverviewwidget.h"
 #include "app/designer/widgets/palette.h"
+#include "support/deviceids.h"
 
 #include "qel/devicetypeids.h"
 #include "qel/project/resourcechecker.h"
@@ -89,8 +90,8 @@ TEST_F(ResourceOverviewTest, RowsFollowThePresetAndDeviceType)
         Zan::DeviceTypeId type;
         bool delayMemory, biquads, inputs;
     } cases[] = {
-        {150, true, true, false}, // developer type 6500, inputs fixed by the device
-        {65, true, true, true},
+        {Zan::DeviceTypeId(150), true, true, false}, // developer type 6500, inputs fixed by the device
+        {Zan::DeviceTypeId(65), true, true, true},
         {Qel::Dti::KrelAmp, false, true, false}, // 4000
         {Qel::Dti::Kt5, false, false, false},    // 2000
     };
@@ -116,8 +117,8 @@ TEST_F(ResourceOverviewTest, FollowsEditsAndTheDeviceType)
     EXPECT_TRUE(panel.messageLabel()->text().contains(QStringLiteral("No range violations")))
         << panel.messageLabel()->text().toStdString();
 
-    switchTo(150);
+    switchTo(Zan::DeviceTypeId(150));
     EXPECT_FALSE(panel.inputsBar()->isVisible());
-    switchTo(65);
+    switchTo(Zan::DeviceTypeId(65));
     EXPECT_TRUE(panel.inputsBar()->isVisible());
 }

@@ -2,6 +2,7 @@
 
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/widgets/devicetypeselector.h"
+#include "support/deviceids.h"
 
 #include <QWidget>
 
@@ -34,11 +35,11 @@ TEST_F(DeviceTypeSelectorTest, ListsThirtyThreeTypesInSixGroupsAndFollowsTheDocu
     EXPECT_EQ(types, 33);
     EXPECT_EQ(selector->count(), 38);
     EXPECT_EQ(selector->currentDeviceType(), 141);
-    EXPECT_EQ(selector->idxByDeviceTypeId(176), selector->idxByDeviceTypeId(154) + 1);
-    EXPECT_EQ(selector->idxByDeviceTypeId(999), -1);
+    EXPECT_EQ(selector->idxByDeviceTypeId(176_dti), selector->idxByDeviceTypeId(154_dti) + 1);
+    EXPECT_EQ(selector->idxByDeviceTypeId(999_dti), -1);
 
     // A type change of the document (an opened project) is followed without a question.
-    manager->deviceType()->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130_dti);
     EXPECT_EQ(selector->currentDeviceType(), 130);
 }
 
@@ -49,12 +50,12 @@ TEST_F(DeviceTypeSelectorTest, AChoiceInAProjectWithPresetsAsksAndCancelPutsItBa
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Changing Device Type"));
     EXPECT_EQ(selector->currentDeviceType(), 141);
-    EXPECT_EQ(manager->currentDeviceTypeId(), 141);
+    EXPECT_EQ(manager->currentDeviceTypeId(), 141_dti);
 
     prompter.answer(QStringLiteral("Convert to new device type"));
     choose(130);
     EXPECT_EQ(selector->currentDeviceType(), 130);
-    EXPECT_EQ(manager->currentDeviceTypeId(), 130);
+    EXPECT_EQ(manager->currentDeviceTypeId(), 130_dti);
 }
 
 TEST_F(DeviceTypeSelectorTest, AProjectWithoutPresetsTakesTheChoiceAtOnce)
@@ -64,5 +65,5 @@ TEST_F(DeviceTypeSelectorTest, AProjectWithoutPresetsTakesTheChoiceAtOnce)
     ASSERT_EQ(manager->nPresets(), 0);
     choose(176);
     EXPECT_TRUE(prompter.shown.isEmpty());
-    EXPECT_EQ(manager->currentDeviceTypeId(), 176);
+    EXPECT_EQ(manager->currentDeviceTypeId(), 176_dti);
 }

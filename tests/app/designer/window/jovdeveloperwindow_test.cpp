@@ -15,6 +15,7 @@
 #include "app/designer/signalflow/signalflowelement.h"
 #include "app/designer/window/configurationpages.h"
 #include "app/designer/window/designerwindowlauncher.h"
+#include "support/deviceids.h"
 #include "support/refusingdevice.h"
 
 #include "qel/preset/devoutputs.h"
@@ -60,10 +61,10 @@ TEST_F(WindowTest, StructureFollowsTheDeviceType)
         bool inputs, eq, kt5, routing, flash;
     };
     const Case cases[] = {
-        {134, false, false, true, false, false},
-        {176, false, true, false, false, false},
-        {65, true, true, false, true, true},
-        {130, true, true, false, false, true},
+        {134_dti, false, false, true, false, false},
+        {176_dti, false, true, false, false, false},
+        {65_dti, true, true, false, true, true},
+        {130_dti, true, true, false, false, true},
     };
     openWindow();
     for (const Case &c : cases) {
@@ -215,7 +216,7 @@ TEST_F(WindowTest, DropsTakeOneProjectFileOnly)
 
 TEST_F(WindowTest, VirtualOutputEntriesFollowTheLayout)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65_dti);
     openWindow();
     ASSERT_EQ(working()->presetTypeId(), 6500);
     QAction *addAbove = window->action(QStringLiteral("Add virtual output above"));
@@ -277,7 +278,7 @@ TEST_F(WindowTest, LauncherOpensTheWindowAndItsProjectFiles)
 
 TEST_F(WindowTest, APresetOnADeviceLocksWhatBelongsToTheProject)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65_dti);
     openWindow();
     ASSERT_TRUE(window->action(QStringLiteral("Add virtual output above"))->isEnabled());
     const auto device = refusingJovDevice();
@@ -324,7 +325,7 @@ TEST_F(WindowTest, TheDesignersOwnPagesFillTheTabs)
     ASSERT_TRUE(status);
     EXPECT_EQ(status->title(), QStringLiteral("Preset Status"));
 
-    for (const Zan::DeviceTypeId type : {Zan::DeviceTypeId(134), Zan::DeviceTypeId(176), Zan::DeviceTypeId(65)}) {
+    for (const Zan::DeviceTypeId type : {134_dti, 176_dti, 65_dti}) {
         SCOPED_TRACE(type);
         manager->deviceType()->setCurrentDeviceTypeId(type);
         EXPECT_EQ(tabs->count(), 5);

@@ -17,6 +17,7 @@
 #include "qel/project/projectdefaults.h"
 #include "support/app/contrast.h"
 #include "support/app/programfixture.h"
+#include "support/deviceids.h"
 #include "support/waitfor.h"
 #include "zangui/scaling/scaler.h"
 
@@ -346,7 +347,7 @@ TEST_F(DesignerProgramTest, DisabledDddExportSaysWhatTheProjectLacks)
         {"a vendor chosen", chooseAVendor, false, QStringLiteral("Needs a model id")},
         {"a model id given", [modelId] { modelId->setValue(0x1a); }, true, QString()},
         {"a device type without definitions",
-         [this] { run().presetManager()->deviceType()->setCurrentDeviceTypeId(134); }, false,
+         [this] { run().presetManager()->deviceType()->setCurrentDeviceTypeId(134_dti); }, false,
          QStringLiteral("not exported as device definitions")},
     };
     for (const Step &step : steps) {
@@ -376,7 +377,7 @@ TEST_F(DesignerProgramTest, TheProductLinePrefixOfANewProjectReadsOnTheField)
     designer->resize(ZanGui::Scaler(designer).size(QSize(1280, 800)).boundedTo(QSize(1912, 1166)));
     auto *types = designer->findChild<DeviceTypeSelector *>();
     ASSERT_TRUE(types);
-    const int amplifier = types->findData(int(Qel::Dti::KrelAmp));
+    const int amplifier = types->findData(int(Qel::Dti::KrelAmp.value()));
     ASSERT_GE(amplifier, 0);
     prompter.answer(QStringLiteral("Start a new Project"));
     types->setCurrentIndex(amplifier);

@@ -8,6 +8,7 @@
 #include "app/designer/document/flashtools.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/window/rescuepointhelper.h"
+#include "support/deviceids.h"
 #include "support/testdata.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -69,8 +70,8 @@ private:
 
 TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
 {
-    ASSERT_FALSE(Qel::DCRUniversal::hasHwVersions(65));
-    ASSERT_TRUE(Qel::DCRUniversal::hasHwVersions(130));
+    ASSERT_FALSE(Qel::DCRUniversal::hasHwVersions(65_dti));
+    ASSERT_TRUE(Qel::DCRUniversal::hasHwVersions(130_dti));
     openWindow();
     const struct
     {
@@ -80,10 +81,10 @@ TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
         std::optional<int> result;
         int questions;
     } cases[] = {
-        {65, 0x100, 1, 0, 0},          // no hardware versions: 0, whatever the features
-        {130, 0x100, 0, 1, 0},         // the fourth hardware version required
-        {130, 0, 1, 1, 1},             // asked
-        {130, 0, std::nullopt, std::nullopt, 1}, // cancelled
+        {65_dti, 0x100, 1, 0, 0},          // no hardware versions: 0, whatever the features
+        {130_dti, 0x100, 0, 1, 0},         // the fourth hardware version required
+        {130_dti, 0, 1, 1, 1},             // asked
+        {130_dti, 0, std::nullopt, std::nullopt, 1}, // cancelled
     };
     for (const auto &c : cases) {
         manager->deviceType()->setCurrentDeviceTypeId(c.type);
@@ -97,7 +98,7 @@ TEST_F(WindowMenusTest, HardwareVersionIsAskedOnlyWhenTheProjectDoesNotSayIt)
 
 TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65_dti);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);
@@ -133,7 +134,7 @@ TEST_F(WindowMenusTest, ProjectImageKeepsItsPathOnlyWhenWritten)
 // A failed export names the file and says why, for each reason the build can have.
 TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(65);
+    manager->deviceType()->setCurrentDeviceTypeId(65_dti);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     const QString noLoaders = folder().filePath(QStringLiteral("no loaders"));
@@ -166,7 +167,7 @@ TEST_F(WindowMenusTest, AFailedProjectImageSaysWhy)
 
 TEST_F(WindowMenusTest, CancelledHardwareVersionExportsNothing)
 {
-    manager->deviceType()->setCurrentDeviceTypeId(130);
+    manager->deviceType()->setCurrentDeviceTypeId(130_dti);
     openWindow();
     const QString image = folder().filePath(QStringLiteral("project.flash"));
     chooseFile(image);

@@ -2,6 +2,7 @@
 
 #include "app/devices/cuscon/cusconchannelsortfiltermodel.h"
 #include "app/devices/cuscon/cusconconnectorwidgetmulti.h"
+#include "support/deviceids.h"
 
 #include "qel/cuscon/channeloverview.h"
 #include "qel/cuscon/connectionmodel.h"
@@ -42,7 +43,7 @@ protected:
 
 Zan::CusConConnection elsewhere(int i)
 {
-    return {0x7000, Zan::TIAddr{"device", "input", i}};
+    return {0x7000_uid, Zan::TIAddr{"device", "input", i}};
 }
 
 } // namespace

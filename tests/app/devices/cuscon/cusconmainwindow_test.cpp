@@ -11,6 +11,7 @@
 #include "app/devices/cuscon/ctlgain.h"
 #include "app/devices/cuscon/detailsbutton.h"
 #include "app/devices/cuscon/tabwidget.h"
+#include "support/deviceids.h"
 
 #include "qel/cuscon/connectionmodel.h"
 #include "qel/cuscon/overviewmodel.h"
@@ -164,8 +165,8 @@ TEST(CusConGlassOverlayTable, ChangesOfEveryStatePair)
 
 TEST(CusConDetailedStatus, OneOnlineOneOfflineOneNotFound)
 {
-    NamedDevice online(QStringLiteral("Front"), 0x20);
-    NamedDevice offline(QStringLiteral("Side"), 0x10);
+    NamedDevice online(QStringLiteral("Front"), 0x20_uid);
+    NamedDevice offline(QStringLiteral("Side"), 0x10_uid);
     offline.status = QBitArray(1, false);
     const QString message = CusConDetailedStatusDisplay::composeMessage(QStringLiteral("2 of 3 Device(s) Ready"), false,
                                                                         {&online, &offline}, 3);

@@ -97,8 +97,8 @@ TEST_F(CusConDefinitionPagesTest, MeterPageHoldsOneConnectionAndFollowsTheDevice
     EXPECT_EQ(page.deviceSelector()->currentIndex(), -1);
 
     // Choosing a device writes it and, as the empty address is not among its channels, its first channel.
-    page.deviceSelector()->setCurrentIndex(page.deviceSelector()->findData(ampA->uniqueId(), Qt::UserRole));
-    EXPECT_EQ(connections->index(0, 0).data(Qt::EditRole).toUInt(), ampA->uniqueId());
+    page.deviceSelector()->setCurrentIndex(page.deviceSelector()->findData(ampA->uniqueId().value(), Qt::UserRole));
+    EXPECT_EQ(connections->index(0, 0).data(Qt::EditRole).toUInt(), ampA->uniqueId().value());
     ASSERT_GT(page.channelSelector()->count(), 0);
     EXPECT_EQ(connections->index(0, 1).data(Qt::EditRole).value<Zan::TIAddr>(),
               page.channelSelector()->itemData(0).value<Zan::TIAddr>());

@@ -25,7 +25,7 @@ public:
     Qel::Cus::DefinitionState definitionState() const override { return definitionStateValue; }
     Qel::Cus::ValueState valueState() const override { return valueStateValue; }
     QSet<Zan::Device *> devicesWithOverflowForControl(int pos) const override { return overflow.value(pos); }
-    Zan::Device *deviceForUid(unsigned int uid) const override { return byUid.value(uid); }
+    Zan::Device *deviceForUid(Zan::DeviceUniqueId uid) const override { return byUid.value(uid); }
 
     void addControl(const char *name, Zan::CusConCtlType type, std::vector<Zan::CusConConnection> connections = {},
                     int nBands = 0)
@@ -44,7 +44,7 @@ public:
     Qel::Cus::DefinitionState definitionStateValue = Qel::Cus::DefinitionState::Complete;
     Qel::Cus::ValueState valueStateValue = Qel::Cus::ValueState::InSync;
     QHash<int, QSet<Zan::Device *>> overflow;
-    QHash<unsigned int, Zan::Device *> byUid;
+    QHash<Zan::DeviceUniqueId, Zan::Device *> byUid;
     QVector<QPair<int, QVariant>> edits;
     QVector<QPair<int, bool>> bypasses;
 };
@@ -53,7 +53,7 @@ public:
 class NamedDevice : public TestDevice
 {
 public:
-    NamedDevice(const QString &name, quint32 uniqueId) : m_name(name) { uid = uniqueId; }
+    NamedDevice(const QString &name, Zan::DeviceUniqueId uniqueId) : m_name(name) { uid = uniqueId; }
     QString name() const override { return m_name; }
 
 private:

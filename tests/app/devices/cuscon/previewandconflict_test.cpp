@@ -53,7 +53,7 @@ protected:
 
     std::unique_ptr<Zan::CusConDefinition> edited() const { return model->buildDefinition(QStringLiteral("x"), Qt::red); }
 
-    int rowOf(QComboBox *box, Zan::DeviceUniqueId uid) const { return box->findData(uid, Qt::UserRole); }
+    int rowOf(QComboBox *box, Zan::DeviceUniqueId uid) const { return box->findData(uid.value(), Qt::UserRole); }
 
     std::unique_ptr<Qel::Cus::DefinitionModel> model;
 };
@@ -66,7 +66,7 @@ TEST_F(CusConCreatorPiecesTest, ReplaceDeviceSwapsItInEveryControl)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Replace Device in Custom Controller"));
     dialog.showForUniqueId(ampA->uniqueId());
     EXPECT_TRUE(dialog.isVisible());
-    ASSERT_EQ(dialog.toBeReplacedBox()->currentData(Qt::UserRole).toUInt(), ampA->uniqueId());
+    ASSERT_EQ(dialog.toBeReplacedBox()->currentData(Qt::UserRole).toUInt(), ampA->uniqueId().value());
 
     // The same device in both boxes changes nothing.
     dialog.replacementBox()->setCurrentIndex(rowOf(dialog.replacementBox(), ampA->uniqueId()));
@@ -85,9 +85,9 @@ TEST_F(CusConCreatorPiecesTest, UnknownDeviceKeepsTheSelectionAndOkClosesCancelC
     LogCapture log;
     CusConReplaceDeviceDialog dialog(model.get());
     dialog.showForUniqueId(ampB->uniqueId());
-    dialog.showForUniqueId(0x1234abcd);
+    dialog.showForUniqueId(Zan::DeviceUniqueId(0x1234abcd));
     EXPECT_TRUE(log.has(QtWarningMsg, {"Called showForUniqueId with unavailable uniqueId", "0x1234abcd"})) << log.text().toStdString();
-    EXPECT_EQ(dialog.toBeReplacedBox()->currentData(Qt::UserRole).toUInt(), ampB->uniqueId());
+    EXPECT_EQ(dialog.toBeReplacedBox()->currentData(Qt::UserRole).toUInt(), ampB->uniqueId().value());
     EXPECT_TRUE(dialog.isVisible());
 
     dialog.replacementBox()->setCurrentIndex(rowOf(dialog.replacementBox(), ampA->uniqueId()));

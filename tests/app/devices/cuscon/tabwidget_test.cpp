@@ -8,6 +8,7 @@
 #include "app/devices/cuscon/cusconmeterwidget.h"
 #include "app/devices/cuscon/overflowwarninglabel.h"
 #include "app/devices/cuscon/tabwidget.h"
+#include "support/deviceids.h"
 
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/amp2mockdevice.h"
@@ -71,9 +72,9 @@ QPushButton *buttonIn(QWidget *page, const QString &text)
 class CusConTabWidgetTest : public ::testing::Test
 {
 protected:
-    NamedDevice alpha{QStringLiteral("Alpha"), 0x10};
-    NamedDevice beta{QStringLiteral("Beta"), 0x20};
-    NamedDevice gamma{QStringLiteral("Gamma"), 0x30};
+    NamedDevice alpha{QStringLiteral("Alpha"), 0x10_uid};
+    NamedDevice beta{QStringLiteral("Beta"), 0x20_uid};
+    NamedDevice gamma{QStringLiteral("Gamma"), 0x30_uid};
     FakeCusCon cusCon;
     LogCapture log;
 };
@@ -278,11 +279,11 @@ TEST_F(CusConTabWidgetTest, OverflowNamesTheDevicesSorted)
 
 TEST_F(CusConTabWidgetTest, MeterConnectionRule)
 {
-    cusCon.addControl("Two", CusConCtlType::LevelMeter, {{0x10, Input0}, {0x20, Input0}});
-    cusCon.addControl("Odd", CusConCtlType::LevelMeter, {{0x10, Zan::TIAddr{"device", "input", 0, "gain"}}});
-    cusCon.addControl("Later", CusConCtlType::LevelMeter, {{0x20, Input0}});
-    cusCon.addControl("Here", CusConCtlType::LevelMeter, {{0x10, Zan::TIAddr{"device", "output", 1}}});
-    cusCon.byUid[0x10] = &alpha;
+    cusCon.addControl("Two", CusConCtlType::LevelMeter, {{0x10_uid, Input0}, {0x20_uid, Input0}});
+    cusCon.addControl("Odd", CusConCtlType::LevelMeter, {{0x10_uid, Zan::TIAddr{"device", "input", 0, "gain"}}});
+    cusCon.addControl("Later", CusConCtlType::LevelMeter, {{0x20_uid, Input0}});
+    cusCon.addControl("Here", CusConCtlType::LevelMeter, {{0x10_uid, Zan::TIAddr{"device", "output", 1}}});
+    cusCon.byUid[0x10_uid] = &alpha;
     TabWidget tabs;
     tabs.init(&cusCon, projectTestRepository());
     EXPECT_TRUE(log.has(QtWarningMsg, {"Unsupported connection number for level meter:", "2"})) << log.text().toStdString();
@@ -292,7 +293,7 @@ TEST_F(CusConTabWidgetTest, MeterConnectionRule)
     EXPECT_EQ(tabs.meters().value(&alpha)->address(), (Zan::TIAddr{"device", "output", 1}));
 
     // The device of "Later" joins: the meter connects at once (it was kept pending, not given up).
-    cusCon.byUid[0x20] = &beta;
+    cusCon.byUid[0x20_uid] = &beta;
     emit cusCon.deviceAddedToDefinition(&beta);
     EXPECT_EQ(tabs.pendingMeters().keys(), (QList<int>{0, 1}));
     ASSERT_EQ(tabs.meters().values(&beta).size(), 1);

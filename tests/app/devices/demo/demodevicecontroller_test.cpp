@@ -16,6 +16,7 @@
 #include "qel/virtualdevices/virtualdevice.h"
 #include "support/app/apptest.h"
 #include "support/app/programfixture.h"
+#include "support/deviceids.h"
 #include "support/testdata.h"
 #include "support/waitfor.h"
 #include "zan/cuscon/cusconvalue.h"
@@ -76,7 +77,7 @@ TEST_F(DemoDeviceControllerTest, EmptyOrMissingFolderGivesTheDemoAmpAlone)
         ASSERT_EQ(made.demoDevices().size(), 1u) << where.path().toStdString();
         const Zan::MockDevice *amp = made.demoDevices().front().get();
         EXPECT_EQ(amp->name(), QStringLiteral("DEMO Amp"));
-        EXPECT_EQ(amp->typeId(), 176);
+        EXPECT_EQ(amp->typeId(), 176_dti);
         EXPECT_EQ(amp->deviceData().vendorId(), Zan::VendorId(49));
         EXPECT_TRUE(static_cast<const Qel::VirtualDevice *>(amp)->cusConStore().isEmpty());
     }
@@ -114,7 +115,7 @@ TEST_F(DemoDeviceControllerTest, FolderFilesGiveDevicesInNameOrder)
     std::vector<Zan::DeviceTypeId> types;
     for (const auto &device : made->demoDevices())
         types.push_back(device->typeId());
-    EXPECT_EQ(types, (std::vector<Zan::DeviceTypeId>{154, 154, 176}))
+    EXPECT_EQ(types, (std::vector<Zan::DeviceTypeId>{154_dti, 154_dti, 176_dti}))
         << "module project, version-5 file and the amplifier";
     EXPECT_EQ(made->demoDevices().back()->name(), QStringLiteral("DEMO Amp"));
     // The hand-made controller names devices 7 and 9: nothing is sent.
@@ -125,7 +126,7 @@ TEST_F(DemoDeviceControllerTest, FolderFilesGiveDevicesInNameOrder)
 TEST_F(DemoDeviceControllerTest, ControllersGoToTheDevicesTheyName)
 {
     writeController(QStringLiteral("amp.cvcd"), {DemoDeviceController::AmpUid});
-    writeController(QStringLiteral("nobody.cuscon"), {12345});
+    writeController(QStringLiteral("nobody.cuscon"), {12345_uid});
     const auto made = controller();
     ASSERT_EQ(made->demoDevices().size(), 1u);
     const auto *amp = static_cast<const Qel::VirtualDevice *>(made->demoDevices().front().get());
@@ -152,7 +153,7 @@ TEST_F(DemoDeviceControllerTest, IdsFollowTheFileNamesNotTheFolderOrder)
     ASSERT_EQ(before.size(), 2u);
     EXPECT_EQ(before.at(1), DemoDeviceController::AmpUid);
     const Zan::DeviceUniqueId module = before.at(0);
-    EXPECT_GT(module, DemoDeviceController::AmpUid);
+    EXPECT_GT(module.value(), DemoDeviceController::AmpUid.value());
     EXPECT_LT(module, Qel::MockDeviceFactory::FirstUid);
 
     Qel::MockDeviceFactory::takeUid();
@@ -168,13 +169,14 @@ TEST_F(DemoDeviceControllerTest, IdsFollowTheFileNamesNotTheFolderOrder)
 // A name whose id is taken gets the next free one, within the demo range.
 TEST(DemoDeviceIds, ATakenIdPassesToTheNextFree)
 {
-    const quint32 first = DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {});
-    EXPECT_EQ(DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {}), first);
-    const quint32 last = DemoDeviceController::AmpUid + 0xFFFF;
-    EXPECT_EQ(DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {first}), first == last ? DemoDeviceController::AmpUid + 1 : first + 1);
+    const quint32 first = DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {}).value();
+    EXPECT_EQ(DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {}).value(), first);
+    const quint32 last = DemoDeviceController::AmpUid.value() + 0xFFFF;
+    EXPECT_EQ(DemoDeviceController::uidForFile(QStringLiteral("x.jovp"), {Zan::DeviceUniqueId(first)}).value(),
+              first == last ? DemoDeviceController::AmpUid.value() + 1 : first + 1);
     for (const QString &name : {QStringLiteral("demo-module.ddd"), QStringLiteral("demo-module.jovp"), QString()}) {
-        const quint32 uid = DemoDeviceController::uidForFile(name, {});
-        EXPECT_GT(uid, DemoDeviceController::AmpUid) << name.toStdString();
+        const quint32 uid = DemoDeviceController::uidForFile(name, {}).value();
+        EXPECT_GT(uid, DemoDeviceController::AmpUid.value()) << name.toStdString();
         EXPECT_LE(uid, last) << name.toStdString();
     }
 }
@@ -228,9 +230,9 @@ TEST_F(DemoDeviceControllerTest, TheProgramsDemoProjectsGiveTheirDevicesAndContr
     for (const auto &device : made.demoDevices())
         devices.emplace_back(device->name(), device->typeId());
     EXPECT_EQ(devices, (std::vector<std::pair<QString, Zan::DeviceTypeId>>{
-                           {QStringLiteral("DEMO Module"), 154},
-                           {QStringLiteral("DEMO Project Module"), 154},
-                           {QStringLiteral("DEMO Amp"), 176}}));
+                           {QStringLiteral("DEMO Module"), 154_dti},
+                           {QStringLiteral("DEMO Project Module"), 154_dti},
+                           {QStringLiteral("DEMO Amp"), 176_dti}}));
     ASSERT_EQ(devices.size(), 3u);
     for (const auto &device : made.demoDevices()) {
         const auto *demo = static_cast<const Qel::VirtualDevice *>(device.get());

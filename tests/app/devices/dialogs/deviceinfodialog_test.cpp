@@ -7,6 +7,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "support/app/apptest.h"
+#include "support/deviceids.h"
 #include "support/refusingdevice.h"
 #include "support/testdevice.h"
 #include "support/waitfor.h"
@@ -240,7 +241,7 @@ TEST_F(DeviceInfoDialogTest, VendorSerialGoesInComponentZerosRecord)
 {
     TestDevice device;
     Zan::tDeviceData record;
-    record.typeId = 154;
+    record.typeId = 154_dti;
     qstrncpy(record.name.data(), "Rack", record.name.size());
     device.data = Zan::DeviceData(record);
     const QByteArray stored = Qel::buildModelIdentBlock(QStringLiteral("Line 12"), 171, quint16(150), QString());

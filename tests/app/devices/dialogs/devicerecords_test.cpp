@@ -3,6 +3,7 @@
 #include "app/devices/dialogs/lockflags.h"
 #include "qel/devices/extensionrecords.h"
 #include "support/app/apptest.h"
+#include "support/deviceids.h"
 
 #include <QSettings>
 
@@ -24,7 +25,7 @@ TEST_F(DeviceRecordsTest, RecordsHaveTheirLayouts)
         QByteArray record;
         QByteArray expected;
     } cases[] = {
-        {"vendor data", Qel::buildIdentityBlock(0x105, 154, 300, 4),
+        {"vendor data", Qel::buildIdentityBlock(0x105, 154_dti, 300, 4),
          hex("02 12 05 01 00 00 9A 00 2C 01 04") + QByteArray(7, '\0')},
         {"model identity, 30-character name, id 171",
          Qel::buildModelIdentBlock(QString(30, QLatin1Char('n')), 171, std::nullopt, QString()),

@@ -28,7 +28,7 @@ protected:
     Qel::BsaMockDevice *device(quint32 features = 0x0F)
     {
         Qel::MockDeviceFactory factory(repository());
-        factory.setDeviceTypeId(273);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(273));
         factory.setName(QStringLiteral("Beam One"));
         factory.setHardwareFeatures(features);
         auto made = std::unique_ptr<Qel::BsaMockDevice>(static_cast<Qel::BsaMockDevice *>(factory.buildBsaDevice().release()));

@@ -6,6 +6,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "support/app/apptest.h"
+#include "support/deviceids.h"
 #include "support/refusingdevice.h"
 #include "support/testdevice.h"
 #include "support/waitfor.h"
@@ -51,7 +52,7 @@ TEST_F(ModelInfoDialogTest, ComponentWithoutRecordGetsAWholeRecord)
 {
     TestDevice device;
     Zan::tDeviceData record;
-    record.typeId = 154;
+    record.typeId = 154_dti;
     device.data = Zan::DeviceData(QList<Zan::tDeviceData>{record, record});
     device.extension = Zan::DeviceDataExtension(QVector<QByteArray>(2));
     ModelInfoDialog dialog(&device);
@@ -76,7 +77,7 @@ TEST_F(ModelInfoDialogTest, EditedVendorSerialIsShownOnItsRow)
 {
     TestDevice device;
     Zan::tDeviceData record;
-    record.typeId = 154;
+    record.typeId = 154_dti;
     device.data = Zan::DeviceData(QList<Zan::tDeviceData>{record, record});
     device.extension = Zan::DeviceDataExtension(QVector<QByteArray>{
         Qel::buildModelIdentBlock(QStringLiteral("A"), 1, quint16(100), QString()),

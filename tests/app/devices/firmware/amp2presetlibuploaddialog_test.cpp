@@ -74,7 +74,7 @@ protected:
     Qel::Amp2MockDevice *addAmp2(int libVersion = 255)
     {
         Qel::MockDeviceFactory factory(repository());
-        factory.setDeviceTypeId(176);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(176));
         factory.setVendorId(Zan::VendorId(49));
         factory.setName(QStringLiteral("Rack Amp"));
         std::unique_ptr<Qel::Amp2MockDevice> device = factory.buildAmp2Device(false);

@@ -87,7 +87,7 @@ TEST(DeviceDoctorNeed, ComesFromTheDeviceRecordsAndTheDeviceClass)
         std::unique_ptr<Zan::Device> device;
         if (c.direct) {
             auto direct = std::make_unique<Zan::DirectlyConnectedDevice>(
-                nullptr, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.1"))), 7, 1);
+                nullptr, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.1"))), Zan::DeviceUniqueId(7), 1);
             if (data.isValid())
                 // One component: more would read the records again, over no link.
                 direct->init(data, nullptr, nullptr, 1, {}, nullptr);

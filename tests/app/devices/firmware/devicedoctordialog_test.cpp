@@ -25,11 +25,11 @@ using Zan::FirmwareVersionNumber;
 // the kept and removed tables, the repair chain read from the commands the device was sent.
 namespace {
 
-constexpr int JovType = 140;
+constexpr Zan::DeviceTypeId JovType{140};
 const QByteArray JovImage = QByteArray(")JOV)FWU") + QByteArray(3000, '\x5a');
 
 Zan::tDeviceData component(const char *name, const FirmwareVersionNumber &firmware = {1, 0, 3, 0},
-                           int typeId = JovType)
+                           int typeId = JovType.value())
 {
     Zan::tDeviceData record;
     record.typeId = Zan::DeviceTypeId(typeId);
@@ -406,7 +406,7 @@ class DirectDevice : public Zan::DirectlyConnectedDevice
 public:
     explicit DirectDevice(Zan::DeviceCommunicator *communicator)
         : Zan::DirectlyConnectedDevice(communicator, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.1"))),
-                                       7, 1)
+                                       Zan::DeviceUniqueId(7), 1)
     {
     }
     Zan::SubmitDeviceDataRequest *submitDeviceDataInternal(const Zan::DeviceData &data, const QByteArray &,

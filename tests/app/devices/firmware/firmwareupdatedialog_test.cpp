@@ -40,7 +40,7 @@ protected:
     }
     QString label() const { return dialogPtr->findChild<QLabel *>()->text(); }
 
-    Zan::DirectlyConnectedDevice device{nullptr, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.1"))), 7, 1};
+    Zan::DirectlyConnectedDevice device{nullptr, Zan::ConnectionInfo(QHostAddress(QStringLiteral("127.0.0.1"))), Zan::DeviceUniqueId(7), 1};
     Zan::FirmwareUploader uploader{QStringLiteral("tftp_tmp"), nullptr};
     std::unique_ptr<FirmwareUpdateDialog> dialogPtr;
 };

@@ -35,7 +35,7 @@ namespace {
 const QHostAddress LocalIp(QStringLiteral("127.0.0.1"));
 
 // Every type not named by the family rules takes Jov firmware over the network.
-constexpr int JovType = 140;
+constexpr Zan::DeviceTypeId JovType{140};
 
 QPushButton *buttonOf(QWidget *dialog, const QString &text)
 {
@@ -84,7 +84,7 @@ protected:
     // A version-2 device of a Jov type on this process's loopback address, vendor 1, variant 1: the
     // repository's "ctl-1-2-…" file is its firmware.
     std::unique_ptr<Zan::DirectlyConnectedDevice> makeDevice(const FirmwareVersionNumber &firmware,
-                                                             int typeId = JovType, int vendorId = 1,
+                                                             int typeId = JovType.value(), int vendorId = 1,
                                                              int variant = 1)
     {
         auto d = std::make_unique<Zan::DirectlyConnectedDevice>(

@@ -272,7 +272,7 @@ TEST_F(AddChannelWizardDirectTest, LibraryPresetChosenAtTheFinishIsUploaded)
     QTemporaryDir work;
     DspDefinitionFile::Definition d;
     d.vendor = 4;
-    d.deviceType = Qel::Dti::KrelAmp;
+    d.deviceType = Qel::Dti::KrelAmp.value();
     d.presets = 1;
     d.shape = [&](Zan::DPreset *preset, int) {
         preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);

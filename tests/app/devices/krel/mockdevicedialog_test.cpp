@@ -4,6 +4,7 @@
 #include "qel/sync/devicemanager.h"
 #include "qel/virtualdevices/mockdevicelistmodel.h"
 #include "support/app/apptest.h"
+#include "support/deviceids.h"
 #include "support/waitfor.h"
 #include "zan/devices/mockdevice.h"
 
@@ -56,7 +57,7 @@ TEST_F(MockDeviceDialogTest, BuildsNamedAmplifiersForTheDeviceManager)
         Zan::MockDevice *device = dialog->model()->deviceForRow(row);
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->deviceData().name(), QStringLiteral("My Krel"));
-        EXPECT_EQ(device->typeId(), 176);
+        EXPECT_EQ(device->typeId(), 176_dti);
         EXPECT_TRUE(deviceManager().devices().contains(device)) << row;
     }
     EXPECT_NE(dialog->model()->deviceForRow(0), dialog->model()->deviceForRow(1));

@@ -90,7 +90,7 @@ TEST_F(ToviConWindowFactoryTest, BuildsANewWindowEachTimeThatClosingOnlyHides)
 
 TEST_F(ToviConWindowFactoryTest, PresetLibraryDialogsNeedALogicalChannelSyncManager)
 {
-    Qel::JovMockDevice *jov = addJovDevice(Qel::Dti::GenericJovModule, QStringLiteral("Other"));
+    Qel::JovMockDevice *jov = addJovDevice(Qel::Dti::GenericJovModule.value(), QStringLiteral("Other"));
     ASSERT_NE(jov, nullptr);
     LogCapture log;
     EXPECT_EQ(factory->openPresetLibSingleDeviceUpdate(jov, &parent), nullptr);

@@ -67,7 +67,7 @@ TEST_F(DeviceOverviewModelTest, PassesTheModelTesterAsDevicesComeAndGo)
     addJovDevice(154, QStringLiteral("Jov One"));
     addAmp2Device(QStringLiteral("Krel One"));
     addBsaDevice(QStringLiteral("Beam One"));
-    TestDevice *offline = addTestDevice(testRecord(154, 0x01000000));
+    TestDevice *offline = addTestDevice(testRecord(Zan::DeviceTypeId(154), 0x01000000));
     offline->status = QBitArray(1, false);
     emit offline->onlineStateChanged(offline);
     ASSERT_EQ(model->rowCount(), 4);
@@ -82,8 +82,8 @@ TEST_F(DeviceOverviewModelTest, PassesTheModelTesterAsDevicesComeAndGo)
 // Demo and virtual devices die with their owners; their rows must go with them, not point at nothing.
 TEST_F(DeviceOverviewModelTest, RowOfADestroyedDeviceIsRemoved)
 {
-    addTestDevice(testRecord(154, 0x01000000));
-    TestDevice *second = addTestDevice(testRecord(176, 0x01000000));
+    addTestDevice(testRecord(Zan::DeviceTypeId(154), 0x01000000));
+    TestDevice *second = addTestDevice(testRecord(Zan::DeviceTypeId(176), 0x01000000));
     QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
     testDevices.erase(testDevices.begin());
     ASSERT_EQ(removed.count(), 1);
@@ -107,7 +107,7 @@ TEST_F(DeviceOverviewModelTest, DeviceReportedTwiceKeepsOneRow)
 
 TEST_F(DeviceOverviewModelTest, DeviceWithoutSyncManagerIsListedWithoutSyncHints)
 {
-    addTestDevice(testRecord(154, 0x01000000));
+    addTestDevice(testRecord(Zan::DeviceTypeId(154), 0x01000000));
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->syncAvailable(model->deviceForRow(0)), M::No);
     EXPECT_TRUE(model->data(cell(0, M::Name), Qt::DecorationRole).isNull());
@@ -132,7 +132,7 @@ TEST_F(DeviceOverviewModelTest, CellKinds)
 
 TEST_F(DeviceOverviewModelTest, OfflineDeviceDisablesEveryCellAndTakesNoDrop)
 {
-    TestDevice *device = addTestDevice(testRecord(154, 0x01000000));
+    TestDevice *device = addTestDevice(testRecord(Zan::DeviceTypeId(154), 0x01000000));
     EXPECT_TRUE(model->flags(cell(0, M::Name)).testFlag(Qt::ItemIsDropEnabled));
     device->status = QBitArray(1, false);
     emit device->onlineStateChanged(device);
@@ -276,9 +276,9 @@ TEST_F(DeviceTableChoiceTest, PresetChosenInTheTableIsRecalledByItsIndex)
 
 TEST_F(DeviceOverviewModelTest, CrossoverPresetsDropOnlyOnAMatchingOnlineRow)
 {
-    addTestDevice(testRecord(176, 0x01000000));
-    addTestDevice(testRecord(154, 0x01000000));
-    TestDevice *offline = addTestDevice(testRecord(176, 0x01000000));
+    addTestDevice(testRecord(Zan::DeviceTypeId(176), 0x01000000));
+    addTestDevice(testRecord(Zan::DeviceTypeId(154), 0x01000000));
+    TestDevice *offline = addTestDevice(testRecord(Zan::DeviceTypeId(176), 0x01000000));
     offline->status = QBitArray(1, false);
     std::shared_ptr<Qel::DbManager> project =
         Qel::DbManager::makeProjectDbManager(repository(), folder().filePath(QStringLiteral("project")));

@@ -126,7 +126,7 @@ protected:
             }
         }
         ASSERT_GT(singleSpeaker, 0) << "the library has no single speaker";
-        noDefinitionAmp = devices->addDspAmplifier(Zan::DeviceTypeId(199), 0, 2, Zan::VendorId(0x31),
+        noDefinitionAmp = devices->addDspAmplifier(Zan::DeviceTypeId(199), Zan::DeviceUniqueId(0), 2, Zan::VendorId(0x31),
                                                    QStringLiteral("Unknown Amp"), {0, false, 0});
         exec(QStringLiteral("INSERT INTO device (category, name, dsp_id) VALUES (?, ?, NULL)"),
              {int(DeviceCategory::SpeakerSystem), QStringLiteral("Unknown")});

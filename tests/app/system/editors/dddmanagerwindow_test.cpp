@@ -5,6 +5,7 @@
 
 #include "qel/project/dsplibrary.h"
 #include "qel/scenario/devicesmodel.h"
+#include "support/deviceids.h"
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
@@ -129,7 +130,7 @@ TEST_F(DddManagerTest, InUseAndBuiltInModelsAreRefusedFirst)
 {
     ASSERT_TRUE(window->tryImportDdd(definition("a.ddd", 1, 141), window.get()));
     auto *devices = scenario->manager().part<Qel::DevicesModel>();
-    ASSERT_GT(devices->addDspAmplifier(141, 0, 2, Zan::VendorId(0x31), QStringLiteral("Amp 1"), {}), 1);
+    ASSERT_GT(devices->addDspAmplifier(141_dti, 0_uid, 2, Zan::VendorId(0x31), QStringLiteral("Amp 1"), {}), 1);
     const int rows = library().rowCount();
     const QString id = library().fullModelId(rows - 1);
     const QByteArray installed = [&] {

@@ -71,7 +71,7 @@ public:
     double value = 0;
 };
 
-constexpr Zan::DeviceTypeId JovType = 154;
+constexpr Zan::DeviceTypeId JovType{154};
 constexpr int BeamVendor = 7;
 constexpr quint16 BeamModel = 2;
 using BeamDevice = RefusingDevice<Qel::BsaMockDevice>;
@@ -117,7 +117,7 @@ protected:
         record.nComponentsClaimed = 1;
         Zan::DeviceData data(record);
         data.setName(name);
-        auto made = std::make_unique<BeamDevice>(data, repository(), 0xFFFE0000 + m_nextUid++);
+        auto made = std::make_unique<BeamDevice>(data, repository(), Zan::DeviceUniqueId(0xFFFE0000 + m_nextUid++));
         made->setDeviceDataExtension(Zan::DeviceDataExtension(
             {Qel::buildModelIdentBlock(QStringLiteral("Bsa"), BeamModel, std::nullopt, QString())}));
         const std::unique_ptr<Zan::DPreset> live(repository()->createEmptyPreset(252));

@@ -283,7 +283,7 @@ TEST_F(OutsideKepUploadTest, ARefusedUploadReportsTheFailure)
 TEST_F(OutsideKepUploadTest, DecliningTheFirmwareGateShowsNothingMore)
 {
     writeLibrary(folder().filePath(QStringLiteral("firmware/lib-t0-v5.plib")), 5);
-    Zan::MockDevice *jov = addJovDevice(JovType, QStringLiteral("Old Amp"));
+    Zan::MockDevice *jov = addJovDevice(JovType.value(), QStringLiteral("Old Amp"));
     ASSERT_TRUE(waitFor([&] { return jov->presetListSyncer() != nullptr; }));
     jov->presetListSyncer()->resyncPresetList();
     QTest::qWait(200);

@@ -3,6 +3,7 @@
 
 #include "app/system/rigging/speakergroupeditorsimulation.h"
 
+#include "support/deviceids.h"
 #include "support/riggingdefinition.h"
 #include "support/scenariomodelsfixture.h"
 
@@ -39,7 +40,7 @@ protected:
         for (const char *name : {"Left", "Right"}) {
             const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.rig.single")),
                                                             DsdId::IdType<DsdId::ClusterSetupPhantom>(QString()),
-                                                            QString::fromLatin1(name), 0);
+                                                            QString::fromLatin1(name), 0_uid);
             members << device<Qel::LoudspeakerSystemObject>(id);
         }
         group = qobject_cast<Qel::SpeakerGroupObject *>(devices->getOrCreateSpeakerSelection());

@@ -1,5 +1,6 @@
 #include "app/system/sync/addconnecteddevicesdialog.h"
 
+#include "support/deviceids.h"
 #include "syncfixture.h"
 
 #include <QDialogButtonBox>
@@ -11,7 +12,7 @@ namespace {
 class AddConnectedDevicesDialogTest : public SyncTest
 {
 protected:
-    Qel::JovMockDevice *module(quint32 uid, const QString &name)
+    Qel::JovMockDevice *module(Zan::DeviceUniqueId uid, const QString &name)
     {
         Qel::JovMockDevice *made = addDevice(MappingDevices::makeJovModule(uid, name));
         EXPECT_TRUE(waitFor([&] { return connected->rowForDevice(made) >= 0; }));
@@ -45,12 +46,12 @@ protected:
 TEST_F(AddConnectedDevicesDialogTest, PreselectsWhatCanBeAddedAndAddsTheSelection)
 {
     const int before = devices->rowCount();
-    const int taken = devices->addDspAmplifier(MappingDevices::JovType, 0xFFFF0302, 2, Zan::VendorId(0x31),
+    const int taken = devices->addDspAmplifier(MappingDevices::JovType, Zan::DeviceUniqueId(0xFFFF0302), 2, Zan::VendorId(0x31),
                                                QStringLiteral("Taken"), Zan::PresetInfoList::ActiveIndex);
     ASSERT_GT(taken, 0);
-    module(0xFFFF0301, QStringLiteral("One"));
-    module(0xFFFF0302, QStringLiteral("Installed"));
-    module(0xFFFF0303, QStringLiteral("Three"));
+    module(0xFFFF0301_uid, QStringLiteral("One"));
+    module(0xFFFF0302_uid, QStringLiteral("Installed"));
+    module(0xFFFF0303_uid, QStringLiteral("Three"));
     ASSERT_TRUE(waitFor([&] {
         return connected->identificationStatus(connected->deviceForRow(1)) == Qel::SystemConnectedDevicesModel::Installed;
     }));
@@ -70,7 +71,7 @@ TEST_F(AddConnectedDevicesDialogTest, PreselectsWhatCanBeAddedAndAddsTheSelectio
     EXPECT_TRUE(okButton(dialog)->isEnabled());
 
     // A device that connects meanwhile shows but waits for the next start.
-    module(0xFFFF0304, QStringLiteral("Late"));
+    module(0xFFFF0304_uid, QStringLiteral("Late"));
     EXPECT_EQ(selectedRows(dialog), QVector<int>{2});
     dialog.start();
     EXPECT_EQ(selectedRows(dialog), (QVector<int>{0, 2, 3}));
@@ -85,9 +86,9 @@ TEST_F(AddConnectedDevicesDialogTest, PreselectsWhatCanBeAddedAndAddsTheSelectio
 
 TEST_F(AddConnectedDevicesDialogTest, NothingToAddLeavesTheButtonDisabled)
 {
-    devices->addDspAmplifier(MappingDevices::JovType, 0xFFFF0301, 2, Zan::VendorId(0x31), QStringLiteral("Taken"),
+    devices->addDspAmplifier(MappingDevices::JovType, Zan::DeviceUniqueId(0xFFFF0301), 2, Zan::VendorId(0x31), QStringLiteral("Taken"),
                              Zan::PresetInfoList::ActiveIndex);
-    module(0xFFFF0301, QStringLiteral("Installed"));
+    module(0xFFFF0301_uid, QStringLiteral("Installed"));
     AddConnectedDevicesDialog dialog(connected.get());
     ASSERT_TRUE(waitFor([&] {
         return connected->identificationStatus(connected->deviceForRow(0)) == Qel::SystemConnectedDevicesModel::Installed;

@@ -1,6 +1,7 @@
 #include "app/system/sync/identifydevicedialog.h"
 
 #include "qel/preset/deviceaudiodescription.h"
+#include "support/deviceids.h"
 #include "syncfixture.h"
 #include "support/persistentobjectaccess.h"
 
@@ -13,13 +14,13 @@ namespace {
 class IdentifyDeviceDialogTest : public SyncTest
 {
 protected:
-    Qel::AmplifierObject *addAmp(const QString &name, Zan::DeviceUniqueId uid = 0)
+    Qel::AmplifierObject *addAmp(const QString &name, Zan::DeviceUniqueId uid = Zan::DeviceUniqueId())
     {
         const int id = devices->addDspAmplifier(MappingDevices::JovType, uid, 2, Zan::VendorId(0x31), name,
                                                 Zan::PresetInfoList::ActiveIndex);
         return qobject_cast<Qel::AmplifierObject *>(devices->deviceObject(devices->rowById(id)));
     }
-    Qel::JovMockDevice *module(quint32 uid, const QString &name)
+    Qel::JovMockDevice *module(Zan::DeviceUniqueId uid, const QString &name)
     {
         Qel::JovMockDevice *made = addDevice(MappingDevices::makeJovModule(uid, name));
         EXPECT_TRUE(waitFor([&] { return connected->rowForDevice(made) >= 0 && made->presetListSyncer(); }));
@@ -49,8 +50,8 @@ protected:
 TEST_F(IdentifyDeviceDialogTest, PreselectsTheDeviceNamedLikeTheObjectAndMapsIt)
 {
     Qel::AmplifierObject *amp = addAmp(QStringLiteral(" Stage "));
-    module(0xFFFF0301, QStringLiteral("Other"));
-    Qel::JovMockDevice *stage = module(0xFFFF0302, QStringLiteral("Stage"));
+    module(0xFFFF0301_uid, QStringLiteral("Other"));
+    Qel::JovMockDevice *stage = module(0xFFFF0302_uid, QStringLiteral("Stage"));
     IdentifyDeviceDialog dialog(connected.get(), amp);
     EXPECT_EQ(rows(dialog), (QStringList{"Other | Ready | enabled", "Stage | Ready | enabled"}));
     ASSERT_EQ(dialog.selectedDevice(), stage) << "named like the object, blanks aside";
@@ -69,8 +70,8 @@ TEST_F(IdentifyDeviceDialogTest, PreselectsTheDeviceNamedLikeTheObjectAndMapsIt)
 TEST_F(IdentifyDeviceDialogTest, DisabledRowsAreSkippedAndNothingIsChosenWithoutAnEnabledOne)
 {
     Qel::AmplifierObject *amp = addAmp(QStringLiteral("Stage"));
-    addAmp(QStringLiteral("Taken"), 0xFFFF0302);
-    module(0xFFFF0302, QStringLiteral("Stage"));
+    addAmp(QStringLiteral("Taken"), Zan::DeviceUniqueId(0xFFFF0302));
+    module(0xFFFF0302_uid, QStringLiteral("Stage"));
     ASSERT_TRUE(waitFor([&] { return rows(IdentifyDeviceDialog(connected.get(), amp)).value(0).contains("Installed"); }));
     {
         IdentifyDeviceDialog dialog(connected.get(), amp);
@@ -81,20 +82,20 @@ TEST_F(IdentifyDeviceDialogTest, DisabledRowsAreSkippedAndNothingIsChosenWithout
         EXPECT_EQ(text(dialog, "devPresetLabel"), "---");
         EXPECT_EQ(text(dialog, "projectPresetLabel"), "nice preset");
     }
-    Qel::JovMockDevice *free = module(0xFFFF0303, QStringLiteral("Spare"));
+    Qel::JovMockDevice *free = module(0xFFFF0303_uid, QStringLiteral("Spare"));
     IdentifyDeviceDialog dialog(connected.get(), amp);
     EXPECT_EQ(dialog.selectedDevice(), free) << "the first enabled row";
 }
 
 TEST_F(IdentifyDeviceDialogTest, ASpeakerListsOnlyDevicesOfItsComponents)
 {
-    module(0xFFFF0301, QStringLiteral("Module"));
+    module(0xFFFF0301_uid, QStringLiteral("Module"));
     const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.line.sys")),
                                                     DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("o")),
-                                                    QStringLiteral("Left"), 0);
+                                                    QStringLiteral("Left"), Zan::DeviceUniqueId(0));
     auto *system = devices->deviceObject(devices->rowById(id));
     beam = addDevice(MappingDevices::makeBeamDevice(BeamUid, QStringLiteral("Array")));
-    addDevice(MappingDevices::makeBeamDevice(BeamUid + 1, QStringLiteral("Other model"), {3}));
+    addDevice(MappingDevices::makeBeamDevice(Zan::DeviceUniqueId(BeamUid.value() + 1), QStringLiteral("Other model"), {3}));
     ASSERT_TRUE(waitFor([&] { return connected->rowCount() == 3; }));
     IdentifyDeviceDialog dialog(connected.get(), system);
     EXPECT_EQ(rows(dialog), QStringList{"Array | Ready | enabled"});
@@ -107,7 +108,7 @@ TEST_F(IdentifyDeviceDialogTest, ASpeakerListsOnlyDevicesOfItsComponents)
 TEST_F(IdentifyDeviceDialogTest, NamelessPresetsReadAsUnnamed)
 {
     Qel::AmplifierObject *amp = addAmp(QStringLiteral("Stage"));
-    Qel::JovMockDevice *stage = module(0xFFFF0302, QStringLiteral("Stage"));
+    Qel::JovMockDevice *stage = module(0xFFFF0302_uid, QStringLiteral("Stage"));
     IdentifyDeviceDialog dialog(connected.get(), amp);
     ASSERT_EQ(dialog.selectedDevice(), stage);
     EXPECT_EQ(text(dialog, "projectPresetLabel"), "(Unnamed Preset)");

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PresetLibraryWidgetTest, AnUnmappedObjectShowsOnlyTheLocalSide)
 {
-    const int id = devices->addDspAmplifier(MappingDevices::JovType, 0, 2, Zan::VendorId(0x31), QStringLiteral("Amp"),
+    const int id = devices->addDspAmplifier(MappingDevices::JovType, Zan::DeviceUniqueId(0), 2, Zan::VendorId(0x31), QStringLiteral("Amp"),
                                             Zan::PresetInfoList::ActiveIndex);
     Qel::DeviceObject *amp = devices->deviceObject(devices->rowById(id));
     widget->setDevice(amp);

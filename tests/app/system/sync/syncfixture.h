@@ -119,13 +119,13 @@ protected:
     // An Amp2 amplifier "Amp2" bound to the virtual device "Front".
     Qel::MappedAmplifier2 *boundAmp2()
     {
-        const int id = devices->addAmplifier2(176, Amp2Uid, 1, Zan::VendorId(4), QStringLiteral("Amp2"),
+        const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Amp2Uid, 1, Zan::VendorId(4), QStringLiteral("Amp2"),
                                               Zan::PresetInfoList::ActiveIndex);
         amp2 = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
         auto *m = qobject_cast<Qel::MappedAmplifier2 *>(mapper->mappedDevice(amp2));
         Qel::MockDeviceFactory::resetNextUid(Amp2Uid);
         Qel::MockDeviceFactory factory(repository());
-        factory.setDeviceTypeId(176);
+        factory.setDeviceTypeId(Zan::DeviceTypeId(176));
         factory.setVendorId(Zan::VendorId(4));
         factory.setName(QStringLiteral("Front"));
         std::unique_ptr<Qel::Amp2MockDevice> made = factory.buildAmp2Device(false);
@@ -167,9 +167,9 @@ protected:
     }
     static QColor colourOf(const char *name) { return NamedColourIcons::colourOf(QLatin1String(name)); }
 
-    static constexpr quint32 JovUid = 0xFFFF0201;
-    static constexpr quint32 Amp2Uid = 0xFFFF0401;
-    static constexpr quint32 BeamUid = 0xFFFF0101;
+    static constexpr Zan::DeviceUniqueId JovUid{0xFFFF0201};
+    static constexpr Zan::DeviceUniqueId Amp2Uid{0xFFFF0401};
+    static constexpr Zan::DeviceUniqueId BeamUid{0xFFFF0101};
 
     QTemporaryDir app, data, work;
     DsdTest::Folder dsdFolder;

@@ -46,7 +46,7 @@ TEST_P(SyncOverLoopbackTest, SpeakerMapsAndSyncsEachWay)
     widget.init(connected.get());
     const int id = devices->addSpeakerSystemCluster(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("acme.line.sys")),
                                                     DsdId::IdType<DsdId::ClusterSetupPhantom>(QStringLiteral("o")),
-                                                    QStringLiteral("Left"), 0);
+                                                    QStringLiteral("Left"), Zan::DeviceUniqueId(0));
     speaker = qobject_cast<Qel::BeamLoudspeakerSystemObject *>(devices->deviceObject(devices->rowById(id)));
     widget.setObject(speaker);
     auto *state = widget.findChild<QLineEdit *>(QStringLiteral("stateLabel"));
@@ -87,14 +87,14 @@ TEST_P(SyncOverLoopbackTest, SpeakerMapsAndSyncsEachWay)
 
 TEST_P(SyncOverLoopbackTest, Amp2SyncsTheNameToTheDevice)
 {
-    const int id = devices->addAmplifier2(176, Amp2Uid, 1, Zan::VendorId(4), QStringLiteral("Amp2"),
+    const int id = devices->addAmplifier2(Zan::DeviceTypeId(176), Amp2Uid, 1, Zan::VendorId(4), QStringLiteral("Amp2"),
                                           Zan::PresetInfoList::ActiveIndex);
     amp2 = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
     auto *m = qobject_cast<Qel::MappedAmplifier2 *>(mapper->mappedDevice(amp2));
     ASSERT_TRUE(m);
     Qel::MockDeviceFactory::resetNextUid(Amp2Uid);
     Qel::MockDeviceFactory factory(repository());
-    factory.setDeviceTypeId(176);
+    factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     factory.setVendorId(Zan::VendorId(4));
     factory.setName(QStringLiteral("Front"));
     std::unique_ptr<Qel::Amp2MockDevice> made = factory.buildAmp2Device(false);
