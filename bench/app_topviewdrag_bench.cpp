@@ -5,8 +5,11 @@
 // two amplifiers, a 100 m x 50 m rectangle computed on the view's 200 x 200 grid (40,000 points), a
 // 1/3-octave band, the simulation on. The second argument is the view tab shown below the top view:
 // 0 the side view (the spectrum hidden behind it, as the window opens), 1 the spectrum (its curves
-// recomputed on every move). The GUI thread sleeps while no event waits (the moves come from a timer);
-// the mouse events go to the canvas, so that the view's picker and move mode see them first.
+// recomputed on every move). The next gives the window's size: 0 as it opens on a 1920 x 1200 screen
+// (1117 x 838; the offscreen screen would make it smaller), 1 enlarged to 1800 x 1100 ("canvas_w" and
+// "canvas_h" give the top view's canvas). The GUI thread sleeps
+// while no event waits (the moves come from a timer); the mouse events go to the canvas, so that the
+// view's picker and move mode see them first.
 //  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
 //    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
 //    frame; "built_ms", "mapped_ms" and "pictured_ms" the medians to the moved system's adoption, to the
@@ -375,6 +378,20 @@ struct DragRig
         }, timeoutMs);
     }
 
+    // The window as it opens on a 1920 x 1200 screen, or enlarged as a user enlarges it there.
+    void sizeWindow(bool large)
+    {
+        const QSize wanted = large ? QSize(1800, 1100) : QSize(1117, 838);
+        if (system->size() == wanted)
+            return;
+        system->resize(wanted);
+        runLoopUntil([] { return false; }, 300);
+    }
+    void reportCanvas(benchmark::State &state) const
+    {
+        state.counters["canvas_w"] = view->canvas()->width();
+        state.counters["canvas_h"] = view->canvas()->height();
+    }
     // The view tab below the top view: the side view (0) or the spectrum (1).
     void showTab(int shown)
     {
@@ -481,6 +498,7 @@ DragRig *readyRig(benchmark::State &state)
         return nullptr;
     }
     rig->showTab(int(state.range(0)));
+    rig->sizeWindow(state.range(1) != 0);
     if (!rig->settle()) {
         state.SkipWithError("the top view's map did not fill");
         return nullptr;
@@ -574,8 +592,9 @@ void BM_MoveToMap(benchmark::State &state)
     longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    rig->reportCanvas(state);
 }
-BENCHMARK(BM_MoveToMap)->ArgName("spectrum_shown")->Arg(0)->Arg(1)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MoveToMap)->ArgNames({"spectrum_shown", "large_window"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Drag(benchmark::State &state)
 {
@@ -678,8 +697,9 @@ void BM_Drag(benchmark::State &state)
     longest.report(state, "Drag");
     state.counters["load1"] = load1();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    rig->reportCanvas(state);
 }
-BENCHMARK(BM_Drag)->ArgName("spectrum_shown")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Drag)->ArgNames({"spectrum_shown", "large_window"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Paint(benchmark::State &state)
 {
@@ -735,7 +755,8 @@ void BM_Paint(benchmark::State &state)
     state.counters["limits_longest_event_ms"] = longest.wallMs;
     state.counters["limits_longest_event_cpu_ms"] = longest.cpuMs;
     state.counters["load1"] = load1();
+    rig->reportCanvas(state);
 }
-BENCHMARK(BM_Paint)->ArgName("spectrum_shown")->Arg(0)->Arg(1)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint)->ArgNames({"spectrum_shown", "large_window"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
