@@ -17,7 +17,9 @@
 #include "zan/preset/devicespecmini.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace Qel {
 
@@ -71,9 +73,14 @@ void SpeakerLibrary::addPresetDbIfAvailable(const DsdKey &dsdId)
     if (d->readingApart && !(folder.mkpath(KeptFolder) && folder.cd(KeptFolder)))
         failPresetDb(QStringLiteral("cannot be extracted"));
     const QString copy = folder.filePath(dsdId.toString());
-    QSaveFile out(copy);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+    // The copy lives as long as the process: it is written without waiting for the disk (QSaveFile
+    // synced each one, six times before the start window showed, slow on a busy disk) and put in place
+    // by a rename, which leaves a database opened on an earlier copy of that name reading its own.
+    QTemporaryFile out(folder.filePath(QStringLiteral("XXXXXX.part")));
+    if (!out.open() || out.write(data) != data.size() || !out.flush()
+        || std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(copy).constData()) != 0)
         failPresetDb(QStringLiteral("cannot be extracted"));
+    out.setAutoRemove(false);
 
     std::shared_ptr<DbManager> db = DbManager::makeReadonlyDbManager(d->repository, copy);
     if (db->fileState() != DbManager::Okay)

@@ -363,3 +363,34 @@ TEST_F(PresetLibTest, presetDatabasesAreCheckedBeforeTheyAreRegistered)
         }
     }
 }
+
+// A file read again with other presets under the same id (a rescan) puts its database's copy in the
+// place of the first's; the database opened on the first copy, still held, keeps reading its own.
+TEST_F(PresetLibTest, aPresetDatabaseReadAgainLeavesTheOneOpenedBefore)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const auto dsdWithPresets = [&](int presets) {
+        DspDefinitionFile::Definition d;
+        d.vendor = 10;
+        d.deviceType = 176;
+        d.presets = presets;
+        d.presetType = 250;
+        const QString path = work.filePath(QStringLiteral("p%1.ddd").arg(presets));
+        DspDefinitionFile::write(path, work.filePath(QStringLiteral("w%1").arg(presets)), d);
+        QFile ddd(path);
+        EXPECT_TRUE(ddd.open(QIODevice::ReadOnly));
+        return folderOnDisk.write(QStringLiteral("r%1.cvsd").arg(presets), DsdTest::top(QStringLiteral("acme.line"), 10, 2),
+                                  {{QStringLiteral("presets.ddd"), ddd.readAll()}});
+    };
+    const DsdKey key(QStringLiteral("acme.line"));
+    SpeakerLibrary library(projectTestRepository());
+    library.parseDsdFile(dsdWithPresets(2));
+    const std::shared_ptr<Qel::DbManager> first = library.sharedPresetDbForDsd(key);
+    ASSERT_TRUE(first);
+    library.parseDsdFile(dsdWithPresets(3));
+    ASSERT_TRUE(library.presetDbForDsd(key));
+    EXPECT_EQ(library.presetDbForDsd(key)->presetListModel()->rowCount(), 3);
+    ASSERT_TRUE(first->presetListModel()->select());
+    EXPECT_EQ(first->presetListModel()->rowCount(), 2);
+}
