@@ -7,7 +7,8 @@
 // 0 the side view (the spectrum hidden behind it, as the window opens), 1 the spectrum (its curves
 // recomputed on every move). The next gives the window's size: 0 as it opens on a 1920 x 1200 screen
 // (1117 x 838; the offscreen screen would make it smaller), 1 enlarged to 1800 x 1100 ("canvas_w" and
-// "canvas_h" give the top view's canvas). The GUI thread sleeps
+// "canvas_h" give the top view's canvas); both grown with the program's scale (run with QT_FONT_DPI=192
+// for scale 2: the window as on a screen of twice the pixels each way, the canvas 4 times the pixels). The GUI thread sleeps
 // while no event waits (the moves come from a timer); the mouse events go to the canvas, so that the
 // view's picker and move mode see them first.
 //  - MoveToMap: one move of a system at rest, to the canvas's first paint of a full map's picture
@@ -49,6 +50,7 @@
 #include "qel/simulation/simulation.h"
 #include "qel/store/scenariodbmanager.h"
 #include "zan/response/logfrequencyset.h"
+#include "zangui/scaling/scaler.h"
 
 #include "builtinscenario.h"
 #include "guibench.h"
@@ -378,10 +380,11 @@ struct DragRig
         }, timeoutMs);
     }
 
-    // The window as it opens on a 1920 x 1200 screen, or enlarged as a user enlarges it there.
+    // The window as it opens on a 1920 x 1200 screen, or enlarged as a user enlarges it there; at the
+    // program's scale (QT_FONT_DPI=192: scale 2), as on a screen of that many more pixels.
     void sizeWindow(bool large)
     {
-        const QSize wanted = large ? QSize(1800, 1100) : QSize(1117, 838);
+        const QSize wanted = ZanGui::Scaler().size(large ? QSize(1800, 1100) : QSize(1117, 838));
         if (system->size() == wanted)
             return;
         system->resize(wanted);
