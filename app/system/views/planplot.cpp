@@ -51,6 +51,10 @@ PlanPlot::PlanPlot(QWidget *parent)
 {
     // The views own their items.
     setAutoDelete(false);
+    // Every move of a drag replots: a copy of the canvas, made anew, filled with the background and copied
+    // on each replot, cost more than drawing the items (a map's picture and a few symbols) straight on it,
+    // and more the larger the window.
+    static_cast<ZanGui::PlotCanvas *>(canvas())->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
     m_grid->attach(this);
     // Equal pixels per metre need the scales to span the whole canvas.
     ZanGui::setAlignCanvasToScales(this, true);

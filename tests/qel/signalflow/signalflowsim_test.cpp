@@ -694,8 +694,9 @@ TEST_F(SignalFlowSimTest, MeasurementsEnterTheirCurvesAndSpeakerData)
         }
         EXPECT_EQ(sim->isSpeakerDataValid(), step.valid) << step.measurementId;
         ASSERT_EQ(validity.count(), step.reports) << step.measurementId;
-        if (step.reports > 0)
+        if (step.reports > 0) {
             EXPECT_EQ(validity.last().at(0).toBool(), step.valid) << step.measurementId;
+        }
     }
 
     const FullCurveId measured(Qel::Measurement, Qel::OutputSide, 0);

@@ -27,6 +27,7 @@ public:
         setFollowsCanvas();
         setFittedScale({QPointF(3.0, -2.0), 20.0});
     }
+    using PlanPlot::setFittedScale;
 };
 
 class PlanPlotTest : public AppTest
@@ -58,7 +59,7 @@ protected:
         QApplication::sendEvent(plot.get(), &event);
     }
 
-    std::unique_ptr<PlanPlot> plot;
+    std::unique_ptr<FittedPlot> plot;
 };
 
 TEST_F(PlanPlotTest, APixelAndItsPlanePointMapOntoEachOther)
@@ -111,6 +112,24 @@ TEST_F(PlanPlotTest, ADragPansAPlotWithoutModesOfItsOwn)
     EXPECT_NEAR(plot->centre().x(), centre.x() - 2.0, 0.01);
     EXPECT_NEAR(plot->centre().y(), centre.y() - 1.0, 0.01);
     EXPECT_NEAR(plot->axisInterval(QwtPlot::xBottom).minValue(), plot->centre().x() - plot->canvasSizePx().width() / 40.0, 1e-9);
+}
+
+TEST_F(PlanPlotTest, AReplotPaintsStraightOntoTheCanvasWithoutACopyOfIt)
+{
+    // A drag replots the views on every move: a copy of the canvas would be made, filled with the
+    // background and copied again each time, which made a large window's maps wait.
+    auto *canvas = qobject_cast<QwtPlotCanvas *>(plot->canvas());
+    ASSERT_NE(canvas, nullptr);
+    canvas->repaint();
+    EXPECT_EQ(canvas->backingStore(), nullptr);
+    // What it paints still follows each replot: the grid moves with a pan.
+    const QImage before = canvas->grab().toImage();
+    plot->setFittedScale({QPointF(3.37, -2.21), 20.0});
+    plot->adaptScalesToSize();
+    plot->replot();
+    const QImage after = canvas->grab().toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(canvas->backingStore(), nullptr);
 }
 
 } // namespace
