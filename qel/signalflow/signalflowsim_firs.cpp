@@ -95,7 +95,8 @@ void SignalFlowSimPrivate::startDesign(int output)
         // The same travel time as the automatic pre-FIR delay takes off the measured delay, and like it only
         // from a stored measurement: the flat stand-in of an output without one carries no air.
         const Zan::TIAddr micDistance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
-        const bool measured = !m_stages.value({Stage::Measurement, output}).measurement.isEmpty();
+        const auto measurementSlot = m_stages.constFind({Stage::Measurement, output});
+        const bool measured = measurementSlot != m_stages.cend() && !measurementSlot->measurement.isEmpty();
         if (measured && m_preset->hasAddress(micDistance))
             config.measurementTravelTime = m_preset->readValue(micDistance).toDouble() / SpeedOfSoundMPerS;
     } catch (const Zan::Exception &e) {
