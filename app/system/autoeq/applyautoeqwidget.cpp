@@ -130,9 +130,9 @@ ApplyAutoEqWidget::ApplyAutoEqWidget(Qel::ScenarioDbManager *manager,
                                                      ApplyAutoEqPlot::RelativeSplAxis);
     m_resultCurve = m_plot->createHighlightableCurve(QPen(m_resultColour), tr("Result"), ApplyAutoEqPlot::RelativeSplAxis);
 
-    new SyncStateDelegate(m_associatedChannelsView, SyncStateLedSize);
-    new SyncStateDelegate(m_channelOverview, SyncStateLedSize);
-    m_channelOverview->setModel(m_filter);
+    // The rows' widgets are made as the rows come, so a picture taken once their texts are whole finds them.
+    m_associatedRows = new SyncStateDelegate(m_associatedChannelsView, SyncStateLedSize);
+    (new SyncStateDelegate(m_channelOverview, SyncStateLedSize))->setModel(m_filter);
 
     connect(m_recomputeButton, &QPushButton::clicked, this, &ApplyAutoEqWidget::recompute);
     connect(m_applyToSelector, qOverload<int>(&QComboBox::currentIndexChanged), this, &ApplyAutoEqWidget::onChoiceChanged);
@@ -235,7 +235,7 @@ void ApplyAutoEqWidget::setAutoEq(Qel::AutoEqObject *autoEq)
         if (m_associated)
             m_associated->deleteLater();
         m_associated = nullptr;
-        m_associatedChannelsView->setModel(nullptr);
+        m_associatedRows->setModel(nullptr);
         return;
     }
     if (autoEq->isModelCurveValid()) {
@@ -258,7 +258,7 @@ void ApplyAutoEqWidget::setAutoEq(Qel::AutoEqObject *autoEq)
     if (m_associated)
         m_associated->deleteLater();
     m_associated = associated;
-    m_associatedChannelsView->setModel(associated);
+    m_associatedRows->setModel(associated);
 
     int choice = InputFirs;
     if (!associated->problemSpeakers().isEmpty()) {

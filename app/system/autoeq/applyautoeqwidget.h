@@ -23,6 +23,7 @@ class QStackedWidget;
 class QwtPlotCurve;
 class ApplyAutoEqPlot;
 class DspChannelOverviewModel;
+class SyncStateDelegate;
 
 namespace Qel {
 class AutoEqObject;
@@ -125,6 +126,7 @@ private:
     QGroupBox *m_applyGroup = nullptr;
     QGroupBox *m_iirGroup = nullptr;
     QListView *m_associatedChannelsView = nullptr;
+    SyncStateDelegate *m_associatedRows = nullptr; // the view's delegate, which shows its models
     QLabel *m_associatedChannelsLabel = nullptr;
     QListView *m_channelOverview = nullptr;
     QLabel *m_channelSelectionLabel = nullptr;

@@ -1,7 +1,6 @@
 #include "app/system/beam/directivityplotcontol.h"
 
 #include "app/logging.h"
-#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
@@ -11,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -111,13 +112,13 @@ void DirectivityPlotContol::setMeasurementGeometry(const Zan::Point &centre, dou
 
 void DirectivityPlotContol::paintEvent(QPaintEvent *)
 {
+    // The panel the style sheet gives the strip: the windows' colour whatever window it lies in (the
+    // window's own palette is transparent for a plot shown alone).
+    QStyleOption option;
+    option.initFrom(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // The style sheet leaves the control's own background transparent; the dialog's is the window colour.
-    painter.setBrush(window()->palette().color(QPalette::Window));
-    const qreal radius = ZanGui::Scaler(this).pxF(3);
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 void DirectivityPlotContol::onStrategySelected()

@@ -121,17 +121,67 @@ SyncStateDelegate::SyncStateDelegate(QAbstractItemView *view, const QSize &ledSi
     , m_view(view)
 {
     view->setItemDelegate(this);
+    follow(view->model());
 }
 
 SyncStateDelegate::~SyncStateDelegate() = default;
 
-void SyncStateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void SyncStateDelegate::setModel(QAbstractItemModel *model)
+{
+    m_view->setModel(model);
+    follow(model);
+}
+
+void SyncStateDelegate::follow(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &c : qAsConst(m_followed))
+        disconnect(c);
+    m_followed.clear();
+    if (!model)
+        return;
+    // After the view's own handlers (it was connected first): a reset has dropped the old rows' widgets.
+    const auto all = [this, model] { makeWidgets(0, model->rowCount(m_view->rootIndex()) - 1); };
+    m_followed << connect(model, &QAbstractItemModel::rowsInserted, this,
+                          [this](const QModelIndex &parent, int first, int last) {
+                              if (parent == m_view->rootIndex())
+                                  makeWidgets(first, last);
+                          })
+               << connect(model, &QAbstractItemModel::dataChanged, this,
+                          [this](const QModelIndex &from, const QModelIndex &to) {
+                              if (from.parent() == m_view->rootIndex())
+                                  makeWidgets(from.row(), to.row());
+                          })
+               << connect(model, &QAbstractItemModel::modelReset, this, all)
+               << connect(model, &QAbstractItemModel::layoutChanged, this, all);
+    all();
+}
+
+void SyncStateDelegate::makeWidgets(int firstRow, int lastRow) const
+{
+    const QAbstractItemModel *model = m_view->model();
+    for (int row = firstRow; model && row <= lastRow; ++row)
+        if (const QModelIndex index = model->index(row, 0, m_view->rootIndex()); index.isValid())
+            showItem(index);
+}
+
+void SyncStateDelegate::showItem(const QModelIndex &index) const
 {
     auto *widget = dynamic_cast<DspChanWidget *>(m_view->indexWidget(index));
     if (!widget) {
         widget = new DspChanWidget(m_ledSize, m_view);
         m_view->setIndexWidget(index, widget);
     }
+    const QVariant state = index.data(SyncStateRole);
+    if (state.isValid())
+        widget->showState(stateOf(state));
+    else
+        widget->showNoState();
+    widget->setText(index.data(Qt::DisplayRole).toString());
+}
+
+void SyncStateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    showItem(index);
 
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.isValid() && background.canConvert<QBrush>()) {
@@ -144,13 +194,6 @@ void SyncStateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     } else {
         drawBackground(painter, option, index);
     }
-
-    const QVariant state = index.data(SyncStateRole);
-    if (state.isValid())
-        widget->showState(stateOf(state));
-    else
-        widget->showNoState();
-    widget->setText(index.data(Qt::DisplayRole).toString());
 }
 
 QSize SyncStateDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

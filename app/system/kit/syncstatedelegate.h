@@ -3,6 +3,7 @@
 #include <QItemDelegate>
 #include <QSize>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 
 // Shows each item of a list of scenario objects with an LED telling the sync state of the device mapped
@@ -19,6 +20,11 @@ public:
     SyncStateDelegate(QAbstractItemView *view, const QSize &ledSize);
     ~SyncStateDelegate() override;
 
+    // Shows model in the view (null: none). Each row's widget is made as the row comes, before any paint,
+    // so that whatever waits for the rows' texts (a picture of the list) finds them; the model the view
+    // has when the delegate is made is followed so too.
+    void setModel(QAbstractItemModel *model);
+
     enum { SyncStateRole = Qt::UserRole + 2 };
     static constexpr int BlinkPeriodMs = 1000;
 
@@ -26,6 +32,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    void follow(QAbstractItemModel *model);
+    void makeWidgets(int firstRow, int lastRow) const;
+    // The item's widget, made if need be, showing the item's state and text.
+    void showItem(const QModelIndex &index) const;
+
     QSize m_ledSize;
     QAbstractItemView *m_view;
+    QList<QMetaObject::Connection> m_followed;
 };

@@ -96,8 +96,7 @@ void syncStatePages(Gallery &gallery)
         model.appendRow(new QStandardItem(QStringLiteral("Delay fill (no state)")));
         model.item(6)->setData(QBrush(QColor(64, 64, 72)), Qt::BackgroundRole);
         QListView view;
-        new SyncStateDelegate(&view, ledSize);
-        view.setModel(&model);
+        (new SyncStateDelegate(&view, ledSize))->setModel(&model);
         view.resize(300, 360);
         view.show();
         QApplication::processEvents();

@@ -105,6 +105,29 @@ TEST_F(ApplyAutoEqWidgetTest, TheFirstChoiceFollowsTheProblemSpeakers)
     EXPECT_EQ(widget->associatedModel(), nullptr);
 }
 
+// The associated channels' rows carry their LED and text as soon as the choice shows them, before the
+// list is first painted: a picture that waits for the rows' texts found none to wait for and showed "B"
+// of "Beam Right: ...".
+TEST_F(ApplyAutoEqWidgetTest, TheAssociatedRowsHoldTheirTextsBeforeTheFirstPaint)
+{
+    auto *rows = child<QListView>("associatedChannelsView");
+    ASSERT_TRUE(rows);
+    for (Subsystem subsystem : {BeamAndJov, BeamOnly, BeamAndVm}) {
+        SCOPED_TRACE(int(subsystem));
+        widget->setAutoEq(use(subsystem));
+        ASSERT_GT(rows->model()->rowCount(), 0);
+        for (int row = 0; row < rows->model()->rowCount(); ++row) {
+            const QModelIndex index = rows->model()->index(row, 0);
+            const QWidget *shown = rows->indexWidget(index);
+            ASSERT_TRUE(shown) << "row " << row;
+            const QLabel *text = shown->findChild<QLabel *>();
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->text(), index.data().toString());
+        }
+    }
+    widget->setAutoEq(nullptr);
+}
+
 TEST_F(ApplyAutoEqWidgetTest, TheNumberOfEqsIsWhatEveryChannelOffers)
 {
     widget->setAutoEq(use(BeamAndJov));

@@ -208,8 +208,9 @@ TEST_F(DelegateTest, SizeHintIsTheIndexWidgetsOnceItWasPainted)
     QStandardItemModel other;
     other.appendRow(new QStandardItem(QStringLiteral("Never painted")));
     QListView hidden;
-    hidden.setModel(&other);
+    // A model handed to the view alone is not followed: its rows get their widgets when painted.
     SyncStateDelegate fresh(&hidden, QSize(18, 18));
+    hidden.setModel(&other);
     QStyleOptionViewItem option;
     const QSize base = QItemDelegate().sizeHint(option, other.index(0, 0));
     EXPECT_EQ(fresh.sizeHint(option, other.index(0, 0)), base);
@@ -244,6 +245,53 @@ TEST_F(DelegateTest, RowsTakeTheHeightOfTheirIndexWidgets)
         const QWidget *widget = list.indexWidget(tall.index(row, 0));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(list.visualRect(tall.index(row, 0)).height(), widget->sizeHint().height()) << row;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The widgets come with the rows of a model shown through the delegate, or shown before it was made,
+// before any paint: what waits for the rows' texts (a picture of the list) finds them.
+TEST(SyncStateDelegate, RowsHoldTheirWidgetsBeforeAnyPaint)
+{
+    Qel::Kep::registerSyncMetaTypes();
+    const auto text = [](const QAbstractItemView &view, int row) {
+        const QWidget *widget = view.indexWidget(view.model()->index(row, 0));
+        const QLabel *label = widget ? widget->findChild<QLabel *>() : nullptr;
+        return label ? label->text() : QStringLiteral("(no widget)");
+    };
+    const auto item = [](const QString &name, State state) {
+        auto *made = new QStandardItem(name);
+        made->setData(QVariant::fromValue(state), SyncStateDelegate::SyncStateRole);
+        return made;
+    };
+    for (bool modelFirst : {false, true}) {
+        SCOPED_TRACE(modelFirst ? "the view had its model first" : "shown through the delegate");
+        QStandardItemModel model;
+        model.appendRow(item(QStringLiteral("Beam Right: Input 1"), State::InSync));
+        QListView view;
+        if (modelFirst)
+            view.setModel(&model);
+        auto *delegate = new SyncStateDelegate(&view, QSize(12, 12));
+        if (!modelFirst)
+            delegate->setModel(&model);
+        EXPECT_EQ(text(view, 0), QStringLiteral("Beam Right: Input 1"));
+        model.appendRow(item(QStringLiteral("Main Left: Input 2"), State::Offline));
+        EXPECT_EQ(text(view, 1), QStringLiteral("Main Left: Input 2"));
+        const QWidget *second = view.indexWidget(model.index(1, 0));
+        ASSERT_TRUE(second);
+        const auto *led = second->findChild<ZanGui::LedIndicator *>();
+        ASSERT_TRUE(led);
+        EXPECT_EQ(led->color(), GlobalStyleParams::instance()->linkIndicatorOutOfSync());
+        model.item(0)->setText(QStringLiteral("Beam Right: Input 3"));
+        EXPECT_EQ(text(view, 0), QStringLiteral("Beam Right: Input 3"));
+        // A reset drops the rows' widgets with its rows; the new rows get theirs.
+        model.clear();
+        model.appendRow(item(QStringLiteral("Fills: Input 1"), State::Unmapped));
+        EXPECT_EQ(text(view, 0), QStringLiteral("Fills: Input 1"));
+        EXPECT_FALSE(view.isVisible());
     }
 }
 
