@@ -17,9 +17,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -72,6 +74,42 @@ private:
     int m_side;
 };
 
+// Asks room for the sort arrow only in the section that shows it: in every section the arrow took the
+// header's height beside the title, and beside the ports' short names the columns kept that room from the
+// devices' long ones ('Clone of "My ...').
+class RoutingHeader : public QHeaderView
+{
+public:
+    explicit RoutingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!isSortIndicatorShown() || logicalIndex == sortIndicatorSection() || !model())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        const QVariant hint = model()->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+        if (hint.isValid())
+            return hint.toSize();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+        QFont titleFont = font.canConvert<QFont>() ? font.value<QFont>() : this->font();
+        titleFont.setBold(true); // as the base measures it
+        option.fontMetrics = QFontMetrics(titleFont);
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        option.icon = model()->headerData(logicalIndex, orientation(), Qt::DecorationRole).value<QIcon>();
+        option.sortIndicator = QStyleOptionHeader::None;
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
 // Port cells edit with a drop-down of the device's ports; remove cells show a button that removes its row.
 class RoutingTableDelegate : public QStyledItemDelegate
 {
@@ -87,12 +125,29 @@ public:
             QStyledItemDelegate::paint(painter, readOnly, index);
             return;
         }
+        buttonFor(index)->setEnabled(index.flags() & Qt::ItemIsEnabled);
+    }
+
+    // The remove button of a button cell, made if need be.
+    QWidget *buttonFor(const QModelIndex &index) const
+    {
         QWidget *button = m_view->indexWidget(index);
         if (!button) {
             button = createButtonForIndex(index);
             m_view->setIndexWidget(index, button);
         }
-        button->setEnabled(index.flags() & Qt::ItemIsEnabled);
+        return button;
+    }
+
+    // The buttons of rows first..last, as the rows come: the column is sized to them before any paint.
+    void makeButtons(int first, int last) const
+    {
+        const QAbstractItemModel *model = m_view->model();
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model->index(row, RemoveColumn);
+            if (editorKind(index) == QLatin1String("button"))
+                buttonFor(index)->setEnabled(index.flags() & Qt::ItemIsEnabled);
+        }
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -187,6 +242,7 @@ RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
     m_routingTable->setFocusPolicy(Qt::NoFocus);
     m_routingTable->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_routingTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_routingTable->setHorizontalHeader(new RoutingHeader(m_routingTable));
     m_routingTable->setSortingEnabled(true);
     m_routingTable->setProperty("hasHeader", true);
     m_routingTable->verticalHeader()->hide();
@@ -227,7 +283,15 @@ RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
 
     m_proxy->setSourceModel(m_routing);
     m_routingTable->setModel(m_proxy);
-    m_routingTable->setItemDelegate(new RoutingTableDelegate(m_routingTable));
+    auto *delegate = new RoutingTableDelegate(m_routingTable);
+    m_routingTable->setItemDelegate(delegate);
+    // After the view's own handlers: a reset has dropped the old rows' buttons.
+    const auto allButtons = [this, delegate] { delegate->makeButtons(0, m_proxy->rowCount() - 1); };
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, delegate,
+            [delegate](const QModelIndex &, int first, int last) { delegate->makeButtons(first, last); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, delegate, allButtons);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, delegate, allButtons);
+    allButtons();
     m_routingTable->hideColumn(IdColumn);
     m_routingTable->hideColumn(TypeColumn);
     // Each column as wide as its cells, the devices fed taking the room left: at equal shares a long name

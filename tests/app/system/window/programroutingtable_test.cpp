@@ -1,7 +1,8 @@
 // The system window's Routing (DEV) table as the program shows it, at the scale the program computes: a
 // device's long name is shown whole while the table has room for it (at equal shares of the width it was
-// cut beside port cells with room to spare).
+// cut beside port cells with room to spare), and so is the name a clone gets beside the ports' cells.
 
+#include "app/system/deviceeditor/deviceeditor.h"
 #include "app/system/window/jovsystemwindow.h"
 #include "app/system/window/routingeditor.h"
 
@@ -10,9 +11,19 @@
 #include "support/app/programfixture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
+#include "zangui/scaling/scaler.h"
 
+#include "qel/scenario/devicesmodel.h"
+#include "qel/scenario/loudspeakersystemobject.h"
+#include "qel/speakers/speakerlibrary.h"
+
+#include <QAction>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QListView>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 
 #include <algorithm>
@@ -71,6 +82,110 @@ TEST_F(RoutingTableProgramTest, ALongDeviceNameIsWholeWhileThereIsRoom)
         SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
         EXPECT_GE(header->sectionSize(column), cellsNeed(column));
     }
+}
+
+// The user's way: "... Speaker System" › M Cluster BS › OK, then the Device tab's "+" › Clone Current
+// Device; the clone is named 'Clone of "My M Cluster BS"'. Every shown column of Routing (DEV) holds its
+// cells whole: the ports' columns take what their cells need, the devices' the rest.
+TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
+{
+    auto *window = qobject_cast<JovSystemWindow *>(openSystemDesign());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        const auto *library = window->manager()->part<Qel::SpeakerLibrary>();
+        return library && !library->isLoadingSpeakers();
+    }, 20000));
+    const auto action = [window](const char *text) -> QAction * {
+        for (QAction *candidate : window->findChildren<QAction *>())
+            if (candidate->text() == QLatin1String(text))
+                return candidate;
+        return nullptr;
+    };
+    QAction *add = action("... Speaker System");
+    ASSERT_TRUE(add);
+    add->trigger();
+    QCoreApplication::processEvents();
+    auto *systems = window->findChild<QListView *>(QStringLiteral("systemLibraryList"));
+    ASSERT_TRUE(systems && systems->isVisible());
+    const QModelIndexList cluster =
+        systems->model()->match(systems->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("M Cluster BS"), 1, Qt::MatchExactly);
+    ASSERT_EQ(cluster.size(), 1);
+    systems->setCurrentIndex(cluster.first());
+    auto *buttons = systems->window()->findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(buttons);
+    buttons->button(QDialogButtonBox::Ok)->click();
+    QCoreApplication::processEvents();
+    auto *devices = window->manager()->part<Qel::DevicesModel>();
+    // The system, with the amplifier that drives it.
+    Qel::DeviceObject *added = nullptr;
+    for (int row = 0; row < devices->rowCount(); ++row)
+        if (qobject_cast<Qel::LoudspeakerSystemObject *>(devices->deviceObject(row)))
+            added = devices->deviceObject(row);
+    ASSERT_TRUE(added);
+    const int before = devices->rowCount();
+    window->showDevice(added);
+    QCoreApplication::processEvents();
+    QAction *clone = action("Clone Current Device");
+    ASSERT_TRUE(clone && clone->isEnabled());
+    clone->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(devices->rowCount(), before + 1);
+    const QString cloneName = devices->deviceObject(before)->name();
+    EXPECT_EQ(cloneName, Qel::DevicesModel::nameOfClone(added->name()));
+
+    auto *editor = window->findChild<RoutingEditor *>();
+    ASSERT_TRUE(editor);
+    auto *table = editor->findChild<QTableView *>(QStringLiteral("routingTable"));
+    ASSERT_TRUE(table);
+    reveal(table);
+    const auto shows = [table, &cloneName] {
+        return !table->model()->match(table->model()->index(0, 1), Qt::DisplayRole, cloneName, 1, Qt::MatchExactly).isEmpty()
+            || !table->model()->match(table->model()->index(0, InDeviceColumn), Qt::DisplayRole, cloneName, 1, Qt::MatchExactly).isEmpty();
+    };
+    ASSERT_TRUE(waitFor(shows)) << "no row of the clone";
+    QCoreApplication::processEvents();
+    QHeaderView *header = table->horizontalHeader();
+    const auto cellsNeed = [table](int column) { return static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column); };
+    const auto check = [&] {
+        int needed = 0;
+        int shown = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            needed += std::max(cellsNeed(column), header->sectionSizeHint(column));
+            shown += header->sectionSize(column);
+        }
+        const bool roomForAll = needed <= table->viewport()->width();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            const bool device = column == 1 || column == InDeviceColumn;
+            // The ports' and buttons' columns as wide as their cells and titles, no wider.
+            if (!device)
+                EXPECT_EQ(header->sectionSize(column), std::max(cellsNeed(column), header->sectionSizeHint(column))) << column;
+            if (roomForAll || !device)
+                EXPECT_GE(header->sectionSize(column), cellsNeed(column)) << "column " << column;
+        }
+        // Short of room, the devices' columns share what is left, to the last pixel.
+        if (!roomForAll)
+            EXPECT_EQ(shown, table->viewport()->width());
+        return roomForAll;
+    };
+    {
+        SCOPED_TRACE("at the opening size");
+        const bool whole = check();
+        // At 192 DPI the pane holds the whole name; at 96 (1.09) it is a few pixels short of it.
+        if (ZanGui::Scaler::factor > 2.0)
+            EXPECT_TRUE(whole) << "the pane holds every cell whole at scale 2";
+    }
+    // Widened as far as the window lets the user drag it, the pane holds every name whole.
+    auto *splitter = window->findChild<QSplitter *>(QStringLiteral("mainSplitter"));
+    ASSERT_TRUE(splitter);
+    splitter->setSizes({window->width(), 0});
+    QCoreApplication::processEvents();
+    SCOPED_TRACE("the pane at its widest");
+    EXPECT_TRUE(check()) << "the widest pane is too narrow for every cell";
 }
 
 } // namespace
