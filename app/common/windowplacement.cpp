@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 #include <QWindow>
@@ -199,12 +201,14 @@ public:
         if (event->type() != QEvent::Show)
             return false;
         auto *dialog = qobject_cast<QFileDialog *>(watched);
-        // A file dialog inside another window is sized by that window.
-        if (!dialog || !dialog->isWindow() || dialog->property(FittedProperty).toBool())
+        if (!dialog || dialog->property(FittedProperty).toBool())
             return false;
         dialog->setProperty(FittedProperty, true);
-        fit(dialog, m_openingSize);
+        // A file dialog inside another window is sized by that window; its parts follow the font all the same.
+        if (dialog->isWindow())
+            fit(dialog, m_openingSize);
         fitParts(dialog);
+        fitColumnsOnLoad(dialog);
         return false;
     }
 
@@ -223,6 +227,38 @@ private:
             for (int i = 0; i < header->count(); ++i)
                 header->resizeSection(i, qMax(header->sectionSize(i), header->sectionSizeHint(i)));
         }
+    }
+
+    // The detail columns take the width of what they show once a folder has loaded ("31 Dec 20... 00:22:15"
+    // was cut with room to spare in the names' column, which takes what is left).
+    static void fitColumnsOnLoad(QFileDialog *dialog)
+    {
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!files || !details)
+            return;
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, details, [details] {
+            // The rows' details arrive in the turn after the folder's names.
+            QTimer::singleShot(0, details, [details] { fitColumns(details); });
+        });
+        fitColumns(details);
+    }
+
+    static void fitColumns(QTreeView *details)
+    {
+        QHeaderView *header = details->header();
+        int detailsPx = 0;
+        for (int i = 1; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            // (public on the view's base class)
+            const int cellsPx = static_cast<const QAbstractItemView *>(details)->sizeHintForColumn(i);
+            const int needPx = qMax(cellsPx, header->sectionSizeHint(i));
+            header->resizeSection(i, needPx);
+            detailsPx += needPx;
+        }
+        const int namesPx = qMax(details->viewport()->width() - detailsPx, header->sectionSizeHint(0));
+        header->resizeSection(0, namesPx);
     }
 
     static constexpr const char *FittedProperty = "corvana_fitted";

@@ -44,7 +44,9 @@ void remember(QWidget *window, const QString &name, const QSize &openingSize);
 // screen, a dialog left where its parent puts it.
 void fit(QWidget *window, const QSize &openingSize);
 // While the returned object lives, every file dialog of the application (the widget dialogs the static
-// QFileDialog functions open keep one size at every scale) is fitted at its first show to openingSize.
+// QFileDialog functions open keep one size at every scale) that is a window of its own is fitted at its
+// first show to openingSize; in every one, embedded ones too, the places' icons follow the font and the
+// detail columns take their contents' width whenever a folder has loaded, the names' column the rest.
 std::unique_ptr<QObject> fitFileDialogs(const QSize &openingSize);
 
 // The frame every window is taken to have, whatever the platform reports; null margins (the default) go
