@@ -4,18 +4,32 @@
 #include "app/logging.h"
 #include "zangui/scaling/scaler.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTimer>
 #include <QUrl>
+#include <QVector>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 ManualWindow::ManualWindow(QWidget *parent)
@@ -34,7 +48,91 @@ ManualWindow::ManualWindow(QWidget *parent)
     // would not hold the design size doubled).
     WindowPlacement::remember(this, QStringLiteral("manual"), ZanGui::Scaler(this).size(QSize(760, 680)));
     connect(m_browser, &QTextBrowser::sourceChanged, this, &ManualWindow::followTitle);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        m_pictureSizes.clear();
+        fitPictures();
+    });
+    m_browser->viewport()->installEventFilter(this);
     followTitle();
+}
+
+bool ManualWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once per turn of the loop: fitting may show or hide the vertical scroll bar, which resizes again.
+    if (watched == m_browser->viewport() && event->type() == QEvent::Resize && !m_fitPending) {
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            fitPictures();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize ManualWindow::pictureSize(const QString &name)
+{
+    const auto known = m_pictureSizes.constFind(name);
+    if (known != m_pictureSizes.constEnd())
+        return *known;
+    // The document's copy (loaded through the browser, relative to the page), read for its size alone.
+    const QVariant data = m_browser->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    QSize size;
+    if (data.canConvert<QImage>() && data.userType() != QMetaType::QByteArray)
+        size = data.value<QImage>().size();
+    else if (data.userType() == QMetaType::QPixmap)
+        size = data.value<QPixmap>().size();
+    else {
+        QByteArray bytes = data.toByteArray();
+        QBuffer buffer(&bytes);
+        size = QImageReader(&buffer).size();
+    }
+    m_pictureSizes.insert(name, size);
+    return size;
+}
+
+void ManualWindow::fitPictures()
+{
+    QTextDocument *document = m_browser->document();
+    const QTextFrameFormat page = document->rootFrame()->frameFormat();
+    const qreal columnPx = m_browser->viewport()->width() - page.leftMargin() - page.rightMargin()
+        - 2 * (page.padding() + page.border());
+    // Found first, changed after: a changed format may split or merge the fragments walked.
+    struct Fit
+    {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QVector<Fit> fits;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            const QSize stored = pictureSize(picture.name());
+            if (stored.isEmpty())
+                continue;
+            // The column the block's text takes (a line holding a wider picture is widened to it).
+            const QTextBlockFormat paragraph = block.blockFormat();
+            const qreal roomPx = std::floor(columnPx - paragraph.leftMargin() - paragraph.rightMargin()
+                                            - paragraph.indent() * document->indentWidth())
+                - 1;
+            const qreal widthPx = std::max<qreal>(1, std::min<qreal>(stored.width(), roomPx));
+            const qreal heightPx = std::round(stored.height() * widthPx / stored.width());
+            if (picture.width() == widthPx && picture.height() == heightPx)
+                continue;
+            picture.setWidth(widthPx);
+            picture.setHeight(heightPx);
+            fits.append({fragment.position(), fragment.length(), picture});
+        }
+    }
+    for (const Fit &fit : qAsConst(fits)) {
+        QTextCursor cursor(document);
+        cursor.setPosition(fit.position);
+        cursor.setPosition(fit.position + fit.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(fit.format);
+    }
 }
 
 void ManualWindow::showPage(const QString &path)

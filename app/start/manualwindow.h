@@ -4,6 +4,8 @@
 // registered): its HTML in a text browser, whose links are followed inside it; links to other sites still
 // go to the desktop.
 
+#include <QHash>
+#include <QSize>
 #include <QWidget>
 
 class QTextBrowser;
@@ -20,10 +22,19 @@ public:
     void showPage(const QString &path);
     QTextBrowser *browser() const { return m_browser; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void followTitle();
+    // Qt's rich text ignores a picture's max-width: each picture is scaled down, in proportion, to the
+    // width of its line, again whenever the text column changes width.
+    void fitPictures();
+    QSize pictureSize(const QString &name);
 
     QTextBrowser *m_browser;
+    QHash<QString, QSize> m_pictureSizes; // as stored, by name in the page; for the page shown
+    bool m_fitPending = false;
 };
 
 namespace Manual {

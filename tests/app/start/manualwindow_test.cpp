@@ -3,6 +3,7 @@
 
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/manualwindow.h"
+#include "support/app/contrast.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 
@@ -17,6 +18,10 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextImageFormat>
+#include <QTextList>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace {
@@ -219,6 +224,77 @@ TEST_F(ManualWindowTest, TheOwnWindowOpensWhereverTheDesktopToolsCannotShowThePa
             manual->close();
         }
     }
+}
+
+// The strongest contrast between a pixel of the area and the area's first pixel (the page beside it).
+double strongestContrast(const QImage &picture, const QRect &area)
+{
+    const QColor page = picture.pixelColor(area.topLeft());
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, Contrast::ratio(picture.pixelColor(x, y), page));
+    return best;
+}
+
+// What the manual window shows of a page: each item of a bulleted list with its marker against the page
+// beside it, and the pictures no wider than the text column (no sideways scroll bar), also when the window
+// is made narrower, at the program's scale.
+TEST_F(ManualWindowTest, ListsHaveMarkersAndPicturesFitTheWindow)
+{
+    QAction *action = openManual();
+    ASSERT_TRUE(action && action->isEnabled());
+    action->trigger();
+    ManualWindow *manual = shownManual();
+    ASSERT_TRUE(manual);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+    QTextBrowser *browser = manual->browser();
+    QCoreApplication::processEvents();
+
+    QTextDocument *document = browser->document();
+    int items = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.textList() || block.textList()->format().style() != QTextListFormat::ListDisc)
+            continue;
+        SCOPED_TRACE(block.text().left(40).toStdString());
+        ++items;
+        QTextCursor at(block);
+        browser->setTextCursor(at);
+        browser->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        // The marker stands in the item's indent, left of its first line.
+        const QRect line = browser->cursorRect(at);
+        const int indentPx = int(document->indentWidth());
+        const QRect marker(std::max(0, line.left() - indentPx), line.top(), indentPx - 1, line.height());
+        const QImage drawn = browser->viewport()->grab().toImage();
+        EXPECT_GE(strongestContrast(drawn, marker), 3.0) << "no marker left of x " << line.left();
+    }
+    EXPECT_GT(items, 2) << "the contents page has a bulleted list";
+
+    clickLink(browser, QStringLiteral("designer.htm"));
+    ASSERT_TRUE(waitFor([browser] { return browser->source().fileName() == QLatin1String("designer.htm"); }));
+    const auto fits = [&] {
+        QCoreApplication::processEvents();
+        int pictures = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    ++pictures;
+                    const QTextImageFormat picture = it.fragment().charFormat().toImageFormat();
+                    EXPECT_GT(picture.width(), 0.0);
+                    EXPECT_LE(picture.width(), browser->viewport()->width());
+                }
+        EXPECT_GT(pictures, 0);
+        EXPECT_EQ(browser->horizontalScrollBar()->maximum(), 0) << "a sideways scroll bar";
+        EXPECT_FALSE(browser->horizontalScrollBar()->isVisible());
+    };
+    {
+        SCOPED_TRACE("at the opening size");
+        fits();
+    }
+    manual->resize(manual->width() * 2 / 3, manual->height());
+    SCOPED_TRACE("narrower");
+    fits();
 }
 
 } // namespace
