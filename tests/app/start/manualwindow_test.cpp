@@ -226,17 +226,6 @@ TEST_F(ManualWindowTest, TheOwnWindowOpensWhereverTheDesktopToolsCannotShowThePa
     }
 }
 
-// The strongest contrast between a pixel of the area and the area's first pixel (the page beside it).
-double strongestContrast(const QImage &picture, const QRect &area)
-{
-    const QColor page = picture.pixelColor(area.topLeft());
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, Contrast::ratio(picture.pixelColor(x, y), page));
-    return best;
-}
-
 // What the manual window shows of a page: each item of a bulleted list with its marker against the page
 // beside it, and the pictures no wider than the text column (no sideways scroll bar), also when the window
 // is made narrower, at the program's scale.
@@ -267,7 +256,7 @@ TEST_F(ManualWindowTest, ListsHaveMarkersAndPicturesFitTheWindow)
         const int indentPx = int(document->indentWidth());
         const QRect marker(std::max(0, line.left() - indentPx), line.top(), indentPx - 1, line.height());
         const QImage drawn = browser->viewport()->grab().toImage();
-        EXPECT_GE(strongestContrast(drawn, marker), 3.0) << "no marker left of x " << line.left();
+        EXPECT_GE(Contrast::strongestIn(drawn, marker), 3.0) << "no marker left of x " << line.left();
     }
     EXPECT_GT(items, 2) << "the contents page has a bulleted list";
 

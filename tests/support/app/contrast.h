@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -40,6 +41,21 @@ inline QColor behind(QWidget *canvas)
 {
     QWidget *window = canvas->window();
     return window->grab().toImage().pixelColor(canvas->mapTo(window, QPoint(2, 2)));
+}
+
+// The strongest contrast of any pixel of the area (within the picture) against the area's top left one:
+// what a reader gets from what is drawn there on the background beside it.
+inline double strongestIn(const QImage &picture, const QRect &area)
+{
+    const QRect inside = area.intersected(picture.rect());
+    if (inside.isEmpty())
+        return 1.0;
+    const QColor background = picture.pixelColor(inside.topLeft());
+    double best = 1.0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, ratio(picture.pixelColor(x, y), background));
+    return best;
 }
 
 } // namespace Contrast

@@ -45,15 +45,7 @@ namespace {
 // background): what a reader gets from the text drawn there.
 double bestContrast(const QImage &image, const QRect &rect)
 {
-    const QRect inside = rect.intersected(image.rect());
-    if (inside.isEmpty())
-        return 1.0;
-    const QColor background = image.pixelColor(inside.topLeft());
-    double best = 1.0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            best = std::max(best, Contrast::ratio(image.pixelColor(x, y), background));
-    return best;
+    return Contrast::strongestIn(image, rect);
 }
 
 class SystemLooksTest : public ProgramFixture
