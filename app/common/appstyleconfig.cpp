@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <utility>
 
 namespace AppStyle {
 
@@ -115,6 +116,37 @@ QString expandStyleSheet(QString text, const Variables &variables)
         const QString scaled = QString::number(scaler.px(fits ? n : 0)) + QStringLiteral("px");
         text.replace(match.capturedStart(), match.capturedLength(), scaled);
         from = match.capturedStart() + scaled.size();
+    }
+    return fitRadiiToBoxes(std::move(text));
+}
+
+QString fitRadiiToBoxes(QString text)
+{
+    static const QRegularExpression rule(QStringLiteral("\\{([^{}]*)\\}"));
+    static const QRegularExpression width(QStringLiteral("(?<![\\w-])width\\s*:\\s*(\\d+)px"));
+    static const QRegularExpression height(QStringLiteral("(?<![\\w-])height\\s*:\\s*(\\d+)px"));
+    static const QRegularExpression border(QStringLiteral("(?<![\\w-])border(?:-width)?\\s*:\\s*(\\d+)px"));
+    static const QRegularExpression radius(
+        QStringLiteral("(?<![\\w-])(border(?:-(?:top|bottom)-(?:left|right))?-radius\\s*:\\s*)(\\d+)px"));
+    const auto pxOf = [](const QRegularExpression &pattern, const QString &block) {
+        const QRegularExpressionMatch m = pattern.match(block);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    int from = 0;
+    for (QRegularExpressionMatch match = rule.match(text, from); match.hasMatch(); match = rule.match(text, from)) {
+        QString block = match.captured(1);
+        const int w = pxOf(width, block), h = pxOf(height, block);
+        if (w >= 0 && h >= 0) {
+            const int half = (std::min(w, h) + 2 * std::max(0, pxOf(border, block))) / 2;
+            int at = 0;
+            for (QRegularExpressionMatch r = radius.match(block, at); r.hasMatch(); r = radius.match(block, at)) {
+                const QString fitted = r.captured(1) + QString::number(std::min(r.captured(2).toInt(), half)) + QStringLiteral("px");
+                block.replace(r.capturedStart(), r.capturedLength(), fitted);
+                at = r.capturedStart() + fitted.size();
+            }
+            text.replace(match.capturedStart(1), match.capturedLength(1), block);
+        }
+        from = match.capturedStart(1) + block.size() + 1;
     }
     return text;
 }

@@ -36,8 +36,13 @@ Variables parseStyleVariables(const QStringList &lines);
 // An unreadable file gives no variables.
 Variables readStyleVariables(const QString &path);
 // Replaces the variables (in their order), then every "<n>lpx" by the scaled "<m>px"; a number that does
-// not fit an int counts as 0.
+// not fit an int counts as 0. Then fits the radii to their boxes (fitRadiiToBoxes).
 QString expandStyleSheet(QString text, const Variables &variables);
+// In each rule that gives its box a width and a height in px, every corner radius larger than half the box
+// (its smaller side with the border, border or border-width, on both sides) is cut to half of it. Rounded
+// on their own at the program's scale, a radius and its box can disagree (at 1.09 a 12-px box with a 1-px
+// border is 15 px, its 7-px radius 8), and Qt drops the radii of a box whose two corners exceed its side.
+QString fitRadiiToBoxes(QString text);
 // The file's text up to its first zero byte, expanded; empty when the file cannot be read.
 QString buildStyleSheet(const QString &path, const Variables &variables);
 

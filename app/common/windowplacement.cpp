@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
@@ -303,10 +304,17 @@ QSize clientRoom(const QWidget *window)
 
 int titleBarWidth(const QWidget *window)
 {
-    const QFontMetrics metrics(window->font());
-    const int barPx = qMax(expectedFrameMargins(window).top(), metrics.lineSpacing() * 3 / 2);
+    QFont barFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    barFont.setBold(true);
+    int widest = 0, barPx = expectedFrameMargins(window).top(), marginPx = 0;
+    for (const QFont &font : {window->font(), barFont}) {
+        const QFontMetrics metrics(font);
+        widest = qMax(widest, metrics.horizontalAdvance(window->windowTitle()));
+        barPx = qMax(barPx, metrics.lineSpacing() * 3 / 2);
+        marginPx = qMax(marginPx, metrics.averageCharWidth() * 2);
+    }
     constexpr int IconAndButtons = 4;
-    return metrics.horizontalAdvance(window->windowTitle()) + IconAndButtons * barPx + metrics.averageCharWidth() * 2;
+    return widest + IconAndButtons * barPx + marginPx;
 }
 
 void remember(QWidget *window, const QString &name, const QSize &openingSize)

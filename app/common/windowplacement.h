@@ -33,8 +33,9 @@ QRect frameInside(const QRect &available, const QMargins &frameMargins, const QR
 QSize clientRoom(const QWidget *window);
 
 // The least client width at which the window manager's title bar shows the window's title whole: its text
-// in the window's font, beside the bar's icon and three buttons, each about as wide as the bar is high
-// (the frame's top margin, expected as above, else the text's line height and a half).
+// in the wider of the window's font and the desktop's own font in bold (a window manager writes titles in
+// its font, not the program's), beside the bar's icon and three buttons, each about as wide as the bar is
+// high (the frame's top margin, expected as above, else the text's line height and a half).
 int titleBarWidth(const QWidget *window);
 
 // Before the first show: places the window, and keeps its placement each time it is hidden or closed.

@@ -42,6 +42,7 @@ class GlobalStyleParams : public QWidget
     Q_PROPERTY(QColor alertFontColor READ alertFontColor WRITE setAlertFontColor)
     Q_PROPERTY(QColor tableFontColourWeak READ tableFontColourWeak WRITE setTableFontColourWeak)
     Q_PROPERTY(QColor linkFontColor READ linkFontColor WRITE setLinkFontColor)
+    Q_PROPERTY(QColor placeholderFontColor READ placeholderFontColor WRITE setPlaceholderFontColor)
     Q_PROPERTY(QColor delayAlignColourReference READ delayAlignColourReference WRITE setDelayAlignColourReference)
     Q_PROPERTY(QColor delayAlignColourIrrelevant READ delayAlignColourIrrelevant WRITE setDelayAlignColourIrrelevant)
     Q_PROPERTY(QColor delayAlignColourContributing READ delayAlignColourContributing WRITE setDelayAlignColourContributing)
@@ -101,6 +102,8 @@ public:
     QColor alertFontColor() const { return m_alertFontColor; }
     QColor tableFontColourWeak() const { return m_tableFontColourWeak; }
     QColor linkFontColor() const { return m_linkFontColor; }
+    // An empty field's placeholder text.
+    QColor placeholderFontColor() const { return m_placeholderFontColor; }
     QColor delayAlignColourReference() const { return m_delayAlignColourReference; }
     QColor delayAlignColourIrrelevant() const { return m_delayAlignColourIrrelevant; }
     QColor delayAlignColourContributing() const { return m_delayAlignColourContributing; }
@@ -139,6 +142,7 @@ public:
     void setAlertFontColor(const QColor &value) { m_alertFontColor = value; }
     void setTableFontColourWeak(const QColor &value) { m_tableFontColourWeak = value; }
     void setLinkFontColor(const QColor &value) { m_linkFontColor = value; }
+    void setPlaceholderFontColor(const QColor &value) { m_placeholderFontColor = value; }
     void setDelayAlignColourReference(const QColor &value) { m_delayAlignColourReference = value; }
     void setDelayAlignColourIrrelevant(const QColor &value) { m_delayAlignColourIrrelevant = value; }
     void setDelayAlignColourContributing(const QColor &value) { m_delayAlignColourContributing = value; }
@@ -209,6 +213,7 @@ private:
     QColor m_alertFontColor = QColor(Qt::red);
     QColor m_tableFontColourWeak = QColor(Qt::gray);
     QColor m_linkFontColor = QColor(Qt::blue);
+    QColor m_placeholderFontColor = QColor(Qt::gray);
     QColor m_delayAlignColourReference = QColor(Qt::white);
     QColor m_delayAlignColourIrrelevant = QColor(Qt::gray);
     QColor m_delayAlignColourContributing = QColor(Qt::blue);

@@ -4,11 +4,15 @@
 #include "zangui/style/globalstyleparams.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QIconEngine>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPolygonF>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 
 namespace ZanGui {
 
@@ -19,6 +23,26 @@ constexpr int ButtonIconPx = 16;
 constexpr int MessageIconPx = 32;
 
 bool dialogButtonIconsAssumed = false;
+
+// Puts the style's placeholder colour back into a field's palette after each change of it (the style
+// sheet sets the palette after the style has polished the widget, and again on every repolish).
+class PlaceholderColourKeeper : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QColor colour = GlobalStyleParams::instance()->placeholderFontColor();
+            QPalette palette = widget->palette();
+            if (colour.isValid() && palette.color(QPalette::Active, QPalette::PlaceholderText) != colour) {
+                palette.setColor(QPalette::All, QPalette::PlaceholderText, colour);
+                widget->setPalette(palette);
+            }
+        }
+        return false;
+    }
+};
 
 // The light mono icon that stands for a standard icon Fusion draws dark; null for the others.
 const char *lightIconName(QStyle::StandardPixmap icon)
@@ -146,6 +170,16 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     painter->setBrush(option->palette.color(group, QPalette::Text));
     painter->drawPolygon(arrow);
     painter->restore();
+}
+
+void ProgramStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)) {
+        static PlaceholderColourKeeper keeper;
+        widget->removeEventFilter(&keeper);
+        widget->installEventFilter(&keeper);
+    }
 }
 
 void ProgramStyle::assumeDialogButtonIcons(bool on)

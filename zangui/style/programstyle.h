@@ -23,6 +23,11 @@ public:
     // A spin box's arrows as triangles in its text colour: under the style sheet Fusion drew none.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    // A text field's placeholder in the style's placeholder colour (GlobalStyleParams), kept there whenever
+    // its palette changes: Qt 5.15's style sheet gives the placeholder the full text colour, so an empty
+    // field read as filled.
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
 
     // Dialog buttons wear icons where the platform theme asks for them (the desktops of X do, the
     // offscreen platform does not); while on, they wear them everywhere, as on such a desktop.

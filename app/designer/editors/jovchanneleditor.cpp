@@ -6,6 +6,7 @@
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/scaling/scaler.h"
+#include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,7 +37,9 @@ JovChannelEditor::JovChannelEditor(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setContentsMargins(0, 0, 0, 0);
-    const QIcon phaseIcon(QStringLiteral(":/resources/mono/col-2b1803/phaseinvert32.png"));
+    // The style's glyph, light on the dark buttons (the light look's dark brown read 1.35:1 on them).
+    const QIcon phaseIcon = ZanGui::GlobalStyleParams::instance()->icon(QStringLiteral("phaseinvert32"),
+                                                                        Zan::IconColourScheme::Button);
     for (int i = 1; i <= RowCount; ++i) {
         auto *box = new QComboBox(this);
         box->setObjectName(QStringLiteral("chBox_%1").arg(i));

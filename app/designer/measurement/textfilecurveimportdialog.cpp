@@ -169,8 +169,10 @@ void TextFileCurveImportDialog::update()
             m_status->setText(tr(t.text));
     }
     const bool ready = status == TextFileCurveImporter::Ready;
-    // The style's alert colour, made to read on the dialog's dark background.
-    const QColor alert = ReadableColour::asTextOf(ZanGui::GlobalStyleParams::instance()->alertFontColor(), m_status);
+    // The style's alert colour, made to read on the dialog's dark background: on the dialog polished, since
+    // before (as the constructor's first update ran) its palette is the application's light one.
+    ensurePolished();
+    const QColor alert = ReadableColour::asTextOf(ZanGui::GlobalStyleParams::instance()->alertFontColor(), this);
     m_status->setStyleSheet(ready ? QString() : QStringLiteral("color: ") + alert.name());
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(ready);
 }

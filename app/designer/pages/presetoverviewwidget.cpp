@@ -452,8 +452,15 @@ void PresetOverviewWidget::updateModelIdSelector()
                              .arg(QString(qMax(4 - digits, 0), QLatin1Char('0'))));
     const Zan::VendorId effective =
         m_settings->isRowPresent() && m_settings->hasVendorColumns() ? m_settings->vendorId() : NotSet;
-    m_modelId->setEnabled(!Qel::isSpecialVendorId(effective));
-    if (m_modelId->value() == GenericModelId) {
+    // Those vendors carry no model id: the box takes no input and shows it as a disabled field does (the
+    // special-value colour of its own style sheet drew it as an editable field in error).
+    const bool takesInput = !Qel::isSpecialVendorId(effective);
+    m_modelId->setEnabled(takesInput);
+    if (!takesInput) {
+        m_modelId->setStyleSheet(QString());
+        m_modelId->setToolTip(tr("Takes no input while the vendor is \"NOT SET\" or 0x01: choose another vendor "
+                                 "to give the model an id."));
+    } else if (m_modelId->value() == GenericModelId) {
         m_modelId->setStyleSheet(specialValueStyleSheet(m_modelId));
         m_modelId->setToolTip(tr("Generic Model ID for device type,\nchange for DDD export."));
     } else {

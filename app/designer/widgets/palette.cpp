@@ -137,8 +137,10 @@ const QColor PlotBackground = QColor::fromHsv(217, 79, 43);
 const QString BusyAnimationStyleSheet = QStringLiteral(
     "QWidget {background: rgba(51,43,31,180);border-radius: 2;}QLabel {color: rgb(242, 240, 237);background: transparent;}");
 const QColor InactiveTableCellBackground = QColor::fromHsv(37, 5, 235);
-const QBrush IndicatorAdvancedBg = QBrush(QColor::fromHsv(217, 217, 166, 200));
-const QBrush IndicatorSimpleBg = QBrush(QColor::fromHsv(127, 217, 166, 200));
+// Dark enough under their light labels on the element's light background (4.5:1): the green of value 166
+// read 2.3:1, the blue 4.3:1.
+const QBrush IndicatorAdvancedBg = QBrush(QColor::fromHsv(217, 217, 140, 200));
+const QBrush IndicatorSimpleBg = QBrush(QColor::fromHsv(127, 217, 88, 200));
 const QBrush IndicatorWarningBg = QBrush(QColor::fromHsv(0, 217, 166, 200));
 const QBrush IndicatorAdvancedBgTp = QBrush(QColor::fromHsv(217, 217, 166, 100));
 const QBrush IndicatorSimpleBgTp = QBrush(QColor::fromHsv(127, 217, 166, 100));

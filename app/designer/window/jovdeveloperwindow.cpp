@@ -99,8 +99,9 @@ QString dddExportBlocker(Zan::DeviceTypeId type, Zan::VendorId vendor, int model
     if (modelId != GenericModelId)
         return {};
     if (Qel::isSpecialVendorId(vendor))
-        return JovDeveloperWindow::tr("Needs a vendor and a model id: choose them in the Project panel "
-                                      "(0xFFFF, the generic model id, is not exported).");
+        return JovDeveloperWindow::tr("Needs a vendor and a model id: choose a vendor other than \"NOT SET\" and "
+                                      "0x01 in the Project panel (those carry no model id), then a model id other "
+                                      "than 0xFFFF, the generic one, which is not exported.");
     return JovDeveloperWindow::tr("Needs a model id: set one other than 0xFFFF, the generic model id, in the "
                                   "Project panel.");
 }

@@ -101,6 +101,34 @@ TEST(AppStyle, VariablesAndLogicalPixels)
     }
 }
 
+// A radius is cut to half its box, border included, only in a rule that gives the box's width and height.
+TEST(AppStyle, RadiiAreFittedToTheirBoxes)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"a radius over half the box with its border", "a { width: 13px; height: 13px; border-width: 1px; border-radius: 8px; }",
+         "a { width: 13px; height: 13px; border-width: 1px; border-radius: 7px; }"},
+        {"the border shorthand", "a { width: 13px; height: 13px; border: 1px solid red; border-radius: 8px; }",
+         "a { width: 13px; height: 13px; border: 1px solid red; border-radius: 7px; }"},
+        {"no border: half the smaller side", "a { border-radius: 7px; width: 13px; height: 20px; }",
+         "a { border-radius: 6px; width: 13px; height: 20px; }"},
+        {"each corner's own radius", "a { width: 10px; height: 10px; border-top-left-radius: 9px; border-bottom-right-radius: 2px; }",
+         "a { width: 10px; height: 10px; border-top-left-radius: 5px; border-bottom-right-radius: 2px; }"},
+        {"a radius within half stays", "a { width: 26px; height: 26px; border-width: 2px; border-radius: 15px; }",
+         "a { width: 26px; height: 26px; border-width: 2px; border-radius: 15px; }"},
+        {"no height: the box is the contents'", "a { width: 4px; border-radius: 9px; }", "a { width: 4px; border-radius: 9px; }"},
+        {"min-width and min-height are no box", "a { min-width: 4px; min-height: 4px; border-radius: 9px; }",
+         "a { min-width: 4px; min-height: 4px; border-radius: 9px; }"},
+        {"each rule on its own", "a { width: 4px; height: 4px; } b { border-radius: 9px; } c { width: 4px; height: 4px; border-radius: 9px; }",
+         "a { width: 4px; height: 4px; } b { border-radius: 9px; } c { width: 4px; height: 4px; border-radius: 2px; }"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppStyle::fitRadiiToBoxes(QString::fromUtf8(c.text)).toStdString(), c.expected) << c.name;
+}
+
 TEST(AppStyle, VariableFileLinesEndInLfOrCrLf)
 {
     QTemporaryDir dir;
@@ -124,7 +152,7 @@ TEST(AppStyle, SheetEndsAtTheFirstZeroByteAndAnUnreadableOneIsEmpty)
 TEST(AppStyle, BuiltInFilesResolveEveryReferenceAndFillTheStyleObject)
 {
     const AppStyle::Variables variables = AppStyle::readStyleVariables(QStringLiteral(":/style-variables.cfg"));
-    EXPECT_EQ(variables.size(), 33);
+    EXPECT_EQ(variables.size(), 35);
     const QString sheet = AppStyle::buildStyleSheet(QStringLiteral(":/style.qss"), variables);
     EXPECT_FALSE(sheet.contains(QLatin1Char('@'))) << "a reference to an undefined variable";
     EXPECT_FALSE(sheet.contains(QLatin1String("lpx")));

@@ -1,12 +1,24 @@
 // A box the prompter shows without a parent, in the program as main builds it, wears the program's look.
 
 #include "app/common/messageboxprompter.h"
+#include "app/devices/dialogs/setpassworddialog.h"
+#include "app/common/systemmodule.h"
+#include "app/start/jovmanagerwindow.h"
+#include "support/app/contrast.h"
 #include "support/app/programfixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -60,6 +72,97 @@ TEST_F(CommonProgramTest, ABoxsIconIsDrawnAtTheScaleOfItsText)
         EXPECT_GE(drawn.height(), 3 * line / 2) << "icon " << drawn.width() << "x" << drawn.height() << ", a line "
                                                 << line;
     }
+}
+
+// The colour of the strongest pixel of a picture against its background, and its ratio.
+struct Strongest
+{
+    QColor colour;
+    double ratio = 1.0;
+};
+
+Strongest strongestOn(const QImage &image, const QRect &area, const QColor &background)
+{
+    Strongest best{background, 1.0};
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double r = Contrast::ratio(c, background);
+            if (r > best.ratio)
+                best = {c, r};
+        }
+    return best;
+}
+
+// An empty field's placeholder reads (4.5:1 on the field) and is not drawn as a value typed into it
+// would be: "PIN", "Enter a name here" and the scenario's "Where does this installation happen? …" were
+// drawn in the full text colour, so an empty field read as filled.
+TEST_F(CommonProgramTest, PlaceholdersReadButNotAsValues)
+{
+    Kos::SetPasswordDialog pin(demoAmplifier(), &startWindow());
+    pin.show();
+    QMainWindow *designer = openDesigner();
+    ASSERT_TRUE(designer);
+    SystemWindow *system = openSystemDesign();
+    ASSERT_TRUE(system);
+    QApplication::processEvents();
+
+    struct Field
+    {
+        QWidget *drawn; // what draws the text: the line edit, the plain text edit's viewport
+        QString placeholder;
+        std::function<void(const QString &)> setText;
+    };
+    std::vector<Field> fields;
+    for (QLineEdit *edit : {pin.findChild<QLineEdit *>(QStringLiteral("pwEdit1")),
+                            designer->findChild<QLineEdit *>(QStringLiteral("modelNameEdit"))}) {
+        ASSERT_TRUE(edit);
+        fields.push_back({edit, edit->placeholderText(), [edit](const QString &t) { edit->setText(t); }});
+    }
+    auto *description = system->findChild<QPlainTextEdit *>(QStringLiteral("descriptionEdit"));
+    ASSERT_TRUE(description);
+    fields.push_back({description->viewport(), description->placeholderText(),
+                      [description](const QString &t) { description->setPlainText(t); }});
+
+    for (const Field &field : fields) {
+        SCOPED_TRACE(field.placeholder.toStdString());
+        ASSERT_FALSE(field.placeholder.isEmpty());
+        ASSERT_TRUE(field.drawn->isVisible() && field.drawn->isEnabled());
+        field.setText(QString());
+        const QImage empty = field.drawn->grab().toImage();
+        // The field's own background: inside its border, left of any text.
+        const QColor background = empty.pixelColor(2, empty.height() / 2);
+        const QRect inside = empty.rect().adjusted(2, 2, -2, -2);
+        const Strongest placeholder = strongestOn(empty, inside, background);
+        field.setText(QStringLiteral("1234"));
+        const Strongest value = strongestOn(field.drawn->grab().toImage(), inside, background);
+        field.setText(QString());
+        EXPECT_GE(placeholder.ratio, 4.5) << placeholder.colour.name().toStdString() << " on "
+                                          << background.name().toStdString();
+        EXPECT_GE(Contrast::ratio(placeholder.colour, value.colour), 2.0)
+            << "placeholder " << placeholder.colour.name().toStdString() << ", a value "
+            << value.colour.name().toStdString();
+    }
+}
+
+// The style's alert labels read as text on the windows' grey (4.5:1): the main red read 3.27:1.
+TEST_F(CommonProgramTest, AlertLabelsRead)
+{
+    QLabel alert(QStringLiteral("Warning: Closing this window will stop the logging process!"));
+    alert.setProperty("isAlert", true);
+    alert.setAutoFillBackground(false);
+    QDialog window(&startWindow());
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(&alert);
+    window.show();
+    QApplication::processEvents();
+    const QImage drawn = window.grab().toImage();
+    const QRect area = alert.geometry();
+    const QColor background = ownBackground(&window);
+    const Strongest text = strongestOn(drawn, area, background);
+    EXPECT_GE(text.ratio, 4.5) << text.colour.name().toStdString() << " on " << background.name().toStdString();
+    layout->removeWidget(&alert);
+    alert.setParent(nullptr);
 }
 
 } // namespace

@@ -5,16 +5,21 @@
 #include "app/designer/measurement/textfilecurveimportdialog.h"
 #include "app/designer/measurement/textfilecurveimporter.h"
 #include "app/designer/measurement/textfilefirimportdialog.h"
+#include "app/start/jovmanagerwindow.h"
 #include "qel/project/textfilefirimporter.h"
+#include "support/app/contrast.h"
+#include "support/app/programfixture.h"
 #include "support/testdata.h"
 #include "zan/filters/firfilter.h"
 #include "zan/response/samplingmetadata.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -24,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <qwt_plot_curve.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +101,37 @@ TEST(TextCurveImportDialog, WhiteSpaceAndTheNewStatus)
     child<QSpinBox>(second, "headerLinesSpinBox")->setValue(1);
     EXPECT_EQ(child<QLabel>(second, "statusLabel")->text(), QStringLiteral("Frequency vector does not start at 0 Hz: unsupported"));
     EXPECT_FALSE(okEnabled(second));
+}
+
+using TextCurveImportProgramTest = ProgramFixture;
+
+// The status line's alert reads on the dialog in the program's look (4.5:1) when the dialog opens and after
+// an edit: its colour was made to read on the application's light palette before the style sheet had
+// polished the dialog, 2.6:1 on the dark one.
+TEST_F(TextCurveImportProgramTest, TheStatusLineReadsWhenTheDialogOpensAndAfterAnEdit)
+{
+    TextFileCurveImporter importer(textCurve("footer.txt"));
+    TextFileCurveImportDialog dialog(&importer, &startWindow());
+    dialog.show();
+    QCoreApplication::processEvents();
+    QLabel *status = child<QLabel>(dialog, "statusLabel");
+    ASSERT_TRUE(status);
+    const QColor background = ownBackground(&dialog);
+    const auto strongest = [&] {
+        const QImage drawn = dialog.grab().toImage();
+        const QRect area(status->mapTo(&dialog, QPoint()), status->size());
+        double best = 1.0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = std::max(best, Contrast::ratio(drawn.pixelColor(x, y), background));
+        return best;
+    };
+    ASSERT_EQ(status->text(), QStringLiteral("Some values couldn't be identified as numbers"));
+    EXPECT_GE(strongest(), 4.5) << "as the dialog opens";
+    child<QComboBox>(dialog, "decimalMarkBox")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(status->text(), QStringLiteral("Some values couldn't be identified as numbers"));
+    EXPECT_GE(strongest(), 4.5) << "after an edit";
 }
 
 TEST(MeasurementImportCurvePlot, DrawsWithThePalettePen)

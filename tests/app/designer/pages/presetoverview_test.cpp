@@ -185,7 +185,9 @@ TEST_F(PresetOverviewTest, NotSetVendorGivesTheGenericModelAndNonExportableTypes
     EXPECT_EQ(int(settings->vendorId()), 255);
     EXPECT_EQ(settings->modelId(), 65535);
     EXPECT_FALSE(p->modelIdBox()->isEnabled());
-    EXPECT_EQ(p->modelIdBox()->toolTip(), QStringLiteral("Generic Model ID for device type,\nchange for DDD export."));
+    // It takes no input, and says why: that vendor carries no model id.
+    EXPECT_TRUE(p->modelIdBox()->toolTip().contains(QStringLiteral("choose another vendor")))
+        << p->modelIdBox()->toolTip().toStdString();
 
     settings->setVendorId(Zan::VendorId(18));
     manager->deviceType()->setCurrentDeviceTypeId(134_dti);

@@ -76,14 +76,27 @@ TEST(SignalFlowLookTest, APictureLeavesItsCaptionReadable)
     }
 }
 
-// The filter kinds' labels on their indicator over the element's light background: "IIR" and "FIR" were
-// white on light green at 1.6:1.
-TEST(SignalFlowLookTest, TheFilterKindLabelsRead)
+// The filter kinds' and the limiter kinds' labels on their indicator over the element's light background:
+// "IIR" and "FIR" were white on light green at 1.6:1, the limiter's "Simple" and "2 Band" 2.3:1 and its
+// "Custom" 4.3:1.
+TEST(SignalFlowLookTest, TheFilterAndLimiterKindLabelsRead)
 {
     const PictureHelper::Curve none;
-    for (const Jov::XoverType type : {Jov::XoverIir, Jov::XoverFirWithoutSpeakerCompensation, Jov::XoverFirWithSpeakerCompensation}) {
-        SCOPED_TRACE(int(type));
-        const QPicture picture = PictureHelper::buildXoverPicture(type, none);
+    const struct {
+        const char *label;
+        QPicture picture;
+    } cases[] = {
+        {"IIR", PictureHelper::buildXoverPicture(Jov::XoverIir, none)},
+        {"FIR", PictureHelper::buildXoverPicture(Jov::XoverFirWithoutSpeakerCompensation, none)},
+        {"FIR with compensation", PictureHelper::buildXoverPicture(Jov::XoverFirWithSpeakerCompensation, none)},
+        {"Simple", PictureHelper::buildPictureForLimiterType(Qel::LimiterSimple)},
+        {"2 Band", PictureHelper::buildPictureForLimiterType(Qel::LimiterTwoBand)},
+        {"Custom", PictureHelper::buildPictureForLimiterType(Qel::LimiterCustom)},
+        {"Off", PictureHelper::buildPictureForLimiterType(Qel::LimiterOff)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QPicture &picture = c.picture;
         const QRect bounds = picture.boundingRect();
         constexpr int Zoom = 4;
         QImage image(bounds.size() * Zoom, QImage::Format_ARGB32);

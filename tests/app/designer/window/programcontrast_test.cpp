@@ -3,9 +3,15 @@
 // time axis. Colours of the light look once stood on the dark one at 1.2 to 2.7:1.
 
 #include "app/designer/editors/eqeditor.h"
+#include "app/designer/editors/jovchanneleditor.h"
+#include "app/designer/document/devicetypechanger.h"
+#include "app/designer/document/presetmanager.h"
+#include "app/start/programrun.h"
+#include "support/deviceids.h"
 #include "app/designer/plots/fircoeffplot.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/window/jovdeveloperwindow.h"
+#include "qel/project/projectdefaults.h"
 #include "support/app/contrast.h"
 #include "support/app/litpixels.h"
 #include "support/app/programfixture.h"
@@ -19,6 +25,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
@@ -28,6 +35,7 @@
 #include <qwt_scale_div.h>
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -90,6 +98,86 @@ TEST_F(DesignerContrastProgramTest, SpecialValuesRead)
     EXPECT_GE(strongestContrast(list->viewport()->grab().toImage(), list->visualRect(list->model()->index(0, 0))), 4.5)
         << "the list's \"NOT SET\"";
     vendor->hidePopup();
+}
+
+// The Model Id takes no input while the vendor is "NOT SET" or 0x01, and looks so: drawn as a disabled field
+// (grey text on the disabled fields' grey, not the special-value magenta of an editable field in error),
+// its tooltip and the disabled Export DDD command's saying that another vendor is needed. Once a vendor is
+// chosen it takes input on an entry field's own black.
+TEST_F(DesignerContrastProgramTest, TheModelIdOfAVendorWithoutModelIdsLooksDisabled)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    auto *vendor = window->findChild<QComboBox *>(QStringLiteral("vendorComboBox"));
+    auto *modelId = window->findChild<QSpinBox *>(QStringLiteral("modelIdSpinBox"));
+    QAction *exportDdd = menuAction(window, {QStringLiteral("&File"), QStringLiteral("Export DDD for Dispatch...")});
+    ASSERT_TRUE(vendor && modelId && exportDdd);
+    QLineEdit *edit = modelId->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    // The field's background beside its text, and the hue of its strongest text pixel.
+    const auto drawn = [&] {
+        const QImage image = modelId->grab().toImage();
+        const QRect text = edit->geometry();
+        const QColor background = image.pixelColor(text.left() + 1, text.center().y());
+        QColor strongest = background;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (Contrast::ratio(image.pixelColor(x, y), background) > Contrast::ratio(strongest, background))
+                    strongest = image.pixelColor(x, y);
+        return std::make_pair(background, strongest);
+    };
+    const auto saturation = [](const QColor &c) { return c.toHsv().hsvSaturation(); };
+    for (const char *special : {"NOT SET", "0x01"}) {
+        SCOPED_TRACE(special);
+        vendor->setCurrentIndex(vendor->findText(QLatin1String(special)));
+        ASSERT_EQ(vendor->currentText(), QLatin1String(special));
+        QTest::qWait(100);
+        EXPECT_FALSE(modelId->isEnabled());
+        EXPECT_TRUE(modelId->toolTip().contains(QStringLiteral("choose another vendor"))) << modelId->toolTip().toStdString();
+        EXPECT_TRUE(exportDdd->toolTip().contains(QStringLiteral("a vendor other than \"NOT SET\" and 0x01")))
+            << exportDdd->toolTip().toStdString();
+        const auto [background, text] = drawn();
+        EXPECT_EQ(background.rgb(), qRgb(34, 34, 34)) << background.name().toStdString();
+        EXPECT_LT(saturation(text), 40) << "text drawn in " << text.name().toStdString();
+        EXPECT_GE(Contrast::ratio(text, background), 4.5) << text.name().toStdString();
+    }
+    for (int i = 0; i < vendor->count(); ++i)
+        if (!Qel::isSpecialVendorId(Zan::VendorId(quint8(vendor->itemData(i).toInt())))) {
+            vendor->setCurrentIndex(i);
+            break;
+        }
+    QTest::qWait(100);
+    EXPECT_TRUE(modelId->isEnabled());
+    EXPECT_EQ(drawn().first.rgb(), qRgb(13, 13, 13)) << drawn().first.name().toStdString();
+}
+
+// The Output Routing's phase-invert buttons of a module (type 135) draw their glyph standing out from the
+// button, checked or not (3:1): the light look's dark-brown glyph read 1.35:1 on the dark button.
+TEST_F(DesignerContrastProgramTest, ThePhaseInvertGlyphsStandOut)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    run().presetManager()->deviceType()->setCurrentDeviceTypeId(135_dti);
+    QTest::qWait(300);
+    auto *editor = window->findChild<JovChannelEditor *>();
+    ASSERT_TRUE(editor);
+    for (int i = 0; i < window->tabWidget()->count(); ++i)
+        if (window->tabWidget()->widget(i)->isAncestorOf(editor))
+            window->tabWidget()->setCurrentIndex(i);
+    QTest::qWait(200);
+    auto *phase = editor->findChild<QPushButton *>(QStringLiteral("phaseButton_1"));
+    ASSERT_TRUE(phase);
+    ASSERT_FALSE(phase->icon().isNull());
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "not checked");
+        phase->setChecked(checked);
+        QTest::qWait(50);
+        const QImage drawn = phase->grab().toImage();
+        const QSize icon = phase->iconSize();
+        const QRect glyph(QPoint(drawn.width() - icon.width(), drawn.height() - icon.height()) / 2, icon);
+        EXPECT_GE(strongestContrast(drawn, glyph.adjusted(-2, -2, 2, 2)), 3.0) << "a button " << drawn.width() << "x"
+                                                                                << drawn.height();
+    }
 }
 
 // An inactive row of the EQ table, its texts over the greyed row.
