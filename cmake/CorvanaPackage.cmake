@@ -33,7 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
-# Help › Open Manual and the links of the about box go through xdg-open; without it the manual opens in a
-# window of the program's own.
+# Help › Open Manual and the links of the about box go through xdg-open; without it, or when it fails, the
+# manual opens in a window of the program's own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

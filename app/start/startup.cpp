@@ -164,7 +164,7 @@ QString helpText(const QString &programName)
     int width = 0;
     for (const QCommandLineOption &option : qAsConst(shown))
         width = qMax(width, optionSyntax(option).size());
-    QString text = QStringLiteral("Usage: %1 [options] [files...]\n\nOptions:\n").arg(programName);
+    QString text = QStringLiteral("Usage: %1 [options] [file]\n\nOptions:\n").arg(programName);
     for (const QCommandLineOption &option : qAsConst(shown)) {
         QStringList parts{optionSyntax(option).leftJustified(width)};
         if (!option.description().isEmpty())

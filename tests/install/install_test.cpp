@@ -124,65 +124,191 @@ TEST_F(InstallTree, TheManPageDescribesEveryOptionOfTheHelp)
     EXPECT_EQ(options, 9);
 }
 
+// The MIME types Qt's database gives files by their content alone, in a process of its own (the database
+// reads the data folders once). The database is built as a system builds it: the packages of a system folder,
+// with or without the program's own, merged by update-mime-database. Where the package is installed, the
+// system folder already holds a copy of the program's own file, perhaps of an older version: it is left out,
+// and the tree's copy stands in its place, so that what is tested is the file of this build.
+QStringList typesByContent(const QString &systemPackages, const QString &ownPackage, bool withOwn,
+                           const QStringList &files)
+{
+    QTemporaryDir root;
+    const QString packages = root.filePath(QStringLiteral("share/mime/packages"));
+    QDir().mkpath(packages);
+    const QString ownName = QFileInfo(ownPackage).fileName();
+    for (const QFileInfo &package : QDir(systemPackages).entryInfoList({QStringLiteral("*.xml")}, QDir::Files)) {
+        if (package.fileName() != ownName)
+            QFile::copy(package.filePath(), packages + QLatin1Char('/') + package.fileName());
+    }
+    if (withOwn && !QFile::copy(ownPackage, packages + QLatin1Char('/') + ownName)) {
+        ADD_FAILURE() << "cannot copy " << ownPackage.toStdString();
+        return {};
+    }
+    QProcess update;
+    update.start(QStringLiteral("update-mime-database"), {root.filePath(QStringLiteral("share/mime"))});
+    if (!update.waitForFinished(60000) || update.exitCode() != 0) {
+        ADD_FAILURE() << "update-mime-database (shared-mime-info) failed";
+        return {};
+    }
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), root.filePath(QStringLiteral("share")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("none")));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(CORVANA_MIMETYPE_HELPER), files);
+    if (!probe.waitForFinished(30000)) {
+        ADD_FAILURE() << "the MIME type helper did not end";
+        return {};
+    }
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A zip archive of one empty member (an empty member's CRC is 0): what any archiver writes, and no speaker
+// definition, whose first member is the library.
+QByteArray plainZip(const QByteArray &member)
+{
+    const auto le16 = [](QByteArray &b, quint16 v) { b += char(v & 0xff); b += char(v >> 8); };
+    const auto le32 = [&](QByteArray &b, quint32 v) { le16(b, quint16(v & 0xffff)); le16(b, quint16(v >> 16)); };
+    QByteArray zip("PK\x03\x04", 4);
+    for (quint16 v : {20, 0, 0, 0, 0})
+        le16(zip, v); // version, flags, method (stored), time, date
+    for (int i = 0; i < 3; ++i)
+        le32(zip, 0); // CRC, sizes
+    le16(zip, quint16(member.size()));
+    le16(zip, 0);
+    zip += member;
+    const int central = zip.size();
+    zip += QByteArray("PK\x01\x02", 4);
+    for (quint16 v : {20, 20, 0, 0, 0, 0})
+        le16(zip, v);
+    for (int i = 0; i < 3; ++i)
+        le32(zip, 0);
+    for (quint16 v : {quint16(member.size()), quint16(0), quint16(0), quint16(0), quint16(0)})
+        le16(zip, v);
+    le32(zip, 0);
+    le32(zip, 0); // the local header's offset
+    zip += member;
+    const int centralSize = zip.size() - central;
+    zip += QByteArray("PK\x05\x06", 4);
+    for (quint16 v : {0, 0, 1, 1})
+        le16(zip, v);
+    le32(zip, quint32(centralSize));
+    le32(zip, quint32(central));
+    le16(zip, 0);
+    return zip;
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Every file the program writes that has a magic of its own is known by its content alone, with no name to
 // go by: the speaker definition (a zip whose first member is the library), the custom controller (JSON that
 // names its definition first), and the channel and user presets, both XML with the root element
 // "configuration", told apart by the preset type. (The project databases are SQLite: their suffix decides.)
-TEST_F(InstallTree, MimeMagicKnowsEveryFileTheProgramWritesByItsContent)
+// And the program claims no other file: a plain zip, a JSON document, another program's SQLite database and
+// a preset of another type are typed as the system types them without the program's package.
+class MimeMagic : public InstallTree
 {
-    const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
-    QTemporaryDir files;
-    const struct {
+protected:
+    struct Case
+    {
         const char *file;
-        const char *type;
+        const char *type; // the program's type, or nullptr: whatever the system says without the package
         std::function<void(const QString &)> write;
-    } cases[] = {
-        {"channel-preset", "application/x-corvana-channel-preset",
-         [&](const QString &fileName) {
-             const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(Zan::PresetTypeId(4003)));
-             ASSERT_TRUE(preset);
-             preset->saveFile(fileName);
-         }},
-        {"user-preset", "application/x-corvana-user-preset",
-         [&](const QString &fileName) {
-             const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(Zan::PresetTypeId(4001)));
-             ASSERT_TRUE(preset);
-             preset->saveFile(fileName);
-         }},
-        {"speaker-definition", "application/x-corvana-speaker-definition",
-         [](const QString &fileName) { Qel::writeDsdFile(fileName, "{}", {{QStringLiteral("flat.spk"), "x"}}); }},
-        {"custom-controller", "application/x-corvana-custom-controller",
-         [](const QString &fileName) {
-             ASSERT_TRUE(Qel::Cus::saveCusConFile(Zan::CusConDefinition(QStringLiteral("Stage"), Qt::red), nullptr, fileName));
-         }},
     };
-    QStringList written;
-    for (const auto &c : cases) {
-        written.append(files.filePath(QLatin1String(c.file)));
-        c.write(written.last());
-        ASSERT_TRUE(QFile::exists(written.last())) << c.file;
+
+    void expectTypes(const QString &systemPackages)
+    {
+        const Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
+        const auto preset = [&](int type) {
+            return [&repository, type](const QString &fileName) {
+                const std::unique_ptr<Zan::DPreset> p(repository.createEmptyPreset(Zan::PresetTypeId(type)));
+                ASSERT_TRUE(p);
+                p->saveFile(fileName);
+            };
+        };
+        const auto bytes = [](QByteArray content) {
+            return [content](const QString &fileName) { ASSERT_TRUE(writeBytes(fileName, content)); };
+        };
+        const Case cases[] = {
+            {"channel-preset", "application/x-corvana-channel-preset", preset(4003)},
+            {"user-preset", "application/x-corvana-user-preset", preset(4001)},
+            {"speaker-definition", "application/x-corvana-speaker-definition",
+             [](const QString &fileName) { Qel::writeDsdFile(fileName, "{}", {{QStringLiteral("flat.spk"), "x"}}); }},
+            {"custom-controller", "application/x-corvana-custom-controller",
+             [](const QString &fileName) {
+                 ASSERT_TRUE(Qel::Cus::saveCusConFile(Zan::CusConDefinition(QStringLiteral("Stage"), Qt::red), nullptr,
+                                                      fileName));
+             }},
+            {"plain-zip", nullptr, bytes(plainZip("readme.txt"))},
+            {"json-document", nullptr, bytes("{\n  \"name\": \"Stage\",\n  \"values\": [1, 2, 3]\n}\n")},
+            {"sqlite-database", nullptr,
+             [](const QString &fileName) {
+                 QProcess sqlite;
+                 sqlite.start(QStringLiteral("sqlite3"), {fileName, QStringLiteral("CREATE TABLE notes(text TEXT);")});
+                 ASSERT_TRUE(sqlite.waitForFinished(10000) && sqlite.exitCode() == 0) << "sqlite3";
+             }},
+            {"device-preset", nullptr, preset(6500)},
+            {"other-configuration", nullptr,
+             bytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration version=\"2\">\n"
+                   "  <appSettings/>\n</configuration>\n")},
+        };
+        QTemporaryDir files;
+        QStringList written;
+        for (const Case &c : cases) {
+            written.append(files.filePath(QLatin1String(c.file)));
+            c.write(written.last());
+            ASSERT_TRUE(QFile::exists(written.last())) << c.file;
+        }
+        const QString own = path(QStringLiteral("share/mime/packages/com.zelvo.Corvana.xml"));
+        const QStringList types = typesByContent(systemPackages, own, true, written);
+        const QStringList without = typesByContent(systemPackages, own, false, written);
+        ASSERT_EQ(types.size(), int(std::size(cases)));
+        ASSERT_EQ(without.size(), int(std::size(cases)));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const int at = int(i);
+            if (cases[i].type) {
+                EXPECT_EQ(types.at(at).toStdString(), cases[i].type) << cases[i].file;
+            } else {
+                EXPECT_FALSE(types.at(at).startsWith(QLatin1String("application/x-corvana"))) << cases[i].file;
+                EXPECT_EQ(types.at(at).toStdString(), without.at(at).toStdString()) << cases[i].file;
+            }
+        }
     }
-    // The database as a system builds it: its packages and the installed one, merged by update-mime-database.
-    const QString data = files.filePath(QStringLiteral("share"));
-    QDir().mkpath(data + QStringLiteral("/mime/packages"));
+};
+
+TEST_F(MimeMagic, KnowsEveryFileTheProgramWritesByItsContentAndClaimsNoOther)
+{
+    expectTypes(QStringLiteral("/usr/share/mime/packages"));
+}
+
+// On a machine where the package is installed, the system folder holds the program's file already; an older
+// one may claim other types. The build's file is what counts.
+TEST_F(MimeMagic, AnInstalledCopyOfTheProgramsOwnFileIsLeftOut)
+{
+    QTemporaryDir system;
     for (const QFileInfo &package : QDir(QStringLiteral("/usr/share/mime/packages")).entryInfoList({QStringLiteral("*.xml")}))
-        QFile::copy(package.filePath(), data + QStringLiteral("/mime/packages/") + package.fileName());
-    const QString installed = QStringLiteral("share/mime/packages/com.zelvo.Corvana.xml");
-    ASSERT_TRUE(QFile::copy(path(installed), data + QLatin1Char('/') + installed.mid(6)));
-    QProcess update;
-    update.start(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
-    ASSERT_TRUE(update.waitForFinished(60000) && update.exitCode() == 0) << "update-mime-database (shared-mime-info)";
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), data);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), files.filePath(QStringLiteral("none")));
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(CORVANA_MIMETYPE_HELPER), written);
-    ASSERT_TRUE(probe.waitForFinished(30000));
-    const QStringList types = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(types.size(), int(std::size(cases))) << probe.readAllStandardError().toStdString();
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(types.at(int(i)).toStdString(), cases[i].type) << cases[i].file;
+        ASSERT_TRUE(QFile::copy(package.filePath(), system.filePath(package.fileName())));
+    // A stale copy that claims every zip archive, every JSON document and every configuration file.
+    ASSERT_TRUE(writeBytes(system.filePath(QStringLiteral("com.zelvo.Corvana.xml")), R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-corvana-speaker-definition">
+    <sub-class-of type="application/zip"/>
+    <magic priority="60"><match type="string" offset="0" value="PK\003\004"/></magic>
+  </mime-type>
+  <mime-type type="application/x-corvana-custom-controller">
+    <magic priority="60"><match type="string" offset="0" value="{"/></magic>
+  </mime-type>
+  <mime-type type="application/x-corvana-user-preset">
+    <sub-class-of type="application/xml"/>
+    <magic priority="90"><match type="string" offset="0:256" value="&lt;configuration"/></magic>
+  </mime-type>
+</mime-info>
+)"));
+    expectTypes(system.path());
 }
 
 TEST_F(InstallTree, TheDesktopEntryNamesAnInstalledIconAndDefinedTypes)

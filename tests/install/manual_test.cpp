@@ -10,13 +10,18 @@
 #include "app/common/abstractcontrollerwindow.h"
 #include "app/common/systemmodule.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
+#include "app/devices/dialogs/setpassworddialog.h"
 #include "app/start/jovmanagerwindow.h"
+#include "support/app/modaldriver.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
@@ -84,16 +89,54 @@ TEST(ManualTexts, QuotesAreMatchedAgainstTheProgramsTexts)
     }
 }
 
+// A message or a state's text stands in the manual only as a text for people: one a translation call takes,
+// not a log line, an object name or a key that happens to be a literal.
+TEST(ManualTexts, MessagesAreMatchedAgainstTranslatableTextsOnly)
+{
+    const struct {
+        const char *source;
+        const char *quote;
+        bool matches;
+    } cases[] = {
+        {R"~(box.title = tr("Delete Rescue Point");)~", "Delete Rescue Point", true},
+        {R"~(X::tr("Gain (dB)"))~", "Gain (dB)", true},
+        {R"~(QT_TR_NOOP("Current Preset"))~", "Current Preset", true},
+        {R"~({A::RemovePassword, QT_TRANSLATE_NOOP("DeviceOverviewModel", "Remove PIN Protection"), "unlock32"})~",
+         "Remove PIN Protection", true},
+        {R"~({A::RemovePassword, QT_TRANSLATE_NOOP("DeviceOverviewModel", "Remove PIN Protection"), "unlock32"})~",
+         "DeviceOverviewModel", false},
+        {R"~(QCoreApplication::translate("Start", "Close Software"))~", "Close Software", true},
+        {"tr(\"Found one rescue point \"\n   \"which is understood.\")", "Found one rescue point which is understood.", true},
+        {R"~(tr("Open %1").arg(QStringLiteral("Open KEP")))~", "Open KEP", true},
+        // Literals that are no texts for people.
+        {R"~(qCDebug(lcApp) << "Start window shown";)~", "Start window shown", false},
+        {R"~(browser->setObjectName(QStringLiteral("manualBrowser"));)~", "manualBrowser", false},
+        {R"~(settings.value(QStringLiteral("Recent Files")))~", "Recent Files", false},
+        {R"~(str("Not Translated"))~", "Not Translated", false},
+        {R"~(attr("Not Translated"))~", "Not Translated", false},
+        {R"~(tr(text); f("After A Call"))~", "After A Call", false},
+        {"// tr(\"Gone Command\")\nint x;", "Gone Command", false},
+    };
+    for (const auto &c : cases) {
+        ProgramTexts texts;
+        texts.add(translatableLiterals(QString::fromUtf8(c.source)));
+        EXPECT_EQ(texts.contains(QString::fromUtf8(c.quote)), c.matches) << c.source << " / " << c.quote;
+    }
+}
+
 TEST(ManualTexts, PagesAreReadForQuotesLinksAndStrayQuotationMarks)
 {
     const Page page = readPage(R"(<!DOCTYPE html>
 <html><head><meta name="windows" content="start  designer"/></head><body><p>Choose <q>Help</q> › <q>Open
   Manual</q>, see <a href="files.htm#logs">files</a> and “this”; it says <q class="message">Gone</q>.</p><img src="pictures/a.png"/>
+<p><q class="state">Monitor Device...</q>, <q class="state" data-window="start-with-pin">Remove PIN Protection</q></p>
 <!-- "a comment" is not text --></body></html>)");
     EXPECT_TRUE(page.error.isEmpty()) << page.error.toStdString();
     EXPECT_EQ(page.windows, (QStringList{QStringLiteral("start"), QStringLiteral("designer")}));
     EXPECT_EQ(page.quotes, (QStringList{QStringLiteral("Help"), QStringLiteral("Open Manual")}));
-    EXPECT_EQ(page.messages, QStringList{QStringLiteral("Gone")});
+    EXPECT_EQ(page.messages, (QStringList{QStringLiteral("Gone"), QStringLiteral("Monitor Device...")}));
+    EXPECT_EQ(page.stateQuotes.keys(), QStringList{QStringLiteral("start-with-pin")});
+    EXPECT_EQ(page.stateQuotes.value(QStringLiteral("start-with-pin")), QStringList{QStringLiteral("Remove PIN Protection")});
     EXPECT_EQ(page.links, (QStringList{QStringLiteral("files.htm#logs"), QStringLiteral("pictures/a.png")}));
     EXPECT_EQ(page.bareQuotes.size(), 1);
 
@@ -119,7 +162,9 @@ protected:
         return m_windows[name];
     }
 
-    // The quotes of the page that are none of its windows' texts, and the messages none of their sources hold.
+    // The quotes of the page that are none of its windows' texts, the messages that neither they show nor
+    // their sources give for people to read, and the quotes of a state that its window in that state does
+    // not show.
     QStringList misquotes(const Page &page)
     {
         QSet<QString> texts;
@@ -129,26 +174,33 @@ protected:
             EXPECT_TRUE(w.opened) << "no window " << name.toStdString();
             texts += w.texts;
             for (const QString &folder : w.sourceFolders)
-                messages.add(sourceLiteralsBelow(folder));
+                messages.add(translatableLiteralsBelow(folder));
         }
         QStringList wrong;
         for (const QString &quote : page.quotes)
             if (!texts.contains(quote))
                 wrong.append(quote);
         for (const QString &message : page.messages)
-            if (!messages.contains(message))
+            if (!texts.contains(message) && !messages.contains(message))
                 wrong.append(message);
+        for (auto it = page.stateQuotes.cbegin(); it != page.stateQuotes.cend(); ++it) {
+            const Window &w = window(it.key());
+            EXPECT_TRUE(w.opened) << "no window " << it.key().toStdString();
+            for (const QString &quote : it.value())
+                if (!w.texts.contains(quote))
+                    wrong.append(quote);
+        }
         return wrong;
     }
 
 private:
-    static QStringList sourceLiteralsBelow(const QString &folder)
+    static QStringList translatableLiteralsBelow(const QString &folder)
     {
         QStringList literals;
         QDirIterator it(SourceDir + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
-            literals += sourceLiterals(QString::fromUtf8(contentsOf(it.next())));
+            literals += translatableLiterals(QString::fromUtf8(contentsOf(it.next())));
         return literals;
     }
 
@@ -222,6 +274,11 @@ private:
         } else if (name == QLatin1String("channel")) {
             from(openControllerWindow(demoAmplifier()));
             w.sourceFolders = QStringList{QStringLiteral("app/devices/krel")};
+        } else if (name == QLatin1String("start-with-pin")) {
+            // The start window once the demo amplifier has a PIN, set through its menu as a user sets it.
+            from(withDemoPin() ? &startWindow() : nullptr);
+            if (w.opened)
+                w.texts += deviceMenuTexts();
         } else if (name == QLatin1String("virtual-device-manager")) {
             from(openVirtualDeviceManager());
         } else if (name == QLatin1String("custom-controller-creator")) {
@@ -241,6 +298,33 @@ private:
             fromMenu(openSystemDesign(), {QStringLiteral("&File"), QStringLiteral("Scenario Properties")});
         }
         return w;
+    }
+
+    // Sets a PIN on the demo amplifier through "Set Device PIN..." and waits until its menu offers to
+    // remove it.
+    bool withDemoPin()
+    {
+        DeviceOverviewModel *table = startWindow().deviceOverviewModel();
+        QAction *setPin = table->actionForDevice(demoAmplifier(), ManagerDeviceEntry::SetPassword);
+        if (!setPin || !setPin->isEnabled())
+            return false;
+        bool sent = false;
+        ModalDriver<Kos::SetPasswordDialog> driver;
+        driver.onDialog([&sent](Kos::SetPasswordDialog *dialog) {
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            if (!buttons || !dialog->isVisible())
+                return false;
+            for (const char *field : {"pwEdit1", "pwEdit2"})
+                QTest::keyClicks(dialog->findChild<QLineEdit *>(QLatin1String(field)), QStringLiteral("1234"));
+            buttons->button(QDialogButtonBox::Ok)->click();
+            sent = true;
+            return true;
+        });
+        QTimer::singleShot(0, setPin, &QAction::trigger);
+        return waitFor([&] {
+            QAction *remove = table->actionForDevice(demoAmplifier(), ManagerDeviceEntry::RemovePassword);
+            return sent && remove && remove->isVisible();
+        });
     }
 
     QMap<QString, Window> m_windows;
@@ -293,6 +377,10 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         {"start", "Encoder Setting (DEMO)", false, true},
         {"start", "Monitor Device...", false, true},
         {"start", "Identify Device", false, false},
+        // A message is a text for people: a log line or an object name of the sources is none.
+        {"start", "Start window shown", true, true},
+        {"start", "manualBrowser", true, true},
+        {"start", "Unknown Filetype", true, false},
     };
     for (const auto &c : cases) {
         Page page;
@@ -300,6 +388,28 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         (c.message ? page.messages : page.quotes).append(QString::fromUtf8(c.quote));
         EXPECT_EQ(!misquotes(page).isEmpty(), c.refused) << c.windows << " / " << c.quote;
     }
+    // A quote of a state the page names is a text of that window in that state: once the amplifier has a PIN,
+    // its menu offers to remove it and to change it, no longer to set one.
+    const struct {
+        const char *state;
+        const char *quote;
+        bool refused;
+    } states[] = {
+        {"start-with-pin", "Remove PIN Protection", false},
+        {"start-with-pin", "Change Device PIN...", false},
+        {"start-with-pin", "Set Device PIN...", true},
+        {"start-with-pin", "Add channel", true},
+    };
+    for (const auto &c : states) {
+        Page page;
+        page.windows = QStringList{QStringLiteral("start")};
+        page.stateQuotes[QLatin1String(c.state)].append(QString::fromUtf8(c.quote));
+        EXPECT_EQ(!misquotes(page).isEmpty(), c.refused) << c.state << " / " << c.quote;
+    }
+    Page plain;
+    plain.windows = QStringList{QStringLiteral("start")};
+    plain.quotes.append(QStringLiteral("Remove PIN Protection"));
+    EXPECT_FALSE(misquotes(plain).isEmpty()) << "the start window without a PIN shows no removal";
 }
 
 TEST(Manual, LinksLandAndEveryPageIsReachedFromTheContents)

@@ -78,9 +78,45 @@ QString shownText(const QString &text)
     return shown.trimmed();
 }
 
-QStringList sourceLiterals(const QString &s)
+namespace {
+
+// Reads one literal and those adjacent to it (one text) from just after its opening quote.
+QString readJoinedLiteral(const QString &s, int &i)
 {
-    QStringList literals;
+    QString text = readLiteral(s, i);
+    for (;;) {
+        int j = i;
+        skipSpaceAndComments(s, j);
+        if (j >= s.size() || s.at(j) != QLatin1Char('"'))
+            return collapsed(withoutAccelerators(text));
+        i = j + 1;
+        text += readLiteral(s, i);
+    }
+}
+
+bool isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The argument of a translation call that holds the text: tr("text"), QT_TR_NOOP("text"),
+// translate("context", "text"), QT_TRANSLATE_NOOP("context", "text"); -1 for any other name.
+int textArgumentOf(const QStringRef &name)
+{
+    static const struct {
+        const char *name;
+        int textArgument;
+    } calls[] = {{"tr", 0}, {"trUtf8", 0}, {"QT_TR_NOOP", 0}, {"translate", 1}, {"QT_TRANSLATE_NOOP", 1},
+                 {"QT_TRANSLATE_NOOP3", 1}};
+    for (const auto &call : calls)
+        if (name == QLatin1String(call.name))
+            return call.textArgument;
+    return -1;
+}
+
+// The literals of the source, every one or only those a translation call takes as its text.
+QStringList literals(const QString &s, bool translatableOnly)
+{
+    QStringList found;
+    int textArgument = -1; // of the call whose opening parenthesis came last, while its arguments are read
+    int argument = 0;
     int i = 0;
     while (i < s.size()) {
         skipSpaceAndComments(s, i);
@@ -90,27 +126,50 @@ QStringList sourceLiterals(const QString &s)
         // A character literal ('"' among them); a quote after a digit separates digits (1'000).
         if (c == QLatin1Char('\'') && !(i > 0 && s.at(i - 1).isLetterOrNumber())) {
             i += s.midRef(i + 1, 1) == QLatin1String("\\") ? 4 : 3;
+            textArgument = -1;
+            continue;
+        }
+        if (isIdentifierChar(c)) {
+            const int begin = i;
+            while (i < s.size() && isIdentifierChar(s.at(i)))
+                ++i;
+            const QStringRef name = s.midRef(begin, i - begin);
+            int j = i;
+            skipSpaceAndComments(s, j);
+            textArgument = j < s.size() && s.at(j) == QLatin1Char('(') ? textArgumentOf(name) : -1;
+            if (textArgument >= 0) {
+                i = j + 1;
+                argument = 0;
+            }
             continue;
         }
         if (c != QLatin1Char('"')) {
             ++i;
+            textArgument = -1;
             continue;
         }
         ++i;
-        QString text = readLiteral(s, i);
-        // Adjacent literals are one.
-        for (;;) {
-            int j = i;
-            skipSpaceAndComments(s, j);
-            if (j >= s.size() || s.at(j) != QLatin1Char('"'))
-                break;
+        const QString text = readJoinedLiteral(s, i);
+        if (!translatableOnly || (textArgument >= 0 && argument == textArgument))
+            found.append(text);
+        // The context of translate("context", "text") is followed by its text.
+        int j = i;
+        skipSpaceAndComments(s, j);
+        if (textArgument > argument && j < s.size() && s.at(j) == QLatin1Char(',')) {
+            ++argument;
             i = j + 1;
-            text += readLiteral(s, i);
+        } else {
+            textArgument = -1;
         }
-        literals.append(collapsed(withoutAccelerators(text)));
     }
-    return literals;
+    return found;
 }
+
+} // namespace
+
+QStringList sourceLiterals(const QString &s) { return literals(s, false); }
+
+QStringList translatableLiterals(const QString &s) { return literals(s, true); }
 
 void ProgramTexts::add(const QStringList &literals)
 {
@@ -154,6 +213,7 @@ Page readPage(const QByteArray &html)
     QXmlStreamReader xml(html);
     int inQuote = 0;
     bool isMessage = false;
+    QString stateWindow;
     QString quote;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -163,6 +223,9 @@ Page readPage(const QByteArray &html)
                     quote.clear();
                     const QStringRef kind = xml.attributes().value(QLatin1String("class"));
                     isMessage = kind == QLatin1String("message") || kind == QLatin1String("state");
+                    stateWindow = kind == QLatin1String("state")
+                                      ? xml.attributes().value(QLatin1String("data-window")).toString()
+                                      : QString();
                 }
             }
             if (xml.name() == QLatin1String("meta") && xml.attributes().value(QLatin1String("name")) == QLatin1String("windows"))
@@ -175,8 +238,12 @@ Page readPage(const QByteArray &html)
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (xml.name() == QLatin1String("q") && --inQuote == 0)
-                (isMessage ? page.messages : page.quotes).append(collapsed(quote));
+            if (xml.name() == QLatin1String("q") && --inQuote == 0) {
+                if (!stateWindow.isEmpty())
+                    page.stateQuotes[stateWindow].append(collapsed(quote));
+                else
+                    (isMessage ? page.messages : page.quotes).append(collapsed(quote));
+            }
             break;
         case QXmlStreamReader::Characters:
             if (inQuote > 0)

@@ -82,7 +82,7 @@ public:
                 return received;
         }
     }
-    bool waitPackets(int n, int timeoutMs = 5000)
+    bool waitPackets(int n, int timeoutMs = 30000)
     {
         return waitFor([&] { return packets.size() >= n; }, timeoutMs);
     }

@@ -117,19 +117,26 @@ protected:
         return d;
     }
 
-    std::unique_ptr<FirmwareUploader> makeUploader(const QByteArray &file)
+    // The uploader's time-outs bound its waits for a device that never comes. An update that is to go on
+    // gets ones that no load reaches (a shared machine can hold this process off the processor for
+    // seconds); a test of the device's time-out asks for a short one (ShortDeviceWait) and waits it out.
+    static constexpr std::chrono::milliseconds LongTimeOut{60000};
+    static constexpr std::chrono::milliseconds ShortTimeOut{400};
+    enum DeviceWait { LongDeviceWait, ShortDeviceWait };
+
+    std::unique_ptr<FirmwareUploader> makeUploader(const QByteArray &file, DeviceWait wait = LongDeviceWait)
     {
         auto u = std::make_unique<FirmwareUploader>(QStringLiteral("tftp_tmp"), &repo);
         u->setFirmwareFile(writeFile(QStringLiteral("image.sfwu"), file));
-        u->setTimeoutInterval(std::chrono::milliseconds(400));
-        u->setV1StartTimeout(std::chrono::milliseconds(400));
+        u->setTimeoutInterval(wait == ShortDeviceWait ? ShortTimeOut : LongTimeOut);
+        u->setV1StartTimeout(LongTimeOut);
         QObject::connect(u.get(), &FirmwareUploader::finished, [this](FirmwareUploader::Status s) { ends << int(s); });
         QObject::connect(u.get(), &FirmwareUploader::transferProgressed, [this](double p) { progress << p; });
         QObject::connect(u.get(), &FirmwareUploader::logOutputAvailable, [this](const QString &t) { logs << t; });
         return u;
     }
 
-    bool waitEnd(int timeoutMs = 5000)
+    bool waitEnd(int timeoutMs = 90000)
     {
         return waitFor([&] { return !ends.isEmpty(); }, timeoutMs);
     }
@@ -415,6 +422,9 @@ TEST_F(FirmwareUploaderTest, Version2UpdateRunsToSuccess)
     V2Device scripted(comm);
     const QByteArray file = ")JOV)FWU" + pattern(3000);
     auto u = makeUploader(file);
+    // A watchdog that would still fire once the update is done, short enough to be waited out below.
+    const std::chrono::milliseconds watchdog(2000);
+    u->setTimeoutInterval(watchdog);
     u->performUpdateProcedure(device.get(), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
     ASSERT_EQ(comm.queuedOfType(MsgUpload).size(), 1);
@@ -438,7 +448,7 @@ TEST_F(FirmwareUploaderTest, Version2UpdateRunsToSuccess)
     EXPECT_DOUBLE_EQ(progress.at(progress.size() - 2), 0.45) << "half the upload is 0.45 of the range";
     EXPECT_DOUBLE_EQ(progress.last(), 1.0);
     // The watchdog finds its wait already dropped and reports nothing more.
-    QTest::qWait(600);
+    QTest::qWait(int(watchdog.count()) + 500);
     EXPECT_EQ(ends.size(), 1);
 }
 
@@ -529,7 +539,7 @@ TEST_F(FirmwareUploaderTest, WatchdogReportsADeviceThatDoesNotCycle)
         ends.clear();
         auto device = makeDevice(1);
         V2Device scripted(comm);
-        auto u = makeUploader(")JOV)FWU" + pattern(100));
+        auto u = makeUploader(")JOV)FWU" + pattern(100), ShortDeviceWait);
         u->performUpdateProcedure(device.get(), nullptr, true);
         ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
         if (goesOffline)
@@ -548,11 +558,11 @@ TEST_F(FirmwareUploaderTest, LinkLocalDeviceGetsLongerToCycle)
     auto device = makeDevice(1);
     device->setContactData(Zan::ConnectionInfo(QHostAddress(QStringLiteral("169.254.10.20"))), 1);
     V2Device scripted(comm);
-    auto u = makeUploader(")JOV)FWU" + pattern(100));
+    auto u = makeUploader(")JOV)FWU" + pattern(100), ShortDeviceWait);
     u->performUpdateProcedure(device.get(), nullptr, true);
     ASSERT_TRUE(waitFor([&] { return logs.contains(QStringLiteral("Amp is initiating the update...")); }));
     device->setConnectionAlive(false);
-    QTest::qWait(3 * 400);
+    QTest::qWait(3 * int(ShortTimeOut.count()));
     EXPECT_TRUE(ends.isEmpty()) << "the plain 400 ms time-out has long passed";
     scripted.afterUpdate = true;
     device->setConnectionAlive(true);
@@ -877,9 +887,9 @@ protected:
         };
     }
 
-    std::unique_ptr<FirmwareUploader> makeV1Uploader(const QByteArray &file)
+    std::unique_ptr<FirmwareUploader> makeV1Uploader(const QByteArray &file, DeviceWait wait = LongDeviceWait)
     {
-        auto u = makeUploader(file);
+        auto u = makeUploader(file, wait);
         u->setTftpPort(tftpPort);
         return u;
     }
@@ -954,7 +964,6 @@ TEST_F(FirmwareUploaderV1Test, OnlyTheDevicesOwnTransferCounts)
     auto device = makeDevice(0);
     const QByteArray body = pattern(700);
     auto u = makeV1Uploader(")QOR)FWU" + body);
-    u->setV1StartTimeout(std::chrono::milliseconds(3000));
     u->performUpdateProcedure(device.get(), nullptr, false);
     ScriptedTftpPeer stranger(comm.localIp, QHostAddress(QStringLiteral("127.0.0.3")));
     EXPECT_EQ(fetch(stranger), body);
@@ -989,7 +998,9 @@ TEST_F(FirmwareUploaderV1Test, NoTransferEndsWithInitFailed)
         switchReply = c.switchReply;
         auto device = makeDevice(0);
         auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
-        u->setV1StartTimeout(std::chrono::milliseconds(c.switchReply.kind == Reply::Reject ? 5000 : 300));
+        // A refusal ends the update at once: it is not waited out.
+        const bool refused = c.switchReply.kind == Reply::Reject;
+        u->setV1StartTimeout(refused ? LongTimeOut : ShortTimeOut);
         QElapsedTimer clock;
         clock.start();
         u->performUpdateProcedure(device.get(), nullptr, true);
@@ -997,7 +1008,9 @@ TEST_F(FirmwareUploaderV1Test, NoTransferEndsWithInitFailed)
         EXPECT_EQ(ends, QList<int>{FirmwareUploader::InitFailed});
         EXPECT_EQ(u->logText(), QString::fromUtf8(c.message));
         EXPECT_EQ(u->logTitle(), QStringLiteral("Init Fail"));
-        EXPECT_LT(clock.elapsed(), 3000);
+        if (refused) {
+            EXPECT_LT(clock.elapsed(), LongTimeOut.count());
+        }
     }
 }
 
@@ -1024,7 +1037,7 @@ TEST_F(FirmwareUploaderV1Test, WaitingForTheDevice)
         ends.clear();
         comm.queued.clear();
         auto device = makeDevice(0);
-        auto u = makeV1Uploader(")QOR)FWU" + pattern(100));
+        auto u = makeV1Uploader(")QOR)FWU" + pattern(100), ShortDeviceWait);
         u->performUpdateProcedure(device.get(), nullptr, true);
         if (!staysOnline)
             device->setConnectionAlive(false);

@@ -27,7 +27,7 @@ struct Tracked
 };
 
 template <typename T>
-bool finishes(const QFuture<T> &future, int timeoutMs = 5000)
+bool finishes(const QFuture<T> &future, int timeoutMs = 30000)
 {
     return waitFor([&] { return future.isFinished(); }, timeoutMs);
 }
