@@ -125,7 +125,9 @@ QString ListenerObjectsModel::tableName() const
 
 QStringList ListenerObjectsModel::basicColumns() const
 {
-    return ListenerObject::columns(0);
+    // Every column the file has: a row read without one (the compute switch) was read again, one SELECT
+    // per object, at the first use of the column.
+    return ListenerObject::columns(fileVersion());
 }
 
 ListenerObject *ListenerObjectsModel::listenerObject(int row) const
