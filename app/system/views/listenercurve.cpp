@@ -96,11 +96,12 @@ void ListenerCurve::setLook()
     LegendBatch::note(curve.get());
 }
 
-QFutureWatcher<QVector<QPointF>> *ListenerCurve::futureWatcher()
+QFutureWatcher<QVector<QPointF>> *ListenerCurve::futureWatcher() const
 {
     if (!watcher) {
-        watcher = new QFutureWatcher<QVector<QPointF>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, &ListenerCurve::onComputationFinished);
+        auto *self = const_cast<ListenerCurve *>(this);
+        watcher = new QFutureWatcher<QVector<QPointF>>(self);
+        connect(watcher, &QFutureWatcherBase::finished, self, &ListenerCurve::onComputationFinished);
     }
     return watcher;
 }

@@ -36,7 +36,7 @@ public:
     const QwtPlotCurve &plotCurve() const { return *curve; }
     // Made at the first computation or request: each watcher asks the system for its processor count,
     // and a scenario of 20,000 positions made that many curves at its opening.
-    QFutureWatcher<QVector<QPointF>> *futureWatcher();
+    QFutureWatcher<QVector<QPointF>> *futureWatcher() const;
 
 private:
     void onComputationFinished();
@@ -44,6 +44,6 @@ private:
     void setLook();
 
     std::unique_ptr<QwtPlotCurve> curve;
-    QFutureWatcher<QVector<QPointF>> *watcher = nullptr;
+    mutable QFutureWatcher<QVector<QPointF>> *watcher = nullptr;
     QVector<QPointF> data;
 };
