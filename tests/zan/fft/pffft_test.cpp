@@ -624,6 +624,8 @@ TEST(PffftPaths, widestPathFollowsTheProcessorAndAForcedPathHoldsForEverySize)
     EXPECT_EQ(widest, avx2 ? Zan::FftPath::Avx2 : Zan::FftPath::Sse);
 #endif
     SetupPtr small(pffft_new_setup(64, Complex)), large(pffft_new_setup(65536, Real));
+    // A run that holds every transform to one engine (the test main's CORVANA_TEST_FFT_PATH) ends here.
+    Zan::useTimedFftPaths();
     const Zan::FftPath timedSmall = Zan::fftPathFor(*small), timedLarge = Zan::fftPathFor(*large);
     EXPECT_TRUE(Zan::setFftPath(Zan::FftPath::Scalar));
     EXPECT_EQ(Zan::setFftPath(Zan::FftPath::Avx2), avx2);
@@ -651,6 +653,7 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
         {Complex, {16, 240, 1024, 2048}}, {Complex, {2560, 4096, 16384}}, {Complex, {20480, 65536, 3 * 5 * 4096}},
         {Real, {32, 480, 4096}},          {Real, {5120, 8192, 32768}},    {Real, {40960, 131072, 262144}},
     };
+    Zan::useTimedFftPaths();
     for (const Class &c : classes) {
         std::vector<SetupPtr> setups;
         for (const int n : c.sizes) {
