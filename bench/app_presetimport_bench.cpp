@@ -6,7 +6,7 @@
 //   presets table in one transaction, plus one build of each preset from its text on one thread (the list
 //   holds every preset built, so no import or open can do less); "time_ratio" = ours / ref (target <= 3).
 // - "sql_ms": the plain SQL alone; "sql_ratio" = ours / sql.
-// Run with QT_QPA_PLATFORM=offscreen.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM names another, so that it needs no display.
 #include "app/designer/document/presetmanager.h"
 #include "app/designer/document/projectstore.h"
 #include "qel/preset/dcruniversal.h"
@@ -45,6 +45,8 @@ namespace {
 Qel::DCRUniversal *repository()
 {
     static Qel::DCRUniversal *made = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         ensureQuietApplication<QApplication>();
         initFaxResources();
         return faxRepository();

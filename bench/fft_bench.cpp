@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,7 +135,17 @@ void BM_FftwForward(benchmark::State &state, int kind)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-constexpr Zan::FftPath PathArgument[] = {Zan::FftPath::Avx2, Zan::FftPath::Sse, Zan::FftPath::Scalar};
+constexpr Zan::FftPath PathArgument[] = {Zan::FftPath::Avx2, Zan::FftPath::Sse, Zan::FftPath::Scalar, Zan::FftPath::Avx2};
+
+const char *pathName(Zan::FftPath path)
+{
+    switch (path) {
+    case Zan::FftPath::Scalar: return "scalar";
+    case Zan::FftPath::Sse: return "sse";
+    case Zan::FftPath::Avx2: return "avx2";
+    }
+    return "?";
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -188,17 +199,18 @@ double nsPerTransform(Clock::duration total, double transforms)
 void BM_ForwardVsFftw(benchmark::State &state, int kind)
 {
     const int n = static_cast<int>(state.range(0));
-    const Zan::FftPath path = state.range(1) == 0 ? Zan::bestFftPath() : PathArgument[state.range(1)];
+    Ours ours(n, kind);
+    const Zan::FftPath path = state.range(1) == 0 ? Zan::fftPathFor(*ours.setup()) : PathArgument[state.range(1)];
     if (!Zan::setFftPath(path)) {
         state.SkipWithError("this processor lacks the engine");
         return;
     }
-    Ours ours(n, kind);
+    state.SetLabel(std::string(state.range(1) == 0 ? "timed " : "") + pathName(path));
     Fftw fftw(n, kind);
     // Batches of about a million samples keep the clock's own cost out of the figures.
     const int batch = std::max(1, (1 << 20) / n);
     AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] { fftw.run(); });
-    Zan::setFftPath(Zan::bestFftPath());
+    Zan::useTimedFftPaths();
     const double transforms = static_cast<double>(state.iterations()) * batch;
     state.counters["ours_ns"] = nsPerTransform(times.first, transforms);
     state.counters["fftw_ns"] = nsPerTransform(times.second, transforms);
@@ -259,9 +271,24 @@ void sizes(benchmark::internal::Benchmark *b)
         b->Arg(n);
 }
 
+// The timed choice of one class as the first transform of the class makes it: the timing on a setup
+// of the class's timed size, made and dropped as the choice makes it ("choice_ms"), and the engine it
+// picked (the label).
+void BM_FftPathTiming(benchmark::State &state, int kind)
+{
+    const int complexCount = static_cast<int>(state.range(0));
+    Zan::FftPath picked = Zan::FftPath::Scalar;
+    for (auto _ : state) {
+        PFFFT_Setup *setup = pffft_new_setup(kind == PFFFT_REAL ? 2 * complexCount : complexCount, kind);
+        picked = Zan::timeFftPaths(*setup);
+        pffft_destroy_setup(setup);
+    }
+    state.SetLabel(pathName(picked));
+}
+
 void sizesAndPaths(benchmark::internal::Benchmark *b)
 {
-    for (const int path : {0, 1})
+    for (const int path : {0, 1, 3})
         for (const int n : {1024, 4096, 16384, 65536, 262144})
             b->Args({n, path});
 }
@@ -276,4 +303,6 @@ BENCHMARK_CAPTURE(BM_ForwardVsFftw, real, PFFFT_REAL)->Apply(sizesAndPaths)->Uni
 BENCHMARK_CAPTURE(BM_ForwardVsFftw, complex, PFFFT_COMPLEX)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FftPathTiming, real, PFFFT_REAL)->Arg(1024)->Arg(8192)->Arg(32768)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FftPathTiming, complex, PFFFT_COMPLEX)->Arg(1024)->Arg(8192)->Arg(32768)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
-// Opening a scenario of 1000, 5000, 10,000 and 20,000 listener positions as the program opens one: the
+// Opening a scenario of 1000, 5000, 10,000, 20,000 and 40,000 listener positions as the program opens one: the
 // program set up (Program::setUp), the system-design window opened from the start window with all its
 // tabs, then the file handed over as a command line hands it over. Each row runs in a process of its own,
 // so that its peak resident size is its own and no row finds what an earlier one left.
-//  - "title_ms": from the hand-over to the window's title naming the file;
+//  - "title_ms": from the hand-over to the window's title naming the file (target: within 3000 at 20,000
+//    positions, and "title_us_per_position" flat from 5k to 40k);
 //  - "idle_ms": to the end of the last delivery of 10 ms or more (2 s of quiet follow it), and
 //    "after_title_ms" the part after the title (target: within 4000 at 20,000 positions);
 //  - "longest_event_after_title_ms": the longest delivery after the title (while it lasts the window does
@@ -12,7 +13,8 @@
 //  - "us_per_position": idle_ms per position (flat from 1k to 20k when the open is linear);
 //  - the yardstick, measured in the same process on the same file: the plain SQL read of the same rows
 //    ("reference_ms"); "time_ratio" = idle_ms / reference_ms.
-// "load1" is the machine's load. Run inside a private network namespace (the device discovery binds to
+// "load1" is the machine's load, "clock_ghz" a probe of the core's clock just before the open. Run inside
+// a private network namespace (the device discovery binds to
 // loopback).
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
@@ -22,6 +24,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "zangui/application/singleinstance.h"
 
+#include "clockprobe.h"
 #include "freshprocess.h"
 #include "programbench.h"
 
@@ -134,6 +137,7 @@ void BM_OpenScenarioInProgram(benchmark::State &state)
         const double referenceMs = reference.nsecsElapsed() / 1e6;
 
         const double programMb = statusMb("VmRSS:");
+        const double clock = clockGhz();
         BusyWatch busy;
         const QString title = QStringLiteral("%1 - KEP").arg(name);
         const double t0 = busy.nowMs();
@@ -151,11 +155,13 @@ void BM_OpenScenarioInProgram(benchmark::State &state)
         state.counters["after_title_ms"] = std::max(0.0, idleMs - titleMs);
         state.counters["longest_event_after_title_ms"] = busy.longestMs();
         state.counters["us_per_position"] = 1000.0 * std::max(idleMs, titleMs) / n;
+        state.counters["title_us_per_position"] = 1000.0 * titleMs / n;
         state.counters["reference_ms"] = referenceMs;
         state.counters["time_ratio"] = std::max(idleMs, titleMs) / std::max(referenceMs, 1e-3);
         state.counters["peak_rss_mb"] = statusMb("VmHWM:");
         state.counters["program_rss_mb"] = programMb;
         state.counters["load1"] = load1();
+        state.counters["clock_ghz"] = clock;
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -182,6 +188,7 @@ const bool registered = [] {
             ->Args({5000})
             ->Args({10000})
             ->Args({20000})
+            ->Args({40000})
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

@@ -18,8 +18,12 @@
 //    "frame_share" = median map / 16.7 ms <= 1. Against the piston system above on the same points and
 //    bands, alternated map by map ("piston_ratio"); "spread" = (slowest - fastest) / median;
 //    "cpu_ns_per_value" = the process's CPU time per point x radiator x frequency; "load" the machine's
-//    one-minute load during the row; "cache_ms" what building the band's cache costs one thread. The
-//    rows beside the main one scale points, radiators and frequencies, one at a time.
+//    one-minute load during the row; "cache_ms" what building the band's cache costs one thread. Against
+//    the pair kernel's own arithmetic in a plain loop on one thread, measured before and after the maps
+//    ("kernel_ns_per_value"), so that a slower host does not read as a slower map: "cpu_kernel_ratio" =
+//    cpu_ns_per_value / kernel_ns_per_value, "map_kernel_ratio" = the median map / the kernel's time for
+//    the map's values shared by the 8 threads. The rows beside the main one scale points, radiators and
+//    frequencies, one at a time.
 #include "qel/simulation/bandcaches.h"
 #include "qel/simulation/fieldtasks.h"
 #include "qel/simulation/gridomegas.h"
@@ -41,6 +45,8 @@
 #include "zan/response/gaindelayphasefilter.h"
 #include "zan/response/samplingmetadata.h"
 
+#include "clockprobe.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -55,11 +61,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <complex>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -469,27 +478,107 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The paired piston kernel alone, on one thread, in a plain loop: an "RK 10" box's two pistons (with the
+// box's own response and the air's absorption) over the venue grid in each piston's coordinates, in the
+// passes the map gives it (blocks of 64 points, split into passes of 256 values of a radiator: 28 points
+// at 9 frequencies), each value times a factor as the composite's filter multiplies it. A value is a
+// point x box x frequency, the unit of the map's cpu_ns_per_value.
+class PairKernelLoop
+{
+public:
+    explicit PairKernelLoop(int frequencies) : m_frequencies(std::size_t(frequencies))
+    {
+        const Zan::CompositeRadiator &box = rkBox();
+        if (box.radiators().size() < 2
+            || !box.radiators()[0]->fieldKernel({1.0})->sharesPassesWith(*box.radiators()[1]->fieldKernel({1.0})))
+            return;
+        auto environment = std::make_shared<Zan::RadiatorEnvironment>(*lineArrays(1).environment());
+        environment->setAirAbsorption(true);
+        for (int k = 0; k < 2; ++k) {
+            m_pistons.push_back(box.radiators()[static_cast<std::size_t>(k)]->clone());
+            m_pistons.back()->setEnvironment(environment);
+        }
+        const Zan::LogFrequencySet band(frequencies, -8, 24);
+        m_first = m_pistons[0]->fieldKernelLFS(band);
+        m_second = m_pistons[1]->fieldKernelLFS(band);
+        for (const QVector3D &v : venueGrid(200, 200)) {
+            const Zan::Point inBox{v.x(), v.y(), v.z() - 8.0};
+            m_p.push_back(m_pistons[0]->transformation().transformPoint(inBox));
+            m_q.push_back(m_pistons[1]->transformation().transformPoint(inBox));
+        }
+        for (int j = 0; j < frequencies; ++j) {
+            m_factor.push_back(std::polar(0.8, 0.3 * j));
+            m_otherFactor.push_back(std::polar(0.7, -0.2 * j));
+        }
+        m_sum.resize(pass() * m_frequencies);
+    }
+    // False where the box has no pair of pistons that share a pass.
+    bool isValid() const { return m_first != nullptr; }
+    // One pass over the grid.
+    void run()
+    {
+        constexpr std::size_t Block = 64;
+        for (std::size_t block = 0; block < m_p.size(); block += Block) {
+            const std::size_t end = std::min(block + Block, m_p.size());
+            for (std::size_t i = block; i < end; i += pass()) {
+                const std::size_t count = std::min(pass(), end - i);
+                std::fill(m_sum.begin(), m_sum.end(), std::complex<double>());
+                m_first->addPairFieldsInMyCoords(*m_second, m_p.data() + i, m_q.data() + i, count, m_frequencies,
+                                                 m_factor.data(), m_otherFactor.data(), m_sum.data());
+                benchmark::DoNotOptimize(m_sum.data());
+            }
+        }
+    }
+    double valuesPerRun() const { return double(m_p.size()) * double(m_frequencies); }
+    // The fastest of a few passes in the thread's CPU time, in ns per value: on a loaded host the wall
+    // time holds the waits for a core, and a burst of other load falls on one pass.
+    double bestNsPerValue(int passes = 5)
+    {
+        double best = 1e300;
+        for (int k = 0; k < passes; ++k) {
+            const double start = threadCpuSeconds();
+            run();
+            best = std::min(best, threadCpuSeconds() - start);
+        }
+        return 1e9 * best / valuesPerRun();
+    }
+
+private:
+    std::size_t pass() const { return std::max<std::size_t>(1, 256 / m_frequencies); }
+
+    std::size_t m_frequencies;
+    std::vector<std::unique_ptr<Zan::Radiator>> m_pistons;
+    std::unique_ptr<const Zan::RadiatorFieldKernel> m_first, m_second;
+    std::vector<Zan::Point> m_p, m_q;
+    std::vector<std::complex<double>> m_factor, m_otherFactor, m_sum;
+};
+
+// The pair kernel's plain loop: "ns_per_value" = time per point x box x frequency, the figure the map's
+// cpu_ns_per_value holds besides the sums above the kernel.
+void BM_PistonPairKernel(benchmark::State &state)
+{
+    PairKernelLoop loop(static_cast<int>(state.range(0)));
+    if (!loop.isValid()) {
+        state.SkipWithError("the box has no pair of pistons that share a pass");
+        return;
+    }
+    for (auto _ : state)
+        loop.run();
+    const double values = static_cast<double>(state.iterations()) * loop.valuesPerRun();
+    state.counters["ns_per_value"] = benchmark::Counter(values * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 double loadNow()
 {
     double load[1] = {0.0};
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
-
-// The core's clock now, from a chain of dependent additions (one cycle each): this host's clock moves by
-// a seventh within minutes, and the map's time with it, so the venue map's row gives it beside its time.
-double clockGhz()
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    constexpr long Steps = 5'000'000;
-    long x = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < Steps; ++i)
-        __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return 4.0 * Steps / s * 1e-9;
-#else
-    return 0.0;
-#endif
 }
 
 double median(std::vector<double> v)
@@ -530,6 +619,14 @@ void BM_VenueMap(benchmark::State &state)
     // Both warm: the pool's threads are up and each simulation has mapped once.
     map(*ours);
     map(pistons);
+    // The kernel's own arithmetic in a plain loop on one thread, before and after the maps, so that the
+    // map's figures read against what this host's core does in the same minutes.
+    PairKernelLoop kernel(frequencies);
+    if (!kernel.isValid()) {
+        state.SkipWithError("the box has no pair of pistons that share a pass");
+        return;
+    }
+    const double kernelNsBefore = kernel.bestNsPerValue();
     std::vector<double> mapS, pistonS;
     double cpuS = 0.0;
     double loadSum = 0.0;
@@ -558,6 +655,7 @@ void BM_VenueMap(benchmark::State &state)
         }
     }) / 10;
     const double clock = (clockBefore + clockGhz()) / 2;
+    const double kernelNs = (kernelNsBefore + kernel.bestNsPerValue()) / 2;
     const double runs = static_cast<double>(state.iterations());
     const double m = median(mapS);
     const double radiators = static_cast<double>(lines) * 4;
@@ -566,7 +664,11 @@ void BM_VenueMap(benchmark::State &state)
     state.counters["spread"] = (*std::max_element(mapS.begin(), mapS.end()) - *std::min_element(mapS.begin(), mapS.end())) / m;
     state.counters["piston_ms"] = 1e3 * median(pistonS);
     state.counters["piston_ratio"] = m / median(pistonS);
-    state.counters["cpu_ns_per_value"] = 1e9 * cpuS / (runs * points.size() * radiators * frequencies);
+    const double values = double(points.size()) * radiators * frequencies;
+    state.counters["cpu_ns_per_value"] = 1e9 * cpuS / (runs * values);
+    state.counters["kernel_ns_per_value"] = kernelNs;
+    state.counters["cpu_kernel_ratio"] = state.counters["cpu_ns_per_value"] / kernelNs;
+    state.counters["map_kernel_ratio"] = m / (1e-9 * kernelNs * values / Threads);
     state.counters["load"] = loadSum / runs;
     state.counters["cache_ms"] = 1e3 * cacheS;
     state.counters["clock_ghz"] = clock;
@@ -587,60 +689,6 @@ BENCHMARK(BM_VenueMap)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The paired piston kernel alone, on one thread: an "RK 10" box's two pistons (with the box's own
-// response and the air's absorption) over the venue grid in each piston's coordinates, in the passes the
-// map gives it (blocks of 64 points, split into passes of 256 values of a radiator: 28 points at 9
-// frequencies), each value times a factor as the composite's filter multiplies it. "ns_per_value" = time per point x box x frequency, the figure the map's cpu_ns_per_value holds
-// besides the sums above the kernel.
-void BM_PistonPairKernel(benchmark::State &state)
-{
-    const int frequencies = static_cast<int>(state.range(0));
-    const Zan::CompositeRadiator &box = rkBox();
-    if (box.radiators().size() < 2 || !box.radiators()[0]->fieldKernel({1.0})->sharesPassesWith(*box.radiators()[1]->fieldKernel({1.0}))) {
-        state.SkipWithError("the box has no pair of pistons that share a pass");
-        return;
-    }
-    std::vector<std::unique_ptr<Zan::Radiator>> pistons;
-    auto environment = std::make_shared<Zan::RadiatorEnvironment>(*lineArrays(1).environment());
-    environment->setAirAbsorption(true);
-    for (int k = 0; k < 2; ++k) {
-        pistons.push_back(box.radiators()[static_cast<std::size_t>(k)]->clone());
-        pistons.back()->setEnvironment(environment);
-    }
-    const Zan::LogFrequencySet band(frequencies, -8, 24);
-    const std::unique_ptr<const Zan::RadiatorFieldKernel> first = pistons[0]->fieldKernelLFS(band);
-    const std::unique_ptr<const Zan::RadiatorFieldKernel> second = pistons[1]->fieldKernelLFS(band);
-    const QVector<QVector3D> grid = venueGrid(200, 200);
-    std::vector<Zan::Point> p, q;
-    for (const QVector3D &v : grid) {
-        const Zan::Point inBox{v.x(), v.y(), v.z() - 8.0};
-        p.push_back(pistons[0]->transformation().transformPoint(inBox));
-        q.push_back(pistons[1]->transformation().transformPoint(inBox));
-    }
-    std::vector<std::complex<double>> factor, otherFactor;
-    for (int j = 0; j < frequencies; ++j) {
-        factor.push_back(std::polar(0.8, 0.3 * j));
-        otherFactor.push_back(std::polar(0.7, -0.2 * j));
-    }
-    constexpr std::size_t Block = 64;
-    const std::size_t n = static_cast<std::size_t>(frequencies);
-    const std::size_t pass = std::max<std::size_t>(1, 256 / n);
-    std::vector<std::complex<double>> sum(pass * n);
-    for (auto _ : state) {
-        for (std::size_t block = 0; block < p.size(); block += Block) {
-            const std::size_t end = std::min(block + Block, p.size());
-            for (std::size_t i = block; i < end; i += pass) {
-                const std::size_t count = std::min(pass, end - i);
-                std::fill(sum.begin(), sum.end(), std::complex<double>());
-                first->addPairFieldsInMyCoords(*second, p.data() + i, q.data() + i, count, n, factor.data(), otherFactor.data(),
-                                               sum.data());
-                benchmark::DoNotOptimize(sum.data());
-            }
-        }
-    }
-    const double values = static_cast<double>(state.iterations()) * static_cast<double>(p.size()) * frequencies;
-    state.counters["ns_per_value"] = benchmark::Counter(values * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 BENCHMARK(BM_PistonPairKernel)->Arg(9)->Arg(3)->Arg(25)->ArgName("frequencies")->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Not timed: the venue map's levels (through the simulation, as the view gets them) and each speaker's

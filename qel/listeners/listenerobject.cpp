@@ -33,10 +33,7 @@ const FieldSpec *ListenerObject::fieldSpec(const QString &key) const
 ListenerObject::ListenerObject(ListenerObjectsModel *model, const QSqlRecord &record)
     : AbstractPersistentObject(model, record)
     , m_model(model)
-    , m_actions(new APOActionManager(this))
 {
-    m_actions->addAction(ListenerField::IsComputed,
-                         QCoreApplication::translate("Qel::ListenerObject", "Compute Field in Simulation"));
 }
 
 ListenerObject::~ListenerObject() = default;
@@ -74,6 +71,11 @@ QSqlRecord ListenerObject::record()
 
 QList<QAction *> ListenerObject::actions() const
 {
+    if (!m_actions) {
+        m_actions = new APOActionManager(const_cast<ListenerObject *>(this));
+        m_actions->addAction(ListenerField::IsComputed,
+                             QCoreApplication::translate("Qel::ListenerObject", "Compute Field in Simulation"));
+    }
     return m_actions->actions().toList();
 }
 

@@ -71,8 +71,9 @@ protected:
 
 private:
     ListenerObjectsModel *m_model;
-    // Holds the "Compute Field in Simulation" action; a child of this object.
-    APOActionManager *m_actions;
+    // Holds the "Compute Field in Simulation" action; a child of this object, made when the actions are
+    // first asked for (a scenario of many positions shows the actions of few).
+    mutable APOActionManager *m_actions = nullptr;
 };
 
 QDebug operator<<(QDebug debug, const ListenerObject *object);

@@ -94,6 +94,11 @@ int ListenerObjectsModel::columnCount(const QModelIndex &parent) const
 
 QVariant ListenerObjectsModel::data(const QModelIndex &index, int role) const
 {
+    // The plain cells straight from the base: a sorted view of 20,000 positions asks for them hundreds of
+    // thousands of times, and the cast below is a walk up the class chain each time.
+    const bool nameExtra = index.column() == NameColumn && (role == Qt::DecorationRole || role == Qt::ToolTipRole);
+    if (role != ListenerObjectRole && !nameExtra)
+        return AbstractPersistentObjectsModel::data(index, role);
     ListenerObject *object = listenerObject(index.row());
     if (role == ListenerObjectRole)
         return QVariant::fromValue(object);
@@ -125,7 +130,9 @@ QString ListenerObjectsModel::tableName() const
 
 QStringList ListenerObjectsModel::basicColumns() const
 {
-    return ListenerObject::columns(0);
+    // Every column the file has: a row read without one (the compute switch) was read again, one SELECT
+    // per object, at the first use of the column.
+    return ListenerObject::columns(fileVersion());
 }
 
 ListenerObject *ListenerObjectsModel::listenerObject(int row) const

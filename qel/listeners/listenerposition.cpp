@@ -23,19 +23,27 @@ int delayMs = 10;
 ListenerPosition::ListenerPosition(ListenerObjectsModel *model, const QSqlRecord &record)
     : ListenerObject(model, record)
     , m_levelTimer(new QTimer(this))
-    , m_levelWatcher(new QFutureWatcher<QVector<QPointF>>(this))
 {
     m_levelTimer->setSingleShot(true);
     m_levelTimer->setInterval(delayMs);
     connect(m_levelTimer, &QTimer::timeout, this, &ListenerPosition::actuallyUpdateSpl);
-    connect(m_levelWatcher, &QFutureWatcherBase::finished, this, &ListenerPosition::onSplWatcherFinished);
     setIconColour(colour());
     connectLevelSource();
 }
 
 ListenerPosition::~ListenerPosition()
 {
-    m_levelWatcher->cancel();
+    if (m_levelWatcher)
+        m_levelWatcher->cancel();
+}
+
+QFutureWatcher<QVector<QPointF>> *ListenerPosition::levelWatcher()
+{
+    if (!m_levelWatcher) {
+        m_levelWatcher = new QFutureWatcher<QVector<QPointF>>(this);
+        connect(m_levelWatcher, &QFutureWatcherBase::finished, this, &ListenerPosition::onSplWatcherFinished);
+    }
+    return m_levelWatcher;
 }
 
 int ListenerPosition::levelDelayMs()
@@ -119,7 +127,8 @@ void ListenerPosition::finishSetting(const QString &key, const QVariant &)
 void ListenerPosition::triggerSplUpdate()
 {
     dropLevel();
-    m_levelWatcher->cancel();
+    if (m_levelWatcher)
+        m_levelWatcher->cancel();
     m_levelTimer->start();
 }
 
@@ -128,7 +137,7 @@ void ListenerPosition::actuallyUpdateSpl()
     ListenerLevelSource *source = listenerModel()->simulation();
     if (!source)
         return;
-    m_levelWatcher->setFuture(source->computeFrequencyResponseForBands(pos(), Zan::Din::Broadband));
+    levelWatcher()->setFuture(source->computeFrequencyResponseForBands(pos(), Zan::Din::Broadband));
 }
 
 void ListenerPosition::onSplWatcherFinished()

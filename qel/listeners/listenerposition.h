@@ -53,10 +53,13 @@ protected:
 
 private:
     void dropLevel();
+    // Made at the first computation: each watcher asks the system for its processor count, and a
+    // scenario of 20,000 positions made that many at its opening.
+    QFutureWatcher<QVector<QPointF>> *levelWatcher();
 
     QIcon m_icon;
     QTimer *m_levelTimer;
-    QFutureWatcher<QVector<QPointF>> *m_levelWatcher;
+    QFutureWatcher<QVector<QPointF>> *m_levelWatcher = nullptr;
     std::optional<double> m_level;
     QMetaObject::Connection m_sourceConnection;
 };

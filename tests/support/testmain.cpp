@@ -1,5 +1,7 @@
 // The main of every test executable: a Qt application object on the offscreen platform and
 // QStandardPaths in test mode and settings of its own, so no test touches the user's real folders or needs a display.
+#include "zan/fft/pffftkernels.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QRect>
@@ -10,8 +12,11 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <dlfcn.h>
 #include <iterator>
+#include <utility>
 
 // Qt's offscreen platform plugin never frees its screens. Kept reachable from here, they are no leak to
 // LeakSanitizer, which then has nothing to match against suppressions: matching symbolises every frame of a
@@ -91,6 +96,19 @@ int main(int argc, char **argv)
     const int poolThreads = qEnvironmentVariableIntValue("CORVANA_TEST_POOL_THREADS", &poolSizeOk);
     if (poolSizeOk && poolThreads > 0)
         QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    // The transforms take the FFT engine timed fastest, which may differ from one run to the next: a run
+    // with CORVANA_TEST_FFT_PATH ("scalar", "sse" or "avx2") holds every transform to one, so that a suite is
+    // shown to hold on each.
+    const QByteArray fftPath = qgetenv("CORVANA_TEST_FFT_PATH");
+    if (!fftPath.isEmpty()) {
+        const std::pair<const char *, Zan::FftPath> paths[] = {
+            {"scalar", Zan::FftPath::Scalar}, {"sse", Zan::FftPath::Sse}, {"avx2", Zan::FftPath::Avx2}};
+        const auto named = std::find_if(std::begin(paths), std::end(paths), [&](const auto &p) { return fftPath == p.first; });
+        if (named == std::end(paths) || !Zan::setFftPath(named->second)) {
+            std::fprintf(stderr, "CORVANA_TEST_FFT_PATH=%s: no such engine on this machine\n", fftPath.constData());
+            return 2;
+        }
+    }
     size_t kept = 0;
     for (const QScreen *screen : QGuiApplication::screens()) {
         if (kept + 2 > std::size(offscreenScreens))

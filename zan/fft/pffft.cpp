@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -68,15 +69,49 @@ Zan::FftPath widestPath()
     return Zan::FftPath::Scalar;
 }
 
-std::atomic<Zan::FftPath> &chosenPath()
+// The path setFftPath forced, or NoForcedPath.
+constexpr int NoForcedPath = -1;
+std::atomic<int> forcedPath{NoForcedPath};
+
+// The timed choice's classes, by complex values C: the arrays within the first-level cache, within the
+// second, beyond (where the blocked passes run). Each class is timed on its smallest power of two above
+// the class before, so that the choice costs a few milliseconds at most.
+constexpr int SizeClassLimits[] = {2048, 16384};
+constexpr int SizeClasses = int(std::size(SizeClassLimits)) + 1;
+constexpr int TimedComplexCount[SizeClasses] = {1024, 8192, 32768};
+
+int sizeClassOf(int complexCount)
 {
-    static std::atomic<Zan::FftPath> path{widestPath()};
-    return path;
+    int c = 0;
+    while (c < SizeClasses - 1 && complexCount > SizeClassLimits[c])
+        ++c;
+    return c;
 }
 
-const Zan::PffftKernels &kernels()
+struct TimedChoice
 {
-    return *kernelsFor(chosenPath().load(std::memory_order_relaxed));
+    std::once_flag once;
+    std::atomic<Zan::FftPath> path{Zan::FftPath::Scalar};
+};
+
+Zan::FftPath timedPathFor(int kind, int complexCount)
+{
+    // Never destroyed: a transform run from another static object's destructor still finds its choice.
+    static TimedChoice *const choices = new TimedChoice[2 * SizeClasses];
+    const int sizeClass = sizeClassOf(complexCount);
+    TimedChoice &choice = choices[(kind == PFFFT_REAL ? 0 : SizeClasses) + sizeClass];
+    std::call_once(choice.once, [&] {
+        const int c = TimedComplexCount[sizeClass];
+        PFFFT_Setup *timed = pffft_new_setup(kind == PFFFT_REAL ? 2 * c : c, kind);
+        choice.path.store(timed ? Zan::timeFftPaths(*timed) : widestPath());
+        pffft_destroy_setup(timed);
+    });
+    return choice.path.load();
+}
+
+const Zan::PffftKernels &kernels(const PFFFT_Setup &s)
+{
+    return *kernelsFor(Zan::fftPathFor(s));
 }
 
 constexpr std::size_t Alignment = 64;
@@ -340,13 +375,13 @@ void runWithScratch(const PFFFT_Setup *setup, const float *input, float *output,
     const int floats = 2 * setup->complexCount;
     if (floats <= StackScratchFloats) {
         alignas(Alignment) float scratch[StackScratchFloats];
-        kernels().transform(*setup, input, output, scratch, backward, ordered);
+        kernels(*setup).transform(*setup, input, output, scratch, backward, ordered);
         return;
     }
     float *scratch = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * static_cast<std::size_t>(floats)));
     if (!scratch)
         throw std::bad_alloc();
-    kernels().transform(*setup, input, output, scratch, backward, ordered);
+    kernels(*setup).transform(*setup, input, output, scratch, backward, ordered);
     pffft_aligned_free(scratch);
 }
 
@@ -354,7 +389,7 @@ void run(const PFFFT_Setup *setup, const float *input, float *output, float *wor
 {
     const bool backward = direction == PFFFT_BACKWARD;
     if (work)
-        kernels().transform(*setup, input, output, work, backward, ordered);
+        kernels(*setup).transform(*setup, input, output, work, backward, ordered);
     else
         runWithScratch(setup, input, output, backward, ordered);
 }
@@ -458,12 +493,12 @@ void pffft_transform_ordered(const PFFFT_Setup *setup, const float *input, float
 
 void pffft_zreorder(const PFFFT_Setup *setup, const float *input, float *output, int direction)
 {
-    kernels().zreorder(*setup, input, output, direction == PFFFT_BACKWARD);
+    kernels(*setup).zreorder(*setup, input, output, direction == PFFFT_BACKWARD);
 }
 
 void pffft_zconvolve_accumulate(const PFFFT_Setup *setup, const float *a, const float *b, float *ab, float scaling)
 {
-    kernels().zconvolveAccumulate(*setup, a, b, ab, scaling);
+    kernels(*setup).zconvolveAccumulate(*setup, a, b, ab, scaling);
 }
 
 void *pffft_aligned_malloc(std::size_t bytes)
@@ -495,21 +530,71 @@ int pffft_simd_size()
     return 4;
 }
 
-Zan::FftPath Zan::bestFftPath()
+Zan::FftPath Zan::widestFftPath()
 {
-    static const FftPath best = widestPath();
-    return best;
+    static const FftPath widest = widestPath();
+    return widest;
 }
 
-Zan::FftPath Zan::activeFftPath()
+Zan::FftPath Zan::fftPathFor(const PFFFT_Setup &s)
 {
-    return chosenPath().load();
+    const int forced = forcedPath.load(std::memory_order_relaxed);
+    return forced != NoForcedPath ? FftPath(forced) : timedPathFor(s.kind, s.complexCount);
 }
 
 bool Zan::setFftPath(FftPath path)
 {
     if (!kernelsFor(path))
         return false;
-    chosenPath().store(path);
+    forcedPath.store(int(path));
     return true;
+}
+
+void Zan::useTimedFftPaths()
+{
+    forcedPath.store(NoForcedPath);
+}
+
+Zan::FftPath Zan::timeFftPaths(const PFFFT_Setup &s)
+{
+    // The plain path runs the same operations four times over and is never the faster.
+    std::vector<FftPath> candidates;
+    for (const FftPath path : {FftPath::Sse, FftPath::Avx2})
+        if (kernelsFor(path))
+            candidates.push_back(path);
+    if (candidates.size() < 2)
+        return widestPath();
+    using Clock = std::chrono::steady_clock;
+    const std::size_t floats = 2 * static_cast<std::size_t>(s.complexCount);
+    std::vector<float *> arrays;
+    for (int k = 0; k < 3; ++k) {
+        arrays.push_back(static_cast<float *>(pffft_aligned_malloc(sizeof(float) * floats)));
+        if (!arrays.back())
+            break;
+    }
+    FftPath fastest = widestPath();
+    if (arrays.size() == 3 && arrays.back()) {
+        float *input = arrays[0];
+        for (std::size_t i = 0; i < floats; ++i)
+            input[i] = static_cast<float>((i * 7919) % 1024) / 512.0f - 1.0f;
+        // Batches of some 32768 values keep the clock's own cost out; the better of two batches per
+        // path, taken in turn, passes over a burst of other load.
+        const int batch = std::max(1, 32768 / s.complexCount);
+        std::vector<Clock::duration> best(candidates.size(), Clock::duration::max());
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t p = 0; p < candidates.size(); ++p) {
+                const PffftKernels &engine = *kernelsFor(candidates[p]);
+                const Clock::time_point start = Clock::now();
+                for (int i = 0; i < batch; ++i)
+                    engine.transform(s, input, arrays[1], arrays[2], false, true);
+                // The first round warms the caches and the tables.
+                if (round > 0)
+                    best[p] = std::min(best[p], Clock::now() - start);
+            }
+        }
+        fastest = candidates[std::size_t(std::min_element(best.begin(), best.end()) - best.begin())];
+    }
+    for (float *array : arrays)
+        pffft_aligned_free(array);
+    return fastest;
 }

@@ -20,12 +20,22 @@ struct PffftKernels
 // differ only by rounding.
 enum class FftPath { Scalar, Sse, Avx2 };
 
-// The widest path the processor runs; the transforms take it unless setFftPath chose another.
-FftPath bestFftPath();
-FftPath activeFftPath();
-// For tests and measurements: later transforms run on path. False (and no change) when the processor or
-// the build lacks it.
+// The widest path the processor runs. It is not always the fastest: on some processors the AVX2 engine
+// runs slower than the SSE one.
+FftPath widestFftPath();
+// The path the transforms of a size and kind take: the one setFftPath forced, else the faster on this
+// processor for the size's class (by kind: up to 2048 complex values, up to 16384, beyond), timed once
+// per class at the first transform of the class (a few milliseconds) and kept for the process's life.
+// The engines differ only by rounding, so the results of a process are the same whichever ran.
+FftPath fftPathFor(const PFFFT_Setup &s);
+// For tests and measurements: later transforms of every size run on path. False (and no change) when the
+// processor or the build lacks it.
 bool setFftPath(FftPath path);
+// Back to the timed choice (made already or still to be made) after setFftPath.
+void useTimedFftPaths();
+// What the choice does for a class: times each path the processor runs on transforms of s's size, in
+// turn, and returns the fastest.
+FftPath timeFftPaths(const PFFFT_Setup &s);
 
 // The AVX2 engine, null when the build lacks it; callable only after the processor said it has AVX2 and
 // FMA.

@@ -39,11 +39,9 @@ ListenerCurve::ListenerCurve(std::unique_ptr<QwtPlotCurve> curve, Qel::ListenerO
                              SpectrumCurveHost *host)
     : AbstractSpectrumCurveUpdater(listener, host)
     , curve(std::move(curve))
-    , watcher(new QFutureWatcher<QVector<QPointF>>(this))
 {
     // Named at once: a curve enters the legend with its title, and so in the order the curves came.
     setLook();
-    connect(watcher, &QFutureWatcherBase::finished, this, &ListenerCurve::onComputationFinished);
     if (Qel::Simulation *simulation = host->simulation()) {
         connect(simulation, &Qel::Simulation::inputSignalChanged, this, &ListenerCurve::update);
         connect(simulation, &Qel::AudioSystemStatus::audioSystemChanged, this, &ListenerCurve::update);
@@ -60,11 +58,13 @@ ListenerCurve::~ListenerCurve()
     // The watcher goes before the computation is cancelled: a cancel it still heard would be an event
     // posted only to be taken back, and taking one back scans the whole queue (thousands of curves going
     // at once, with the queue full of the reset's deletions, made that quadratic).
-    QFuture<QVector<QPointF>> computation = watcher->future();
-    watcher->disconnect(this);
-    delete watcher;
-    watcher = nullptr;
-    computation.cancel();
+    if (watcher) {
+        QFuture<QVector<QPointF>> computation = watcher->future();
+        watcher->disconnect(this);
+        delete watcher;
+        watcher = nullptr;
+        computation.cancel();
+    }
     LegendBatch::forget(curve.get());
     endLife();
 }
@@ -94,6 +94,16 @@ void ListenerCurve::setLook()
         curve->setTitle(name());
     }
     LegendBatch::note(curve.get());
+}
+
+QFutureWatcher<QVector<QPointF>> *ListenerCurve::futureWatcher() const
+{
+    if (!watcher) {
+        auto *self = const_cast<ListenerCurve *>(this);
+        watcher = new QFutureWatcher<QVector<QPointF>>(self);
+        connect(watcher, &QFutureWatcherBase::finished, self, &ListenerCurve::onComputationFinished);
+    }
+    return watcher;
 }
 
 bool ListenerCurve::belongsToItem(const QwtPlotItem *item) const
@@ -139,7 +149,7 @@ void ListenerCurve::actuallyUpdate()
             ? simulation->computeAveragedFrequencyResponseForBands(samples, bandType())
             : simulation->computeAveragedFrequencyResponse(samples, ZanGui::CurvePlot::DefaultFrequencyVector);
     }
-    watcher->setFuture(future);
+    futureWatcher()->setFuture(future);
 }
 
 void ListenerCurve::onComputationFinished()

@@ -34,7 +34,9 @@ public:
     bool isBandSpectrum() const;
     Zan::Din::BandType bandType() const;
     const QwtPlotCurve &plotCurve() const { return *curve; }
-    QFutureWatcher<QVector<QPointF>> *futureWatcher() const { return watcher; }
+    // Made at the first computation or request: each watcher asks the system for its processor count,
+    // and a scenario of 20,000 positions made that many curves at its opening.
+    QFutureWatcher<QVector<QPointF>> *futureWatcher() const;
 
 private:
     void onComputationFinished();
@@ -42,6 +44,6 @@ private:
     void setLook();
 
     std::unique_ptr<QwtPlotCurve> curve;
-    QFutureWatcher<QVector<QPointF>> *watcher;
+    mutable QFutureWatcher<QVector<QPointF>> *watcher = nullptr;
     QVector<QPointF> data;
 };

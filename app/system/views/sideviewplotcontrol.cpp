@@ -55,6 +55,19 @@ void fitPopupToRows(QComboBox *box)
     list->setMinimumWidth(widest + 2 * list->frameWidth());
 }
 
+// Fits its popup to the rows as the popup opens: fitted at every change of the rows, a scenario of 20,000
+// positions had each of their names shaped again at each change, and the popup opens seldom.
+class RowFittedComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        fitPopupToRows(this);
+        QComboBox::showPopup();
+    }
+};
+
 } // namespace
 
 SideViewPlotControl::SideViewPlotControl(Qel::ScenarioDbManager *manager, QWidget *parent)
@@ -78,7 +91,7 @@ SideViewPlotControl::SideViewPlotControl(Qel::ScenarioDbManager *manager, QWidge
 
     m_linkButton = makeButton(this, tr("Link view to currently edited object"), "basic-link32", tr("left"), true);
     m_linkButton->setObjectName(QStringLiteral("linkButton"));
-    m_planeSelector = new QComboBox(this);
+    m_planeSelector = new RowFittedComboBox(this);
     m_planeSelector->setObjectName(QStringLiteral("planeSelector"));
     m_planeSelector->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_planeSelector->resize(200, 20);
@@ -86,11 +99,6 @@ SideViewPlotControl::SideViewPlotControl(Qel::ScenarioDbManager *manager, QWidge
     m_planeSelector->setProperty("blockPos", tr("right"));
     m_planeSelector->setFixedHeight(ZanGui::Scaler(this).px(20));
     m_planeSelector->setModel(m_objectsModel);
-    const auto fitPopup = [this] { fitPopupToRows(m_planeSelector); };
-    for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_objectsModel, changed, this, fitPopup);
-    connect(m_objectsModel, &QAbstractItemModel::dataChanged, this, fitPopup);
-    connect(m_objectsModel, &QAbstractItemModel::modelReset, this, fitPopup);
     m_moveButton = makeButton(this, tr("Move Object <small>Ctrl</small>"), "hand32", QString(), false);
     m_moveButton->setObjectName(QStringLiteral("moveButton"));
     joined->addWidget(m_linkButton);

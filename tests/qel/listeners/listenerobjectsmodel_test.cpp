@@ -22,12 +22,14 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -245,6 +247,43 @@ TEST_F(ListenerDb, ColumnsFollowTheFileVersion)
     EXPECT_EQ(ListenerObject::columns(8).size(), 9);
     EXPECT_EQ(ListenerObject::columns(8).last(), "is_computed");
     EXPECT_EQ(model->columnCount(), 8);
+}
+
+// The objects are made of the rows the model reads, every column the file has: a position read without
+// its compute switch selected its row again at the first read of the switch (its action reads it), one
+// SELECT per position at a scenario's opening. Counted by the database's own trace.
+TEST_F(ListenerDb, ReloadAndFirstReadsOfManyPositionsTakeOneSelect)
+{
+    constexpr int Positions = 300;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO listener_object (name, object_type, dir_phi, pos_x, pos_y, pos_z, colour, "
+                        "is_computed) SELECT 'Position ' || i, 0, 0.0, 0.5 * (i % 20), 0.5 * (i / 20), 1.2, "
+                        "'#ff8000', i % 2 FROM n")
+             .arg(Positions));
+    const QVariant handle = manager->database().driver()->handle();
+    ASSERT_STREQ(handle.typeName(), "sqlite3*");
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    int selects = 0;
+    const auto countSelects = [](unsigned, void *count, void *, void *sql) {
+        if (QByteArray(static_cast<const char *>(sql)).trimmed().toUpper().startsWith("SELECT"))
+            ++*static_cast<int *>(count);
+        return 0;
+    };
+    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, countSelects, &selects);
+    model->reload();
+    int computed = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        ListenerObject *object = model->listenerObject(row);
+        ASSERT_NE(object, nullptr);
+        computed += object->isComputed() ? 1 : 0;
+        ASSERT_EQ(object->actions().size(), 1);
+        EXPECT_EQ(object->actions().first()->isChecked(), object->isComputed());
+        EXPECT_EQ(object->pos().z(), 1.2f);
+    }
+    sqlite3_trace_v2(connection, 0, nullptr, nullptr);
+    EXPECT_EQ(model->rowCount(), Positions);
+    EXPECT_EQ(computed, Positions / 2);
+    EXPECT_LE(selects, 2) << "for " << Positions << " positions";
 }
 
 TEST_F(ListenerDb, AnUnknownStoredTypeIsInconsistentData)

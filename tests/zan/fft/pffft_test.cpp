@@ -182,12 +182,12 @@ double relativeRms(const std::vector<cd> &values, const std::vector<std::complex
     return static_cast<double>(std::sqrt(diff / norm));
 }
 
-// Runs the transforms on one engine while it lives, then goes back to the widest.
+// Runs the transforms on one engine while it lives, then goes back to the timed choice.
 class PathScope
 {
 public:
     explicit PathScope(Zan::FftPath path) : m_active(Zan::setFftPath(path)) {}
-    ~PathScope() { Zan::setFftPath(Zan::bestFftPath()); }
+    ~PathScope() { Zan::useTimedFftPaths(); }
     PathScope(const PathScope &) = delete;
     PathScope &operator=(const PathScope &) = delete;
     // False when this machine or build lacks the path.
@@ -589,7 +589,7 @@ TEST(PffftScalarPath, givesTheSameNumbersAsTheVectorPath)
                 // The public entry points use the vector engine when told to take the SSE path.
                 const PathScope sse(Zan::FftPath::Sse);
                 ASSERT_TRUE(sse.active());
-                EXPECT_EQ(Zan::activeFftPath(), Zan::FftPath::Sse);
+                EXPECT_EQ(Zan::fftPathFor(*s), Zan::FftPath::Sse);
                 Floats c(count);
                 (ordered ? pffft_transform_ordered : pffft_transform)(s.get(), input.data(), c.data(), nullptr,
                                                                       backward ? PFFFT_BACKWARD : PFFFT_FORWARD);
@@ -611,24 +611,107 @@ TEST(PffftScalarPath, givesTheSameNumbersAsTheVectorPath)
 #endif
 }
 
-// The widest path is the one the processor offers, and the transforms take it unless told otherwise.
-TEST(PffftPaths, widestPathFollowsTheProcessor)
+// The widest path is the one the processor offers; a forced path holds for every size, refused paths
+// leave the choice alone, and the timed choice comes back after it.
+TEST(PffftPaths, widestPathFollowsTheProcessorAndAForcedPathHoldsForEverySize)
 {
     bool avx2 = false;
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
     avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
-    const Zan::FftPath best = Zan::bestFftPath();
-    EXPECT_EQ(Zan::activeFftPath(), best);
+    const Zan::FftPath widest = Zan::widestFftPath();
 #if defined(__SSE2__)
-    EXPECT_EQ(best, avx2 ? Zan::FftPath::Avx2 : Zan::FftPath::Sse);
+    EXPECT_EQ(widest, avx2 ? Zan::FftPath::Avx2 : Zan::FftPath::Sse);
 #endif
-    // Refused paths leave the choice alone; the plain path is always there.
-    EXPECT_EQ(Zan::setFftPath(Zan::FftPath::Avx2), avx2);
+    SetupPtr small(pffft_new_setup(64, Complex)), large(pffft_new_setup(65536, Real));
+    // A run that holds every transform to one engine (the test main's CORVANA_TEST_FFT_PATH) ends here.
+    Zan::useTimedFftPaths();
+    const Zan::FftPath timedSmall = Zan::fftPathFor(*small), timedLarge = Zan::fftPathFor(*large);
     EXPECT_TRUE(Zan::setFftPath(Zan::FftPath::Scalar));
-    EXPECT_EQ(Zan::activeFftPath(), Zan::FftPath::Scalar);
-    EXPECT_TRUE(Zan::setFftPath(best));
+    EXPECT_EQ(Zan::setFftPath(Zan::FftPath::Avx2), avx2);
+    const Zan::FftPath forced = avx2 ? Zan::FftPath::Avx2 : Zan::FftPath::Scalar;
+    EXPECT_EQ(Zan::fftPathFor(*small), forced);
+    EXPECT_EQ(Zan::fftPathFor(*large), forced);
+    Zan::useTimedFftPaths();
+    EXPECT_EQ(Zan::fftPathFor(*small), timedSmall);
+    EXPECT_EQ(Zan::fftPathFor(*large), timedLarge);
     EXPECT_EQ(pffft_simd_size(), 4);
+}
+
+// The timed choice: one path per kind and size class (up to 2048 complex values, up to 16384, beyond),
+// one the processor runs, made once however many threads ask at the same time and kept, so that a
+// process gives the same numbers for the same input from its first transform to its last. Every size of
+// a class asks at once from its own thread, each its first transform of the size.
+TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
+{
+    struct Class
+    {
+        int kind;
+        std::vector<int> sizes;
+    };
+    const Class classes[] = {
+        {Complex, {16, 240, 1024, 2048}}, {Complex, {2560, 4096, 16384}}, {Complex, {20480, 65536, 3 * 5 * 4096}},
+        {Real, {32, 480, 4096}},          {Real, {5120, 8192, 32768}},    {Real, {40960, 131072, 262144}},
+    };
+    Zan::useTimedFftPaths();
+    for (const Class &c : classes) {
+        std::vector<SetupPtr> setups;
+        for (const int n : c.sizes) {
+            setups.emplace_back(pffft_new_setup(n, c.kind));
+            ASSERT_NE(setups.back(), nullptr) << n;
+        }
+        // Each size twice: two threads ask for the same choice with the same input.
+        const int threads = 2 * int(setups.size());
+        std::vector<Zan::FftPath> chosen(std::size_t(threads), Zan::FftPath::Scalar);
+        std::vector<std::vector<float>> outputs(static_cast<std::size_t>(threads));
+        std::vector<std::thread> running;
+        for (int t = 0; t < threads; ++t) {
+            running.emplace_back([&, t] {
+                const PFFFT_Setup &s = *setups[std::size_t(t / 2)];
+                const int count = floatCount(s.n, c.kind);
+                const Floats input = randomFloats(count, unsigned(s.n));
+                Floats out(count);
+                pffft_transform_ordered(&s, input.data(), out.data(), nullptr, PFFFT_FORWARD);
+                outputs[std::size_t(t)].assign(out.data(), out.data() + count);
+                chosen[std::size_t(t)] = Zan::fftPathFor(s);
+            });
+        }
+        for (std::thread &thread : running)
+            thread.join();
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.sizes.front());
+        const Zan::FftPath path = chosen.front();
+        EXPECT_TRUE(path == Zan::FftPath::Sse || path == Zan::FftPath::Avx2 || path == Zan::widestFftPath())
+            << pathName(path);
+        for (int t = 0; t < threads; ++t) {
+            EXPECT_EQ(chosen[std::size_t(t)], path) << c.sizes[std::size_t(t / 2)];
+            if (t % 2) {
+                EXPECT_EQ(outputs[std::size_t(t)], outputs[std::size_t(t - 1)]) << c.sizes[std::size_t(t / 2)];
+            }
+        }
+        // Kept: asked again later, the same path, and the transform gives the numbers of that path.
+        for (const SetupPtr &s : setups) {
+            EXPECT_EQ(Zan::fftPathFor(*s), path) << s->n;
+            const int count = floatCount(s->n, c.kind);
+            const Floats input = randomFloats(count, unsigned(s->n));
+            Floats timed(count), forced(count);
+            pffft_transform_ordered(s.get(), input.data(), timed.data(), nullptr, PFFFT_FORWARD);
+            const PathScope scope(path);
+            pffft_transform_ordered(s.get(), input.data(), forced.data(), nullptr, PFFFT_FORWARD);
+            EXPECT_EQ(std::memcmp(timed.data(), forced.data(), sizeof(float) * std::size_t(count)), 0) << s->n;
+        }
+    }
+}
+
+// The timing returns a path the processor runs, and the fastest where one is plainly faster: the same
+// engine on both sides gives that engine.
+TEST(PffftPaths, timingReturnsAPathTheProcessorRuns)
+{
+    for (const auto &[n, kind] : {std::pair{1024, Complex}, std::pair{65536, Real}}) {
+        SetupPtr s(pffft_new_setup(n, kind));
+        const Zan::FftPath path = Zan::timeFftPaths(*s);
+        EXPECT_TRUE(PathScope(path).active()) << pathName(path);
+        EXPECT_NE(path, Zan::FftPath::Scalar);
+    }
 }
 
 // Every engine against the SSE one at the sizes the benchmarks measure and at the largest the model
