@@ -87,15 +87,16 @@ TEST(GlobalStyleParamsDefaults, PropertiesHoldTheirDefaultsUntilASheetSetsThem)
 
     const QMetaObject *meta = style->metaObject();
     const int first = meta->propertyOffset();
-    ASSERT_EQ(meta->propertyCount() - first, 37);
+    ASSERT_EQ(meta->propertyCount() - first, 38);
     EXPECT_STREQ(meta->property(first).name(), "linkIndicatorInSync");
-    EXPECT_STREQ(meta->property(first + 36).name(), "blockItemBackgroundBrush");
+    EXPECT_STREQ(meta->property(first + 37).name(), "blockItemBackgroundBrush");
 
     EXPECT_EQ(style->meterLevelLow(), QColor(0, 128, 0));
     EXPECT_EQ(style->meterLevelMuteMid(), QColor(100, 100, 100));
     EXPECT_DOUBLE_EQ(style->meterLevelColourSection(), 0.67);
     EXPECT_EQ(style->semiAlertFontColor(), QColor(128, 128, 0));
     EXPECT_EQ(style->tableFontColourWeak(), QColor(0xa0, 0xa0, 0xa4));
+    EXPECT_EQ(style->placeholderFontColor(), QColor(Qt::gray));
     EXPECT_EQ(style->eqTableIconSize(), 20);
     EXPECT_EQ(style->listenerObjectBorder(), QColor(0xc0, 0xc0, 0xc0));
     EXPECT_EQ(style->tableRadioHoveredBrush(), QBrush(Qt::gray));
