@@ -5,6 +5,7 @@
 #include "app/system/views/mapimage.h"
 #include "app/system/views/maprequests.h"
 #include "app/system/views/mappingdata.h"
+#include "app/system/views/planplot.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerfieldkeys.h"
@@ -35,6 +36,9 @@
 namespace {
 
 constexpr int DebounceMs = 10;
+// While a drag is under way a map is made first over every 4th point each way (a sixteenth of the work),
+// then over the whole grid once nothing newer waits.
+constexpr int CoarseStep = 4;
 constexpr double MapBaseZ = 20.0;
 constexpr double ZPerIndex = 0.001;
 constexpr double ZAboveMap = 0.0001;
@@ -83,6 +87,28 @@ QVector<QVector3D> gridSamples(const QwtInterval &xs, const QwtInterval &ys,
         points.append(QVector3D(float(x), float(y), float(height(QPointF(x, y)))));
     }
     return points;
+}
+
+// Every step-th point of every step-th row of a square grid: the grid of the same extent, step times as
+// coarse.
+QVector<QVector3D> coarseSamples(const QVector<QVector3D> &points, int gridSize, int step)
+{
+    const int coarseSize = gridSize / step;
+    QVector<QVector3D> coarse;
+    coarse.reserve(coarseSize * coarseSize);
+    for (int row = 0; row < coarseSize; ++row)
+        for (int column = 0; column < coarseSize; ++column)
+            coarse.append(points.value(row * step * gridSize + column * step));
+    return coarse;
+}
+
+// The columns of a square map of that many values: the full grid's or the coarse one's, 0 for neither.
+int squareMapColumns(int values, int gridSize)
+{
+    for (const int columns : {gridSize, gridSize / CoarseStep})
+        if (values == columns * columns)
+            return columns;
+    return 0;
 }
 
 } // namespace
@@ -214,7 +240,9 @@ void ListenerAreaPlotItem::update()
     for (const auto &marker : handleMarkers)
         marker->setZ(mapZ + ZAboveMap);
     updateSymbols();
-    cancelComputation();
+    // The map under way is still shown when it ends (over the new outline): cancelled at every move
+    // of a handle, no map would ever show while it is dragged. The one waiting is of an older outline.
+    requests->dropQueued();
     requestWhenSampled = false;
     samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
                                                 mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
@@ -262,12 +290,26 @@ void ListenerAreaPlotItem::actuallyUpdateSpec()
         plot->replot();
         return;
     }
-    matrixColumns = GridSize;
     if (!samplesWatcher->isFinished()) {
         requestWhenSampled = true;
         return;
     }
-    requests->submit(simulation->computeFieldForSelectedBand(samplePoints()));
+    const QVector<QVector3D> points = samplePoints();
+    requests->submit(simulation->computeFieldForSelectedBand(isDragged() ? coarseSamples(points, GridSize, CoarseStep) : points));
+}
+
+bool ListenerAreaPlotItem::isDragged() const
+{
+    const auto *plan = qobject_cast<const PlanPlot *>(plot);
+    return plan && plan->isDragging();
+}
+
+void ListenerAreaPlotItem::refineCoarseMap()
+{
+    // Something newer is on its way: its own map follows.
+    if (updateTimer->isActive() || requestWhenSampled || requests->hasQueued() || !requests->watcher()->isFinished())
+        return;
+    requests->refine(simulation->computeFieldForSelectedBand(samplePoints()));
 }
 
 void ListenerAreaPlotItem::onMatrixComputationFinished()
@@ -275,17 +317,20 @@ void ListenerAreaPlotItem::onMatrixComputationFinished()
     const QFuture<double> future = requests->takeFinished();
     if (future.isCanceled() || !area)
         return;
-    if (future.resultCount() != GridSize * GridSize) {
+    const int columns = squareMapColumns(future.resultCount(), GridSize);
+    if (columns == 0) {
         qCDebug(lcApp) << "SPL map of" << future.resultCount() << "values instead of" << GridSize * GridSize
                        << "left out";
         return;
     }
     const QList<double> results = future.results();
-    mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), matrixColumns);
+    mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), columns);
     mapItem->spectrogram.invalidateCache();
     hasFill = true;
     // The picture it has is painted until the new one is ready, which replots.
     renderPicture();
+    if (columns != GridSize)
+        refineCoarseMap();
 }
 
 void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
@@ -319,7 +364,7 @@ bool ListenerAreaPlotItem::showsFill() const
 
 bool ListenerAreaPlotItem::isWaiting() const
 {
-    return updateTimer->isActive() || requestWhenSampled || requests->hasQueued();
+    return updateTimer->isActive() || requestWhenSampled || requests->hasQueued() || requests->isRefining();
 }
 
 int ListenerAreaPlotItem::picturesMade() const
