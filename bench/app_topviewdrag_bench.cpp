@@ -38,6 +38,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
 #include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/mappingdata.h"
 #include "app/system/views/listenercurve.h"
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/spectrum.h"
@@ -536,6 +537,47 @@ double spread(const std::vector<double> &v)
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
 }
 
+// Drags from the pixel: DragMoves moves from a precise timer, each at its time from t0 (ms on the watch's
+// clock); between events the thread sleeps. afterMove runs after each move with its number. The drag's
+// end on the watch's clock.
+double drag(DragRig &rig, MapWatch &watch, EventClock &events, const QPoint &from, double t0,
+            const std::function<void(int)> &afterMove = {})
+{
+    int moved = 0;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    mover.setSingleShot(true);
+    const auto scheduleNext = [&] {
+        mover.start(std::max(0, int(std::ceil(moved * MoveIntervalMs - (watch.nowMs() - t0)))));
+    };
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        rig.moveTo(stepPixel(from, ++moved));
+        if (afterMove)
+            afterMove(moved);
+        if (moved < DragMoves)
+            scheduleNext();
+    });
+    scheduleNext();
+    while (moved < DragMoves) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        events.endTurn();
+        watch.afterEvents();
+    }
+    return watch.nowMs();
+}
+
+// The longest wait for a map from t0 to the end, over the maps shown at those times.
+double longestGap(const std::vector<double> &shown, double t0, double endMs)
+{
+    double longest = 0.0;
+    double last = t0;
+    for (double at : shown) {
+        longest = std::max(longest, at - last);
+        last = at;
+    }
+    return std::max(longest, endMs - last);
+}
+
 void BM_MoveToMap(benchmark::State &state)
 {
     DragRig *rig = readyRig(state);
@@ -681,30 +723,11 @@ void BM_Drag(benchmark::State &state)
             }
         }
         sideWatch.take();
-        // The moves from a precise timer, each at its time from the drag's start; between events the
-        // thread sleeps.
-        int moved = 0;
-        QTimer mover;
-        mover.setTimerType(Qt::PreciseTimer);
-        mover.setSingleShot(true);
-        const auto scheduleNext = [&] {
-            mover.start(std::max(0, int(std::ceil(moved * MoveIntervalMs - (watch.nowMs() - t0)))));
-        };
-        QObject::connect(&mover, &QTimer::timeout, [&] {
-            rig->moveTo(stepPixel(rig->start, ++moved));
+        const double endMs = drag(*rig, watch, events, rig->start, t0, [&](int moved) {
             if (!traces.empty())
                 stages << QStringLiteral("move %1 y %2 px %3").arg(moved).arg(rig->dragged->get(Qel::LsField::PosY))
                               .arg(stepPixel(rig->start, moved).y());
-            if (moved < DragMoves)
-                scheduleNext();
         });
-        scheduleNext();
-        while (moved < DragMoves) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            events.endTurn();
-            watch.afterEvents();
-        }
-        const double endMs = watch.nowMs();
         for (const auto &c : traces)
             QObject::disconnect(c);
         const std::vector<double> shown = watch.take();
@@ -714,16 +737,11 @@ void BM_Drag(benchmark::State &state)
             for (double at : shown)
                 std::fprintf(stderr, "shown %.1f\n", at - t0);
         }
-        double last = t0;
-        for (double at : shown) {
-            longestGapMs = std::max(longestGapMs, at - last);
-            last = at;
-        }
-        longestGapMs = std::max(longestGapMs, endMs - last);
+        longestGapMs = std::max(longestGapMs, longestGap(shown, t0, endMs));
         shownTotal += double(shown.size());
         sideShownTotal += double(sideWatch.take());
         longest.add(events);
-        rig->letGo(stepPixel(rig->start, moved));
+        rig->letGo(stepPixel(rig->start, DragMoves));
         state.PauseTiming();
         rig->settle();
         state.ResumeTiming();
@@ -801,36 +819,13 @@ void BM_HandleDrag(benchmark::State &state)
         watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
-        int moved = 0;
-        QTimer mover;
-        mover.setTimerType(Qt::PreciseTimer);
-        mover.setSingleShot(true);
-        const auto scheduleNext = [&] {
-            mover.start(std::max(0, int(std::ceil(moved * MoveIntervalMs - (watch.nowMs() - t0)))));
-        };
-        QObject::connect(&mover, &QTimer::timeout, [&] {
-            rig->moveTo(stepPixel(pixel, ++moved));
-            if (moved < DragMoves)
-                scheduleNext();
-        });
-        scheduleNext();
-        while (moved < DragMoves) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            events.endTurn();
-            watch.afterEvents();
-        }
-        const double endMs = watch.nowMs();
+        const double endMs = drag(*rig, watch, events, pixel, t0);
         const std::vector<double> shown = watch.take();
-        double last = t0;
-        for (double at : shown) {
-            longestGapMs = std::max(longestGapMs, at - last);
-            last = at;
-        }
-        longestGapMs = std::max(longestGapMs, endMs - last);
+        longestGapMs = std::max(longestGapMs, longestGap(shown, t0, endMs));
         shownTotal += double(shown.size());
         dragMs += endMs - t0;
         longest.add(events);
-        rig->letGo(stepPixel(pixel, moved));
+        rig->letGo(stepPixel(pixel, DragMoves));
         state.PauseTiming();
         rig->view->setMode(Qel::Kep::UiMode::Default);
         restore();

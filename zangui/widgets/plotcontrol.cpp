@@ -119,12 +119,17 @@ QImage PlotControl::drawnLook()
     QImage look(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     look.setDevicePixelRatio(ratio);
     look.fill(Qt::transparent);
-    // Drawn from the panel's own paint too, which the drawing would otherwise end.
-    const bool inPaint = testAttribute(Qt::WA_WState_InPaintEvent);
+    if (m_fillsBackground)
+        QPainter(&look).fillRect(rect(), palette().brush(backgroundRole()));
+    // Part by part in their stacking order: a drawing of the panel itself, from its own paint, would end
+    // that paint.
     m_drawingLook = true;
-    render(&look, QPoint(), QRegion(), DrawChildren);
+    for (QObject *child : children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (part && !part->isWindow() && part->isVisibleTo(this))
+            part->render(&look, part->pos(), QRegion(), DrawChildren);
+    }
     m_drawingLook = false;
-    setAttribute(Qt::WA_WState_InPaintEvent, inPaint);
     m_sinceDrawn.start();
     return look;
 }
@@ -155,11 +160,6 @@ bool PlotControl::event(QEvent *event)
 
 void PlotControl::paintEvent(QPaintEvent *)
 {
-    if (m_drawingLook) {
-        if (m_fillsBackground)
-            QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
-        return;
-    }
     // A grab (anything but the window's own store) gets the look as it stands.
     bool onScreen = false;
     if (QBackingStore *store = backingStore()) {
