@@ -89,19 +89,6 @@ QVector<QVector3D> gridSamples(const QwtInterval &xs, const QwtInterval &ys,
     return points;
 }
 
-// Every step-th point of every step-th row of a square grid: the grid of the same extent, step times as
-// coarse.
-QVector<QVector3D> coarseSamples(const QVector<QVector3D> &points, int gridSize, int step)
-{
-    const int coarseSize = gridSize / step;
-    QVector<QVector3D> coarse;
-    coarse.reserve(coarseSize * coarseSize);
-    for (int row = 0; row < coarseSize; ++row)
-        for (int column = 0; column < coarseSize; ++column)
-            coarse.append(points.value(row * step * gridSize + column * step));
-    return coarse;
-}
-
 // The columns of a square map of that many values: the full grid's or the coarse one's, 0 for neither.
 int squareMapColumns(int values, int gridSize)
 {
@@ -193,6 +180,8 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     connect(samplesWatcher, &QFutureWatcherBase::finished, this, [this] {
         if (std::exchange(requestWhenSampled, false))
             actuallyUpdateSpec();
+        else if (std::exchange(refineWhenSampled, false))
+            refineCoarseMap();
     });
 
     label.setZ(100.0);
@@ -244,6 +233,7 @@ void ListenerAreaPlotItem::update()
     // of a handle, no map would ever show while it is dragged. The one waiting is of an older outline.
     requests->dropQueued();
     requestWhenSampled = false;
+    refineWhenSampled = false;
     samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
                                                 mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
     mapItem->mapShown = area->isComputed();
@@ -290,12 +280,19 @@ void ListenerAreaPlotItem::actuallyUpdateSpec()
         plot->replot();
         return;
     }
+    // The coarse grid's points are made here: those of the whole grid, made anew on the pool at every move
+    // of a handle, would never be ready while it moves.
+    if (isDragged()) {
+        requests->submit(simulation->computeFieldForSelectedBand(
+            gridSamples(mappingData->interval(Qt::XAxis), mappingData->interval(Qt::YAxis), area->heightField(),
+                        GridSize / CoarseStep)));
+        return;
+    }
     if (!samplesWatcher->isFinished()) {
         requestWhenSampled = true;
         return;
     }
-    const QVector<QVector3D> points = samplePoints();
-    requests->submit(simulation->computeFieldForSelectedBand(isDragged() ? coarseSamples(points, GridSize, CoarseStep) : points));
+    requests->submit(simulation->computeFieldForSelectedBand(samplePoints()));
 }
 
 bool ListenerAreaPlotItem::isDragged() const
@@ -309,6 +306,10 @@ void ListenerAreaPlotItem::refineCoarseMap()
     // Something newer is on its way: its own map follows.
     if (updateTimer->isActive() || requestWhenSampled || requests->hasQueued() || !requests->watcher()->isFinished())
         return;
+    if (!samplesWatcher->isFinished()) {
+        refineWhenSampled = true;
+        return;
+    }
     requests->refine(simulation->computeFieldForSelectedBand(samplePoints()));
 }
 
@@ -364,7 +365,8 @@ bool ListenerAreaPlotItem::showsFill() const
 
 bool ListenerAreaPlotItem::isWaiting() const
 {
-    return updateTimer->isActive() || requestWhenSampled || requests->hasQueued() || requests->isRefining();
+    return updateTimer->isActive() || requestWhenSampled || refineWhenSampled || requests->hasQueued()
+           || requests->isRefining();
 }
 
 int ListenerAreaPlotItem::picturesMade() const

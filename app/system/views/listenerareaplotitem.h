@@ -114,6 +114,8 @@ private:
     QFutureWatcher<QVector<QVector3D>> *samplesWatcher;
     // A request waits for the sample points.
     bool requestWhenSampled = false;
+    // The refinement of a coarse map waits for them.
+    bool refineWhenSampled = false;
     QPointer<Qel::ListenerAreaObject> area;
     int currentHandleId = -1;
     QTimer *updateTimer;

@@ -307,6 +307,42 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
     EXPECT_EQ(item.raster().valueMatrix(), atRest);
 }
 
+// A handle dragged at 60 Hz: the outline and its grid change at every move, yet maps keep ending and
+// being shown while it moves.
+TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
+{
+    makeReady();
+    PlanPlot view;
+    view.setAxisScale(QwtPlot::xBottom, -2, 12);
+    view.setAxisScale(QwtPlot::yLeft, -2, 8);
+    ListenerAreaPlotItem item(area.data(), simulation, &view);
+    item.setSplLimits(QwtInterval(60, 120));
+    item.update();
+    ASSERT_TRUE(settle(item));
+    int shown = 0;
+    QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
+        shown += !item.futureWatcher()->isCanceled();
+    });
+    view.startPan(QPoint(10, 10));
+    const double length = Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble();
+    // The whole grid's points are made anew on the pool at every move: the coarse map does not wait for
+    // them, which would never be ready while the handle moves faster than they are made.
+    const QFuture<double> before = item.futureWatcher()->future();
+    Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01);
+    item.update();
+    item.actuallyUpdateSpec();
+    EXPECT_NE(item.futureWatcher()->future(), before);
+    for (int move = 1; move <= 30; ++move) {
+        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.02 * move);
+        item.update();
+        QTest::qWait(17);
+    }
+    EXPECT_GE(shown, 3);
+    view.endPan();
+    ASSERT_TRUE(settle(item));
+    EXPECT_EQ(item.raster().numColumns(), ListenerAreaPlotItem::GridSize);
+}
+
 // No paint colours the map on the GUI thread: one made after the first map ended but before its picture
 // is ready leaves the map out (the outline alone); one made after new limits or a move of the area shows
 // the picture it has, and the picture in the new colours follows.
