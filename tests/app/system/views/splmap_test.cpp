@@ -81,9 +81,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return simulation->isReady() && simulation->getAudioSystem().resultCount() == 1; }));
     }
 
-    std::unique_ptr<ListenerAreaPlotItem> makeItem()
+    // On the fixture's plot, or on a view that can drag.
+    std::unique_ptr<ListenerAreaPlotItem> makeItem(QwtPlot *on = nullptr)
     {
-        auto item = std::make_unique<ListenerAreaPlotItem>(area.data(), simulation, &plot);
+        auto item = std::make_unique<ListenerAreaPlotItem>(area.data(), simulation, on ? on : &plot);
         item->setSplLimits(QwtInterval(60, 120));
         item->update();
         return item;
@@ -274,11 +275,8 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
 {
     makeReady();
     PlanPlot view;
-    view.setAxisScale(QwtPlot::xBottom, -2, 12);
-    view.setAxisScale(QwtPlot::yLeft, -2, 8);
-    ListenerAreaPlotItem item(area.data(), simulation, &view);
-    item.setSplLimits(QwtInterval(60, 120));
-    item.update();
+    const auto made = makeItem(&view);
+    ListenerAreaPlotItem &item = *made;
     ASSERT_TRUE(settle(item));
     const QVector<double> atRest = item.raster().valueMatrix();
     ASSERT_EQ(atRest.size(), 200 * 200);
@@ -313,11 +311,8 @@ TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
 {
     makeReady();
     PlanPlot view;
-    view.setAxisScale(QwtPlot::xBottom, -2, 12);
-    view.setAxisScale(QwtPlot::yLeft, -2, 8);
-    ListenerAreaPlotItem item(area.data(), simulation, &view);
-    item.setSplLimits(QwtInterval(60, 120));
-    item.update();
+    const auto made = makeItem(&view);
+    ListenerAreaPlotItem &item = *made;
     ASSERT_TRUE(settle(item));
     int shown = 0;
     QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
