@@ -234,8 +234,11 @@ void ListenerAreaPlotItem::update()
     requests->dropQueued();
     requestWhenSampled = false;
     refineWhenSampled = false;
-    samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
-                                                mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
+    // While a drag moves the outline at every frame the points are made only for a refinement: made at
+    // every move, their tasks would queue on the pool ahead of the coarse maps.
+    samplesStale = true;
+    if (!isDragged())
+        startSampling();
     mapItem->mapShown = area->isComputed();
     if (mapItem->mapShown)
         updateTimer->start();
@@ -264,7 +267,7 @@ QVector<QVector3D> ListenerAreaPlotItem::samplePoints() const
     if (!area)
         return {};
     const QFuture<QVector<QVector3D>> samples = samplesWatcher->future();
-    if (samples.isFinished() && samples.resultCount() == 1)
+    if (!samplesStale && samples.isFinished() && samples.resultCount() == 1)
         return samples.result();
     return gridSamples(mappingData->interval(Qt::XAxis), mappingData->interval(Qt::YAxis), area->heightField(),
                        GridSize);
@@ -288,11 +291,20 @@ void ListenerAreaPlotItem::actuallyUpdateSpec()
                         GridSize / CoarseStep)));
         return;
     }
+    if (samplesStale)
+        startSampling();
     if (!samplesWatcher->isFinished()) {
         requestWhenSampled = true;
         return;
     }
     requests->submit(simulation->computeFieldForSelectedBand(samplePoints()));
+}
+
+void ListenerAreaPlotItem::startSampling()
+{
+    samplesStale = false;
+    samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
+                                                mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
 }
 
 bool ListenerAreaPlotItem::isDragged() const
@@ -306,6 +318,8 @@ void ListenerAreaPlotItem::refineCoarseMap()
     // Something newer is on its way: its own map follows.
     if (updateTimer->isActive() || requestWhenSampled || requests->hasQueued() || !requests->watcher()->isFinished())
         return;
+    if (samplesStale)
+        startSampling();
     if (!samplesWatcher->isFinished()) {
         refineWhenSampled = true;
         return;

@@ -98,6 +98,8 @@ private:
     bool isDragged() const;
     // After a coarse map: the same inputs over the whole grid, unless newer ones wait.
     void refineCoarseMap();
+    // The whole grid's points of the outline as it stands, made on the pool.
+    void startSampling();
     // The map's picture for the canvas as it stands, painted on the pool.
     void renderPicture();
 
@@ -116,6 +118,8 @@ private:
     bool requestWhenSampled = false;
     // The refinement of a coarse map waits for them.
     bool refineWhenSampled = false;
+    // The outline changed since the points were made.
+    bool samplesStale = true;
     QPointer<Qel::ListenerAreaObject> area;
     int currentHandleId = -1;
     QTimer *updateTimer;
