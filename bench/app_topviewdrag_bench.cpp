@@ -15,7 +15,9 @@
 //    ("map_ms" the median, target <= 50, "map_spread_ms" its spread; "map_frames" the median over a 60 Hz
 //    frame; "built_ms", "mapped_ms" and "pictured_ms" the medians to the moved system's adoption, to the
 //    map's end and to its picture's (the loop's turn that found it);
-//    "longest_move_ms" the longest handling of the move event itself, the first after the press).
+//    "longest_move_ms" the longest handling of the move event itself, the first after the press;
+//    "refined_ms" the median to the map over the whole grid while the pointer rests, when the first
+//    was a coarse one).
 //  - Drag: 120 moves 16.7 ms apart; "maps_shown" counts full maps painted during the drag, "longest_gap_ms"
 //    the longest wait for the next one from the drag's start to its end (target <= 100);
 //    "side_maps_shown" the side view's maps painted meanwhile.
@@ -23,6 +25,10 @@
 //    (target <= 8), and "longest_event_cpu_ms" the longest CPU time of the GUI thread's own in one
 //    (what is left when the machine's load keeps the thread waiting); a nested delivery ends the one it
 //    is nested in. TOPDRAG_EVENTS=1 prints each move's longest event and the drag's stages.
+//  - HandleDrag: the area's bottom handle dragged in modify mode as the system is in Drag (120 moves 16.7 ms
+//    apart, 40 px back and forth): "maps_shown" and "longest_gap_ms" as there; "rest_map_ms" the median
+//    time of one map of the area at rest, "maps_per_map_time" the maps shown per such time of the drag
+//    (target >= 1) and "gap_map_times" the longest gap in such times (target <= 2).
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
 //    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
@@ -32,6 +38,7 @@
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
 #include "app/system/views/listenerareaplotitem.h"
+#include "app/system/views/mappingdata.h"
 #include "app/system/views/listenercurve.h"
 #include "app/system/views/sideviewwidget.h"
 #include "app/system/views/spectrum.h"
@@ -67,6 +74,7 @@
 #include <QTimer>
 
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_marker.h>
 
 #include <algorithm>
 #include <cmath>
@@ -189,8 +197,8 @@ struct LongestEvents
     QString what;
 };
 
-// Full maps as the canvas paints them: a map counts once a paint follows a new picture of it (the item
-// pictures only full maps). The watcher's future is not read here: on its end the item has already
+// Maps as the canvas paints them: a map counts once a paint follows a new picture of it (the item
+// pictures only full maps, coarse or refined). The watcher's future is not read here: on its end the item has already
 // turned it to the map queued next.
 class MapWatch : public QObject
 {
@@ -529,6 +537,47 @@ double spread(const std::vector<double> &v)
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
 }
 
+// Drags from the pixel: DragMoves moves from a precise timer, each at its time from t0 (ms on the watch's
+// clock); between events the thread sleeps. afterMove runs after each move with its number. The drag's
+// end on the watch's clock.
+double drag(DragRig &rig, MapWatch &watch, EventClock &events, const QPoint &from, double t0,
+            const std::function<void(int)> &afterMove = {})
+{
+    int moved = 0;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    mover.setSingleShot(true);
+    const auto scheduleNext = [&] {
+        mover.start(std::max(0, int(std::ceil(moved * MoveIntervalMs - (watch.nowMs() - t0)))));
+    };
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        rig.moveTo(stepPixel(from, ++moved));
+        if (afterMove)
+            afterMove(moved);
+        if (moved < DragMoves)
+            scheduleNext();
+    });
+    scheduleNext();
+    while (moved < DragMoves) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        events.endTurn();
+        watch.afterEvents();
+    }
+    return watch.nowMs();
+}
+
+// The longest wait for a map from t0 to the end, over the maps shown at those times.
+double longestGap(const std::vector<double> &shown, double t0, double endMs)
+{
+    double longest = 0.0;
+    double last = t0;
+    for (double at : shown) {
+        longest = std::max(longest, at - last);
+        last = at;
+    }
+    return std::max(longest, endMs - last);
+}
+
 void BM_MoveToMap(benchmark::State &state)
 {
     DragRig *rig = readyRig(state);
@@ -540,7 +589,7 @@ void BM_MoveToMap(benchmark::State &state)
     double builtAt = -1.0;
     QMetaObject::Connection adopted = QObject::connect(rig->simulation, &Qel::AudioSystemStatus::audioSystemChanged,
                                                        [&] { builtAt = builtAt < 0.0 ? watch.nowMs() : builtAt; });
-    std::vector<double> mapMs, builtMs, mappedMs, picturedMs;
+    std::vector<double> mapMs, builtMs, mappedMs, picturedMs, refinedMs;
     LongestEvents longest;
     double moveMs = 0.0;
     int k = 0;
@@ -574,6 +623,32 @@ void BM_MoveToMap(benchmark::State &state)
             break;
         }
         mapMs.push_back(shown.front() - t0);
+        // The pointer rests: the map over the whole grid follows a coarse one.
+        double refinedAt = shown.back();
+        const auto refined = [&] {
+            return rig->item->raster().numColumns() == ListenerAreaPlotItem::GridSize && !rig->item->isWaiting()
+                   && rig->item->futureWatcher()->isFinished() && !rig->item->isPicturing();
+        };
+        if (rig->item->raster().numColumns() != ListenerAreaPlotItem::GridSize) {
+            while (!refined() && watch.nowMs() - t0 < 20000) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                watch.afterEvents();
+                if (const std::vector<double> later = watch.take(); !later.empty())
+                    refinedAt = later.back();
+            }
+            // Its picture's paint.
+            QElapsedTimer paintWait;
+            paintWait.start();
+            std::vector<double> later;
+            while (later.empty() && paintWait.elapsed() < 200) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                watch.afterEvents();
+                later = watch.take();
+            }
+            if (!later.empty())
+                refinedAt = later.back();
+        }
+        refinedMs.push_back(refinedAt - t0);
         builtMs.push_back(builtAt - t0);
         mappedMs.push_back(mappedAt - t0);
         picturedMs.push_back(picturedAt - t0);
@@ -592,6 +667,7 @@ void BM_MoveToMap(benchmark::State &state)
     state.counters["mapped_ms"] = median(mappedMs);
     state.counters["pictured_ms"] = median(picturedMs);
     state.counters["longest_move_ms"] = moveMs;
+    state.counters["refined_ms"] = median(refinedMs);
     longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
@@ -647,30 +723,11 @@ void BM_Drag(benchmark::State &state)
             }
         }
         sideWatch.take();
-        // The moves from a precise timer, each at its time from the drag's start; between events the
-        // thread sleeps.
-        int moved = 0;
-        QTimer mover;
-        mover.setTimerType(Qt::PreciseTimer);
-        mover.setSingleShot(true);
-        const auto scheduleNext = [&] {
-            mover.start(std::max(0, int(std::ceil(moved * MoveIntervalMs - (watch.nowMs() - t0)))));
-        };
-        QObject::connect(&mover, &QTimer::timeout, [&] {
-            rig->moveTo(stepPixel(rig->start, ++moved));
+        const double endMs = drag(*rig, watch, events, rig->start, t0, [&](int moved) {
             if (!traces.empty())
                 stages << QStringLiteral("move %1 y %2 px %3").arg(moved).arg(rig->dragged->get(Qel::LsField::PosY))
                               .arg(stepPixel(rig->start, moved).y());
-            if (moved < DragMoves)
-                scheduleNext();
         });
-        scheduleNext();
-        while (moved < DragMoves) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            events.endTurn();
-            watch.afterEvents();
-        }
-        const double endMs = watch.nowMs();
         for (const auto &c : traces)
             QObject::disconnect(c);
         const std::vector<double> shown = watch.take();
@@ -680,16 +737,11 @@ void BM_Drag(benchmark::State &state)
             for (double at : shown)
                 std::fprintf(stderr, "shown %.1f\n", at - t0);
         }
-        double last = t0;
-        for (double at : shown) {
-            longestGapMs = std::max(longestGapMs, at - last);
-            last = at;
-        }
-        longestGapMs = std::max(longestGapMs, endMs - last);
+        longestGapMs = std::max(longestGapMs, longestGap(shown, t0, endMs));
         shownTotal += double(shown.size());
         sideShownTotal += double(sideWatch.take());
         longest.add(events);
-        rig->letGo(stepPixel(rig->start, moved));
+        rig->letGo(stepPixel(rig->start, DragMoves));
         state.PauseTiming();
         rig->settle();
         state.ResumeTiming();
@@ -703,6 +755,93 @@ void BM_Drag(benchmark::State &state)
     rig->reportCanvas(state);
 }
 BENCHMARK(BM_Drag)->ArgNames({"spectrum_shown", "large_window"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bottom handle of the area (the lowest on the canvas) and its pixel; -1 without handles shown.
+std::pair<int, QPoint> bottomHandle(const DragRig &rig)
+{
+    std::pair<int, QPoint> bottom{-1, QPoint()};
+    const auto &markers = rig.item->handleMarkerList();
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const QPoint pixel = rig.pixelOf(markers[i]->value());
+        if (markers[i]->isVisible() && (bottom.first < 0 || pixel.y() > bottom.second.y()))
+            bottom = {int(i), pixel};
+    }
+    return bottom;
+}
+
+void BM_HandleDrag(benchmark::State &state)
+{
+    DragRig *rig = readyRig(state);
+    if (!rig)
+        return;
+    Qel::ListenerAreaObject *area = rig->area;
+    const Qel::FieldKey<double> fields[] = {Qel::ListenerField::PosX, Qel::ListenerField::PosY, Qel::RectField::Length,
+                                            Qel::RectField::Width};
+    std::vector<double> home;
+    for (const auto &field : fields)
+        home.push_back(area->get(field));
+    const auto restore = [&] {
+        for (std::size_t k = 0; k < home.size(); ++k)
+            area->set(fields[k], home[k]);
+        rig->settle();
+    };
+    // One map of the area at rest, asked for as its outline asks.
+    std::vector<double> restMs;
+    for (int k = 0; k < 3; ++k) {
+        QElapsedTimer t;
+        t.start();
+        rig->item->actuallyUpdateSpec();
+        rig->settle();
+        restMs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double mapMs = median(restMs);
+    EventClock events;
+    MapWatch watch(rig->item, rig->view->canvas());
+    double shownTotal = 0.0;
+    double longestGapMs = 0.0;
+    double dragMs = 0.0;
+    LongestEvents longest;
+    for (auto _ : state) {
+        rig->view->setMode(Qel::Kep::UiMode::Modify);
+        rig->settle();
+        const auto [handle, pixel] = bottomHandle(*rig);
+        if (handle < 0) {
+            state.SkipWithError("the area shows no handles");
+            break;
+        }
+        rig->mouse(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton);
+        rig->mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        rig->mouse(QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton);
+        if (!rig->view->isDragging()) {
+            state.SkipWithError("the press took no handle");
+            break;
+        }
+        watch.reset();
+        events.reset();
+        const double t0 = watch.nowMs();
+        const double endMs = drag(*rig, watch, events, pixel, t0);
+        const std::vector<double> shown = watch.take();
+        longestGapMs = std::max(longestGapMs, longestGap(shown, t0, endMs));
+        shownTotal += double(shown.size());
+        dragMs += endMs - t0;
+        longest.add(events);
+        rig->letGo(stepPixel(pixel, DragMoves));
+        state.PauseTiming();
+        rig->view->setMode(Qel::Kep::UiMode::Default);
+        restore();
+        state.ResumeTiming();
+    }
+    state.counters["maps_shown"] = shownTotal / double(state.iterations());
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["rest_map_ms"] = mapMs;
+    state.counters["maps_per_map_time"] = mapMs > 0.0 ? shownTotal / (dragMs / mapMs) : 0.0;
+    state.counters["gap_map_times"] = mapMs > 0.0 ? longestGapMs / mapMs : 0.0;
+    longest.report(state, "HandleDrag");
+    state.counters["load1"] = load1();
+    state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    rig->reportCanvas(state);
+}
+BENCHMARK(BM_HandleDrag)->ArgNames({"spectrum_shown", "large_window"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Paint(benchmark::State &state)
 {

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The bar shows a new value at most once a frame at 60 Hz.
+constexpr int FrameMs = 16;
+
 // A watcher's share of its computation, 0 to 1. One without a progress range (a computation that
 // reports none) counts nothing while it runs and all once it has finished.
 double fractionDone(const QFutureWatcherBase &watcher)
@@ -25,7 +28,14 @@ MappingProgressIndicator::MappingProgressIndicator(QWidget *parent)
     : PlotControl(TopRight, parent)
     , m_progressBar(new QProgressBar(this))
     , m_showTimer(new QTimer(this))
+    , m_frameTimer(new QTimer(this))
 {
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setInterval(FrameMs);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] {
+        m_progressBar->setUpdatesEnabled(true);
+        refreshLook();
+    });
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(0);
     connect(m_showTimer, &QTimer::timeout, this, [this] { setVisible(anyRunning()); });
@@ -79,7 +89,16 @@ int MappingProgressIndicator::meanProgress() const
 
 void MappingProgressIndicator::updateProgress()
 {
-    m_progressBar->setValue(meanProgress());
+    const int value = meanProgress();
+    if (value == m_progressBar->value())
+        return;
+    // The bar would repaint itself at once at every step, and with it the canvas under it: its value
+    // is taken now and shown with the next frame.
+    if (!m_frameTimer->isActive()) {
+        m_progressBar->setUpdatesEnabled(false);
+        m_frameTimer->start();
+    }
+    m_progressBar->setValue(value);
 }
 
 bool MappingProgressIndicator::anyRunning() const

@@ -42,5 +42,6 @@ private:
 
     QProgressBar *m_progressBar;
     QTimer *m_showTimer;
+    QTimer *m_frameTimer;
     QVector<QFutureWatcherBase *> m_watchers;
 };

@@ -5,6 +5,7 @@
 #include "app/system/views/mapimage.h"
 #include "app/system/views/maprequests.h"
 #include "app/system/views/mappingdata.h"
+#include "app/system/views/planplot.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerfieldkeys.h"
@@ -35,6 +36,9 @@
 namespace {
 
 constexpr int DebounceMs = 10;
+// While a drag is under way a map is made first over every 4th point each way (a sixteenth of the work),
+// then over the whole grid once nothing newer waits.
+constexpr int CoarseStep = 4;
 constexpr double MapBaseZ = 20.0;
 constexpr double ZPerIndex = 0.001;
 constexpr double ZAboveMap = 0.0001;
@@ -83,6 +87,15 @@ QVector<QVector3D> gridSamples(const QwtInterval &xs, const QwtInterval &ys,
         points.append(QVector3D(float(x), float(y), float(height(QPointF(x, y)))));
     }
     return points;
+}
+
+// The columns of a square map of that many values: the full grid's or the coarse one's, 0 for neither.
+int squareMapColumns(int values, int gridSize)
+{
+    for (const int columns : {gridSize, gridSize / CoarseStep})
+        if (values == columns * columns)
+            return columns;
+    return 0;
 }
 
 } // namespace
@@ -167,6 +180,8 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     connect(samplesWatcher, &QFutureWatcherBase::finished, this, [this] {
         if (std::exchange(requestWhenSampled, false))
             actuallyUpdateSpec();
+        else if (std::exchange(refineWhenSampled, false))
+            refineCoarseMap();
     });
 
     label.setZ(100.0);
@@ -214,10 +229,16 @@ void ListenerAreaPlotItem::update()
     for (const auto &marker : handleMarkers)
         marker->setZ(mapZ + ZAboveMap);
     updateSymbols();
-    cancelComputation();
+    // The map under way is still shown when it ends (over the new outline): cancelled at every move
+    // of a handle, no map would ever show while it is dragged. The one waiting is of an older outline.
+    requests->dropQueued();
     requestWhenSampled = false;
-    samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
-                                                mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
+    refineWhenSampled = false;
+    // While a drag moves the outline at every frame the points are made only for a refinement: made at
+    // every move, their tasks would queue on the pool ahead of the coarse maps.
+    samplesStale = true;
+    if (!isDragged())
+        startSampling();
     mapItem->mapShown = area->isComputed();
     if (mapItem->mapShown)
         updateTimer->start();
@@ -246,7 +267,7 @@ QVector<QVector3D> ListenerAreaPlotItem::samplePoints() const
     if (!area)
         return {};
     const QFuture<QVector<QVector3D>> samples = samplesWatcher->future();
-    if (samples.isFinished() && samples.resultCount() == 1)
+    if (!samplesStale && samples.isFinished() && samples.resultCount() == 1)
         return samples.result();
     return gridSamples(mappingData->interval(Qt::XAxis), mappingData->interval(Qt::YAxis), area->heightField(),
                        GridSize);
@@ -262,7 +283,16 @@ void ListenerAreaPlotItem::actuallyUpdateSpec()
         plot->replot();
         return;
     }
-    matrixColumns = GridSize;
+    // The coarse grid's points are made here: those of the whole grid, made anew on the pool at every move
+    // of a handle, would never be ready while it moves.
+    if (isDragged()) {
+        requests->submit(simulation->computeFieldForSelectedBand(
+            gridSamples(mappingData->interval(Qt::XAxis), mappingData->interval(Qt::YAxis), area->heightField(),
+                        GridSize / CoarseStep)));
+        return;
+    }
+    if (samplesStale)
+        startSampling();
     if (!samplesWatcher->isFinished()) {
         requestWhenSampled = true;
         return;
@@ -270,22 +300,52 @@ void ListenerAreaPlotItem::actuallyUpdateSpec()
     requests->submit(simulation->computeFieldForSelectedBand(samplePoints()));
 }
 
+void ListenerAreaPlotItem::startSampling()
+{
+    samplesStale = false;
+    samplesWatcher->setFuture(QtConcurrent::run(gridSamples, mappingData->interval(Qt::XAxis),
+                                                mappingData->interval(Qt::YAxis), area->heightField(), GridSize));
+}
+
+bool ListenerAreaPlotItem::isDragged() const
+{
+    const auto *plan = qobject_cast<const PlanPlot *>(plot);
+    return plan && plan->isDragging();
+}
+
+void ListenerAreaPlotItem::refineCoarseMap()
+{
+    // Something newer is on its way: its own map follows.
+    if (updateTimer->isActive() || requestWhenSampled || requests->hasQueued() || !requests->watcher()->isFinished())
+        return;
+    if (samplesStale)
+        startSampling();
+    if (!samplesWatcher->isFinished()) {
+        refineWhenSampled = true;
+        return;
+    }
+    requests->refine(simulation->computeFieldForSelectedBand(samplePoints()));
+}
+
 void ListenerAreaPlotItem::onMatrixComputationFinished()
 {
     const QFuture<double> future = requests->takeFinished();
     if (future.isCanceled() || !area)
         return;
-    if (future.resultCount() != GridSize * GridSize) {
+    const int columns = squareMapColumns(future.resultCount(), GridSize);
+    if (columns == 0) {
         qCDebug(lcApp) << "SPL map of" << future.resultCount() << "values instead of" << GridSize * GridSize
                        << "left out";
         return;
     }
     const QList<double> results = future.results();
-    mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), matrixColumns);
+    mappingData->setValueMatrix(QVector<double>(results.cbegin(), results.cend()), columns);
     mapItem->spectrogram.invalidateCache();
     hasFill = true;
     // The picture it has is painted until the new one is ready, which replots.
     renderPicture();
+    if (columns != GridSize)
+        refineCoarseMap();
 }
 
 void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
@@ -319,7 +379,8 @@ bool ListenerAreaPlotItem::showsFill() const
 
 bool ListenerAreaPlotItem::isWaiting() const
 {
-    return updateTimer->isActive() || requestWhenSampled || requests->hasQueued();
+    return updateTimer->isActive() || requestWhenSampled || refineWhenSampled || requests->hasQueued()
+           || requests->isRefining();
 }
 
 int ListenerAreaPlotItem::picturesMade() const

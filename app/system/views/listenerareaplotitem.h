@@ -31,7 +31,9 @@ class Simulation;
 // grid (clipped to the area), an orientation arrow, the name while highlighted, and drag and rotation
 // handles while the view shows them. The grid's points are made on the pool once per change of the
 // area. A change of band or input signal is requested 10 ms after the last one and drops the map under
-// way; a new system is requested at once and the map under way is still shown (MapRequests). The map is
+// way; a new system or outline is requested (at once, or 10 ms after the last outline) and the map under
+// way is still shown (MapRequests). While the view is dragging something a map comes first over a
+// coarse grid and is then refined over the whole grid, unless a newer request came. The map is
 // drawn from pictures painted on the pool (MapImage): a new map, new limits or a moved area show the
 // picture there is until the new one is ready; only a zoom or a resize colours it on the GUI thread.
 class ListenerAreaPlotItem : public QObject, public ScenarioPlotItem
@@ -76,7 +78,7 @@ public:
     // Whether the map is drawn: the area is computed and the last request had a system with speakers
     // and gave a full result.
     bool showsFill() const;
-    // A request is due, waits for its points, or waits behind the map watched.
+    // A request is due, waits for its points, waits behind the map watched, or a coarse map is refined.
     bool isWaiting() const;
     // How many maps' pictures have been painted on the pool: a paint after a new one shows a new map.
     int picturesMade() const;
@@ -92,6 +94,12 @@ private:
     QwtSymbol *buildOrientationSymbolFromLar() const;
     QColor plotColour(const char *name) const;
     void cancelComputation();
+    // The view is dragging something: maps come coarse first.
+    bool isDragged() const;
+    // After a coarse map: the same inputs over the whole grid, unless newer ones wait.
+    void refineCoarseMap();
+    // The whole grid's points of the outline as it stands, made on the pool.
+    void startSampling();
     // The map's picture for the canvas as it stands, painted on the pool.
     void renderPicture();
 
@@ -103,12 +111,15 @@ private:
     std::unique_ptr<InternalItem> mapItem;
     std::vector<std::unique_ptr<QwtPlotMarker>> handleMarkers;
     QwtPlotCurve rotationLine;
-    int matrixColumns = 0;
     MapRequests *requests;
     MapImage *image;
     QFutureWatcher<QVector<QVector3D>> *samplesWatcher;
     // A request waits for the sample points.
     bool requestWhenSampled = false;
+    // The refinement of a coarse map waits for them.
+    bool refineWhenSampled = false;
+    // The outline changed since the points were made.
+    bool samplesStale = true;
     QPointer<Qel::ListenerAreaObject> area;
     int currentHandleId = -1;
     QTimer *updateTimer;

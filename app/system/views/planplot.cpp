@@ -230,6 +230,11 @@ bool PlanPlot::eventFilter(QObject *watched, QEvent *event)
     return filtered;
 }
 
+bool PlanPlot::isDragging() const
+{
+    return m_mode && m_mode->isInAction();
+}
+
 bool PlanPlot::isOverCanvas(const QPoint &viewPos) const
 {
     return m_mode && canvas()->geometry().contains(viewPos);

@@ -69,6 +69,8 @@ public:
     void setMode(Qel::Kep::UiMode mode);
     Qel::Kep::UiMode mode() const;
     const PlanPlotMode &currentMode() const { return *m_mode; }
+    // The mode is carrying out a drag (a move, a handle, a pan).
+    bool isDragging() const;
     PlanPlotMode &currentMode() { return *m_mode; }
     // The canvas's own cursor, which the modes return to.
     const QCursor &defaultCursor() const { return m_defaultCursor; }

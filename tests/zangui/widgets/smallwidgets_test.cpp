@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,6 +83,82 @@ TEST(PlotControl, SitsInItsCornerAndBrightensUnderTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(control, &leave);
     EXPECT_DOUBLE_EQ(control->opacity(), 0.7);
+}
+
+namespace {
+
+// A part of a control in one colour that counts its paints.
+class CountingPart : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::blue;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
+// The canvas repaints under a control at every map and move: the parts are not drawn again for it. The
+// control and its background are laid over the canvas at 0.7 opacity; a part that changes its look from
+// outside is drawn anew by itself.
+TEST(PlotControl, TheCanvasRepaintingUnderAControlDrawsNoPartOfIt)
+{
+    QWidget canvas;
+    canvas.setAutoFillBackground(true);
+    QPalette red = canvas.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    canvas.setPalette(red);
+    canvas.resize(200, 100);
+    auto *control = new PlotControl(PlotControl::TopLeft, &canvas);
+    control->resize(40, 20);
+    auto *part = new CountingPart(control);
+    part->setGeometry(0, 0, 20, 20);
+    // A panel that fills its own background (the spectrum's controls do) is translucent too.
+    auto *filled = new PlotControl(PlotControl::BottomRight, &canvas);
+    filled->resize(30, 20);
+    QPalette green = filled->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    filled->setPalette(green);
+    filled->setAutoFillBackground(true);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    QTest::qWait(200);
+    const int painted = part->paints;
+    ASSERT_GT(painted, 0);
+    for (int k = 0; k < 5; ++k) {
+        canvas.repaint();
+        QApplication::processEvents();
+    }
+    // Whether a part changed by itself is looked at once in a while, not at every repaint.
+    EXPECT_LE(part->paints, painted + 1);
+
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const struct {
+        QPoint pixel;
+        QColor expected;
+    } cases[] = {
+        {{15, 15}, QColor(77, 0, 178)},   // the part: blue over red
+        {{35, 15}, QColor(Qt::red)},      // the control beside the part: nothing drawn
+        {{180, 85}, QColor(77, 178, 0)},  // the filled panel: green over red
+    };
+    for (const auto &c : cases) {
+        const QColor got = shown.pixelColor(c.pixel);
+        EXPECT_NEAR(got.red(), c.expected.red(), 2) << c.pixel.x();
+        EXPECT_NEAR(got.green(), c.expected.green(), 2) << c.pixel.x();
+        EXPECT_NEAR(got.blue(), c.expected.blue(), 2) << c.pixel.x();
+    }
+
+    part->colour = Qt::white;
+    const int beforeChange = part->paints;
+    part->update();
+    EXPECT_TRUE(waitFor([&] { return part->paints > beforeChange; }));
 }
 
 TEST(PopUpExplicationIcon, ClicksToggleThePopUpAndAClickInTheWindowHidesIt)

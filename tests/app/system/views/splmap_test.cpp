@@ -1,12 +1,14 @@
 // The SPL map of an area against the simulation of a hand-made system (two speakers of one piston each): the
 // raster equals the simulation's levels at the sample points; bursts make one request; cancelled and
 // short results are not taken; no system, no fill; limits too close are ignored; a new system is asked
-// for at once while the map under way is still shown; the sample points at each shape's height; an area
-// or an item that goes mid-computation; the picture painted on the pool.
+// for at once while the map under way is still shown, and so is a changed outline; while the view drags a
+// map comes coarse first and is refined; the sample points at each shape's height; an area or an item
+// that goes mid-computation; the picture painted on the pool.
 
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/mapimage.h"
 #include "app/system/views/mappingdata.h"
+#include "app/system/views/planplot.h"
 
 #include "qel/listeners/listenerareaobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -79,9 +81,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return simulation->isReady() && simulation->getAudioSystem().resultCount() == 1; }));
     }
 
-    std::unique_ptr<ListenerAreaPlotItem> makeItem()
+    // On the fixture's plot, or on a view that can drag.
+    std::unique_ptr<ListenerAreaPlotItem> makeItem(QwtPlot *on = nullptr)
     {
-        auto item = std::make_unique<ListenerAreaPlotItem>(area.data(), simulation, &plot);
+        auto item = std::make_unique<ListenerAreaPlotItem>(area.data(), simulation, on ? on : &plot);
         item->setSplLimits(QwtInterval(60, 120));
         item->update();
         return item;
@@ -235,6 +238,104 @@ TEST_F(SplMapTest, ANewSystemIsRequestedAtOnceAndTheMapUnderWayIsStillShown)
     const QList<double> levels = last.results();
     EXPECT_EQ(item->raster().valueMatrix(), QVector<double>(levels.cbegin(), levels.cend()));
     EXPECT_TRUE(item->showsFill());
+}
+
+// A handle dragged changes the outline at every move: the map under way still ends and is shown, and
+// of the outlines meanwhile only the newest is mapped after it. Were each change to drop the map under
+// way, no map would ever show during the drag.
+TEST_F(SplMapTest, AnOutlineChangedWhileItsMapRunsStillShowsIt)
+{
+    makeReady();
+    auto item = makeItem();
+    ASSERT_TRUE(settle(*item));
+    QSignalSpy finished(item->futureWatcher(), &QFutureWatcherBase::finished);
+    item->actuallyUpdateSpec();
+    const QFuture<double> first = item->futureWatcher()->future();
+    ASSERT_FALSE(item->futureWatcher()->isFinished());
+    const double x = Qel::readText(*area, QStringLiteral("pos_x")).toDouble();
+    for (int move = 1; move <= 3; ++move) {
+        Qel::writeText(*area, QStringLiteral("pos_x"), x + 0.05 * move);
+        item->update();
+    }
+    EXPECT_FALSE(first.isCanceled());
+    ASSERT_TRUE(settle(*item));
+    EXPECT_FALSE(first.isCanceled());
+    EXPECT_EQ(first.resultCount(), ListenerAreaPlotItem::GridSize * ListenerAreaPlotItem::GridSize);
+    EXPECT_EQ(finished.count(), 2); // the first, then the last outline's
+    const QFuture<double> last = item->futureWatcher()->future();
+    EXPECT_NE(last, first);
+    const QList<double> levels = last.results();
+    EXPECT_EQ(item->raster().valueMatrix(), QVector<double>(levels.cbegin(), levels.cend()));
+    EXPECT_DOUBLE_EQ(item->raster().interval(Qt::XAxis).minValue(), area->xyPainterPath().boundingRect().left());
+}
+
+// While the view drags something a map comes first over every 4th point each way, then the whole grid
+// follows, which a newer request drops; the refined map is the one a map made at rest gives.
+TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
+{
+    makeReady();
+    PlanPlot view;
+    const auto made = makeItem(&view);
+    ListenerAreaPlotItem &item = *made;
+    ASSERT_TRUE(settle(item));
+    const QVector<double> atRest = item.raster().valueMatrix();
+    ASSERT_EQ(atRest.size(), 200 * 200);
+
+    view.startPan(QPoint(10, 10));
+    QSignalSpy finished(item.futureWatcher(), &QFutureWatcherBase::finished);
+    emit simulation->audioSystemChanged();
+    const QFuture<double> coarse = item.futureWatcher()->future();
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    ASSERT_EQ(coarse.resultCount(), 50 * 50);
+    EXPECT_EQ(item.raster().numColumns(), 50);
+    EXPECT_TRUE(item.showsFill());
+    const QVector<double> coarseLevels = item.raster().valueMatrix();
+    for (int k : {0, 1, 49, 50, 1275, 2499})
+        EXPECT_NEAR(coarseLevels[k], atRest[(k / 50) * 4 * 200 + (k % 50) * 4], 1e-9) << k;
+    const QFuture<double> refinement = item.futureWatcher()->future();
+    EXPECT_NE(refinement, coarse);
+    EXPECT_TRUE(item.isWaiting());
+
+    emit simulation->audioSystemChanged();
+    EXPECT_TRUE(refinement.isCanceled());
+    EXPECT_NE(item.futureWatcher()->future(), refinement);
+    view.endPan();
+    ASSERT_TRUE(settle(item));
+    EXPECT_EQ(item.raster().numColumns(), 200);
+    EXPECT_EQ(item.raster().valueMatrix(), atRest);
+}
+
+// A handle dragged at 60 Hz: the outline and its grid change at every move, yet maps keep ending and
+// being shown while it moves.
+TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
+{
+    makeReady();
+    PlanPlot view;
+    const auto made = makeItem(&view);
+    ListenerAreaPlotItem &item = *made;
+    ASSERT_TRUE(settle(item));
+    int shown = 0;
+    QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
+        shown += !item.futureWatcher()->isCanceled();
+    });
+    view.startPan(QPoint(10, 10));
+    const double length = Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble();
+    // The whole grid's points are made anew on the pool at every move: the coarse map does not wait for
+    // them, which would never be ready while the handle moves faster than they are made.
+    const QFuture<double> before = item.futureWatcher()->future();
+    Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01);
+    item.update();
+    item.actuallyUpdateSpec();
+    EXPECT_NE(item.futureWatcher()->future(), before);
+    for (int move = 1; move <= 30; ++move) {
+        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.02 * move);
+        item.update();
+        QTest::qWait(17);
+    }
+    EXPECT_GE(shown, 3);
+    view.endPan();
+    ASSERT_TRUE(settle(item));
+    EXPECT_EQ(item.raster().numColumns(), ListenerAreaPlotItem::GridSize);
 }
 
 // No paint colours the map on the GUI thread: one made after the first map ended but before its picture
