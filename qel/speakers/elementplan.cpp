@@ -98,8 +98,8 @@ public:
         const Zan::Point direction = DefinitionRanges::withinBounds(
             json, QStringLiteral("direction"), json.tryParsePoint(QStringLiteral("direction"), Zan::Point()));
         plan.directionDeg = {{direction.x, direction.y, direction.z}};
-        plan.maxPowerAes = json.parseDouble(QStringLiteral("max_power_aes"));
-        plan.impedance = json.parseDouble(QStringLiteral("impedance"));
+        plan.maxPowerAes = DefinitionRanges::positiveUpTo(json, QStringLiteral("max_power_aes"), DefinitionRanges::MaxPowerW);
+        plan.impedance = DefinitionRanges::positiveUpTo(json, QStringLiteral("impedance"), DefinitionRanges::MaxImpedanceOhm);
         // The radiator's voltage limit is their product; it must be a real limit.
         if (!(plan.maxPowerAes * plan.impedance > 0.0))
             throw Zan::ConfigurationError(location(),
