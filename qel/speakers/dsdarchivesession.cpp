@@ -71,7 +71,7 @@ std::optional<qint64> checkedDeclaredBytes(QuaZip &zip, const QString &member, q
 class MemberStreamBuf : public std::streambuf
 {
 public:
-    MemberStreamBuf(std::shared_ptr<QuaZip> zip)
+    explicit MemberStreamBuf(std::shared_ptr<QuaZip> zip)
         : m_zip(std::move(zip))
         , m_file(m_zip.get())
     {
@@ -143,8 +143,12 @@ std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint
     constexpr qint64 ChunkBytes = 1 << 20;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(ChunkBytes);
-        if (chunk.isEmpty())
+        if (chunk.isEmpty()) {
+            // A read that fails leaves its error here only: closing does not check what was not read.
+            if (file.getZipError() != UNZ_OK)
+                throw damaged(member, inflateFault(file.getZipError()));
             break;
+        }
         if (data.size() + chunk.size() > limit)
             throw Zan::ConfigurationError(member, QStringLiteral("is larger than %1 bytes").arg(limit));
         if (data.size() + chunk.size() > *declared)
@@ -154,6 +158,8 @@ std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint
     file.close();
     if (file.getZipError() != UNZ_OK)
         throw damaged(member, inflateFault(file.getZipError()));
+    if (data.size() != *declared)
+        throw damaged(member, QStringLiteral("it ends after %1 of the %2 bytes its header declares").arg(data.size()).arg(*declared));
     return data;
 }
 

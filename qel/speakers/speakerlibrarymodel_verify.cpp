@@ -41,9 +41,9 @@ struct Failure
     QString reason;
 };
 
-Failure failure(State state, const std::exception &e)
+Failure failure(State state, const std::exception &e, const QString &fnam = QString())
 {
-    qCDebug(lcSpeakers) << "Verifying:" << e.what();
+    qCDebug(lcSpeakers) << "Verifying" << fnam << ":" << e.what();
     return {state, Zan::messageForUser(QString::fromUtf8(e.what()))};
 }
 
@@ -54,12 +54,12 @@ std::optional<Failure> parse(SpeakerLibrary &library, const QString &fnam, QPair
         ids = library.parseDsdFile(fnam);
         return std::nullopt;
     } catch (const Zan::ConfigFileNotFoundError &e) {
-        return failure(State::FileNotFound, e);
+        return failure(State::FileNotFound, e, fnam);
     } catch (const Zan::UnsupportedFormatVersion &e) {
-        return failure(State::Incompatible, e);
+        return failure(State::Incompatible, e, fnam);
     } catch (const std::exception &e) {
         // Whatever else a damaged file brings up is an unreadable file, never a failure of the caller.
-        return failure(State::Unreadable, e);
+        return failure(State::Unreadable, e, fnam);
     }
 }
 

@@ -142,7 +142,7 @@ QString writeWithMember(const QString &path, const QByteArray &head, qint64 byte
 // 700 random bytes in every 64 KiB of zeros: deflate packs it some eighty times, under the ratio bound.
 void sparseNoise(QByteArray &chunk, qint64 at)
 {
-    std::mt19937 random(quint32(at));
+    std::mt19937 random{quint32(at)};
     chunk.fill('\0');
     for (int block = 0; block < chunk.size(); block += 64 * 1024) {
         for (int i = 0; i < 700; ++i)

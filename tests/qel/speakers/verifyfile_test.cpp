@@ -411,24 +411,24 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
         Edit edit;
         const char *reason; // null: verifies
     } cases[] = {
-        {"weight -20 kg", component("weight", -20), "speaker_components[0]/weight\": Value -20 outside allowed range."},
+        {"weight -20 kg", component("weight", -20), "speaker_components[0].weight\": Value -20 outside allowed range."},
         {"weight 1e308 kg", component("weight", Huge), "weight\": Value 1e+308 outside allowed range."},
         {"weight 0 kg", component("weight", 0), nullptr},
         {"weight 10 t", component("weight", 10000), nullptr},
-        {"impedance 1e308", element("impedance", Huge), "element/impedance\": Value 1e+308 outside allowed range."},
+        {"impedance 1e308", element("impedance", Huge), "element.impedance\": Value 1e+308 outside allowed range."},
         {"impedance 0", element("impedance", 0), "impedance\": Value 0 outside allowed range."},
         {"impedance 1000", element("impedance", 1000), nullptr},
         {"max_power_aes -1", element("max_power_aes", -1), "max_power_aes\": Value -1 outside allowed range."},
-        {"delay -1.5 ms", gainDelay(0, -1.5), "filters[0]/delay_ms\": Value -1.5 outside allowed range."},
+        {"delay -1.5 ms", gainDelay(0, -1.5), "filters[0].delay_ms\": Value -1.5 outside allowed range."},
         {"delay 0 ms", gainDelay(0, 0), nullptr},
         {"delay 10 s", gainDelay(0, 10000), nullptr},
         {"gain_db 1e308", gainDelay(Huge, 1), "gain_db\": Value 1e+308 outside allowed range."},
         {"gain_db -100", gainDelay(-100, 1), nullptr},
-        {"EQ gain 1e308", eq(Huge, 1), "filters[0]/gain\": Value 1e+308 outside allowed range."},
+        {"EQ gain 1e308", eq(Huge, 1), "filters[0].gain\": Value 1e+308 outside allowed range."},
         {"EQ gain +100", eq(100, 1), nullptr},
-        {"EQ Q 0", eq(-3, 0), "filters[0]/q\": Value 0 outside allowed range."},
+        {"EQ Q 0", eq(-3, 0), "filters[0].q\": Value 0 outside allowed range."},
         {"EQ Q 100", eq(-3, 100), nullptr},
-        {"limiter -800 W", limiter("amp_max_power", -800), "limiters[0]/amp_max_power\": Value -800 outside allowed range."},
+        {"limiter -800 W", limiter("amp_max_power", -800), "limiters[0].amp_max_power\": Value -800 outside allowed range."},
         {"limiter into 0 ohm", limiter("speaker_impedance", 0), "speaker_impedance\": Value 0 outside allowed range."},
         {"limiter 100 kW into 1000 ohm", [&](QJsonObject &t) { limiter("amp_max_power", 1e5)(t); limiter("speaker_impedance", 1000)(t); }, nullptr},
         {"amplifier gain 1e308 dB", dspChannel("amp_gain", Huge), "amp_gain\": Value 1e+308 outside allowed range."},
@@ -439,11 +439,11 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
          "reference_point\": Expecting an array with 3 coordinates."},
         {"reference point 1e308", component("reference_point", QJsonArray{Huge, 0, 0}), "reference_point\": Value 1e+308 outside allowed range."},
         {"reference point 10 km", component("reference_point", QJsonArray{-10000, 0, 10000}), nullptr},
-        {"version -1", top("version", -1), "speaker_library/version\": Value -1 outside allowed range."},
-        {"version 1.5", top("version", 1.5), "speaker_library/version\": Value 1.5 outside allowed range."},
+        {"version -1", top("version", -1), "speaker_library::$.version\": Value -1 outside allowed range."},
+        {"version 1.5", top("version", 1.5), "speaker_library::$.version\": Value 1.5 outside allowed range."},
         {"version 0", top("version", 0), nullptr},
         {"a system naming a missing component", plainSystem(QStringLiteral("~.nothere")),
-         "speaker_systems[1]/component_ids[0]\": Component \"acme.line.nothere\" is not defined"},
+         "speaker_systems[1].component_ids[0]\": Component \"acme.line.nothere\" is not defined"},
         {"a system naming its file's component", plainSystem(QStringLiteral("~.four")), nullptr},
         {"a system naming another file's component", plainSystem(QStringLiteral("other.line.cab")), nullptr},
     };
@@ -454,10 +454,11 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
         LogCapture log;
         const Outcome outcome = verify(*model, write(QStringLiteral("n%1.cvsd").arg(&c - cases), definition));
         if (!c.reason) {
-            EXPECT_EQ(outcome.result.state, State::Okay) << outcome.result.reason.toStdString() << log.text().toStdString();
+            EXPECT_EQ(outcome.result.state, State::Okay) << outcome.result.reason.toStdString() << log.text().toStdString()
+                                                         << QJsonDocument(definition).toJson().toStdString();
             continue;
         }
-        EXPECT_EQ(outcome.result.state, State::Unreadable);
+        EXPECT_EQ(outcome.result.state, State::Unreadable) << log.text().toStdString() << QJsonDocument(definition).toJson().toStdString();
         EXPECT_TRUE(outcome.result.reason.contains(QLatin1String(c.reason))) << outcome.result.reason.toStdString();
         EXPECT_FALSE(outcome.result.reason.contains(QLatin1String("ConfigurationError"))) << outcome.result.reason.toStdString();
     }
