@@ -14,6 +14,7 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/measurement/measurementerrors.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -105,6 +106,26 @@ std::optional<Failure> trialBuildDsps(const SpeakerComponentDescription &compone
     return std::nullopt;
 }
 
+// A system that names a component or frame of its own file that the file does not define has nothing to
+// place there (the library reads such a file and says so when the system is used; it is not installed).
+// Ids of other files are theirs to define.
+std::optional<Failure> undefinedComponent(const SpeakerLibrary &library, const SpeakerLibraryModel::Dsd &dsdId)
+{
+    const QString own = dsdId.toString() + QLatin1Char('.');
+    for (const SpeakerLibrary::SystemId &systemId : library.systemIds()) {
+        const SpeakerSystemDescription system = library.systemForId(systemId);
+        for (const SpeakerLibrary::ComponentId &id : system.componentIds + system.frameIds) {
+            const bool defined = system.frameIds.contains(id) ? library.containsFrame(id) : library.containsComponent(id);
+            if (id.toString().startsWith(own) && !defined)
+                return Failure{State::Unreadable, QCoreApplication::translate("Qel::SpeakerLibraryModel",
+                                                                              "The speaker system \"%1\" names \"%2\", which "
+                                                                              "the file does not define.")
+                                                      .arg(systemId.toString(), id.toString())};
+        }
+    }
+    return std::nullopt;
+}
+
 // The state of a verified file against a loaded one of its id.
 State versionState(const DsdDescription &installed, const DsdDescription &fresh)
 {
@@ -136,6 +157,8 @@ QFuture<SpeakerLibraryModel::VerifyResult> SpeakerLibraryModel::verifyFile(const
     qCDebug(lcSpeakers).nospace() << "Verifying " << fnam << " (" << dsdId.toString() << ", " << int(ids.second) << ") ...";
     if (ids.second == Zan::VendorId(255))
         return endEarly({State::Incompatible, tr("It names no vendor (vendor id 255).")});
+    if (const auto failed = undefinedComponent(*library, dsdId))
+        return endEarly(*failed);
 
     // The builds' measurement loads hold their own copies of what they read, so a verification that
     // ends early may leave them running.

@@ -27,21 +27,6 @@ QList<DsdId::IdType<Tag>> readIds(const Zan::JsonObjWithPath &json, const QStrin
     throw Zan::ConfigurationError(location, message);
 }
 
-// A system that names a component or frame of its own file that the file does not define has nothing to
-// place there. Ids of other files are theirs to define, in whatever order the files load.
-template <typename Contains>
-void requireDefined(const Zan::JsonObjWithPath &json, const QString &key,
-                    const QList<DsdId::IdType<DsdId::ComponentPhantom>> &ids,
-                    const DsdId::IdType<DsdId::DsdPhantom> &dsdId, Contains contains)
-{
-    const QString ownPrefix = dsdId.toString() + QLatin1Char('.');
-    for (int i = 0; i < ids.size(); ++i) {
-        if (ids.at(i).toString().startsWith(ownPrefix) && !contains(ids.at(i)))
-            throw Zan::ConfigurationErrorJP(json.path().cd(key).at(i).toString(),
-                                            QStringLiteral("Component \"%1\" is not defined").arg(ids.at(i).toString()));
-    }
-}
-
 } // namespace
 
 SpeakerSystemDescription::SpeakerSystemDescription(const Zan::JsonObjWithPath &json,
@@ -64,12 +49,6 @@ SpeakerSystemDescription::SpeakerSystemDescription(const Zan::JsonObjWithPath &j
             fail(QStringLiteral("n_default_components"), QStringLiteral("must be <= n_max_components"));
         frameIds = readIds<DsdId::ComponentPhantom>(json, QStringLiteral("frame_ids"), dsdId);
         componentIds = readIds<DsdId::ComponentPhantom>(json, QStringLiteral("component_ids"), dsdId);
-        if (library) {
-            requireDefined(json, QStringLiteral("frame_ids"), frameIds, dsdId,
-                           [this](const auto &id) { return library->containsFrame(id); });
-            requireDefined(json, QStringLiteral("component_ids"), componentIds, dsdId,
-                           [this](const auto &id) { return library->containsComponent(id); });
-        }
         break;
     case 1:
     case 4: {
@@ -82,9 +61,6 @@ SpeakerSystemDescription::SpeakerSystemDescription(const Zan::JsonObjWithPath &j
     }
     case 2:
         componentIds = readIds<DsdId::ComponentPhantom>(json, QStringLiteral("component_ids"), dsdId);
-        if (library)
-            requireDefined(json, QStringLiteral("component_ids"), componentIds, dsdId,
-                           [this](const auto &id) { return library->containsComponent(id); });
         break;
     default:
         break;

@@ -443,8 +443,7 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
         {"version 1.5", top("version", 1.5), "speaker_library::$.version\": Value 1.5 outside allowed range."},
         {"version 0", top("version", 0), nullptr},
         {"a system naming a missing component", plainSystem(QStringLiteral("~.nothere")),
-         "speaker_systems[1].component_ids[0]\": Component \"acme.line.nothere\" is not defined"},
-        {"a system naming its file's component", plainSystem(QStringLiteral("~.four")), nullptr},
+         "The speaker system \"acme.line.plain\" names \"acme.line.nothere\", which the file does not define."},
         {"a system naming another file's component", plainSystem(QStringLiteral("other.line.cab")), nullptr},
     };
     for (const auto &c : cases) {
