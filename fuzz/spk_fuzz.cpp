@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Zan::SpkReader reader(std::make_unique<std::istringstream>(input, std::ios::binary));
         grid = reader.meta();
         // A header that reads names a sample rate a converter can have, and a channel at least.
-        check(grid.sampleRate() >= 1000.0 && grid.sampleRate() <= 10.0e6);
+        check(grid.sampleRate() >= 100.0 && grid.sampleRate() <= 10.0e6);
         channelCount = reader.nChannels();
         check(channelCount >= 1);
         for (int c = 0; c < 4; ++c) {

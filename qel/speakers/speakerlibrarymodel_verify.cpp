@@ -55,7 +55,9 @@ std::optional<Failure> parse(SpeakerLibrary &library, const QString &fnam, QPair
         ids = library.parseDsdFile(fnam);
         return std::nullopt;
     } catch (const Zan::ConfigFileNotFoundError &e) {
-        return failure(State::FileNotFound, e, fnam);
+        Failure notFound = failure(State::FileNotFound, e, fnam);
+        notFound.reason = QCoreApplication::translate("Qel::SpeakerLibraryModel", "The file %1 cannot be opened.").arg(fnam);
+        return notFound;
     } catch (const Zan::UnsupportedFormatVersion &e) {
         return failure(State::Incompatible, e, fnam);
     } catch (const std::exception &e) {

@@ -111,8 +111,9 @@ TEST(SpkReaderTest, HeaderAndChannelErrors)
 
 // A sample rate of NaN, infinity or -1 was taken: every bin's frequency came out NaN or infinite, in the
 // speaker library's measurements and in a designer project's blobs alike (both read through here).
-// A rate of 1 Hz or 4.9e-324 Hz put every bin below a hertz (the step a denormal): the range is that of
-// converters, from well below the slowest; a refusal names the rate.
+// A rate of 1 Hz or 4.9e-324 Hz put every bin below a hertz (the step a denormal): the range reaches from a
+// coarse subwoofer measurement's (an MLSSA import of 703 Hz) to far above any converter's; a refusal
+// names the rate.
 TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
 {
     constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -124,8 +125,8 @@ TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
         {std::nan(""), "sample rate nan Hz"},  {Inf, "sample rate inf Hz"},   {-Inf, "sample rate -inf Hz"},
         {-1.0, "sample rate -1 Hz"},           {0.0, "sample rate 0 Hz"},     {-0.0, "sample rate -0 Hz"},
         {1e308, "sample rate 1e+308 Hz"},      {10.0e6 * (1 + 1e-15), "sample rate 1e+07 Hz"},
-        {4.9e-324, "sample rate 4.94066e-324 Hz"}, {1.0, "sample rate 1 Hz"}, {999.999, "sample rate 999.999 Hz"},
-        {1000.0, nullptr},                     {8000.0, nullptr},             {44100.0, nullptr},
+        {4.9e-324, "sample rate 4.94066e-324 Hz"}, {1.0, "sample rate 1 Hz"}, {99.999, "sample rate 99.999 Hz"},
+        {100.0, nullptr},                      {703.125, nullptr},            {8000.0, nullptr},             {44100.0, nullptr},
         {192000.0, nullptr},                   {10.0e6, nullptr},
     };
     for (const auto &c : cases) {
@@ -133,7 +134,7 @@ TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
         const std::string message = spkReadMessage(foreignHeader(4, c.rateHz, 1).spkChannel(ramp(4)).str(), 1);
         if (c.refusal) {
             EXPECT_EQ(message.rfind("Could not read spk header: ", 0), 0u) << message;
-            EXPECT_NE(message.find(std::string(c.refusal) + " outside 1000 ... 1e+07 Hz."), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(c.refusal) + " outside 100 ... 1e+07 Hz."), std::string::npos) << message;
         } else {
             EXPECT_EQ(message, "no error");
         }
