@@ -328,7 +328,8 @@ std::shared_ptr<const Zan::MeasuredFilter> SpeakerLibrary::spkChannel(const DsdK
     try {
         reader.emplace(Zan::SpkSource(std::move(member.stream), std::uint64_t(member.declaredBytes)));
     } catch (const Zan::SpkReadError &e) {
-        throw Zan::ConfigurationError(memberName, QString::fromStdString(e.what()));
+        // Named with the member, as the other faults of the file are.
+        throw Zan::SpkReadError("\"" + memberName.toStdString() + "\": " + e.what());
     }
     if (channel < 0 || channel >= int(reader->nChannels()))
         throw Zan::ConfigurationError(QStringLiteral("channel"), QStringLiteral("Channel %1 not available in spk \"%2::%3\"")

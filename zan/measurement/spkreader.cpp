@@ -4,6 +4,7 @@
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkfile.h"
 
+#include <cctype>
 #include <istream>
 #include <sstream>
 
@@ -32,9 +33,11 @@ SpkReader::SpkReader(SpkSource source)
 
 namespace {
 
-[[noreturn]] void refuseHeader(const std::string &reason)
+// The header's refusal, and why: "Could not read spk header. Sample rate 1 Hz outside ...".
+[[noreturn]] void refuseHeader(std::string reason)
 {
-    throw SpkReadError("Could not read spk header: " + reason + ".");
+    reason[0] = char(std::toupper(static_cast<unsigned char>(reason[0])));
+    throw SpkReadError("Could not read spk header. " + reason + ".");
 }
 
 std::string numberText(double value)

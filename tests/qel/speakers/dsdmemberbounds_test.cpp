@@ -191,14 +191,14 @@ TEST(DsdMemberBounds, ASpkMemberMustHoldWhatItsHeaderAnnounces)
         const char *outcome;
     } cases[] = {
         {"0 bins over 40 MiB of sparse noise", spkHeader(0, 1), 40 * MiB, false,
-         "its 0 bins in 1 channels take 256 bytes, the file holds 41943040"},
+         "Its 0 bins in 1 channels take 256 bytes, the file holds 41943040"},
         {"1,000,000 bins over 32 bytes", spkHeader(1000000, 1).left(32), 32, true,
-         "its 1000000 bins in 1 channels take 8000256 bytes, the file holds 32"},
+         "Its 1000000 bins in 1 channels take 8000256 bytes, the file holds 32"},
         {"4 bins, one byte more", spkHeader(4, 1) + QByteArray(33, '\0'), 256 + 33, true, "take 288 bytes, the file holds 289"},
         {"4 bins, one byte fewer", spkHeader(4, 1) + QByteArray(31, '\0'), 256 + 31, true, "take 288 bytes, the file holds 287"},
         {"4 bins exactly", spkHeader(4, 1) + QByteArray(32, '\0'), 256 + 32, true, "read 4 bins"},
         {"0 bins, header only", spkHeader(0, 1), 256, false, "read 0 bins"},
-        {"no channel", spkHeader(4, 0), 256, true, "it announces no channel"},
+        {"no channel", spkHeader(4, 0), 256, true, "It announces no channel"},
         {"255 channels of 0 bins", spkHeader(0, 255), 256, true, "read 0 bins"},
     };
     for (const auto &c : cases) {
@@ -210,8 +210,9 @@ TEST(DsdMemberBounds, ASpkMemberMustHoldWhatItsHeaderAnnounces)
         const QString outcome = spkOutcome(path, 0);
         EXPECT_TRUE(outcome.contains(QLatin1String(c.outcome))) << outcome.toStdString();
         // The member is named where it is refused.
-        if (!outcome.startsWith(QLatin1String("read")))
+        if (!outcome.startsWith(QLatin1String("read"))) {
             EXPECT_TRUE(outcome.contains(QLatin1String("big.spk"))) << outcome.toStdString();
+        }
     }
 }
 

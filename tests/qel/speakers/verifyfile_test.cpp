@@ -416,9 +416,12 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
         {"weight 0 kg", component("weight", 0), nullptr},
         {"weight 10 t", component("weight", 10000), nullptr},
         {"impedance 1e308", element("impedance", Huge), "element.impedance\": Value 1e+308 outside allowed range."},
-        {"impedance 0", element("impedance", 0), "impedance\": Value 0 outside allowed range."},
+        {"impedance 0", element("impedance", 0), "max_power_aes times impedance must be greater than 0"},
+        {"impedance and power negative", [&](QJsonObject &t) { element("impedance", -8)(t); element("max_power_aes", -400)(t); },
+         "max_power_aes\": Value -400 outside allowed range."},
         {"impedance 1000", element("impedance", 1000), nullptr},
-        {"max_power_aes -1", element("max_power_aes", -1), "max_power_aes\": Value -1 outside allowed range."},
+        {"max_power_aes -1", element("max_power_aes", -1), "max_power_aes times impedance must be greater than 0"},
+        {"max_power_aes 1e308", element("max_power_aes", Huge), "max_power_aes\": Value 1e+308 outside allowed range."},
         {"delay -1.5 ms", gainDelay(0, -1.5), "filters[0].delay_ms\": Value -1.5 outside allowed range."},
         {"delay 0 ms", gainDelay(0, 0), nullptr},
         {"delay 10 s", gainDelay(0, 10000), nullptr},
@@ -453,11 +456,10 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
         LogCapture log;
         const Outcome outcome = verify(*model, write(QStringLiteral("n%1.cvsd").arg(&c - cases), definition));
         if (!c.reason) {
-            EXPECT_EQ(outcome.result.state, State::Okay) << outcome.result.reason.toStdString() << log.text().toStdString()
-                                                         << QJsonDocument(definition).toJson().toStdString();
+            EXPECT_EQ(outcome.result.state, State::Okay) << outcome.result.reason.toStdString() << log.text().toStdString();
             continue;
         }
-        EXPECT_EQ(outcome.result.state, State::Unreadable) << log.text().toStdString() << QJsonDocument(definition).toJson().toStdString();
+        EXPECT_EQ(outcome.result.state, State::Unreadable) << log.text().toStdString();
         EXPECT_TRUE(outcome.result.reason.contains(QLatin1String(c.reason))) << outcome.result.reason.toStdString();
         EXPECT_FALSE(outcome.result.reason.contains(QLatin1String("ConfigurationError"))) << outcome.result.reason.toStdString();
     }
@@ -474,9 +476,10 @@ TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
         const Outcome outcome = verify(*model, write(QStringLiteral("volts.cvsd"), definition, measuredMembers()));
         const bool reads = volts > 0 && volts <= 1000;
         EXPECT_EQ(outcome.result.state, reads ? State::Okay : State::Unreadable) << outcome.result.reason.toStdString();
-        if (!reads)
+        if (!reads) {
             EXPECT_TRUE(outcome.result.reason.contains(QStringLiteral("measurement_voltage\": Value %1 outside allowed range.").arg(volts)))
                 << outcome.result.reason.toStdString();
+        }
     }
 }
 

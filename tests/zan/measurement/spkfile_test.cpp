@@ -122,10 +122,10 @@ TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
         double rateHz;
         const char *refusal; // null: reads
     } cases[] = {
-        {std::nan(""), "sample rate nan Hz"},  {Inf, "sample rate inf Hz"},   {-Inf, "sample rate -inf Hz"},
-        {-1.0, "sample rate -1 Hz"},           {0.0, "sample rate 0 Hz"},     {-0.0, "sample rate -0 Hz"},
-        {1e308, "sample rate 1e+308 Hz"},      {10.0e6 * (1 + 1e-15), "sample rate 1e+07 Hz"},
-        {4.9e-324, "sample rate 4.94066e-324 Hz"}, {1.0, "sample rate 1 Hz"}, {99.999, "sample rate 99.999 Hz"},
+        {std::nan(""), "Sample rate nan Hz"},  {Inf, "Sample rate inf Hz"},   {-Inf, "Sample rate -inf Hz"},
+        {-1.0, "Sample rate -1 Hz"},           {0.0, "Sample rate 0 Hz"},     {-0.0, "Sample rate -0 Hz"},
+        {1e308, "Sample rate 1e+308 Hz"},      {10.0e6 * (1 + 1e-15), "Sample rate 1e+07 Hz"},
+        {4.9e-324, "Sample rate 4.94066e-324 Hz"}, {1.0, "Sample rate 1 Hz"}, {99.999, "Sample rate 99.999 Hz"},
         {100.0, nullptr},                      {703.125, nullptr},            {8000.0, nullptr},             {44100.0, nullptr},
         {192000.0, nullptr},                   {10.0e6, nullptr},
     };
@@ -133,7 +133,7 @@ TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
         SCOPED_TRACE(testing::Message() << c.rateHz << " Hz");
         const std::string message = spkReadMessage(foreignHeader(4, c.rateHz, 1).spkChannel(ramp(4)).str(), 1);
         if (c.refusal) {
-            EXPECT_EQ(message.rfind("Could not read spk header: ", 0), 0u) << message;
+            EXPECT_EQ(message.rfind("Could not read spk header. Sample rate ", 0), 0u) << message;
             EXPECT_NE(message.find(std::string(c.refusal) + " outside 100 ... 1e+07 Hz."), std::string::npos) << message;
         } else {
             EXPECT_EQ(message, "no error");
@@ -158,16 +158,16 @@ TEST(SpkReaderTest, AKnownSizeMustBeWhatTheHeaderAnnounces)
          "no error"},
         {"0 bins, header only", foreignHeader(0, 48000, 3).str(), std::nullopt, "no error"},
         {"one byte more", foreignHeader(4, 48000, 1).spkChannel(ramp(4)).zeros(1).str(), std::nullopt,
-         "Could not read spk header: its 4 bins in 1 channels take 288 bytes, the file holds 289."},
+         "Could not read spk header. Its 4 bins in 1 channels take 288 bytes, the file holds 289."},
         {"one byte fewer", foreignHeader(4, 48000, 1).spkChannel(ramp(4)).str().substr(0, 287), std::nullopt,
-         "Could not read spk header: its 4 bins in 1 channels take 288 bytes, the file holds 287."},
+         "Could not read spk header. Its 4 bins in 1 channels take 288 bytes, the file holds 287."},
         {"0 bins declared 500 MiB", foreignHeader(0, 48000, 1).str(), std::uint64_t(500) << 20,
-         "Could not read spk header: its 0 bins in 1 channels take 256 bytes, the file holds 524288000."},
+         "Could not read spk header. Its 0 bins in 1 channels take 256 bytes, the file holds 524288000."},
         {"1,000,000 bins over 32 bytes", foreignHeader(1000000, 48000, 1).str().substr(0, 32), std::nullopt,
-         "Could not read spk header: its 1000000 bins in 1 channels take 8000256 bytes, the file holds 32."},
-        {"no channel", foreignHeader(4, 48000, 0).str(), std::nullopt, "Could not read spk header: it announces no channel."},
+         "Could not read spk header. Its 1000000 bins in 1 channels take 8000256 bytes, the file holds 32."},
+        {"no channel", foreignHeader(4, 48000, 0).str(), std::nullopt, "Could not read spk header. It announces no channel."},
         {"no channel, size unknown", foreignHeader(4, 48000, 0).str(), std::uint64_t(0),
-         "Could not read spk header: it announces no channel."},
+         "Could not read spk header. It announces no channel."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +183,7 @@ TEST(SpkReaderTest, AKnownSizeMustBeWhatTheHeaderAnnounces)
     }
     // A stream of unknown size keeps to what it was: the header is read, the channel fails when read.
     EXPECT_EQ(spkReadMessage(foreignHeader(1000000, 48000, 1).str().substr(0, 32), 0), "no error");
-    EXPECT_EQ(spkReadMessage(foreignHeader(4, 48000, 0).str(), 0), "Could not read spk header: it announces no channel.");
+    EXPECT_EQ(spkReadMessage(foreignHeader(4, 48000, 0).str(), 0), "Could not read spk header. It announces no channel.");
 }
 
 // A stream that cannot seek or tell its length, like a pipe or a decompressing archive member.
