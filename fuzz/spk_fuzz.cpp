@@ -21,13 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         Zan::SpkReader reader(std::make_unique<std::istringstream>(input, std::ios::binary));
         grid = reader.meta();
-        // A header that reads names a sample rate a converter can have.
-        check(grid.sampleRate() > 0.0 && grid.sampleRate() <= 10.0e6);
+        // A header that reads names a sample rate a converter can have, and a channel at least.
+        check(grid.sampleRate() >= 100.0 && grid.sampleRate() <= 10.0e6);
         channelCount = reader.nChannels();
+        check(channelCount >= 1);
         for (int c = 0; c < 4; ++c) {
             channels.push_back(reader.readNextChannel());
             check(channels.back().size() == grid.nSamples());
         }
+    } catch (const Zan::SpkReadError &) {
+    }
+    // Of known size (an archive member), the input reads only when it is exactly what its header
+    // announces, and then every channel reads.
+    try {
+        Zan::SpkReader sized(Zan::SpkSource(std::make_unique<std::istringstream>(input, std::ios::binary), size));
+        check(size == 256 + 8 * sized.meta().nSamples() * sized.nChannels());
+        for (int c = 0; c < sized.nChannels(); ++c)
+            check(sized.readNextChannel().size() == sized.meta().nSamples());
     } catch (const Zan::SpkReadError &) {
     }
     if (channels.empty())

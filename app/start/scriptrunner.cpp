@@ -118,7 +118,8 @@ int ScriptRunner::buildXovPresetIdxInternal(const QString &folder)
         try {
             library->parseDsdFile(file.absoluteFilePath());
         } catch (const Zan::Exception &e) {
-            qCCritical(lcApp).noquote() << "DSD" << file.absoluteFilePath() << "cannot be read: " << e.message();
+            // The reader's place and fault, without its frame: a file that is no definition is named as one.
+            qCCritical(lcApp).noquote() << "DSD" << file.absoluteFilePath() << "cannot be read:" << Zan::messageForUser(e.message());
             return 1;
         }
     }

@@ -239,11 +239,15 @@ QString documentRefusal(const QByteArray &json)
     return {};
 }
 
-// A UTF-8 byte-order mark, which editors put before the text and the parser does not expect.
-QByteArray withoutByteOrderMark(const QByteArray &json)
+// UTF-8 byte-order marks, which editors put before the text and the parser does not expect. Every one
+// goes: the check's parser passed over a second one the archive's stream then choked on ("rapidjson
+// internal assertion failure: IsObject()").
+QByteArray withoutByteOrderMarks(QByteArray json)
 {
     static const QByteArray mark("\xEF\xBB\xBF");
-    return json.startsWith(mark) ? json.mid(mark.size()) : json;
+    while (json.startsWith(mark))
+        json.remove(0, mark.size());
+    return json;
 }
 
 } // namespace
@@ -268,7 +272,7 @@ QByteArray toJson(const Zan::AutoEqConfig &config)
 
 Zan::AutoEqConfig fromJson(const QByteArray &text)
 {
-    const QByteArray json = withoutByteOrderMark(text);
+    const QByteArray json = withoutByteOrderMarks(text);
     const QString refusal = Zan::jsonShapeRefusal(json, MaxNestingDepth, Zan::JsonKeys::MayRepeat);
     if (!refusal.isEmpty())
         throw AutoEqParamFileError(refusal);

@@ -222,7 +222,7 @@ private:
     std::set<Kind> m_versioned;
 };
 
-// A missing member or a member of the wrong JSON type.
+// A missing member or a member of the wrong JSON type, said as the member and where it lies.
 class ArchiveError : public Zan::Exception
 {
 public:
@@ -231,15 +231,51 @@ public:
 
 using Value = rapidjson::Value;
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Qel::Cus::CusConFile", text);
+}
+
+// A value as the user finds it in the file.
+QString shown(const Value &v)
+{
+    if (v.IsString())
+        return tr("text");
+    if (v.IsNumber())
+        return v.IsInt64() ? QString::number(v.GetInt64()) : QString::number(v.GetDouble(), 'g', 12);
+    if (v.IsBool())
+        return v.GetBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.IsObject())
+        return tr("an object");
+    if (v.IsArray())
+        return tr("a list");
+    return QStringLiteral("null");
+}
+
+// A value that is not what its place holds; what names the place ("\"id\" of the definition").
+ArchiveError wrongKind(const Value &v, const QString &what, const char *expected)
+{
+    QString text = tr("%1 is %2, not %3.").arg(what, shown(v), tr(expected));
+    text[0] = text.at(0).toUpper();
+    return ArchiveError(text);
+}
+
 // Reads one object's members: named ones by key, unnamed ones by position after the member read last.
+// where names the object in the file ("the definition", "control 2").
 class ObjectCursor
 {
 public:
-    explicit ObjectCursor(const Value &object, const char *what) : m_object(object)
+    ObjectCursor(const Value &object, const QString &where, const QString &what)
+        : m_object(object)
+        , m_where(where)
     {
         if (!object.IsObject())
-            throw ArchiveError(QStringLiteral("%1 is not an object").arg(QLatin1String(what)));
+            throw wrongKind(object, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "an object"));
         m_next = object.MemberBegin();
+    }
+    ObjectCursor(const Value &object, const QString &where)
+        : ObjectCursor(object, where, where)
+    {
     }
 
     const Value &named(const char *name)
@@ -247,57 +283,79 @@ public:
         for (auto it = m_object.MemberBegin(); it != m_object.MemberEnd(); ++it) {
             if (std::strcmp(it->name.GetString(), name) == 0) {
                 m_next = it + 1;
+                m_last = QLatin1String(name);
                 return it->value;
             }
         }
-        throw ArchiveError(QStringLiteral("member \"%1\" missing").arg(QLatin1String(name)));
+        throw ArchiveError(tr("\"%1\" is missing from %2.").arg(QLatin1String(name), m_where));
     }
     bool has(const char *name) const { return m_object.HasMember(name); }
 
     const Value &next()
     {
         if (m_next == m_object.MemberEnd())
-            throw ArchiveError(QStringLiteral("unnamed member missing"));
+            throw ArchiveError(tr("%1 ends after \"%2\": a member is missing.").arg(m_where, m_last));
+        m_last = QString::fromUtf8(m_next->name.GetString());
         return (m_next++)->value;
     }
 
+    // The member read last, as its place is told: "\"id\" of the definition".
+    QString last() const { return tr("\"%1\" of %2").arg(m_last, m_where); }
+
+    // A member by name or the next one, read by read(value, its place).
+    template <typename Read>
+    decltype(auto) get(const char *name, Read read)
+    {
+        const Value &v = named(name);
+        return read(v, last());
+    }
+    template <typename Read>
+    decltype(auto) getNext(Read read)
+    {
+        const Value &v = next();
+        return read(v, last());
+    }
+    const QString &where() const { return m_where; }
+
 private:
     const Value &m_object;
+    QString m_where;
+    QString m_last;
     Value::ConstMemberIterator m_next;
 };
 
-bool boolOf(const Value &v)
+bool boolOf(const Value &v, const QString &what)
 {
     if (!v.IsBool())
-        throw ArchiveError(QStringLiteral("boolean expected"));
+        throw wrongKind(v, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "true or false"));
     return v.GetBool();
 }
 
-double doubleOf(const Value &v)
+double doubleOf(const Value &v, const QString &what)
 {
     if (!v.IsNumber())
-        throw ArchiveError(QStringLiteral("number expected"));
+        throw wrongKind(v, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "a number"));
     return v.GetDouble();
 }
 
-unsigned uintOf(const Value &v)
+unsigned uintOf(const Value &v, const QString &what)
 {
     if (!v.IsUint())
-        throw ArchiveError(QStringLiteral("unsigned number expected"));
+        throw wrongKind(v, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "a whole number from 0 up"));
     return v.GetUint();
 }
 
-int intOf(const Value &v)
+int intOf(const Value &v, const QString &what)
 {
     if (!v.IsInt())
-        throw ArchiveError(QStringLiteral("integer expected"));
+        throw wrongKind(v, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "a whole number"));
     return v.GetInt();
 }
 
-const Value &arrayOf(const Value &v)
+const Value &arrayOf(const Value &v, const QString &what)
 {
     if (!v.IsArray())
-        throw ArchiveError(QStringLiteral("array expected"));
+        throw wrongKind(v, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "a list"));
     return v;
 }
 
@@ -306,36 +364,40 @@ class DocumentReader
 public:
     explicit DocumentReader(bool utf8) : m_utf8(utf8) {}
 
-    Zan::CusConDefinition readDefinition(const Value &object)
+    Zan::CusConDefinition readDefinition(const Value &object, const QString &what)
     {
-        ObjectCursor o(object, "CusConDefinition");
+        ObjectCursor o(object, tr("the definition"), what);
+        const auto text = [this](const Value &v, const QString &place) { return latin1(v, place); };
         const int version = versionOf(o, Kind::Definition);
         Zan::CusConDefinition d;
-        d.setId(latin1(o.named("id")));
-        for (const Value &control : arrayOf(o.named("controls")).GetArray())
-            d.controls.push_back(readControl(control));
-        d.setDisplayNameLatin1(latin1(o.named("displayName")));
-        for (const Value &uid : arrayOf(o.named("dataSources")).GetArray())
-            d.dataSources.insert(Zan::DeviceUniqueId(uintOf(uid)));
-        d.nDevicesInvolved = intOf(o.named("nDevicesInvolved"));
-        d.isConsistent = boolOf(o.next());
-        d.hasDisplayName = boolOf(o.next());
+        d.setId(o.get("id", text));
+        const Value &controls = o.get("controls", arrayOf);
+        for (rapidjson::SizeType i = 0; i < controls.Size(); ++i)
+            d.controls.push_back(readControl(controls[i], int(i) + 1));
+        d.setDisplayNameLatin1(o.get("displayName", text));
+        const Value &sources = o.get("dataSources", arrayOf);
+        for (rapidjson::SizeType i = 0; i < sources.Size(); ++i)
+            d.dataSources.insert(Zan::DeviceUniqueId(uintOf(sources[i], tr("Data source %1 of the definition").arg(i + 1))));
+        d.nDevicesInvolved = o.get("nDevicesInvolved", intOf);
+        d.isConsistent = o.getNext(boolOf);
+        d.hasDisplayName = o.getNext(boolOf);
         if (version != 0) {
             QColor colour;
-            colour.setRgb(QRgb(uintOf(o.next())));
+            colour.setRgb(QRgb(o.getNext(uintOf)));
             d.colour = colour;
         }
         return d;
     }
 
-    Zan::CusConValues readValues(const Value &object)
+    Zan::CusConValues readValues(const Value &object, const QString &what)
     {
-        ObjectCursor o(object, "CusConValues");
+        ObjectCursor o(object, tr("the values"), what);
         versionOf(o, Kind::Values);
         Zan::CusConValues values;
-        values.isBypass = boolOf(o.named("isBypass"));
-        for (const Value &value : arrayOf(o.named("ctlValues")).GetArray())
-            values.ctlValues.append(readValue(value));
+        values.isBypass = o.get("isBypass", boolOf);
+        const Value &list = o.get("ctlValues", arrayOf);
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
+            values.ctlValues.append(readValue(list[i], int(i) + 1));
         return values;
     }
 
@@ -346,102 +408,106 @@ private:
         auto known = m_versions.find(kind);
         if (known != m_versions.end())
             return known->second;
-        const int version = o.has(VersionKey) ? int(uintOf(o.named(VersionKey))) : 0;
+        const int version = o.has(VersionKey) ? int(o.get(VersionKey, uintOf)) : 0;
         m_versions.emplace(kind, version);
         return version;
     }
 
-    QByteArray latin1(const Value &v) const
+    QByteArray latin1(const Value &v, const QString &what) const
     {
         if (!v.IsString())
-            throw ArchiveError(QStringLiteral("string expected"));
+            throw wrongKind(v, what, QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "text"));
         const QByteArray raw(v.GetString(), int(v.GetStringLength()));
         return m_utf8 ? QString::fromUtf8(raw).toLatin1() : raw;
     }
 
-    Zan::CusConCtlDefinition readControl(const Value &object)
+    Zan::CusConCtlDefinition readControl(const Value &object, int number)
     {
-        ObjectCursor o(object, "control");
+        ObjectCursor o(object, tr("control %1").arg(number));
+        const auto text = [this](const Value &v, const QString &place) { return latin1(v, place); };
         versionOf(o, Kind::Control);
         Zan::CusConCtlDefinition c;
-        c.name = latin1(o.named("name"));
-        const unsigned type = uintOf(o.named("type"));
+        c.name = o.get("name", text);
+        const unsigned type = o.get("type", uintOf);
         if (type > 255)
-            throw ArchiveError(QStringLiteral("control type %1 out of range").arg(type));
+            throw ArchiveError(tr("The type %1 of %2 is none of a control.").arg(type).arg(o.where()));
         c.type = Zan::CusConCtlType(type);
-        for (const Value &connection : arrayOf(o.named("connections")).GetArray()) {
-            ObjectCursor co(connection, "connection");
+        const Value &connections = o.get("connections", arrayOf);
+        for (rapidjson::SizeType i = 0; i < connections.Size(); ++i) {
+            ObjectCursor co(connections[i], tr("connection %1 of control %2").arg(i + 1).arg(number));
             versionOf(co, Kind::Connection);
-            const Zan::DeviceUniqueId uid(uintOf(co.named("deviceUniqueId")));
+            const Zan::DeviceUniqueId uid(co.get("deviceUniqueId", uintOf));
             const Value &address = co.named("address");
             if (!address.IsString())
-                throw ArchiveError(QStringLiteral("string expected"));
+                throw wrongKind(address, co.last(), QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "text"));
             c.connections.push_back(
                 {uid, Zan::TIAddr::fromString(QString::fromUtf8(address.GetString(), int(address.GetStringLength())))});
         }
-        c.defaultValueEq = readEq(o.named("defaultValueEq"));
+        c.defaultValueEq = readEq(o.named("defaultValueEq"), tr("the default EQ of control %1").arg(number));
         return c;
     }
 
-    Zan::CusConEqValue readEq(const Value &object)
+    Zan::CusConEqValue readEq(const Value &object, const QString &where)
     {
-        ObjectCursor o(object, "EQ value");
+        ObjectCursor o(object, where);
         versionOf(o, Kind::EqValue);
-        if (!boolOf(o.next()))
+        if (!o.getNext(boolOf))
             return Zan::CusConEqValue(nullptr);
         auto bands = std::make_unique<Zan::CusConEqValue::Bands>();
-        for (const Value &band : arrayOf(o.next()).GetArray()) {
-            ObjectCursor bo(band, "band");
-            ObjectCursor po(bo.named("first"), "band parameters");
+        const Value &list = o.getNext(arrayOf);
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            const QString band = tr("band %1 of %2").arg(i + 1).arg(where);
+            ObjectCursor bo(list[i], band);
+            ObjectCursor po(bo.named("first"), tr("the parameters of %1").arg(band));
             versionOf(po, Kind::BiquadParam);
             Zan::BiquadParam p;
-            p.freq = doubleOf(po.named("freq"));
-            const int type = intOf(po.named("type"));
+            p.freq = po.get("freq", doubleOf);
+            const int type = po.get("type", intOf);
             if (type < Zan::EqLowPass6 || type > Zan::EqAllpass12)
-                throw ArchiveError(QStringLiteral("EQ type %1 out of range").arg(type));
+                throw ArchiveError(tr("The EQ type %1 of %2 is none the program knows.").arg(type).arg(band));
             p.type = Zan::Eqtype(type);
-            p.q = doubleOf(po.named("q"));
-            p.gain = doubleOf(po.named("gain"));
-            bands->push_back({p, boolOf(bo.named("second"))});
+            p.q = po.get("q", doubleOf);
+            p.gain = po.get("gain", doubleOf);
+            bands->push_back({p, bo.get("second", boolOf)});
         }
         return Zan::CusConEqValue(std::move(bands));
     }
 
-    Zan::CusConValue readValue(const Value &object)
+    Zan::CusConValue readValue(const Value &object, int number)
     {
-        ObjectCursor o(object, "value");
+        ObjectCursor o(object, tr("value %1").arg(number));
         versionOf(o, Kind::Value);
         Zan::CusConValue v;
-        const unsigned type = uintOf(o.named("type"));
+        const unsigned type = o.get("type", uintOf);
         v.type = Zan::CusConCtlType(quint8(type));
         if (type > 255 || !isKnownType(v.type))
             throw unknownType(type);
         switch (v.type) {
         case Zan::CusConCtlType::Gain: {
-            ObjectCursor g(o.named("value"), "gain");
+            ObjectCursor g(o.named("value"), tr("the gain of value %1").arg(number), o.last());
             versionOf(g, Kind::Gain);
-            const bool isMute = boolOf(g.named("isMute"));
-            v.value = QVariant::fromValue(qMakePair(isMute, doubleOf(g.named("gain"))));
+            const bool isMute = g.get("isMute", boolOf);
+            v.value = QVariant::fromValue(qMakePair(isMute, g.get("gain", doubleOf)));
             break;
         }
         case Zan::CusConCtlType::Delay: {
             const Value &delay = o.named("value");
             if (!delay.IsInt())
-                throw ArchiveError(QStringLiteral("integer expected"));
+                throw wrongKind(delay, o.last(), QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "a whole number"));
             v.value = QVariant(delay.GetInt());
             break;
         }
         case Zan::CusConCtlType::Mute:
-            v.value = QVariant::fromValue(boolOf(o.named("value")) ? Zan::CusConMuteValue::Muted
-                                                                   : Zan::CusConMuteValue::NotMuted);
+            v.value = QVariant::fromValue(o.get("value", boolOf) ? Zan::CusConMuteValue::Muted
+                                                                          : Zan::CusConMuteValue::NotMuted);
             break;
         case Zan::CusConCtlType::EqParametric:
-            v.value = QVariant::fromValue(readEq(o.named("value")));
+            v.value = QVariant::fromValue(readEq(o.named("value"), tr("the EQ of value %1").arg(number)));
             break;
         default:
             break;
         }
-        v.isBypass = boolOf(o.named("isBypass"));
+        v.isBypass = o.get("isBypass", boolOf);
         return v;
     }
 
@@ -590,11 +656,13 @@ CusConFileContents loadCusConFile(const QString &fileName, const Zan::DeviceConf
             throw Zan::Exception(QStringLiteral("The file holds no controller: its text is no JSON object."));
 
         DocumentReader reader(isValidUtf8(*bytes));
-        ObjectCursor root(document, "document");
-        auto definition = std::make_unique<Zan::CusConDefinition>(reader.readDefinition(root.named("CusConDefinition")));
+        ObjectCursor root(document, tr("the file"));
+        const Value &definitionObject = root.named("CusConDefinition");
+        auto definition = std::make_unique<Zan::CusConDefinition>(reader.readDefinition(definitionObject, root.last()));
         std::unique_ptr<Zan::CusConValues> values;
         try {
-            values = std::make_unique<Zan::CusConValues>(reader.readValues(root.named("CusConValues")));
+            const Value &valuesObject = root.named("CusConValues");
+            values = std::make_unique<Zan::CusConValues>(reader.readValues(valuesObject, root.last()));
         } catch (const ArchiveError &e) {
             qCDebug(lcCusCon).noquote() << "No CusCon values in" << fileName << ":" << e.what();
         }

@@ -21,6 +21,7 @@ ScenarioDsdVerifyResult answerFor(const SpeakerLibraryModel::VerifyResult &verif
     ScenarioDsdVerifyResult answer;
     answer.fileState = verified.state;
     answer.libraryConflicts = verified.conflicts;
+    answer.reason = verified.reason;
     if (!verified.speakerLib)
         return answer;
     QList<DsdId::IdType<DsdId::DsdPhantom>> ids = verified.speakerLib->dsdIds();

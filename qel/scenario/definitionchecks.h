@@ -20,6 +20,8 @@ struct ScenarioDsdVerifyResult
     Kep::DsdFileState fileState = Kep::DsdFileState::Unreadable;
     QVector<DsdPresetConflict> libraryConflicts;
     Kep::DsdScenarioConflict scenarioConflict = Kep::DsdScenarioConflict::NoConflict;
+    // Why the file state is not a success, for the user's eyes (DsdVerifyResult::reason).
+    QString reason;
     // Empty when the file could not be read.
     DsdId::IdType<DsdId::DsdPhantom> dsdId;
 };

@@ -2,6 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/speakers/amp2presetlibmetaindex.h"
+#include "qel/speakers/dsdarchivesession_p.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
@@ -13,6 +14,7 @@
 #include <quazip/quazipfile.h>
 
 #include <cmath>
+#include <istream>
 
 namespace Qel {
 
@@ -63,14 +65,21 @@ QString Amp2GlobalPresetLib::memberPath(const QString &fnam) const
 bool Amp2GlobalPresetLib::verifyHashes() const
 {
     for (const auto &entry : m_metaIndex->currentIndex()) {
-        QByteArray data;
+        // Hashed as it inflates: a preset file is never held whole for its digest.
+        QCryptographicHash hash(QCryptographicHash::Md5);
         try {
-            data = SpeakerLibrary::dataFromZip(m_dsdFnam, memberPath(entry.fnam));
+            SpeakerLibrary::MemberStream member = SpeakerLibrary::streamFromZip(m_dsdFnam, memberPath(entry.fnam));
+            const bool read = forEachPiece(*member.stream, member.declaredBytes, [&hash](const char *piece, qint64 size) {
+                hash.addData(piece, int(size));
+                return true;
+            });
+            if (!read)
+                throw Zan::ConfigurationError(entry.fnam, QStringLiteral("is damaged"));
         } catch (const Zan::Exception &e) {
             qCDebug(lcSpeakers).noquote() << "Failed reading" << entry.fnam + QLatin1Char(':') << e.message();
             return false;
         }
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+        const QString digest = QString::fromLatin1(hash.result().toHex());
         if (digest.compare(entry.checksum, Qt::CaseInsensitive) != 0) {
             qCDebug(lcSpeakers).noquote() << "Hash mismatch for" << entry.fnam + QStringLiteral(", is") << digest
                                           << "should be" << entry.checksum;

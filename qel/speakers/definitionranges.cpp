@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <QJsonObject>
+
 namespace Qel::DefinitionRanges {
 
 namespace {
@@ -25,6 +27,34 @@ double positiveUpTo(const Zan::JsonObjWithPath &json, const QString &key, double
     return value;
 }
 
+double within(const Zan::JsonObjWithPath &json, const QString &key, double lowest, double highest)
+{
+    const double value = json.parseDouble(key);
+    if (!(value >= lowest && value <= highest))
+        outOfRange(json, key, value);
+    return value;
+}
+
+int intWithin(const Zan::JsonObjWithPath &json, const QString &key, int lowest, int highest)
+{
+    // A number with a fraction or beyond an int is told as written, not as the 0 it would read as.
+    json.parseInt(key);
+    const double value = json.object().value(key).toDouble();
+    if (!(value >= lowest && value <= highest) || value != std::floor(value))
+        outOfRange(json, key, value);
+    return int(value);
+}
+
+QVector<double> allWithin(const Zan::JsonObjWithPath &json, const QString &key, const QVector<double> &values,
+                          double lowest, double highest)
+{
+    for (const double value : values) {
+        if (!(value >= lowest && value <= highest))
+            outOfRange(json, key, value);
+    }
+    return values;
+}
+
 Zan::Point withinBounds(const Zan::JsonObjWithPath &json, const QString &key, const Zan::Point &point)
 {
     for (const double c : {point.x, point.y, point.z}) {
@@ -32,6 +62,20 @@ Zan::Point withinBounds(const Zan::JsonObjWithPath &json, const QString &key, co
             outOfRange(json, key, c);
     }
     return point;
+}
+
+} // namespace Qel::DefinitionRanges
+
+namespace Qel::DefinitionRanges {
+
+Zan::Point pointAt(const Zan::JsonObjWithPath &json, const QString &key)
+{
+    return withinBounds(json, key, json.parsePoint(key));
+}
+
+Zan::Point pointAt(const Zan::JsonObjWithPath &json, const QString &key, const Zan::Point &fallback)
+{
+    return withinBounds(json, key, json.tryParsePoint(key, fallback));
 }
 
 } // namespace Qel::DefinitionRanges

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,9 +19,26 @@ namespace Qel {
 // The library's member bound (setting SpeakerLibrary::MaxMemberBytesSettingsKey).
 qint64 maxDsdMemberBytes();
 // The bytes of one member of an open archive, read up to limit (the library's bound:
-// maxDsdMemberBytes()); nothing when the member is not there or cannot be read. A larger member throws
-// Zan::ConfigurationError.
+// maxDsdMemberBytes()); nothing when the member is not there. A larger member, one that inflates far
+// beyond its stored size, and a damaged one (directory entry, data, checksum) throw
+// Zan::ConfigurationError naming the member.
 std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint64 limit);
+
+// A member read as it inflates, and the size its header declares.
+struct DsdMemberStream
+{
+    std::unique_ptr<std::istream> stream;
+    qint64 declaredBytes = 0;
+};
+// As readDsdMember, but the member is not read: its stream inflates a piece at a time as it is read,
+// on the archive's current file (no other member of that archive may be opened while it is read). A
+// damage found at the member's end (its checksum) makes the stream bad.
+std::optional<DsdMemberStream> openDsdMemberStream(const std::shared_ptr<QuaZip> &zip, const QString &member, qint64 limit);
+// As above through an archive handle of the stream's own; nothing also when the archive does not open.
+std::optional<DsdMemberStream> openDsdMemberStream(const QString &zipFnam, const QString &member, qint64 limit);
+// Hands exactly bytes of the stream to sink, a piece at a time; false when the stream ends early or the
+// sink answers false.
+bool forEachPiece(std::istream &in, qint64 bytes, const std::function<bool(const char *data, qint64 size)> &sink);
 
 // While a definition file is parsed, each component reads its cabinet and the responses of its
 // elements, mostly the same few members: opening the archive for every read cost most of the parse.
@@ -39,6 +58,9 @@ public:
     // As readDsdMember, through the open archive, with the smaller of maxBytes and the library's bound;
     // a member read before is answered from memory.
     std::optional<QByteArray> member(const QString &name, qint64 maxBytes);
+    // A member as a stream: a small one from memory (kept as member() keeps it), a large one inflated as
+    // it is read and never held whole.
+    std::optional<DsdMemberStream> memberStream(const QString &name, qint64 maxBytes);
     // Keeps an object made from the file alive until the parse ends, so that weak caches hit.
     void keepAlive(std::shared_ptr<const void> object);
 

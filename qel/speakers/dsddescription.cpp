@@ -1,5 +1,6 @@
 #include "qel/speakers/dsddescription.h"
 
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/speakercomponentdescription.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -8,6 +9,8 @@
 #include "zan/device/jsonobjwithpath.h"
 
 #include <QCoreApplication>
+
+#include <limits>
 
 namespace Qel {
 
@@ -30,7 +33,7 @@ DsdDescription::DsdDescription(const Zan::JsonObjWithPath &top, const QVector<Za
                                const QVector<Zan::JsonObjWithPath> &systems, const SpeakerLibrary *lib)
     : name(top.tryParseString(QStringLiteral("name"), QString()))
     , dsdId(top.parseString(QStringLiteral("dsd_id")))
-    , version(top.parseInt(QStringLiteral("version")))
+    , version(DefinitionRanges::intWithin(top, QStringLiteral("version"), 0, std::numeric_limits<int>::max()))
     , vendorId(top.parseVid(QStringLiteral("vendor_id")))
     , library(lib)
 {

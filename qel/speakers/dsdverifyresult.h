@@ -33,6 +33,9 @@ struct DsdVerifyResult
     std::shared_ptr<SpeakerLibrary> speakerLib;
     // Empty unless every check passed.
     QVector<DsdPresetConflict> conflicts;
+    // Why the file is not found, unreadable or incompatible: the place in the file and the fault, for
+    // the user's eyes; empty when the checks passed.
+    QString reason;
 };
 
 } // namespace Qel

@@ -100,10 +100,12 @@ public:
         plan.directionDeg = {{direction.x, direction.y, direction.z}};
         plan.maxPowerAes = json.parseDouble(QStringLiteral("max_power_aes"));
         plan.impedance = json.parseDouble(QStringLiteral("impedance"));
-        // The radiator's voltage limit is their product; it must be a real limit.
+        // The radiator's voltage limit is their product; it must be a real limit, of real factors.
         if (!(plan.maxPowerAes * plan.impedance > 0.0))
             throw Zan::ConfigurationError(location(),
                                           QStringLiteral("max_power_aes times impedance must be greater than 0"));
+        DefinitionRanges::positiveUpTo(json, QStringLiteral("max_power_aes"), DefinitionRanges::MaxPowerW);
+        DefinitionRanges::positiveUpTo(json, QStringLiteral("impedance"), DefinitionRanges::MaxImpedanceOhm);
         const QStringList filters = json.parseStringList(QStringLiteral("filter"));
         if (filters.size() != m_c.filterSettings.size())
             throw Zan::ConfigurationError(location(), QStringLiteral("%1 filters, but %2 filter_settings")

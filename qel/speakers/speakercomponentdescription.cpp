@@ -1,5 +1,6 @@
 #include "qel/speakers/speakercomponentdescription.h"
 
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/elementplan_p.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/common/exception.h"
@@ -47,7 +48,7 @@ SpeakerComponentDescription::SpeakerComponentDescription(const Zan::JsonObjWithP
     : library(lib)
     , geometry(json, fileId, componentId, fileName)
 {
-    referencePoint = json.parsePoint(QStringLiteral("reference_point"));
+    referencePoint = DefinitionRanges::pointAt(json, QStringLiteral("reference_point"));
     filterSettings = json.parseStringList(QStringLiteral("filter_settings"));
     isSub = json.parseBoolean(QStringLiteral("is_sub"));
     componentJson = json;
@@ -79,12 +80,12 @@ QVector<SpeakerComponentDescription::Dsp> SpeakerComponentDescription::parseDsps
                 throw Zan::ConfigurationError(QStringLiteral("filter"),
                                               QStringLiteral("Undefined filter in DSP definition"));
             channel.route = c.parseInt(QStringLiteral("route"));
-            channel.dacOutDbu = c.parseDouble(QStringLiteral("dac_out_dbu"));
-            channel.ampGain = c.parseDouble(QStringLiteral("amp_gain"));
+            channel.dacOutDbu = DefinitionRanges::within(c, QStringLiteral("dac_out_dbu"), -DefinitionRanges::MaxGainDb, DefinitionRanges::MaxGainDb);
+            channel.ampGain = DefinitionRanges::within(c, QStringLiteral("amp_gain"), -DefinitionRanges::MaxGainDb, DefinitionRanges::MaxGainDb);
             dsp.channels.append(channel);
         }
         if (d.object().value(QStringLiteral("adc_in_dbu")).isDouble())
-            dsp.adcInDbu = d.parseDouble(QStringLiteral("adc_in_dbu"));
+            dsp.adcInDbu = DefinitionRanges::within(d, QStringLiteral("adc_in_dbu"), -DefinitionRanges::MaxGainDb, DefinitionRanges::MaxGainDb);
         else if (d.object().contains(QStringLiteral("adc_in_dbu")))
             d.parseDouble(QStringLiteral("adc_in_dbu")); // a present key of the wrong type is an error
         result.append(dsp);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -41,6 +42,29 @@ std::optional<QByteArray> memberOf(const QString &zipFnam, const QString &member
     std::optional<QByteArray> data = readDsdMember(zip, memberName, std::min(maxBytes, maxDsdMemberBytes()));
     zip.close();
     return data;
+}
+
+// A file whose description cannot be had: one that does not open is not found; one that opens is no
+// definition file, or a damaged one, and is called so (it was "Failed to open config file" as well).
+[[noreturn]] void refuseAsDefinitionFile(const QString &fnam)
+{
+    QFile file(fnam);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Zan::ConfigFileNotFoundError(fnam);
+    QuaZip zip(&file);
+    if (zip.open(QuaZip::mdUnzip)) {
+        zip.close();
+        throw Zan::ConfigurationError(fnam, QStringLiteral("no speaker definition file: it holds no description "
+                                                            "(member \"speaker_library\")"));
+    }
+    // An archive's end record lies in its last 64 KiB and 22 bytes: with one there, the archive is damaged.
+    constexpr qint64 EndRecordReach = 65535 + 22;
+    if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
+        throw Zan::ConfigFileNotFoundError(fnam);
+    file.seek(qMax<qint64>(0, file.size() - EndRecordReach));
+    if (file.read(EndRecordReach).contains(QByteArrayLiteral("PK\x05\x06")))
+        throw Zan::ConfigurationError(fnam, QStringLiteral("a damaged archive: its directory cannot be read"));
+    throw Zan::ConfigurationError(fnam, QStringLiteral("no speaker definition file: it is no zip archive"));
 }
 
 } // namespace
@@ -89,11 +113,23 @@ QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &me
     return *data;
 }
 
+SpeakerLibrary::MemberStream SpeakerLibrary::streamFromZip(const QString &zipFnam, const QString &memberName,
+                                                           qint64 maxBytes)
+{
+    DsdArchiveSession *session = DsdArchiveSession::current(zipFnam);
+    std::optional<DsdMemberStream> member =
+        session ? session->memberStream(memberName, maxBytes)
+                : openDsdMemberStream(zipFnam, memberName, std::min(maxBytes, maxDsdMemberBytes()));
+    if (!member)
+        throw Zan::ConfigurationError(memberName, QStringLiteral("cannot be opened"));
+    return {std::move(member->stream), member->declaredBytes};
+}
+
 Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) const
 {
     const std::optional<QByteArray> encrypted = memberOf(fnam, QStringLiteral("speaker_library"), MaxSmallMemberBytes);
     if (!encrypted)
-        throw Zan::ConfigFileNotFoundError(fnam);
+        refuseAsDefinitionFile(fnam);
     // The cipher only obscures the description: what it yields is outside input all the same.
     return Zan::JsonObjWithPath::fromData(Zan::AesCrypt::decrypt(*encrypted, dsdFileKey()),
                                           QStringLiteral("speaker_library"));

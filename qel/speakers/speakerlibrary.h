@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QVector>
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 
@@ -90,6 +91,16 @@ public:
     // member is a Zan::ConfigurationError naming it); Zan::ConfigurationError "cannot be opened" at the
     // member name. Opens the archive anew on every call: safe on any thread.
     static QByteArray dataFromZip(const QString &zipFnam, const QString &memberName, qint64 maxBytes = DefaultMaxMemberBytes);
+    // A member read as it inflates, and the size its header declares, under the bounds and with the
+    // errors of dataFromZip: measurement data and databases are never held whole. Safe on any thread;
+    // a small member comes from the calling thread's parse of the file when one is under way.
+    struct MemberStream
+    {
+        std::unique_ptr<std::istream> stream;
+        qint64 declaredBytes = 0;
+    };
+    static MemberStream streamFromZip(const QString &zipFnam, const QString &memberName,
+                                      qint64 maxBytes = DefaultMaxMemberBytes);
     void clearAll();
 
     QString fnamForDsdId(const DsdKey &dsdId) const;

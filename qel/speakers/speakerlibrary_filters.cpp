@@ -48,8 +48,8 @@ Zan::BiquadParam parseBiquadParam(const Zan::JsonObjWithPath &json)
     const int type = json.parseInt(QStringLiteral("type"));
     Zan::BiquadParam p;
     p.freq = DefinitionRanges::positiveUpTo(json, QStringLiteral("freq"), DefinitionRanges::MaxFilterFrequencyHz);
-    p.gain = json.parseDouble(QStringLiteral("gain"));
-    p.q = json.parseDouble(QStringLiteral("q"));
+    p.gain = DefinitionRanges::within(json, QStringLiteral("gain"), -DefinitionRanges::MaxGainDb, DefinitionRanges::MaxGainDb);
+    p.q = DefinitionRanges::positiveUpTo(json, QStringLiteral("q"), DefinitionRanges::MaxQ);
     if (!isEqType(type))
         throw Zan::ConfigurationErrorJP(json.path().cd(QStringLiteral("type")).toString(),
                                         QStringLiteral("Allowed values for x_filter.type (biquad) ") + BiquadTypes);
@@ -89,8 +89,8 @@ struct GainDelay
 
 GainDelay parseGainDelay(const Zan::JsonObjWithPath &json)
 {
-    const double gainDb = json.parseDouble(QStringLiteral("gain_db"));
-    const double delayMs = json.parseDouble(QStringLiteral("delay_ms"));
+    const double gainDb = DefinitionRanges::within(json, QStringLiteral("gain_db"), -DefinitionRanges::MaxGainDb, DefinitionRanges::MaxGainDb);
+    const double delayMs = DefinitionRanges::within(json, QStringLiteral("delay_ms"), 0.0, DefinitionRanges::MaxDelayMs);
     const bool inverted = json.tryParseBoolean(QStringLiteral("phase_invert"), false);
     return {gainDb, delayMs / 1000.0, inverted};
 }
@@ -145,9 +145,9 @@ QVector<std::shared_ptr<Zan::BiquadFilter>> parseBandEqs(const Zan::JsonObjWithP
     if (!isEqType(type))
         throw Zan::ConfigurationError(QStringLiteral("eq_type"),
                                       QStringLiteral("Allowed values for x_filter.type (limiter.band) ") + BiquadTypes);
-    const double freq = band.parseDouble(QStringLiteral("eq_freq"));
-    const double q = band.parseDouble(QStringLiteral("eq_q"));
-    const double gain = band.parseDouble(QStringLiteral("eq_gain"));
+    const double freq = DefinitionRanges::positiveUpTo(band, QStringLiteral("eq_freq"), DefinitionRanges::MaxFilterFrequencyHz);
+    const double q = DefinitionRanges::positiveUpTo(band, QStringLiteral("eq_q"), DefinitionRanges::MaxQ);
+    const double gain = DefinitionRanges::within(band, QStringLiteral("eq_gain"), -DefinitionRanges::MaxGainDb, DefinitionRanges::MaxGainDb);
     eqs.append(std::make_shared<Zan::BiquadFilter>(freq, Zan::Eqtype(type), q, gain, Zan::StandardGrid));
     return eqs;
 }
@@ -209,21 +209,23 @@ void SpeakerLibrary::addLimitersFromJson(const Zan::JsonArrWithPath &limiters, c
     for (const Zan::JsonObjWithPath &element : limiters.asObjVector()) {
         const LimiterId id(element.parseString(QStringLiteral("limiter_id")));
         auto limiter = std::make_shared<SpeakerLimiter>();
-        limiter->ampMaxPower = element.parseDouble(QStringLiteral("amp_max_power"));
-        limiter->speakerImpedance = element.parseDouble(QStringLiteral("speaker_impedance"));
+        limiter->ampMaxPower = DefinitionRanges::positiveUpTo(element, QStringLiteral("amp_max_power"), DefinitionRanges::MaxPowerW);
+        limiter->speakerImpedance =
+            DefinitionRanges::positiveUpTo(element, QStringLiteral("speaker_impedance"), DefinitionRanges::MaxImpedanceOhm);
         for (const Zan::JsonObjWithPath &b : element.parseArray(QStringLiteral("bands")).asObjVector()) {
             SpeakerLimiter::Band band;
             band.eqs = parseBandEqs(b);
-            band.powerThreshold = b.parseDouble(QStringLiteral("power_threshold"));
+            band.powerThreshold = DefinitionRanges::positiveUpTo(b, QStringLiteral("power_threshold"), DefinitionRanges::MaxPowerW);
             limiter->bands.append(band);
         }
         if (element.object().contains(QStringLiteral("rms_bands"))) {
             for (const Zan::JsonObjWithPath &b : element.parseArray(QStringLiteral("rms_bands")).asObjVector()) {
                 SpeakerLimiter::RmsBand band;
                 band.eqs = parseBandEqs(b);
-                band.powerThreshold = b.parseDouble(QStringLiteral("power_threshold"));
-                band.timeConstant = b.parseDouble(QStringLiteral("timeconstant"));
-                band.releaseRate = b.parseDouble(QStringLiteral("release_rate"));
+                band.powerThreshold =
+                    DefinitionRanges::positiveUpTo(b, QStringLiteral("power_threshold"), DefinitionRanges::MaxPowerW);
+                band.timeConstant = DefinitionRanges::within(b, QStringLiteral("timeconstant"), 0.0, DefinitionRanges::MaxLimiterTime);
+                band.releaseRate = DefinitionRanges::within(b, QStringLiteral("release_rate"), 0.0, DefinitionRanges::MaxLimiterTime);
                 limiter->rmsBands.append(band);
             }
         }

@@ -4,6 +4,7 @@
 #include "qel/speakers/speakerlibrary.h"
 
 #include "qel/logging.h"
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/dsdarchivesession_p.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "zan/common/exception.h"
@@ -101,7 +102,7 @@ EntrySpec parseEntryKeys(const Zan::JsonObjWithPath &entry, const QString &symme
         spec.stepHDeg = parseStep(entry, QStringLiteral("angle_step_h_deg"));
         spec.angleVDeg = spec.coverage == Coverage::Axial ? entry.parseInt(QStringLiteral("angle_v_deg"))
                                                           : parseStep(entry, QStringLiteral("angle_step_v_deg"));
-        spec.voltage = float(entry.parseDouble(QStringLiteral("measurement_voltage")));
+        spec.voltage = float(DefinitionRanges::positiveUpTo(entry, QStringLiteral("measurement_voltage"), DefinitionRanges::MaxVoltageV));
         spec.spkDir = entry.parseString(QStringLiteral("spk_dir"));
         return spec;
     }
@@ -123,13 +124,14 @@ EntrySpec parseEntryKeys(const Zan::JsonObjWithPath &entry, const QString &symme
     spec.freqIndexStart = entry.parseInt(QStringLiteral("freq_index_start"));
     spec.freqsPerOct = entry.parseInt(QStringLiteral("freqs_per_oct"));
     spec.delayOffset = float(entry.parseDouble(QStringLiteral("delay_offset")));
-    spec.voltage = float(entry.parseDouble(QStringLiteral("measurement_voltage")));
+    spec.voltage = float(DefinitionRanges::positiveUpTo(entry, QStringLiteral("measurement_voltage"), DefinitionRanges::MaxVoltageV));
     spec.datFile = entry.parseString(QStringLiteral("dat_file"));
     return spec;
 }
 
 // Opens the .spk member of each angle pair in "spk_dir" through one archive handle of its own, each read
-// up to the library's member bound (a larger one throws Zan::ConfigurationError).
+// as it inflates up to the library's member bound (a larger one throws Zan::ConfigurationError). The
+// polar series reads one member after the other, never two at once.
 class ZipSpkGetter
 {
 public:
@@ -141,14 +143,14 @@ public:
         m_zip->open(QuaZip::mdUnzip);
     }
 
-    std::unique_ptr<std::istream> operator()(int vDeg, int hDeg) const
+    Zan::SpkSource operator()(int vDeg, int hDeg) const
     {
         const int v = vDeg < 0 ? vDeg + 360 : (vDeg >= 360 ? vDeg - 360 : vDeg);
         const QString name = QStringLiteral("V%1H%2.spk").arg(v, 3, 10, QLatin1Char('0')).arg(hDeg, 3, 10, QLatin1Char('0'));
         const QString member = m_dir.isEmpty() ? name : m_dir + QLatin1Char('/') + name;
         if (m_zip->isOpen()) {
-            if (const std::optional<QByteArray> data = readDsdMember(*m_zip, member, m_maxBytes))
-                return Zan::istreamFromByteArray(*data);
+            if (std::optional<DsdMemberStream> data = openDsdMemberStream(m_zip, member, m_maxBytes))
+                return {std::move(data->stream), std::uint64_t(data->declaredBytes)};
         }
         qCDebug(lcSpeakers) << "spk @ angles" << vDeg << hDeg << "is missing";
         return Zan::istreamFromByteArray(QByteArray());
@@ -179,12 +181,13 @@ MeasurementPtr loadMeasurement(const EntrySpec &spec, const QString &fnam)
                                                                                   spec.stepHDeg, spec.voltage);
         }
     }
-    const QByteArray data = SpeakerLibrary::dataFromZip(fnam, spec.datFile);
+    // Read as it inflates: the cube is the one copy of the data held.
+    SpeakerLibrary::MemberStream member = SpeakerLibrary::streamFromZip(fnam, spec.datFile);
     // The frequency grid is allocated before the cube is read: the member must hold its values first.
     const qint64 valuesPerFrequency = 2 * qint64(spec.nVAngles) * qint64(spec.nHAngles);
-    if (spec.nFreqs < 0 || qint64(spec.nFreqs) * valuesPerFrequency * 4 > qint64(data.size()))
+    if (spec.nFreqs < 0 || qint64(spec.nFreqs) * valuesPerFrequency * 4 > member.declaredBytes)
         throw Zan::ConfigurationError(spec.datFile, QStringLiteral("holds fewer values than n_freqs announces"));
-    auto stream = Zan::istreamFromByteArray(data);
+    std::unique_ptr<std::istream> stream = std::move(member.stream);
     const Zan::LogFrequencySet freqs(spec.nFreqs, spec.freqIndexStart, spec.freqsPerOct);
     switch (spec.coverage) {
     case Coverage::Quarter:
@@ -318,15 +321,24 @@ std::shared_ptr<const Zan::MeasuredFilter> SpeakerLibrary::spkChannel(const DsdK
             return alive;
     }
     const QString fnam = fnamForDsdId(dsdId);
-    Zan::SpkReader reader(Zan::istreamFromByteArray(dataFromZip(fnam, memberName)));
-    if (channel < 0 || channel >= int(reader.nChannels()))
+    // Read as it inflates, and only when the member holds what its header announces: a 500 MiB member
+    // whose header says 0 bins was inflated whole three times over.
+    MemberStream member = streamFromZip(fnam, memberName);
+    std::optional<Zan::SpkReader> reader;
+    try {
+        reader.emplace(Zan::SpkSource(std::move(member.stream), std::uint64_t(member.declaredBytes)));
+    } catch (const Zan::SpkReadError &e) {
+        // Named with the member, as the other faults of the file are.
+        throw Zan::SpkReadError("\"" + memberName.toStdString() + "\": " + e.what());
+    }
+    if (channel < 0 || channel >= int(reader->nChannels()))
         throw Zan::ConfigurationError(QStringLiteral("channel"), QStringLiteral("Channel %1 not available in spk \"%2::%3\"")
                                                                      .arg(channel)
                                                                      .arg(fnam, memberName));
     for (int i = 0; i < channel; ++i)
-        reader.readNextChannel();
-    const Zan::SamplingMetaData grid(reader.meta().sampleRate(), reader.meta().nSamples(), 0.0);
-    auto filter = std::make_shared<const Zan::MeasuredFilter>(std::make_pair(reader.readNextChannel(), grid));
+        reader->readNextChannel();
+    const Zan::SamplingMetaData grid(reader->meta().sampleRate(), reader->meta().nSamples(), 0.0);
+    auto filter = std::make_shared<const Zan::MeasuredFilter>(std::make_pair(reader->readNextChannel(), grid));
     d->tables.curveCache[key] = filter;
     if (DsdArchiveSession *session = DsdArchiveSession::current(fnam))
         session->keepAlive(filter);

@@ -10,6 +10,7 @@
 #include "qel/project/projectsettings.h"
 #include "qel/project/xovpresetlibdescription.h"
 #include "qel/speakers/amp2globalpresetlib.h"
+#include "qel/speakers/dsdarchivesession_p.h"
 #include "qel/speakers/speakerlibrary_p.h"
 #include "zan/common/exception.h"
 #include "zan/device/globalid.h"
@@ -19,7 +20,10 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <quazip/quazip.h>
+
 #include <cstdio>
+#include <istream>
 
 namespace Qel {
 
@@ -58,10 +62,13 @@ void SpeakerLibrary::addPresetDbIfAvailable(const DsdKey &dsdId)
         return;
     }
     const QString fnam = fnamForDsdId(dsdId);
-    QByteArray data;
-    try {
-        data = dataFromZip(fnam, QStringLiteral("presets.ddd"));
-    } catch (const Zan::ConfigurationError &) {
+    // Copied as it inflates: a database of hundreds of megabytes is never held whole. A member that is
+    // there but too large or damaged fails the file; only a missing one means no presets.
+    const std::shared_ptr<QuaZip> zip = std::make_shared<QuaZip>(fnam);
+    std::optional<DsdMemberStream> data;
+    if (zip->open(QuaZip::mdUnzip))
+        data = openDsdMemberStream(zip, QStringLiteral("presets.ddd"), maxDsdMemberBytes());
+    if (!data) {
         qCDebug(lcSpeakers).noquote() << "presets.ddd" << "does not exist in" << debugId(dsdId);
         return;
     }
@@ -77,7 +84,8 @@ void SpeakerLibrary::addPresetDbIfAvailable(const DsdKey &dsdId)
     // synced each one, six times before the start window showed, slow on a busy disk) and put in place
     // by a rename, which leaves a database opened on an earlier copy of that name reading its own.
     QTemporaryFile out(folder.filePath(QStringLiteral("XXXXXX.part")));
-    if (!out.open() || out.write(data) != data.size() || !out.flush()
+    if (!out.open() || !forEachPiece(*data->stream, data->declaredBytes,
+                                   [&out](const char *piece, qint64 size) { return out.write(piece, size) == size; }) || !out.flush()
         || std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(copy).constData()) != 0)
         failPresetDb(QStringLiteral("cannot be extracted"));
     out.setAutoRemove(false);

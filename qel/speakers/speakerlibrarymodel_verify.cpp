@@ -14,6 +14,7 @@
 #include "zan/futures/futurehelpers.h"
 #include "zan/measurement/measurementerrors.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -34,55 +35,55 @@ VerifyResult resultOf(State state, std::shared_ptr<SpeakerLibrary> library = nul
     return result;
 }
 
-// Reads the file into the new library; the state it ends with when that fails.
-std::optional<State> parse(SpeakerLibrary &library, const QString &fnam, QPair<SpeakerLibraryModel::Dsd, Zan::VendorId> &ids)
+// How a check failed: the state it ends with and why, in the user's words.
+struct Failure
+{
+    State state;
+    QString reason;
+};
+
+Failure failure(State state, const std::exception &e, const QString &fnam = QString())
+{
+    qCDebug(lcSpeakers) << "Verifying" << fnam << ":" << e.what();
+    return {state, Zan::messageForUser(QString::fromUtf8(e.what()))};
+}
+
+// Reads the file into the new library; how that fails.
+std::optional<Failure> parse(SpeakerLibrary &library, const QString &fnam, QPair<SpeakerLibraryModel::Dsd, Zan::VendorId> &ids)
 {
     try {
         ids = library.parseDsdFile(fnam);
         return std::nullopt;
     } catch (const Zan::ConfigFileNotFoundError &e) {
-        qCDebug(lcSpeakers) << "Verifying" << fnam << ":" << e.message();
-        return State::FileNotFound;
+        Failure notFound = failure(State::FileNotFound, e, fnam);
+        notFound.reason = QCoreApplication::translate("Qel::SpeakerLibraryModel", "The file %1 cannot be opened.").arg(fnam);
+        return notFound;
     } catch (const Zan::UnsupportedFormatVersion &e) {
-        qCDebug(lcSpeakers) << "Verifying" << fnam << ":" << e.message();
-        return State::Incompatible;
-    } catch (const Zan::Exception &e) {
-        qCDebug(lcSpeakers) << "Verifying" << fnam << ":" << e.message();
-    } catch (const Zan::SpkReadError &e) {
-        qCDebug(lcSpeakers) << "Verifying" << fnam << ": SpkReadError" << e.what();
+        return failure(State::Incompatible, e, fnam);
     } catch (const std::exception &e) {
         // Whatever else a damaged file brings up is an unreadable file, never a failure of the caller.
-        qCDebug(lcSpeakers) << "Verifying" << fnam << ":" << e.what();
+        return failure(State::Unreadable, e, fnam);
     }
-    return State::Unreadable;
 }
 
-// Starts the radiator of the component's first filter setting; the state it ends with when that fails.
-std::optional<State> startRadiator(const SpeakerComponentDescription &component, QFuture<Zan::CompositeRadiator> &build)
+// Starts the radiator of the component's first filter setting; how that fails.
+std::optional<Failure> startRadiator(const SpeakerComponentDescription &component, QFuture<Zan::CompositeRadiator> &build)
 {
     try {
         build = component.buildRadiator(0);
         return std::nullopt;
-    } catch (const Zan::ConfigurationError &e) {
-        qCDebug(lcSpeakers) << "Unreadable:" << e.message();
     } catch (const QUnhandledException &) {
         qCWarning(lcSpeakers) << "UnhandledException during attempted measurement import:" << "unhandled exception";
-    } catch (const Zan::Exception &e) {
-        qCDebug(lcSpeakers) << "Unreadable:" << e.message();
-    } catch (const Zan::SpkReadError &e) {
-        qCDebug(lcSpeakers) << "Measurement unreadable:" << e.what();
-    } catch (const Zan::MeasurementInconsistency &e) {
-        qCDebug(lcSpeakers) << "Measurement unreadable:" << e.what();
+        return Failure{State::Unreadable, QString()};
     } catch (const std::exception &e) {
-        qCDebug(lcSpeakers) << "Measurement unreadable:" << e.what();
+        return failure(State::Unreadable, e);
     }
-    return State::Unreadable;
 }
 
-// Builds a throw-away preset from each DSP entry of the component; the state it ends with when one
-// does not build.
-std::optional<State> trialBuildDsps(const SpeakerComponentDescription &component, const SpeakerLibrary &library,
-                                    const DCRUniversal *repository)
+// Builds a throw-away preset from each DSP entry of the component; how the first that does not build
+// fails.
+std::optional<Failure> trialBuildDsps(const SpeakerComponentDescription &component, const SpeakerLibrary &library,
+                                      const DCRUniversal *repository)
 {
     const auto system = Kep::tryFindSystemDesc(component, &library);
     for (const SpeakerComponentDescription::Dsp &dsp : component.dsps) {
@@ -96,14 +97,32 @@ std::optional<State> trialBuildDsps(const SpeakerComponentDescription &component
             Kep::testBuildDummyPresetForDsp(dsp, repository, &library, filtersetId,
                                             DCRUniversal::kepPresetIdByDeviceId(system->first.dspTypeId));
         } catch (const Zan::TreeItemError &e) {
-            qCDebug(lcSpeakers) << "DSP filter definition incompatible:" << e.message();
-            return State::Incompatible;
+            return failure(State::Incompatible, e);
         } catch (const QUnhandledException &) {
             qCWarning(lcSpeakers) << "UnhandledException during attempted preset build:" << "unhandled exception";
-            return State::Unreadable;
+            return Failure{State::Unreadable, QString()};
         } catch (const Zan::Exception &e) {
-            qCDebug(lcSpeakers) << "While building preset:" << e.message();
-            return State::Unreadable;
+            return failure(State::Unreadable, e);
+        }
+    }
+    return std::nullopt;
+}
+
+// A system that names a component or frame of its own file that the file does not define has nothing to
+// place there (the library reads such a file and says so when the system is used; it is not installed).
+// Ids of other files are theirs to define.
+std::optional<Failure> undefinedComponent(const SpeakerLibrary &library, const SpeakerLibraryModel::Dsd &dsdId)
+{
+    const QString own = dsdId.toString() + QLatin1Char('.');
+    for (const SpeakerLibrary::SystemId &systemId : library.systemIds()) {
+        const SpeakerSystemDescription system = library.systemForId(systemId);
+        for (const SpeakerLibrary::ComponentId &id : system.componentIds + system.frameIds) {
+            const bool defined = system.frameIds.contains(id) ? library.containsFrame(id) : library.containsComponent(id);
+            if (id.toString().startsWith(own) && !defined)
+                return Failure{State::Unreadable, QCoreApplication::translate("Qel::SpeakerLibraryModel",
+                                                                              "The speaker system \"%1\" names \"%2\", which "
+                                                                              "the file does not define.")
+                                                      .arg(systemId.toString(), id.toString())};
         }
     }
     return std::nullopt;
@@ -126,18 +145,27 @@ QFuture<SpeakerLibraryModel::VerifyResult> SpeakerLibraryModel::verifyFile(const
 {
     auto library = std::make_shared<SpeakerLibrary>(m_repository);
     QPair<Dsd, Zan::VendorId> ids;
-    if (const auto failed = parse(*library, fnam, ids))
-        return AsyncFuture::makeReadyFuture(resultOf(*failed));
+    if (const auto failed = parse(*library, fnam, ids)) {
+        VerifyResult result = resultOf(failed->state);
+        result.reason = failed->reason;
+        return AsyncFuture::makeReadyFuture(result);
+    }
+    const auto endEarly = [&library](const Failure &failed) {
+        VerifyResult result = resultOf(failed.state, library);
+        result.reason = failed.reason;
+        return AsyncFuture::makeReadyFuture(result);
+    };
     const Dsd dsdId = ids.first;
     qCDebug(lcSpeakers).nospace() << "Verifying " << fnam << " (" << dsdId.toString() << ", " << int(ids.second) << ") ...";
     if (ids.second == Zan::VendorId(255))
-        return AsyncFuture::makeReadyFuture(resultOf(State::Incompatible, library));
+        return endEarly({State::Incompatible, tr("It names no vendor (vendor id 255).")});
+    if (const auto failed = undefinedComponent(*library, dsdId))
+        return endEarly(*failed);
 
     // The builds' measurement loads hold their own copies of what they read, so a verification that
     // ends early may leave them running.
     auto combined = AsyncFuture::combineFutures(AsyncFuture::CombineMode::FailFast);
     int nBuilds = 0;
-    const auto endEarly = [&library](State state) { return AsyncFuture::makeReadyFuture(resultOf(state, library)); };
 
     QList<SpeakerLibrary::ComponentId> componentIds = library->componentIds();
     std::sort(componentIds.begin(), componentIds.end());
@@ -152,7 +180,7 @@ QFuture<SpeakerLibraryModel::VerifyResult> SpeakerLibraryModel::verifyFile(const
             return endEarly(*failed);
     }
     if (!library->validateExtraPresetLibs())
-        return endEarly(State::Unreadable);
+        return endEarly({State::Unreadable, tr("A factory preset library does not match its index.")});
 
     const DsdDescription fresh = library->dsdDescriptionByKey(dsdId);
     auto finish = [model = QPointer<const SpeakerLibraryModel>(this), dsdId, library, fresh] {
@@ -183,7 +211,9 @@ QFuture<SpeakerLibraryModel::VerifyResult> SpeakerLibraryModel::verifyFile(const
     auto *context = const_cast<SpeakerLibraryModel *>(this);
     AsyncFuture::Private::watch(combined->future(), context, context, complete, [out, library] {
         qCDebug(lcSpeakers) << "Measurement unreadable: a radiator build failed";
-        out->complete(resultOf(State::Unreadable, library));
+        VerifyResult result = resultOf(State::Unreadable, library);
+        result.reason = tr("A measurement of the file cannot be read.");
+        out->complete(result);
     });
     return out->future();
 }

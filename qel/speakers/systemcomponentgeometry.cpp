@@ -1,5 +1,6 @@
 #include "qel/speakers/systemcomponentgeometry.h"
 
+#include "qel/speakers/definitionranges.h"
 #include "qel/speakers/framedescription.h"
 #include "qel/speakers/geomjsonrenderer.h"
 #include "qel/speakers/speakerlibrary.h"
@@ -26,7 +27,7 @@ SystemComponentGeometry::SystemComponentGeometry(const Zan::JsonObjWithPath &jso
     : id(componentId)
 {
     name = json.parseString(QStringLiteral("name"));
-    weight = json.parseDouble(QStringLiteral("weight"));
+    weight = DefinitionRanges::within(json, QStringLiteral("weight"), 0.0, DefinitionRanges::MaxWeightKg);
     isTurnedOnGround = json.tryParseBoolean(QStringLiteral("is_turned_on_ground"), true);
     isHiddenInPartsList = json.tryParseBoolean(QStringLiteral("is_hidden_in_parts_list"), false);
 
@@ -40,10 +41,10 @@ SystemComponentGeometry::SystemComponentGeometry(const Zan::JsonObjWithPath &jso
         picture = QImage::fromData(SpeakerLibrary::dataFromZip(dsdFile, pictureMember, SpeakerLibrary::MaxSmallMemberBytes), "PNG");
     }
 
-    nextPivot = json.parsePoint(QStringLiteral("next_pivot"));
-    gravityCentre = json.tryParsePoint(QStringLiteral("gravity_centre"), Origin);
-    groundPosition = json.tryParsePoint(QStringLiteral("ground_position"), Origin);
-    move = json.tryParsePoint(QStringLiteral("move"), Origin);
+    nextPivot = DefinitionRanges::pointAt(json, QStringLiteral("next_pivot"));
+    gravityCentre = DefinitionRanges::pointAt(json, QStringLiteral("gravity_centre"), Origin);
+    groundPosition = DefinitionRanges::pointAt(json, QStringLiteral("ground_position"), Origin);
+    move = DefinitionRanges::pointAt(json, QStringLiteral("move"), Origin);
 
     if (json.object().contains(QStringLiteral("connections"))) {
         for (const Zan::JsonObjWithPath &c : json.parseArray(QStringLiteral("connections")).asObjVector()) {
@@ -52,7 +53,7 @@ SystemComponentGeometry::SystemComponentGeometry(const Zan::JsonObjWithPath &jso
         }
     }
 
-    const Zan::Point rotate = json.tryParsePoint(QStringLiteral("rotate"), Origin);
+    const Zan::Point rotate = DefinitionRanges::pointAt(json, QStringLiteral("rotate"), Origin);
     rotation = {{rotate.z, rotate.y, rotate.x}};
 }
 
@@ -64,15 +65,17 @@ SystemComponentGeometry::parseConnection(const Zan::JsonObjWithPath &json,
     const double limit = json.tryParseDouble(QStringLiteral("load_limit"), -1.0);
     if (limit > 0.0)
         c.loadLimit = limit;
-    c.allowedAngles = json.parseFloatVector(QStringLiteral("allowed_angles"));
+    c.allowedAngles = DefinitionRanges::allWithin(json, QStringLiteral("allowed_angles"),
+                                                 json.parseFloatVector(QStringLiteral("allowed_angles")),
+                                                 -DefinitionRanges::MaxAngleDeg, DefinitionRanges::MaxAngleDeg);
     if (json.object().contains(QStringLiteral("allowed_angle_names"))) {
         c.allowedAngleNames = json.parseStringList(QStringLiteral("allowed_angle_names"));
         if (c.allowedAngleNames.size() != c.allowedAngles.size())
             throw Zan::ConfigurationError(QStringLiteral("allowed_angle_names"),
                                           QStringLiteral("Size needs to match allowed_angles"));
     }
-    c.shift = json.tryParsePoint(QStringLiteral("shift"), Origin);
-    c.rearAnchor = json.tryParsePoint(QStringLiteral("rear_anchor"), Origin);
+    c.shift = DefinitionRanges::pointAt(json, QStringLiteral("shift"), Origin);
+    c.rearAnchor = DefinitionRanges::pointAt(json, QStringLiteral("rear_anchor"), Origin);
     const ComponentId to(DsdId::globalizeIdText(json.parseString(QStringLiteral("to")), dsdId.toString()));
     const ComponentId configuration(DsdId::globalizeIdText(
         json.tryParseString(QStringLiteral("restrict_to_configuration"), QString()), dsdId.toString()));

@@ -24,9 +24,18 @@ Exception *Exception::clone() const
     return new Exception(*this);
 }
 
+namespace {
+constexpr QLatin1String ConfigurationFrame("ConfigurationError: Couldn't parse ");
+}
+
 ConfigurationError::ConfigurationError(const QString &location, const QString &detail)
-    : Exception(QStringLiteral("ConfigurationError: Couldn't parse \"%1\": %2").arg(location, detail))
+    : Exception(QStringLiteral("%1\"%2\": %3").arg(ConfigurationFrame, location, detail))
 {
+}
+
+QString messageForUser(const QString &message)
+{
+    return message.startsWith(ConfigurationFrame) ? message.mid(ConfigurationFrame.size()) : message;
 }
 
 ConfigFileNotFoundError::ConfigFileNotFoundError(const QString &fileName)

@@ -44,6 +44,11 @@ public:
     ConfigurationError(const QString &location, const QString &detail);
 };
 
+// A configuration error's message for the user's eyes: the frame "ConfigurationError: Couldn't parse"
+// left out, so that the quoted place and the fault remain; other messages as they stand. Works on the
+// text, which is all an error keeps once it crossed a future.
+QString messageForUser(const QString &message);
+
 class ConfigFileNotFoundError : public ConfigurationError
 {
 public:

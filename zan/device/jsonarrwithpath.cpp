@@ -42,7 +42,8 @@ QPointF JsonArrWithPath::asQPointFOr(const QPointF &fallback) const
 
 Point JsonArrWithPath::asPoint() const
 {
-    if (m_array.size() != 3)
+    // A coordinate that is no number ("x", "NaN") read as 0 and put the point somewhere else.
+    if (m_array.size() != 3 || !m_array.at(0).isDouble() || !m_array.at(1).isDouble() || !m_array.at(2).isDouble())
         fail(QStringLiteral("Expecting an array with 3 coordinates."));
     return Point{m_array.at(0).toDouble(), m_array.at(1).toDouble(), m_array.at(2).toDouble()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zan/measurement/safeinterpolate.h"
+#include "zan/measurement/spkreader.h"
 
 #include <cmath>
 #include <complex>
@@ -16,8 +17,8 @@
 namespace Zan {
 
 // Opens the .spk file of a vertical angle (meridian) and a horizontal angle (off the axis), both in
-// degrees. May throw; its errors leave the measurement's constructor unchanged.
-using SpkStreamFactory = std::function<std::unique_ptr<std::istream>(int vAngleDeg, int hAngleDeg)>;
+// degrees, with its size when known. May throw; its errors leave the measurement's constructor unchanged.
+using SpkStreamFactory = std::function<SpkSource(int vAngleDeg, int hAngleDeg)>;
 
 namespace DirectivityGrid {
 

@@ -4,7 +4,9 @@
 #include "zan/measurement/measurementerrors.h"
 #include "zan/measurement/spkfile.h"
 
+#include <cctype>
 #include <istream>
+#include <sstream>
 
 namespace Zan {
 
@@ -13,18 +15,43 @@ SpkReader::SpkReader(const std::string &path)
     m_stream = BinaryStream::openFile(path);
     if (!m_stream)
         throw SpkReadError("Could not open " + path + ".");
-    init();
+    const qint64 bytes = BinaryStream::remainingBytes(*m_stream);
+    init(bytes >= 0 ? std::optional<std::uint64_t>(std::uint64_t(bytes)) : std::nullopt);
 }
 
 SpkReader::SpkReader(std::unique_ptr<std::istream> stream)
     : m_stream(std::move(stream))
 {
-    init();
+    init(std::nullopt);
 }
+
+SpkReader::SpkReader(SpkSource source)
+    : m_stream(std::move(source.stream))
+{
+    init(source.bytes);
+}
+
+namespace {
+
+// The header's refusal, and why: "Could not read spk header. Sample rate 1 Hz outside ...".
+[[noreturn]] void refuseHeader(std::string reason)
+{
+    reason[0] = char(std::toupper(static_cast<unsigned char>(reason[0])));
+    throw SpkReadError("Could not read spk header. " + reason + ".");
+}
+
+std::string numberText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+} // namespace
 
 SpkReader::~SpkReader() = default;
 
-void SpkReader::init()
+void SpkReader::init(std::optional<std::uint64_t> bytes)
 {
     const std::optional<QByteArray> header =
         m_stream ? BinaryStream::readExactly(*m_stream, SpkFile::MinimumHeaderBytes) : std::nullopt;
@@ -36,14 +63,25 @@ void SpkReader::init()
     // A header cut short after its channel count is not an error yet: the first channel read fails.
     m_stream->ignore(SpkFile::HeaderBytes - SpkFile::MinimumHeaderBytes);
 
-    // A sample rate that is no number, not positive or beyond any converter's makes every frequency of
-    // the bins meaningless (NaN or infinite downstream): the file is refused like a damaged header.
+    // A sample rate that is no number, below a hertz or beyond any converter's makes every frequency of
+    // the bins meaningless (NaN, infinite or denormal downstream): the file is refused with the rate.
     const double sampleRateHz = BinaryStream::f64At(*header, SpkFile::SampleRateOffset);
-    if (!(sampleRateHz > 0.0 && sampleRateHz <= SpkFile::MaxSampleRateHz))
-        throw SpkReadError("Could not read spk header.");
+    if (!(sampleRateHz >= SpkFile::MinSampleRateHz && sampleRateHz <= SpkFile::MaxSampleRateHz))
+        refuseHeader("sample rate " + numberText(sampleRateHz) + " Hz outside " + numberText(SpkFile::MinSampleRateHz)
+                     + " ... " + numberText(SpkFile::MaxSampleRateHz) + " Hz");
+    const int channelCount = BinaryStream::u8At(*header, SpkFile::ChannelCountOffset);
+    if (channelCount < SpkFile::MinChannelCount)
+        refuseHeader("it announces no channel");
+    // What the header announces is checked against what the container says the stream holds before a
+    // channel is read: a member of 500 MiB whose header says 0 bins was inflated whole, and one of 32
+    // bytes announcing 1,000,000 bins allocated for them.
+    const std::uint64_t announced = SpkFile::fileBytes(std::uint64_t(binCount), std::uint64_t(channelCount));
+    if (bytes && *bytes != announced)
+        refuseHeader("its " + std::to_string(binCount) + " bins in " + std::to_string(channelCount) + " channels take "
+                     + std::to_string(announced) + " bytes, the file holds " + std::to_string(*bytes));
 
     m_grid = SamplingMetaData(sampleRateHz, std::uint64_t(binCount));
-    m_channelCount = BinaryStream::u8At(*header, SpkFile::ChannelCountOffset);
+    m_channelCount = std::uint8_t(channelCount);
 }
 
 std::vector<std::complex<float>> SpkReader::readNextChannel()

@@ -6,10 +6,29 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Zan {
+
+// A stream of .spk data and, when its container tells it (an archive member's header, a file's size),
+// the bytes it holds: such a stream must hold exactly what its header announces.
+struct SpkSource
+{
+    SpkSource(std::unique_ptr<std::istream> stream) // NOLINT: a bare stream is a source of unknown size
+        : stream(std::move(stream))
+    {
+    }
+    SpkSource(std::unique_ptr<std::istream> stream, std::uint64_t bytes)
+        : stream(std::move(stream))
+        , bytes(bytes)
+    {
+    }
+
+    std::unique_ptr<std::istream> stream;
+    std::optional<std::uint64_t> bytes;
+};
 
 // Reads the channels of a .spk file one after the other. Errors are Zan::SpkReadError.
 class SpkReader
@@ -19,6 +38,9 @@ public:
     explicit SpkReader(const std::string &path);
     // Takes over a stream positioned at the start of the file data (a blob, an archive member, a resource).
     explicit SpkReader(std::unique_ptr<std::istream> stream);
+    // As above; a source of known size that is not the size its header announces throws before a
+    // channel is read, so that a member far larger than its bins is never inflated.
+    explicit SpkReader(SpkSource source);
     ~SpkReader();
 
     SpkReader(const SpkReader &) = delete;
@@ -32,7 +54,7 @@ public:
     std::vector<std::complex<float>> readNextChannel();
 
 private:
-    void init();
+    void init(std::optional<std::uint64_t> bytes);
 
     std::unique_ptr<std::istream> m_stream;
     SamplingMetaData m_grid;

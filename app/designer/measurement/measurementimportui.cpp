@@ -115,7 +115,9 @@ int importText(const QString &path, Qel::MeasurementListModel *model, QWidget *p
     TextFileCurveImporter importer(path);
     if (!importer.isOpen()) {
         qCWarning(lcApp) << "Importing text file failed:" << importer.errorMsg();
-        critical(parent, QT_TRANSLATE_NOOP("MeasurementImportUI", "The file %1 could not be read."), path);
+        // The importer knows why ("File too large."): the user hears it too.
+        Prompter::current().tell(parent, Prompter::Icon::Critical, tr("Import Error"),
+                                 tr("The file %1 could not be read: %2").arg(path, importer.errorMsg()));
         return -1;
     }
     const bool accepted = textDialogRunner() ? textDialogRunner()(&importer, parent) : [&] {

@@ -38,6 +38,14 @@ QString capitalSuffix()
     return Config::Kep::SpeakerDefinitionFileSuffix.toUpper();
 }
 
+// A refusal and why the check refused the file (its place in the file and the fault), when it knows.
+QString withReason(const QString &text, const QString &reason)
+{
+    if (reason.isEmpty())
+        return text;
+    return QStringLiteral("<p>%1</p><p>%2</p>").arg(text.toHtmlEscaped(), reason.toHtmlEscaped());
+}
+
 } // namespace
 
 // One import from the check to its end: the widget it was started for (boxes go there while it lives,
@@ -190,14 +198,17 @@ void DsdManagerWindow::onVerified(const std::shared_ptr<Import> &import, const Q
         }
         case State::Incompatible:
             import->critical(tr("Error Installing Speaker Definition"),
-                             tr("The %1 you are trying to import is not compatible with this application version.")
-                                 .arg(description));
+                             withReason(tr("The %1 you are trying to import is not compatible with this application "
+                                           "version.")
+                                            .arg(description),
+                                        result.reason));
             break;
         case State::FileNotFound:
         case State::Unreadable:
-            qCDebug(lcApp) << "Verify result:" << fileName << "->" << result.fileState;
+            qCDebug(lcApp) << "Verify result:" << fileName << "->" << result.fileState << result.reason;
             import->critical(tr("Error Installing Speaker Definition"),
-                             tr("The %1 file could not be verified successfully.").arg(capitalSuffix()));
+                             withReason(tr("The %1 file could not be verified successfully.").arg(capitalSuffix()),
+                                        result.reason));
             break;
         }
     }

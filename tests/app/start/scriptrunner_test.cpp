@@ -139,6 +139,11 @@ TEST_F(ScriptRunnerTest, UnreadableFileEndsWithOneAndPrintsNothing)
     EXPECT_EQ(run({folder.path(), std::nullopt, false}), 1);
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(log.has(QtCriticalMsg, {"DSD", "notes.txt", "cannot be read: "})) << log.text().toStdString();
+    // The file opened: it is named as no definition file, in words and not the reader's frame.
+    EXPECT_TRUE(log.has(QtCriticalMsg, {"notes.txt\": no speaker definition file: it is no zip archive"}))
+        << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("ConfigurationError"))) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("Failed to open config file"))) << log.text().toStdString();
     // The caller of a script reads standard error, not the log.
     EXPECT_TRUE(errorText.contains("notes.txt")) << errorText.toStdString();
     EXPECT_TRUE(errorText.contains("cannot be read")) << errorText.toStdString();

@@ -419,6 +419,17 @@ TEST(AutoEqParamFileTest, AByteOrderMarkBeforeTheTextIsPassedOver)
     } catch (const Qel::AutoEqParamFileError &e) {
         ADD_FAILURE() << qPrintable(e.message());
     }
+    // Two or three marks read as one: the check passed over the second, the archive's reader did not
+    // ("rapidjson internal assertion failure: IsObject()").
+    const QByteArray valid = TestData::read(QStringLiteral("autoeq/aeq/valid.aeq"));
+    for (const int marks : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << marks << " marks");
+        try {
+            expectEqualConfigs(File::fromJson(QByteArray("\xEF\xBB\xBF").repeated(marks) + valid), File::read(caseFile("valid")));
+        } catch (const Qel::AutoEqParamFileError &e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+    }
     // Only at the start: a mark inside the text is no JSON.
     QByteArray inside = TestData::read(QStringLiteral("autoeq/aeq/valid.aeq"));
     inside.insert(inside.indexOf("\"biquads\""), "\xEF\xBB\xBF");

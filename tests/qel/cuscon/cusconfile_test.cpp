@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -382,6 +383,17 @@ TEST_F(CusConFileTest, FilesAboveTheBoundAreRefusedUnread)
 
 // A refused file was reported with no reason ("could not be read"): the contents now say what is
 // wrong, in the user's words, for the window's box.
+// The text with the first member of that name given another value.
+QByteArray withMember(const QByteArray &text, const char *name, const char *value)
+{
+    QString json = QString::fromUtf8(text);
+    const QRegularExpression member(QStringLiteral("\"%1\": (\"[^\"]*\"|[-0-9.]+|true|false|\\[\\]|\\{\\})").arg(QLatin1String(name)));
+    const QRegularExpressionMatch match = member.match(json);
+    EXPECT_TRUE(match.hasMatch()) << name;
+    json.replace(match.capturedStart(1), match.capturedLength(1), QLatin1String(value));
+    return json.toUtf8();
+}
+
 TEST_F(CusConFileTest, ARefusalSaysWhatIsWrong)
 {
     const QByteArray text = savedSample();
@@ -396,6 +408,20 @@ TEST_F(CusConFileTest, ARefusalSaysWhatIsWrong)
         {"empty", QByteArray(), "The file is no JSON text (line 1): The document is empty."},
         {"cut on line 3", text.left(text.indexOf('\n', text.indexOf('\n') + 1) + 4), "The file is no JSON text (line 3)"},
         {"no object", "[1, 2]", "The file holds no controller: its text is no JSON object."},
+        // A member of the wrong kind or missing is named with where it lies, not in the reader's words
+        // ("string expected", "CusConDefinition is not an object").
+        {"definition a number", R"({"CusConDefinition": 5})", "\"CusConDefinition\" of the file is 5, not an object."},
+        {"definition a text", R"({"CusConDefinition": "x"})", "\"CusConDefinition\" of the file is text, not an object."},
+        {"no definition", R"({"CusConValues": {}})", "\"CusConDefinition\" is missing from the file."},
+        {"id a number", withMember(text, "id", "5"), "\"id\" of the definition is 5, not text."},
+        {"id null", withMember(text, "id", "null"), "\"id\" of the definition is null, not text."},
+        {"id a list", withMember(text, "id", "[]"), "\"id\" of the definition is a list, not text."},
+        {"an unnamed flag a number", withMember(text, "value0", "1"),
+         "\"value0\" of the default EQ of control 1 is 1, not true or false."},
+        {"a control's name a number", withMember(text, "name", "7.5"), "\"name\" of control 1 is 7.5, not text."},
+        {"a control's type negative", withMember(text, "type", "-1"), "\"type\" of control 1 is -1, not a whole number from 0 up."},
+        {"nDevicesInvolved a text", withMember(text, "nDevicesInvolved", "\"2\""),
+         "\"nDevicesInvolved\" of the definition is text, not a whole number."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

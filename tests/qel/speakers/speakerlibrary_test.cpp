@@ -23,7 +23,10 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using Qel::SpeakerLibrary;
 using DsdKey = SpeakerLibrary::DsdKey;
@@ -228,14 +231,54 @@ TEST_F(SpeakerLibraryTest, unreadableArchivesAndDescriptions)
         member.close();
         zip.close();
     }
-    EXPECT_THROW(library.parseDsdFile(noDescription), Zan::ConfigFileNotFoundError);
     const QString notZip = folder.path(QStringLiteral("text.cvsd"));
     {
         QFile text(notZip);
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("just text");
     }
-    EXPECT_THROW(library.parseDsdFile(notZip), Zan::ConfigFileNotFoundError);
+    // A file that opened is never "not found": it is no definition, or a damaged one, and says which.
+    const auto edited = [this](const QString &name, const std::function<void(QByteArray &)> &edit) {
+        const QString path = folder.path(name);
+        Qel::writeDsdFile(path, QJsonDocument(DsdTest::top()).toJson(QJsonDocument::Compact), {});
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        edit(bytes);
+        file.seek(0);
+        file.write(bytes);
+        return path;
+    };
+    // The description's data follows its local header (30 bytes and its name); the end record's offset of
+    // the directory lies 16 bytes into it.
+    const QString badData = edited(QStringLiteral("crc.cvsd"), [](QByteArray &b) { b[30 + 15 + 4] = char(b.at(30 + 15 + 4) ^ 0x5a); });
+    const QString lyingEnd = edited(QStringLiteral("end.cvsd"), [](QByteArray &b) {
+        const int end = b.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+        qToLittleEndian<quint32>(0x7fff0000u, b.data() + end + 16);
+    });
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"no description", noDescription,
+         QStringLiteral("\"%1\": no speaker definition file: it holds no description (member \"speaker_library\")").arg(noDescription)},
+        {"no archive", notZip, QStringLiteral("\"%1\": no speaker definition file: it is no zip archive").arg(notZip)},
+        {"a damaged description", badData, QStringLiteral("\"speaker_library\": is damaged: ")},
+        {"a lying end record", lyingEnd, QStringLiteral("\"%1\": a damaged archive: its directory cannot be read").arg(lyingEnd)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            library.parseDsdFile(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const Zan::ConfigFileNotFoundError &e) {
+            ADD_FAILURE() << "not found: " << e.message().toStdString();
+        } catch (const Zan::ConfigurationError &e) {
+            EXPECT_TRUE(Zan::messageForUser(e.message()).startsWith(c.message)) << e.message().toStdString();
+        }
+    }
 
     // A description that is not JSON, or not an object.
     const QString notJson = folder.path(QStringLiteral("nj.cvsd"));

@@ -18,6 +18,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <functional>
 #include <memory>
 
 using Qel::SpeakerLibraryModel;
@@ -166,8 +167,8 @@ TEST_F(VerifyFileTest, FailuresAreStatesOfTheResult)
     format4[QStringLiteral("format_version")] = 4;
     const Case cases[] = {
         {"missing file", sources.path(QStringLiteral("missing.cvsd")), State::FileNotFound, false, true},
-        {"no archive", notAZip(), State::FileNotFound, false, true},
-        {"archive without description", noDescription(), State::FileNotFound, false, true},
+        {"no archive", notAZip(), State::Unreadable, false, true},
+        {"archive without description", noDescription(), State::Unreadable, false, true},
         {"format 4", write(QStringLiteral("f4.cvsd"), format4), State::Incompatible, false, true},
         {"vendor 255", write(QStringLiteral("v255.cvsd"), DsdTest::top(QStringLiteral("acme.line"), 255)), State::Incompatible, true, true},
         {"DSP settings that do not fit the system's preset", write(QStringLiteral("fit.cvsd"), DsdSystemFile::definition(176)),
@@ -186,6 +187,8 @@ TEST_F(VerifyFileTest, FailuresAreStatesOfTheResult)
         EXPECT_EQ(bool(outcome.result.speakerLib), c.withLibrary) << c.name;
         EXPECT_EQ(outcome.atOnce, c.atOnce) << c.name;
         EXPECT_TRUE(outcome.result.conflicts.isEmpty()) << c.name;
+        // Every failure says why, for the install dialog to show.
+        EXPECT_FALSE(outcome.result.reason.isEmpty()) << c.name;
         const QByteArray file = c.file.toUtf8();
         EXPECT_TRUE(log.has(QtDebugMsg, {"Verifying", file.constData()})) << c.name;
     }
@@ -330,6 +333,152 @@ TEST_F(VerifyFileTest, NumbersADefinitionCannotMeanMakeItUnreadable)
         EXPECT_EQ(outcome.result.state, c.state) << log.text().toStdString();
         if (c.state == State::Unreadable) {
             EXPECT_TRUE(log.has(QtDebugMsg, {"outside allowed range"})) << log.text().toStdString();
+        }
+    }
+}
+
+// Weights, impedances, delays, gains, limiters, voltages, points and versions that mean nothing (−20 kg,
+// 1e308 Ω, −1.5 ms, a Q of 0, −800 W into 0 Ω, −1 V, "x" for a coordinate, version −1) and a system naming
+// a component its file lacks verified as installable. Each is refused with its place and value in the
+// result's reason; its neighbours inside the range verify.
+TEST_F(VerifyFileTest, MeaninglessNumbersAreRefusedWithTheirNameAndValue)
+{
+    using Edit = std::function<void(QJsonObject &top)>;
+    const auto inArray = [](QJsonObject &object, const char *key, int index, const std::function<void(QJsonObject &)> &edit) {
+        QJsonArray array = object[QLatin1String(key)].toArray();
+        QJsonObject item = array.at(index).toObject();
+        edit(item);
+        array.replace(index, item);
+        object[QLatin1String(key)] = array;
+    };
+    const auto component = [inArray](const char *key, const QJsonValue &value) -> Edit {
+        return [=](QJsonObject &top) { inArray(top, "speaker_components", 0, [&](QJsonObject &c) { c[QLatin1String(key)] = value; }); };
+    };
+    const auto element = [inArray](const char *key, const QJsonValue &value) -> Edit {
+        return [=](QJsonObject &top) {
+            inArray(top, "speaker_components", 0, [&](QJsonObject &c) {
+                QJsonObject e = c[QStringLiteral("element")].toObject();
+                e[QLatin1String(key)] = value;
+                c[QStringLiteral("element")] = e;
+            });
+        };
+    };
+    const auto dspChannel = [inArray](const char *key, const QJsonValue &value) -> Edit {
+        return [=](QJsonObject &top) {
+            inArray(top, "speaker_components", 0, [&](QJsonObject &c) {
+                inArray(c, "dsps", 0, [&](QJsonObject &d) { inArray(d, "channels", 0, [&](QJsonObject &ch) { ch[QLatin1String(key)] = value; }); });
+            });
+        };
+    };
+    const auto limiter = [inArray](const char *key, const QJsonValue &value) -> Edit {
+        return [=](QJsonObject &top) { inArray(top, "limiters", 0, [&](QJsonObject &l) { l[QLatin1String(key)] = value; }); };
+    };
+    // The component ~.four through a DSP-less simulation filter "x" of the strategy and keys given.
+    const auto filter = [element](const char *strategy, const QJsonObject &keys) -> Edit {
+        return [=](QJsonObject &top) {
+            element("filter", QJsonArray{QStringLiteral("x")})(top);
+            QJsonObject f{{QStringLiteral("filter_id"), QStringLiteral("x")}, {QStringLiteral("strategy"), QLatin1String(strategy)}};
+            for (auto it = keys.begin(); it != keys.end(); ++it)
+                f.insert(it.key(), it.value());
+            top[QStringLiteral("filters")] = QJsonArray{f};
+        };
+    };
+    const auto eq = [filter](double gainDb, double q) {
+        return filter("eq", {{QStringLiteral("type"), 0}, {QStringLiteral("freq"), 1000}, {QStringLiteral("gain"), gainDb}, {QStringLiteral("q"), q}});
+    };
+    const auto gainDelay = [filter](double gainDb, double delayMs) {
+        return filter("gain_delay", {{QStringLiteral("gain_db"), gainDb}, {QStringLiteral("delay_ms"), delayMs}});
+    };
+    const auto top = [](const char *key, const QJsonValue &value) -> Edit {
+        return [=](QJsonObject &t) { t[QLatin1String(key)] = value; };
+    };
+    const auto plainSystem = [](const QString &componentId) -> Edit {
+        return [=](QJsonObject &t) {
+            QJsonArray systems = t[QStringLiteral("speaker_systems")].toArray();
+            systems.append(QJsonObject{{QStringLiteral("speaker_system_id"), QStringLiteral("~.plain")},
+                                       {QStringLiteral("name"), QStringLiteral("Plain")},
+                                       {QStringLiteral("manufacturer"), QStringLiteral("Acme")},
+                                       {QStringLiteral("system_category"), 0},
+                                       {QStringLiteral("frame_ids"), QJsonArray()},
+                                       {QStringLiteral("component_ids"), QJsonArray{componentId}}});
+            t[QStringLiteral("speaker_systems")] = systems;
+        };
+    };
+    constexpr double Huge = 1e308;
+    const struct
+    {
+        const char *name;
+        Edit edit;
+        const char *reason; // null: verifies
+    } cases[] = {
+        {"weight -20 kg", component("weight", -20), "speaker_components[0].weight\": Value -20 outside allowed range."},
+        {"weight 1e308 kg", component("weight", Huge), "weight\": Value 1e+308 outside allowed range."},
+        {"weight 0 kg", component("weight", 0), nullptr},
+        {"weight 10 t", component("weight", 10000), nullptr},
+        {"impedance 1e308", element("impedance", Huge), "element.impedance\": Value 1e+308 outside allowed range."},
+        {"impedance 0", element("impedance", 0), "max_power_aes times impedance must be greater than 0"},
+        {"impedance and power negative", [&](QJsonObject &t) { element("impedance", -8)(t); element("max_power_aes", -400)(t); },
+         "max_power_aes\": Value -400 outside allowed range."},
+        {"impedance 1000", element("impedance", 1000), nullptr},
+        {"max_power_aes -1", element("max_power_aes", -1), "max_power_aes times impedance must be greater than 0"},
+        {"max_power_aes 1e308", element("max_power_aes", Huge), "max_power_aes\": Value 1e+308 outside allowed range."},
+        {"delay -1.5 ms", gainDelay(0, -1.5), "filters[0].delay_ms\": Value -1.5 outside allowed range."},
+        {"delay 0 ms", gainDelay(0, 0), nullptr},
+        {"delay 10 s", gainDelay(0, 10000), nullptr},
+        {"gain_db 1e308", gainDelay(Huge, 1), "gain_db\": Value 1e+308 outside allowed range."},
+        {"gain_db -100", gainDelay(-100, 1), nullptr},
+        {"EQ gain 1e308", eq(Huge, 1), "filters[0].gain\": Value 1e+308 outside allowed range."},
+        {"EQ gain +100", eq(100, 1), nullptr},
+        {"EQ Q 0", eq(-3, 0), "filters[0].q\": Value 0 outside allowed range."},
+        {"EQ Q 100", eq(-3, 100), nullptr},
+        {"limiter -800 W", limiter("amp_max_power", -800), "limiters[0].amp_max_power\": Value -800 outside allowed range."},
+        {"limiter into 0 ohm", limiter("speaker_impedance", 0), "speaker_impedance\": Value 0 outside allowed range."},
+        {"limiter 100 kW into 1000 ohm", [&](QJsonObject &t) { limiter("amp_max_power", 1e5)(t); limiter("speaker_impedance", 1000)(t); }, nullptr},
+        {"amplifier gain 1e308 dB", dspChannel("amp_gain", Huge), "amp_gain\": Value 1e+308 outside allowed range."},
+        {"DAC level -100 dBu", dspChannel("dac_out_dbu", -100), nullptr},
+        {"pivot 1e308", component("next_pivot", QJsonArray{0, 0, Huge}), "next_pivot\": Value 1e+308 outside allowed range."},
+        {"pivot \"x\"", component("next_pivot", QJsonArray{0, QStringLiteral("x"), 0}), "next_pivot\": Expecting an array with 3 coordinates."},
+        {"reference point \"NaN\"", component("reference_point", QJsonArray{QStringLiteral("NaN"), 0, 0}),
+         "reference_point\": Expecting an array with 3 coordinates."},
+        {"reference point 1e308", component("reference_point", QJsonArray{Huge, 0, 0}), "reference_point\": Value 1e+308 outside allowed range."},
+        {"reference point 10 km", component("reference_point", QJsonArray{-10000, 0, 10000}), nullptr},
+        {"version -1", top("version", -1), "speaker_library::$.version\": Value -1 outside allowed range."},
+        {"version 1.5", top("version", 1.5), "speaker_library::$.version\": Value 1.5 outside allowed range."},
+        {"version 0", top("version", 0), nullptr},
+        {"a system naming a missing component", plainSystem(QStringLiteral("~.nothere")),
+         "The speaker system \"acme.line.plain\" names \"acme.line.nothere\", which the file does not define."},
+        {"a system naming another file's component", plainSystem(QStringLiteral("other.line.cab")), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject definition = DsdSystemFile::definition(257);
+        c.edit(definition);
+        LogCapture log;
+        const Outcome outcome = verify(*model, write(QStringLiteral("n%1.cvsd").arg(&c - cases), definition));
+        if (!c.reason) {
+            EXPECT_EQ(outcome.result.state, State::Okay) << outcome.result.reason.toStdString() << log.text().toStdString();
+            continue;
+        }
+        EXPECT_EQ(outcome.result.state, State::Unreadable) << log.text().toStdString();
+        EXPECT_TRUE(outcome.result.reason.contains(QLatin1String(c.reason))) << outcome.result.reason.toStdString();
+        EXPECT_FALSE(outcome.result.reason.contains(QLatin1String("ConfigurationError"))) << outcome.result.reason.toStdString();
+    }
+
+    // A measurement taken at -1 V, and its neighbour.
+    for (const double volts : {-1.0, 0.0, 0.001, 1000.0, Huge}) {
+        SCOPED_TRACE(testing::Message() << volts << " V");
+        QJsonObject definition = measuredDefinition(QStringLiteral("ax"));
+        QJsonArray entries = definition[QStringLiteral("measurements")].toArray();
+        QJsonObject entry = entries.at(0).toObject();
+        entry[QStringLiteral("measurement_voltage")] = volts;
+        entries.replace(0, entry);
+        definition[QStringLiteral("measurements")] = entries;
+        const Outcome outcome = verify(*model, write(QStringLiteral("volts.cvsd"), definition, measuredMembers()));
+        const bool reads = volts > 0 && volts <= 1000;
+        EXPECT_EQ(outcome.result.state, reads ? State::Okay : State::Unreadable) << outcome.result.reason.toStdString();
+        if (!reads) {
+            EXPECT_TRUE(outcome.result.reason.contains(QStringLiteral("measurement_voltage\": Value %1 outside allowed range.").arg(volts)))
+                << outcome.result.reason.toStdString();
         }
     }
 }

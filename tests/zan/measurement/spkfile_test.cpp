@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -110,23 +111,79 @@ TEST(SpkReaderTest, HeaderAndChannelErrors)
 
 // A sample rate of NaN, infinity or -1 was taken: every bin's frequency came out NaN or infinite, in the
 // speaker library's measurements and in a designer project's blobs alike (both read through here).
+// A rate of 1 Hz or 4.9e-324 Hz put every bin below a hertz (the step a denormal): the range reaches from a
+// coarse subwoofer measurement's (an MLSSA import of 703 Hz) to far above any converter's; a refusal
+// names the rate.
 TEST(SpkReaderTest, SampleRateMustBeAPositiveRateOfAConverter)
 {
     constexpr double Inf = std::numeric_limits<double>::infinity();
     const struct
     {
         double rateHz;
-        bool reads;
+        const char *refusal; // null: reads
     } cases[] = {
-        {std::nan(""), false},  {Inf, false},     {-Inf, false},  {-1.0, false},  {0.0, false},
-        {-0.0, false},          {1e308, false},   {10.0e6 * (1 + 1e-15), false},
-        {1.0, true},            {44100.0, true},  {192000.0, true}, {10.0e6, true},
+        {std::nan(""), "Sample rate nan Hz"},  {Inf, "Sample rate inf Hz"},   {-Inf, "Sample rate -inf Hz"},
+        {-1.0, "Sample rate -1 Hz"},           {0.0, "Sample rate 0 Hz"},     {-0.0, "Sample rate -0 Hz"},
+        {1e308, "Sample rate 1e+308 Hz"},      {10.0e6 * (1 + 1e-15), "Sample rate 1e+07 Hz"},
+        {4.9e-324, "Sample rate 4.94066e-324 Hz"}, {1.0, "Sample rate 1 Hz"}, {99.999, "Sample rate 99.999 Hz"},
+        {100.0, nullptr},                      {703.125, nullptr},            {8000.0, nullptr},             {44100.0, nullptr},
+        {192000.0, nullptr},                   {10.0e6, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rateHz << " Hz");
         const std::string message = spkReadMessage(foreignHeader(4, c.rateHz, 1).spkChannel(ramp(4)).str(), 1);
-        EXPECT_EQ(message, c.reads ? "no error" : "Could not read spk header.");
+        if (c.refusal) {
+            EXPECT_EQ(message.rfind("Could not read spk header. Sample rate ", 0), 0u) << message;
+            EXPECT_NE(message.find(std::string(c.refusal) + " outside 100 ... 1e+07 Hz."), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(message, "no error");
+        }
     }
+}
+
+// A source whose size is known (an archive member) is held to its header before a channel is read: a
+// 500 MiB member announcing 0 bins was inflated whole, 32 bytes announcing 1,000,000 bins allocated them.
+// A file of no channel is no measurement, whatever its size.
+TEST(SpkReaderTest, AKnownSizeMustBeWhatTheHeaderAnnounces)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        std::optional<std::uint64_t> size; // none: the bytes' own count
+        std::string message;
+    } cases[] = {
+        {"exact, one channel", foreignHeader(4, 48000, 1).spkChannel(ramp(4)).str(), std::nullopt, "no error"},
+        {"exact, two channels", foreignHeader(4, 48000, 2).spkChannel(ramp(4)).spkChannel(ramp(4)).str(), std::nullopt,
+         "no error"},
+        {"0 bins, header only", foreignHeader(0, 48000, 3).str(), std::nullopt, "no error"},
+        {"one byte more", foreignHeader(4, 48000, 1).spkChannel(ramp(4)).zeros(1).str(), std::nullopt,
+         "Could not read spk header. Its 4 bins in 1 channels take 288 bytes, the file holds 289."},
+        {"one byte fewer", foreignHeader(4, 48000, 1).spkChannel(ramp(4)).str().substr(0, 287), std::nullopt,
+         "Could not read spk header. Its 4 bins in 1 channels take 288 bytes, the file holds 287."},
+        {"0 bins declared 500 MiB", foreignHeader(0, 48000, 1).str(), std::uint64_t(500) << 20,
+         "Could not read spk header. Its 0 bins in 1 channels take 256 bytes, the file holds 524288000."},
+        {"1,000,000 bins over 32 bytes", foreignHeader(1000000, 48000, 1).str().substr(0, 32), std::nullopt,
+         "Could not read spk header. Its 1000000 bins in 1 channels take 8000256 bytes, the file holds 32."},
+        {"no channel", foreignHeader(4, 48000, 0).str(), std::nullopt, "Could not read spk header. It announces no channel."},
+        {"no channel, size unknown", foreignHeader(4, 48000, 0).str(), std::uint64_t(0),
+         "Could not read spk header. It announces no channel."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string message = "no error";
+        try {
+            Zan::SpkReader reader(Zan::SpkSource(streamOf(c.bytes), c.size.value_or(c.bytes.size())));
+            for (int channel = 0; channel < reader.nChannels(); ++channel)
+                reader.readNextChannel();
+        } catch (const Zan::SpkReadError &e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message);
+    }
+    // A stream of unknown size keeps to what it was: the header is read, the channel fails when read.
+    EXPECT_EQ(spkReadMessage(foreignHeader(1000000, 48000, 1).str().substr(0, 32), 0), "no error");
+    EXPECT_EQ(spkReadMessage(foreignHeader(4, 48000, 0).str(), 0), "Could not read spk header. It announces no channel.");
 }
 
 // A stream that cannot seek or tell its length, like a pipe or a decompressing archive member.

@@ -136,15 +136,21 @@ TEST_F(MeasurementImportTest, FailuresShowOneBoxAndAddNothing)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("CLIO");
     broken.close();
+    // A curve beyond the importer's bound: the box says so, as the importer does.
+    QFile large(folder().filePath(QStringLiteral("large.txt")));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(TextFileCurveImporter::MaxFileBytes + 1));
+    large.close();
     const struct
     {
         QString path;
         QString text;
     } cases[] = {
         {broken.fileName(), QStringLiteral("The CLIO file %1 could not be read.")},
-        {folder().filePath(QStringLiteral("missing.dat")), QStringLiteral("The file %1 could not be read.")},
+        {folder().filePath(QStringLiteral("missing.dat")), QStringLiteral("The file %1 could not be read: File open failed.")},
         {copyAs(QStringLiteral("measurement/textcurve/one_line.txt"), QStringLiteral("one.txt")),
-         QStringLiteral("The file %1 could not be read.")},
+         QStringLiteral("The file %1 could not be read: File read failed.")},
+        {large.fileName(), QStringLiteral("The file %1 could not be read: File too large.")},
     };
     const int rows = model()->rowCount();
     for (const auto &c : cases) {

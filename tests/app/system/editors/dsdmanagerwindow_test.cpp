@@ -216,8 +216,22 @@ TEST_F(DsdManagerTest, RealFilesAreCheckedAgainstTheLibrary)
     const QString missing = sources.path(QStringLiteral("missing.cvsd"));
     EXPECT_FALSE(import(missing));
     ASSERT_EQ(prompter.shown.size(), 2);
-    EXPECT_EQ(prompter.shown[1].text, QStringLiteral("The CVSD file could not be verified successfully."));
+    // The box says why the check refused the file.
+    EXPECT_EQ(prompter.shown[1].text, QStringLiteral("<p>The CVSD file could not be verified successfully.</p><p>The file %1 "
+                                                     "cannot be opened.</p>")
+                                          .arg(missing));
     EXPECT_TRUE(log.has(QtDebugMsg, {"Verify result:", "missing.cvsd", "FileNotFound"})) << log.text().toStdString();
+    prompter.answer(QStringLiteral("OK"));
+    QFile notes(sources.path(QStringLiteral("notes.cvsd")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("no archive");
+    notes.close();
+    EXPECT_FALSE(import(notes.fileName()));
+    ASSERT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown[2].text, QStringLiteral("<p>The CVSD file could not be verified successfully.</p><p>&quot;%1&quot;: "
+                                                     "no speaker definition file: it is no zip archive</p>")
+                                          .arg(notes.fileName()));
+    prompter.shown.removeLast();
 
     prompter.answer(QStringLiteral("OK"));
     EXPECT_FALSE(import(source(QStringLiteral("generic.cvsd"), 99, QStringLiteral("generic.preset_lib"))));
