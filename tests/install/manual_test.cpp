@@ -2,7 +2,8 @@
 // one of the texts of the windows its page is about, as the program builds and shows them, so that a renamed
 // command, or a text of another window, cannot stand in the manual. A message that needs a fault to appear
 // (<q class="message">), or a text shown only in a state of the devices or the design (<q class="state">),
-// is looked up in the sources of those windows. Its links must land.
+// is looked up in the translatable texts of those windows' sources; a state's text whose state the page names
+// (data-window="channel-with-channel") is one the window shows once opened in that state. Its links must land.
 
 #include "manualtexts.h"
 #include "windowtexts.h"
@@ -420,6 +421,8 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         {"channel", "Add channel", false, false},
         {"start", "Add channel", false, true},
         {"channel", "Add Channel...", false, true},
+        // Without a channel the window shows its dashboard only; a channel page's text is a state's.
+        {"channel", "Bypass EQ", false, true},
         {"start", "Open Manual", false, false},
         {"designer", "Open Manual", false, true},
         {"designer", "Export DDD for Dispatch...", false, false},
@@ -465,7 +468,7 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         {"channel-with-channel", "Duplicate Channel", false},
         {"channel-with-channel", "Load channel from file...", false},
         {"channel-with-channel", "Open Manual", true},
-        {"channel-with-channel", "Remove PIN Protection", true},
+        {"channel-with-channel", "Identify Device", true},
     };
     for (const auto &c : states) {
         Page page;
@@ -477,11 +480,6 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
     plain.windows = QStringList{QStringLiteral("start")};
     plain.quotes.append(QStringLiteral("Remove PIN Protection"));
     EXPECT_FALSE(misquotes(plain).isEmpty()) << "the start window without a PIN shows no removal";
-    // Without a channel the window shows only its dashboard.
-    Page noChannel;
-    noChannel.windows = QStringList{QStringLiteral("channel")};
-    noChannel.quotes.append(QStringLiteral("Bypass EQ"));
-    EXPECT_FALSE(misquotes(noChannel).isEmpty()) << "the channel window without a channel shows no channel page";
 }
 
 TEST(Manual, LinksLandAndEveryPageIsReachedFromTheContents)
