@@ -2,7 +2,8 @@
 // one of the texts of the windows its page is about, as the program builds and shows them, so that a renamed
 // command, or a text of another window, cannot stand in the manual. A message that needs a fault to appear
 // (<q class="message">), or a text shown only in a state of the devices or the design (<q class="state">),
-// is looked up in the sources of those windows. Its links must land.
+// is looked up in the translatable texts of those windows' sources; a state's text whose state the page names
+// (data-window="channel-with-channel") is one the window shows once opened in that state. Its links must land.
 
 #include "manualtexts.h"
 #include "windowtexts.h"
@@ -11,7 +12,12 @@
 #include "app/common/systemmodule.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/dialogs/setpassworddialog.h"
+#include "app/devices/krel/addchannelwizarddirect.h"
+#include "app/devices/krel/controllerwindow.h"
+#include "app/devices/krel/wizardpagepreset.h"
+#include "app/devices/krel/xoverpresetfinder.h"
 #include "app/start/jovmanagerwindow.h"
+#include "qel/sync/abstractsyncmanager.h"
 #include "support/app/modaldriver.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
@@ -21,10 +27,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <QDir>
@@ -279,6 +287,10 @@ private:
             from(withDemoPin() ? &startWindow() : nullptr);
             if (w.opened)
                 w.texts += deviceMenuTexts();
+        } else if (name == QLatin1String("channel-with-channel")) {
+            // The same window as "channel", changed: that one is read first, as it opens.
+            window(QStringLiteral("channel"));
+            from(withAddedChannel());
         } else if (name == QLatin1String("virtual-device-manager")) {
             from(openVirtualDeviceManager());
         } else if (name == QLatin1String("custom-controller-creator")) {
@@ -327,6 +339,54 @@ private:
         });
     }
 
+    // The demo amplifier's channel window once a channel is added through "Add channel" as a user adds one
+    // (the first preset the wizard offers, the routing it proposes), that channel's page in front.
+    QWidget *withAddedChannel()
+    {
+        const auto refused = [](const char *step) -> QWidget * {
+            ADD_FAILURE() << "no channel added: " << step;
+            return nullptr;
+        };
+        auto *controller = qobject_cast<KrelCon::ControllerWindow *>(openControllerWindow(demoAmplifier()));
+        if (!controller)
+            return refused("the controller window did not open");
+        // The button is grey until the window has read the amplifier's outputs.
+        auto *add = controller->findChild<QPushButton *>(QStringLiteral("addChannelButton"));
+        if (!add || !waitFor([add] { return add->isEnabled(); }))
+            return refused("\"Add channel\" stays grey");
+        add->click();
+        auto *wizard = controller->findChild<KrelCon::AddChannelWizardDirect *>();
+        if (!wizard || !wizard->isVisible())
+            return refused("\"Add channel\" opened no wizard");
+        if (!pickFirstPreset(wizard->presetPage()->finder()))
+            return refused("the wizard offers no preset");
+        wizard->button(QWizard::NextButton)->click();
+        QAbstractButton *finish = wizard->button(QWizard::FinishButton);
+        if (!finish->isVisible() || !finish->isEnabled())
+            return refused("the wizard's routing cannot be finished");
+        finish->click();
+        // The channel is shown once the amplifier holds it and its speaker preset.
+        const Qel::AbstractSyncManager *syncer = startWindow().deviceOverviewModel()->syncerForDevice(demoAmplifier());
+        QTabWidget *tabs = controller->tabs();
+        if (!waitFor([&] { return tabs->count() > 1 && syncer->currentLinkState() == Qel::AbstractSyncManager::LinkState::InSync; }))
+            return refused("the channel's page never came, in sync");
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        return controller;
+    }
+
+    // Picks the first product line, speaker and preset the finder lists, one list after the other.
+    static bool pickFirstPreset(KrelCon::XoverPresetFinder *finder)
+    {
+        for (QListView *list : {finder->productLineList(), finder->speakerList(), finder->presetList()}) {
+            const auto first = [list] { return list->model()->index(0, 0, list->rootIndex()); };
+            if (!waitFor([&first] { return first().isValid(); }))
+                return false;
+            list->selectionModel()->setCurrentIndex(first(), QItemSelectionModel::ClearAndSelect);
+        }
+        return finder->isOnePresetSelected();
+    }
+
     QMap<QString, Window> m_windows;
 };
 
@@ -361,6 +421,8 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         {"channel", "Add channel", false, false},
         {"start", "Add channel", false, true},
         {"channel", "Add Channel...", false, true},
+        // Without a channel the window shows its dashboard only; a channel page's text is a state's.
+        {"channel", "Bypass EQ", false, true},
         {"start", "Open Manual", false, false},
         {"designer", "Open Manual", false, true},
         {"designer", "Export DDD for Dispatch...", false, false},
@@ -399,6 +461,14 @@ TEST_F(ManualWindowsTest, AQuoteOfAnotherWindowIsRefused)
         {"start-with-pin", "Change Device PIN...", false},
         {"start-with-pin", "Set Device PIN...", true},
         {"start-with-pin", "Add channel", true},
+        // Once the amplifier has a channel, its page and its channel menu; the start window's texts are
+        // not among them.
+        {"channel-with-channel", "Bypass EQ", false},
+        {"channel-with-channel", "Inverted Polarity", false},
+        {"channel-with-channel", "Duplicate Channel", false},
+        {"channel-with-channel", "Load channel from file...", false},
+        {"channel-with-channel", "Open Manual", true},
+        {"channel-with-channel", "Identify Device", true},
     };
     for (const auto &c : states) {
         Page page;
