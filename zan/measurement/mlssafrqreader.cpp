@@ -2,6 +2,7 @@
 
 #include "zan/measurement/binarystream.h"
 #include "zan/measurement/measurementerrors.h"
+#include "zan/measurement/spkfile.h"
 
 #include <cmath>
 #include <istream>
@@ -42,8 +43,10 @@ void MlssaFrqReader::init()
         throw MlssaReadError("Failed to read MLSSA FRQ header.");
 
     // In 64 bits first: 2000 n overflows a 32-bit integer for large counts.
+    // The curve is kept in a project as an .spk image, whose reader takes only rates of a converter: a rate
+    // outside them (a single bin has none) is refused here rather than stored and then refused on opening.
     const float rate = static_cast<float>(2000 * qint64(n) - 2000) * spacingKHz;
-    if (!std::isfinite(rate))
+    if (!(rate >= SpkFile::MinSampleRateHz && rate <= SpkFile::MaxSampleRateHz))
         throw MlssaReadError("Failed to read MLSSA FRQ header.");
     m_grid = SamplingMetaData(double(rate), std::uint64_t(n));
 }

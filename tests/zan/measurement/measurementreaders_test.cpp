@@ -128,9 +128,14 @@ TEST_F(MlssaFrqReaderTest, BadFiles)
         {"rate overflows", frqHeader(3e38f, 4), 0, header},
         {"count 0", frqHeader(1.0f, 0), 0, header},
         {"count negative", frqHeader(1.0f, -3), 0, header},
-        {"single bin", frqHeader(1.0f, 1).f32(1).f32(2), 1, "no error"},
+        // The rate, 2000 (n - 1) times the spacing, within what an .spk image of a project holds.
+        {"single bin: no rate", frqHeader(1.0f, 1).f32(1).f32(2), 1, header},
+        {"rate 60 Hz", frqHeader(0.01f, 4), 0, header},
+        {"rate 100 Hz", frqHeader(0.05f, 2).f32(1).f32(2).f32(3).f32(4), 1, "no error"},
+        {"rate 10 MHz", frqHeader(5000.0f, 2).f32(1).f32(2).f32(3).f32(4), 1, "no error"},
+        {"rate 12 MHz", frqHeader(6000.0f, 2), 0, header},
         {"10 of 1025 bins", tenOf1025, 1, data},
-        {"largest count, no data", frqHeader(1.0f, std::numeric_limits<std::int32_t>::max()), 1, data},
+        {"largest count, no data", frqHeader(1e-6f, std::numeric_limits<std::int32_t>::max()), 1, data},
         {"second channel", frqHeader(1.0f, 2).zeros(16), 2, data},
     };
     for (const auto &tc : cases)
