@@ -28,6 +28,7 @@
 #include "zangui/widgets/accordeonwidget.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -296,6 +297,66 @@ TEST_F(DesignerRoomProgramTest, TheCurveListShowsWholeRows)
         if (const int top = row->mapTo(list->viewport(), QPoint(0, 0)).y(); top >= 0 && top + row->height() <= list->viewport()->height())
             ++whole;
     EXPECT_GE(whole, qMin(5, int(rows.size()))) << "of " << rows.size() << " rows, viewport " << list->viewport()->height();
+}
+
+// What the curve list shows: its height and the rows whole in it, top to bottom.
+struct ShownList {
+    int heightPx = 0;
+    int wholeRows = 0;
+    bool operator==(const ShownList &o) const { return heightPx == o.heightPx && wholeRows == o.wholeRows; }
+};
+
+std::ostream &operator<<(std::ostream &out, const ShownList &list)
+{
+    return out << list.heightPx << " px, " << list.wholeRows << " whole rows";
+}
+
+ShownList shownList(JovDeveloperWindow *window)
+{
+    auto *list = window->plotGroup()->control()->findChild<QScrollArea *>();
+    ShownList shown;
+    if (!list)
+        return shown;
+    shown.heightPx = list->viewport()->height();
+    for (QWidget *row : list->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (row->isVisibleTo(list->widget()) && (qobject_cast<QCheckBox *>(row) || qobject_cast<QLabel *>(row)))
+            if (const int top = row->mapTo(list->viewport(), QPoint(0, 0)).y();
+                top >= 0 && top + row->height() <= list->viewport()->height())
+                ++shown.wholeRows;
+    return shown;
+}
+
+// The curve list keeps the height a fresh window gives it after File › New Project and after a device-type
+// change with a new project: at 192 DPI it once shrank from five rows to two, the output curves behind a
+// tiny scroll box.
+TEST_F(DesignerRoomProgramTest, TheCurveListKeepsItsHeightAfterANewProject)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
+    settle();
+    const ShownList fresh = shownList(window);
+    ASSERT_GT(fresh.wholeRows, 0);
+    QAction *newProject = menuAction(window, {QStringLiteral("&File"), QStringLiteral("New Project")});
+    ASSERT_TRUE(newProject);
+    newProject->trigger();
+    settle();
+    EXPECT_EQ(shownList(window), fresh) << "after New Project";
+
+    for (const int type : {135, 176, 141}) {
+        SCOPED_TRACE(type);
+        switchDeviceType(window, type);
+        settle();
+        const ShownList changed = shownList(window);
+        // The same project as a later run opens it, in a fresh window.
+        startAgain();
+        window = openOnTheScreen();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
+        settle();
+        ASSERT_EQ(run().presetManager()->currentDeviceTypeId(), Zan::DeviceTypeId(type));
+        EXPECT_EQ(changed, shownList(window)) << "after the type change, and in a fresh window";
+    }
 }
 
 // The columns stay where they are from the page the designer opens on to the crossover page, when Custom is
