@@ -7,6 +7,7 @@
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
 #include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/widgets/alignedplots.h"
 #include "app/designer/widgets/palette.h"
 #include "app/designer/widgets/readableplot.h"
 #include "app/designer/widgets/verticalscrollarea.h"
@@ -96,6 +97,8 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
         plot->canvas()->setMinimumWidth(canvasWidth);
         ReadablePlot::keepCanvasReadable(plot);
     }
+    // One frequency at one x down the column.
+    AlignedPlots::keepAligned({m_eqPlot, m_phasePlot, m_groupDelayPlot});
 
     m_busy->setExplanation(tr("Recomputing Graphs..."));
     m_busy->setAutoFillBackground(true);

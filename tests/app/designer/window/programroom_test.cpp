@@ -47,6 +47,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -297,6 +298,30 @@ TEST_F(DesignerRoomProgramTest, TheCurveListShowsWholeRows)
         if (const int top = row->mapTo(list->viewport(), QPoint(0, 0)).y(); top >= 0 && top + row->height() <= list->viewport()->height())
             ++whole;
     EXPECT_GE(whole, qMin(5, int(rows.size()))) << "of " << rows.size() << " rows, viewport " << list->viewport()->height();
+}
+
+// One frequency lies at one x in the plot column: at 96 DPI 20 kHz lay 47 px further left in Group Delay
+// than in Amplitude, 20 Hz at the same x.
+TEST_F(DesignerRoomProgramTest, TheFrequencyAxesLineUp)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    auto *accordeon = plots->findChild<ZanGui::AccordeonWidget *>();
+    ASSERT_TRUE(accordeon);
+    accordeon->setWidgetOpen(plots->phasePlot(), true);
+    settle();
+    const auto xOf = [accordeon](const QwtPlot *plot, double hz) {
+        const int x = int(std::lround(plot->canvasMap(QwtPlot::xBottom).transform(hz)));
+        return plot->canvas()->mapTo(accordeon, QPoint(x, 0)).x();
+    };
+    for (const double hz : {20.0, 1000.0, 20000.0}) {
+        SCOPED_TRACE(hz);
+        const int amplitude = xOf(plots->eqPlot(), hz);
+        for (const QwtPlot *plot : {static_cast<const QwtPlot *>(plots->phasePlot()),
+                                    static_cast<const QwtPlot *>(plots->groupDelayPlot())})
+            EXPECT_NEAR(xOf(plot, hz), amplitude, 1) << plot->metaObject()->className();
+    }
 }
 
 // What the curve list shows: its height and the rows whole in it, top to bottom.
