@@ -32,6 +32,10 @@ constexpr int MinimumCanvasWidth = 160;
 constexpr int MinimumCanvasWidthAbove = 60;
 // The gap to the page column beside the curves column; above the plots the window's spacing is enough.
 constexpr int LeftMarginPx = 9;
+// The least height of a plot's drawing area in design pixels: the column scrolls, and the plots whose
+// axes need less (Phase, FIR Coeffs) were left 150 px tall at 192 DPI, a third of it under the phase
+// plot's controls.
+constexpr int LeastCanvasHeight = 106;
 // How many rows the curve list shows above the plots: the plots keep the rest of the height.
 constexpr int CurveListRowsAbove = 5;
 
@@ -95,7 +99,7 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
                           static_cast<QwtPlot *>(m_groupDelayPlot), static_cast<QwtPlot *>(m_firPlot)}) {
         plot->axisWidget(QwtPlot::yRight)->setMargin(1);
         plot->canvas()->setMinimumWidth(canvasWidth);
-        ReadablePlot::keepCanvasReadable(plot);
+        ReadablePlot::keepCanvasReadable(plot, LeastCanvasHeight);
     }
     // One frequency at one x down the column.
     AlignedPlots::keepAligned({m_eqPlot, m_phasePlot, m_groupDelayPlot});

@@ -227,6 +227,10 @@ TEST_F(DesignerRoomProgramTest, TheProjectColumnsRowsKeepTheirHeight)
     }
 }
 
+// The least height of a designer plot's drawing area that reads, in design pixels (at 192 DPI Phase's was
+// 149 px, FIR Coeffs' 160, the amplitude plot's 231).
+constexpr int ReadableCanvasHeight = 100;
+
 // The plots' drawing areas at both resolutions, with Phase and FIR Coeffs opened too: at 192 DPI the
 // amplitude plot was 196 px tall, opening Phase or FIR Coeffs squeezed it to about 100 px with its labels
 // stacked and the group delay's title cut; the Target Responses plot kept its 96-DPI height. Later the
@@ -256,6 +260,8 @@ TEST_F(DesignerRoomProgramTest, ThePlotsKeepDrawingAreasThatRead)
             ASSERT_TRUE(plot->isVisibleTo(window));
             const QString why = unreadable(plot);
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            // As tall as the amplitude plot's, about: the column scrolls and has the room.
+            EXPECT_GE(plot->canvas()->height(), ZanGui::Scaler().px(ReadableCanvasHeight));
             std::cout << "[ figures ] " << c.opened << ": " << plot->metaObject()->className() << " drawing area "
                       << plot->canvas()->width() << "x" << plot->canvas()->height() << " at "
                       << ZanGui::Scaler::factor << "\n";
