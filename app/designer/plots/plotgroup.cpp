@@ -1,6 +1,7 @@
 #include "app/designer/plots/plotgroup.h"
 
 #include "app/designer/document/curvesource.h"
+#include "app/designer/plots/curveplotpicker.h"
 #include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/extracurvepicker.h"
 #include "app/designer/plots/fircoeffplot.h"
@@ -21,6 +22,7 @@
 
 #include <QGridLayout>
 #include <QMultiMap>
+#include <QScrollBar>
 
 #include <qwt_scale_widget.h>
 
@@ -82,6 +84,10 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     // plot column scrolls rather than squeezing them.
     m_plotColumn->setFrameShape(QFrame::NoFrame);
     m_plotColumn->setWidget(m_accordeon);
+    connect(m_plotColumn->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (CurvePlotPicker *picker : findChildren<CurvePlotPicker *>())
+            picker->forgetPointer();
+    });
 
     m_accordeon->addWidget(m_eqPlot, tr("Amplitude"), 1);
     m_accordeon->addWidget(m_phasePlot, tr("Phase"), 0);

@@ -29,6 +29,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -44,6 +46,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_picker.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
@@ -328,6 +331,39 @@ TEST_F(DesignerRoomProgramTest, TheFrequencyAxesLineUp)
                                     static_cast<const QwtPlot *>(plots->groupDelayPlot())})
             EXPECT_NEAR(xOf(plot, hz), amplitude, 1) << plot->metaObject()->className();
     }
+}
+
+// A value label shown at the pointer goes when the plot column is scrolled under the resting pointer with
+// the wheel: it stayed, naming a frequency and level the pointer no longer was at.
+TEST_F(DesignerRoomProgramTest, TheValueAtThePointerGoesWhenTheColumnScrolls)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    auto *accordeon = plots->findChild<ZanGui::AccordeonWidget *>();
+    ASSERT_TRUE(accordeon);
+    for (QwtPlot *plot : {static_cast<QwtPlot *>(plots->phasePlot()), static_cast<QwtPlot *>(plots->firCoeffPlot())})
+        accordeon->setWidgetOpen(plot, true);
+    settle();
+    auto *column = qobject_cast<QScrollArea *>(accordeon->parentWidget()->parentWidget());
+    ASSERT_TRUE(column);
+    ASSERT_GT(column->verticalScrollBar()->maximum(), 0) << "the column has nothing to scroll";
+    QWidget *canvas = plots->groupDelayPlot()->canvas();
+    auto *picker = canvas->findChild<QwtPicker *>();
+    ASSERT_TRUE(picker);
+    const QPoint at = canvas->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    ASSERT_EQ(picker->trackerPosition(), at) << "the label shows at the pointer";
+    ASSERT_FALSE(picker->trackerRect(picker->trackerFont()).isEmpty());
+    const int before = column->verticalScrollBar()->value();
+    const QPoint inColumn = canvas->mapTo(column->viewport(), at);
+    QWheelEvent wheel(QPointF(inColumn), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(column->viewport(), &wheel);
+    settle();
+    ASSERT_NE(column->verticalScrollBar()->value(), before) << "the wheel scrolled the column";
+    EXPECT_TRUE(picker->trackerRect(picker->trackerFont()).isEmpty()) << "the label stays where the plot was";
 }
 
 // What the curve list shows: its height and the rows whole in it, top to bottom.
