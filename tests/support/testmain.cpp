@@ -2,6 +2,7 @@
 // QStandardPaths in test mode and settings of its own, so no test touches the user's real folders or needs a display.
 #include <QApplication>
 #include <QDir>
+#include <QRect>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -9,6 +10,7 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <iterator>
 
 // Qt's offscreen platform plugin never frees its screens. Kept reachable from here, they are no leak to
@@ -31,6 +33,33 @@ extern "C" const char *__lsan_default_options()
 {
     return "print_suppressions=0";
 }
+
+namespace {
+
+// The desktop the program is tried on: 1920x1200, all of it free for windows (no panel).
+constexpr QRect DesktopGeometry(0, 0, 1920, 1200);
+
+// Qt 5.15's offscreen screen is 800x600 and takes no other size, which leaves a window at 192 DPI no room
+// (a plot gets no canvas). The window system's own report of a screen's new size gives the test screen the
+// desktop's; the call is Qt's platform interface (exported, without a public header), looked up by name so
+// that a Qt without it fails every window test at once rather than measuring on the small screen.
+void giveScreensTheDesktopsSize()
+{
+    using GeometryChange = void (*)(QScreen *, const QRect &, const QRect &);
+    const auto change = reinterpret_cast<GeometryChange>(
+        dlsym(RTLD_DEFAULT, "_ZN22QWindowSystemInterface26handleScreenGeometryChangeEP7QScreenRK5QRectS4_"));
+    if (!change)
+        qFatal("no screen geometry change in this Qt: the test screen keeps its 800x600");
+    for (QScreen *screen : QGuiApplication::screens())
+        change(screen, DesktopGeometry, DesktopGeometry);
+    QCoreApplication::processEvents();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry() != DesktopGeometry)
+            qFatal("the test screen did not take the desktop's size");
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -55,6 +84,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
         qputenv("QT_FONT_DPI", "96");
     QApplication app(argc, argv);
+    giveScreensTheDesktopsSize();
     // A one-processor machine gets a pool of one thread: suites run again with small pools (set by the
     // test registration) to show that no pool task waits for work queued behind it.
     bool poolSizeOk = false;

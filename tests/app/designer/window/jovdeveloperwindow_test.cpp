@@ -140,8 +140,7 @@ TEST_F(WindowTest, ViewShortcutsAndWidthRules)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(window->action(QStringLiteral("Project View"))->shortcut(), QKeySequence(QStringLiteral("Alt+0")));
     EXPECT_EQ(window->maximumWidth(), 16777215);
-    // The design sizes, as far as the screen has room for them with the window's frame (the test screen is
-    // smaller than 1024x690).
+    // The design sizes, as far as the screen has room for them with the window's frame.
     const QSize available =
         window->screen()->availableGeometry().marginsRemoved(window->windowHandle()->frameMargins()).size();
     const auto bounded = [&](int designPx, int screenPx) { return qMin(designPx, screenPx); };

@@ -372,9 +372,7 @@ TEST_F(DesignerProgramTest, TheProductLinePrefixOfANewProjectReadsOnTheField)
 {
     QMainWindow *designer = openDesigner();
     ASSERT_TRUE(designer);
-    // At the size it opens at on a 1920x1200 desktop (the test screen is smaller, and its narrow field
-    // would scroll the prefix out).
-    designer->resize(ZanGui::Scaler(designer).size(QSize(1280, 800)).boundedTo(QSize(1912, 1166)));
+    // At the size it opens at (a narrower field would scroll the prefix out).
     auto *types = designer->findChild<DeviceTypeSelector *>();
     ASSERT_TRUE(types);
     const int amplifier = types->findData(int(Qel::Dti::KrelAmp.value()));

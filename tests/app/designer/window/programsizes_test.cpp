@@ -15,6 +15,7 @@
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
+#include "support/app/assumedframe.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
 
@@ -210,6 +211,8 @@ QStringList cutTexts(QWidget *top)
 
 TEST_F(DesignerSizesTest, FitsTheScreenAndKeepsItsPlotsReadable)
 {
+    // The frame the opening size is reckoned with, which the program then reckons with too.
+    const AssumedFrame frame(TypicalFrame);
     auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
     ASSERT_TRUE(window);
     const QSize available = window->screen()->availableGeometry().size();
@@ -440,7 +443,7 @@ TEST_F(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
     poll.start(20);
     add->click();
     ASSERT_GT(line, 0) << "no file dialog came up";
-    // Or as large as the screen holds it with its frame (the fixture's screen is 800x600 at either scale).
+    // Or as large as the screen holds it with its frame.
     if (size.width() < room.width()) {
         EXPECT_GE(size.width(), sizeHint.width());
         EXPECT_GE(list.width(), 40 * character);

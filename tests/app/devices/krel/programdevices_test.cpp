@@ -115,7 +115,7 @@ TEST_F(DevicesProgramTest, ControllerWindowWithItsFrameFitsItsScreen)
 }
 
 // Every text of a channel tab draws whole in the DEMO Amp's controller window at the size it opens at on a
-// 1920x1200 desktop, its smallest (the test screen is smaller): "Inverted Polarity" read "Inverted Polarit"
+// 1920x1200 desktop: "Inverted Polarity" read "Inverted Polarit"
 // in the 949x655 window at 96 DPI.
 TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
 {
@@ -134,8 +134,6 @@ TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
         controller = qobject_cast<KrelCon::ControllerWindow *>(startWindow().deviceWindows()->controllerWindowFor(amplifier));
         return controller && controller->isVisible();
     }, 20000)) << "no controller window after the upload";
-    const QSize desktopRoom = QSize(1920, 1200).shrunkBy(frame.margins);
-    controller->resize(ZanGui::Scaler(controller).size(QSize(870, 600)).boundedTo(desktopRoom));
     auto *presets = controller->findChild<QComboBox *>(QStringLiteral("presetSelector"));
     ASSERT_TRUE(presets);
     ASSERT_TRUE(waitFor([presets] { return presets->findText(QStringLiteral("Warm")) >= 0; }, 20000))

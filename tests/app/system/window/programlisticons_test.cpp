@@ -84,10 +84,6 @@ protected:
         ASSERT_TRUE(window);
         editor = window->findChild<ScenarioEditor *>();
         ASSERT_TRUE(editor);
-        // The window keeps inside its screen, and at 192 DPI the test's (800x600) is smaller than any screen
-        // that scale is used on: the window as it opens on a 1920x1200 desktop, frame aside.
-        if (ZanGui::Scaler().size(QSize(800, 480)).width() > window->screen()->availableGeometry().width())
-            window->resize(1918, 1175);
     }
 
     QTableView *table(const char *name) const { return editor->findChild<QTableView *>(QLatin1String(name)); }

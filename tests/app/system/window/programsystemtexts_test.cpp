@@ -77,8 +77,7 @@ protected:
         return window;
     }
 
-    // The auto-EQ dialog of the window, shown. At 192 DPI the test's screen (800x600) is smaller than the
-    // dialog's design size, which a desktop screen holds: the dialog gets the room its layout asks for.
+    // The auto-EQ dialog of the window, shown as it opens.
     AutoEqDialog *openAutoEqDialog()
     {
         JovSystemWindow *window = open();
@@ -87,10 +86,6 @@ protected:
             return nullptr;
         dialog->showForAutoEq(nullptr);
         QCoreApplication::processEvents();
-        if (ZanGui::Scaler().size(QSize(800, 480)).width() > dialog->screen()->availableGeometry().width()) {
-            dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
-            QCoreApplication::processEvents();
-        }
         return dialog;
     }
 
@@ -181,12 +176,6 @@ TEST_F(SystemTextsTest, ChoicesShowTheirLongestItemWhole)
 {
     JovSystemWindow *window = open();
     ASSERT_TRUE(window);
-    // The window keeps inside its screen, and at 192 DPI the test's (800x600) is smaller than any screen
-    // that scale is used on: the window as it opens on a 1920x1200 desktop, frame aside.
-    if (ZanGui::Scaler().size(QSize(800, 480)).width() > window->screen()->availableGeometry().width()) {
-        window->resize(1918, 1175);
-        QCoreApplication::processEvents();
-    }
     auto *delay = window->findChild<DelayAlignmentControls *>();
     ASSERT_TRUE(delay);
     auto *routing = window->findChild<RoutingEditor *>();
@@ -286,9 +275,6 @@ TEST_F(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
     QCoreApplication::processEvents();
     auto *control = plot->canvas()->findChild<DirectivityPlotContol *>();
     ASSERT_TRUE(control);
-    // The test's screen is smaller than the dialog at 192 DPI: room for the whole strip on the canvas.
-    dialog->resize(dialog->width() + std::max(0, control->width() - plot->canvas()->width()) + 20, dialog->height());
-    QCoreApplication::processEvents();
     ASSERT_TRUE(plot->canvas()->rect().contains(QRect(control->pos(), control->size())));
     // Until the map is drawn: its bright colours lie right under the strip.
     const auto mapDrawn = [&] {

@@ -417,10 +417,6 @@ TEST_F(SystemViewsTest, TheRiggingPlotAtItsNarrowestKeepsItsCanvas)
 // below the position.
 TEST_F(SystemViewsTest, AListenerPositionsPinPointsAtThePosition)
 {
-    // At 192 DPI the test's 800x600 screen leaves the side view no canvas: the window as it opens on a
-    // 1920x1200 desktop, frame aside.
-    if (ZanGui::Scaler().size(QSize(800, 480)).width() > window->screen()->availableGeometry().width())
-        window->resize(1918, 1175);
     auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
     const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position);
     Qel::ListenerObject *position = listeners->listenerObject(listeners->rowById(id));
@@ -472,7 +468,6 @@ TEST_F(SystemViewsTest, AListenerPositionsPinPointsAtThePosition)
 // after "z = 6.".
 TEST_F(SystemViewsTest, WithTheSimulationOnTheStripAndTheHoverLabelStayLeftOfTheColourBar)
 {
-    window->resize(1918, 1175);
     line->set(Qel::LsField::PosZ, 6.0);
     auto *listeners = window->manager()->part<Qel::ListenerObjectsModel>();
     listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);

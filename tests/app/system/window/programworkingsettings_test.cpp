@@ -110,7 +110,7 @@ TEST_F(SystemWorkingSettingsTest, WhatTheUserSetUpIsThereInALaterRun)
             sections->setCurrentIndex(i);
     ASSERT_EQ(openSectionTag(window), QStringLiteral("hw"));
     auto *main = window->findChild<QSplitter *>(QStringLiteral("mainSplitter"));
-    // Room to move it: the test screen is small.
+    // Room to move it.
     const QSize widened = window->size() + QSize(200, 0);
     window->resize(widened);
     QCoreApplication::processEvents();
