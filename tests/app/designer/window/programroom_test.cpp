@@ -22,6 +22,7 @@
 #include "app/start/programrun.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
+#include "zangui/eq/eqgui.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/plot/frequencyscale.h"
 #include "zangui/scaling/scaler.h"
@@ -364,6 +365,31 @@ TEST_F(DesignerRoomProgramTest, TheValueAtThePointerGoesWhenTheColumnScrolls)
     settle();
     ASSERT_NE(column->verticalScrollBar()->value(), before) << "the wheel scrolled the column";
     EXPECT_TRUE(picker->trackerRect(picker->trackerFont()).isEmpty()) << "the label stays where the plot was";
+}
+
+// The EQ editors' gain axes show only labels that stand apart: at 192 DPI the Master EQ editor's plot, 175
+// px tall, had nine touching labels.
+TEST_F(DesignerRoomProgramTest, TheEqEditorsGainLabelsStandApart)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
+    QTabWidget *tabs = window->tabWidget();
+    int shown = 0;
+    for (int page = 0; page < tabs->count(); ++page) {
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        tabs->setCurrentIndex(page);
+        settle();
+        for (ZanGui::EqGui *plot : tabs->currentWidget()->findChildren<ZanGui::EqGui *>()) {
+            if (!plot->isVisibleTo(window))
+                continue;
+            ++shown;
+            const QString why = unreadable(plot);
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString() << " in a drawing area " << plot->canvas()->height()
+                                       << " px tall";
+        }
+    }
+    EXPECT_GT(shown, 0) << "no EQ editor shown";
 }
 
 // What the curve list shows: its height and the rows whole in it, top to bottom.
