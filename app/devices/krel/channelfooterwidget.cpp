@@ -53,7 +53,6 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
         soundWidth = std::max(soundWidth, metrics.horizontalAdvance(text));
     m_soundLabel->setFixedSize(soundWidth + scaler.px(2), height);
     m_inputLabel->setFixedHeight(height);
-    m_inputButton->setFixedHeight(height);
     m_inputLabel->setAlignment(Qt::AlignVCenter);
     m_soundLabel->setAlignment(Qt::AlignVCenter);
     for (QPushButton *button : {m_inputButton, m_speakerPresetButton})
@@ -191,6 +190,7 @@ void ChannelFooterWidget::setOutLabels(const QVector<QString> &labels)
     }
     for (const auto &button : m_outLabels)
         button->show();
+    updateGeometry();
 }
 
 void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
@@ -199,8 +199,31 @@ void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
     for (int i = 0; i < n; ++i) {
         QPushButton *button = m_outLabels[std::size_t(i)].get();
         const QPoint local = mapFromGlobal(QPoint(globalXs[i], 0));
-        button->move(local.x(), (height() - button->height()) / 2);
+        // Under its meter, but inside the line: the last meter stands at the right edge, and a label wider
+        // than it stood out of the window.
+        const QRect room = contentsRect();
+        button->move(std::max(room.left(), std::min(local.x(), room.right() + 1 - button->width())),
+                     room.top() + (room.height() - button->height()) / 2);
     }
+}
+
+namespace {
+
+// The hint's height raised to hold each button with the margins around it.
+QSize withButtons(QSize hint, const std::vector<Zan::qup<QPushButton>> &buttons, const QMargins &margins)
+{
+    for (const auto &button : buttons)
+        hint.setHeight(std::max(hint.height(), button->sizeHint().height() + margins.top() + margins.bottom()));
+    return hint;
+}
+
+} // namespace
+
+QSize ChannelFooterWidget::sizeHint() const { return withButtons(QFrame::sizeHint(), m_outLabels, contentsMargins()); }
+
+QSize ChannelFooterWidget::minimumSizeHint() const
+{
+    return withButtons(QFrame::minimumSizeHint(), m_outLabels, contentsMargins());
 }
 
 QVector<QPushButton *> ChannelFooterWidget::outLabels() const

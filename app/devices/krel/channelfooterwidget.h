@@ -53,6 +53,11 @@ public:
 
     QVector<QPushButton *> outLabels() const;
 
+    // As tall as its tallest button with the frame and padding around it: the output labels lie outside
+    // its layout, under the meters they name.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void inputSettingsRequested();
     void outputSettingsRequested();
