@@ -53,6 +53,7 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
         soundWidth = std::max(soundWidth, metrics.horizontalAdvance(text));
     m_soundLabel->setFixedSize(soundWidth + scaler.px(2), height);
     m_inputLabel->setFixedHeight(height);
+    m_inputButton->setFixedHeight(height);
     m_inputLabel->setAlignment(Qt::AlignVCenter);
     m_soundLabel->setAlignment(Qt::AlignVCenter);
     for (QPushButton *button : {m_inputButton, m_speakerPresetButton})
@@ -188,9 +189,29 @@ void ChannelFooterWidget::setOutLabels(const QVector<QString> &labels)
         connect(button.get(), &QPushButton::clicked, this, &ChannelFooterWidget::outputSettingsRequested);
         m_outLabels.push_back(std::move(button));
     }
+    fitButtons();
     for (const auto &button : m_outLabels)
         button->show();
-    updateGeometry();
+}
+
+void ChannelFooterWidget::fitButtons()
+{
+    // Each button inside the line, its borders whole: their own height at a high scale or in the style's
+    // padding stood out of the line's bottom. The line keeps its height, the window has no more to give.
+    const int room = contentsRect().height();
+    if (room <= 0)
+        return;
+    const auto fit = [room](QPushButton *button) { button->setFixedHeight(std::min(room, button->sizeHint().height())); };
+    fit(m_inputButton);
+    fit(m_speakerPresetButton);
+    for (const auto &button : m_outLabels)
+        fit(button.get());
+}
+
+void ChannelFooterWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitButtons();
 }
 
 void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
@@ -205,25 +226,6 @@ void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
         button->move(std::max(room.left(), std::min(local.x(), room.right() + 1 - button->width())),
                      room.top() + (room.height() - button->height()) / 2);
     }
-}
-
-namespace {
-
-// The hint's height raised to hold each button with the margins around it.
-QSize withButtons(QSize hint, const std::vector<Zan::qup<QPushButton>> &buttons, const QMargins &margins)
-{
-    for (const auto &button : buttons)
-        hint.setHeight(std::max(hint.height(), button->sizeHint().height() + margins.top() + margins.bottom()));
-    return hint;
-}
-
-} // namespace
-
-QSize ChannelFooterWidget::sizeHint() const { return withButtons(QFrame::sizeHint(), m_outLabels, contentsMargins()); }
-
-QSize ChannelFooterWidget::minimumSizeHint() const
-{
-    return withButtons(QFrame::minimumSizeHint(), m_outLabels, contentsMargins());
 }
 
 QVector<QPushButton *> ChannelFooterWidget::outLabels() const

@@ -53,11 +53,6 @@ public:
 
     QVector<QPushButton *> outLabels() const;
 
-    // As tall as its tallest button with the frame and padding around it: the output labels lie outside
-    // its layout, under the meters they name.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 signals:
     void inputSettingsRequested();
     void outputSettingsRequested();
@@ -65,8 +60,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The buttons as tall as the line's room at most.
+    void fitButtons();
     void updateVisibilities();
     void updateAlarmState();
     void updateSpeakerPresetButtonText();

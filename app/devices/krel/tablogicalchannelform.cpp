@@ -53,8 +53,7 @@ void TabLogicalChannel::Private::setupUi(QWidget *form, const ZanGui::Scaler &sc
     chanFooter->setObjectName(QStringLiteral("chanFooter"));
     chanFooter->setFrameShape(QFrame::StyledPanel);
     chanFooter->setProperty("vid4_style", QStringLiteral("lc_footer"));
-    // As tall as its buttons need at the program's font (a fixed 24 design pixels cut them at any scale).
-    chanFooter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    chanFooter->setFixedHeight(scaler.px(24));
     outerLayout->addWidget(chanFooter);
 
     inputMeter = new ZanGui::ScaleLevelMeter(form);

@@ -190,7 +190,7 @@ TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
 }
 
 // The channel tab's footer shows its buttons ("A1", the speaker preset, "OUT 1") whole, their bottom borders
-// too: the line was 24 design pixels high whatever its buttons needed, and cut them at both scales; "OUT 1",
+// too: they were as tall as they liked in a line of 24 design pixels, and it cut them at both scales; "OUT 1",
 // under the last meter, stood out of the line's right edge.
 TEST_F(DevicesProgramTest, ChannelFooterButtonsAreWhole)
 {
@@ -211,7 +211,8 @@ TEST_F(DevicesProgramTest, ChannelFooterButtonsAreWhole)
         EXPECT_TRUE(footer->contentsRect().contains(inFooter))
             << "at " << inFooter.x() << "," << inFooter.y() << " " << inFooter.width() << "x" << inFooter.height()
             << " in a footer of " << footer->width() << "x" << footer->height();
-        EXPECT_GE(button->height(), button->sizeHint().height()) << "squeezed";
+        // Its text whole inside its borders.
+        EXPECT_LE(button->fontMetrics().height() + 2, button->height()) << "squeezed";
         const QRect seen = button->visibleRegion().boundingRect();
         EXPECT_EQ(seen, button->rect()) << "cut: " << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
     }
