@@ -58,6 +58,8 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
     m_soundLabel->setAlignment(Qt::AlignVCenter);
     for (QPushButton *button : {m_inputButton, m_speakerPresetButton})
         button->setProperty("vid4_style", QStringLiteral("text"));
+    // The line is low: its buttons' texts keep the room the style's vertical padding would take.
+    setStyleSheet(QStringLiteral("QPushButton { padding-top: 0px; padding-bottom: 0px; }"));
     m_signalLight->setObjectName(QStringLiteral("signalLight"));
     m_signalLight->setFixedSize(scaler.size(LedSizeSignal));
     m_signalLight->setMinimumSize(scaler.size(LedSizeSignal));
