@@ -23,8 +23,11 @@
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -602,7 +605,25 @@ void EqGui::mouseReleaseEvent(QMouseEvent *)
 void EqGui::resizeEvent(QResizeEvent *event)
 {
     CurvePlot::resizeEvent(event);
+    fitGainLabels();
     updateMarkers();
+}
+
+void EqGui::fitGainLabels()
+{
+    // As many steps as labels stand apart on the drawing area, a label's height and a half from one to the
+    // next: a plot 88 px tall showed nine touching labels from 20 to -20.
+    constexpr int MostSteps = 8; // Qwt's own
+    const QwtScaleWidget *scale = axisWidget(m_yAxis);
+    const double pitch = 1.5 * scale->scaleDraw()->maxLabelHeight(scale->font());
+    if (pitch <= 0)
+        return;
+    const int steps = std::clamp(int(canvas()->height() / pitch), 1, MostSteps);
+    if (steps == axisMaxMajor(m_yAxis))
+        return;
+    setAxisMaxMajor(m_yAxis, steps);
+    updateAxes();
+    replot();
 }
 
 void EqGui::setMainCurveColor(const QColor &colour)

@@ -133,6 +133,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The gain axis's labels thinned to those that stand apart at the drawing area's height.
+    void fitGainLabels();
     // The marker of a badge, made on its first need; null for an id without a badge.
     EqMarker *marker(int id) const;
     void initActions();

@@ -23,3 +23,9 @@ QwtText CurvePlotPicker::trackerTextF(const QPointF &pos) const
     text.setBorderRadius(2);
     return text;
 }
+
+void CurvePlotPicker::forgetPointer()
+{
+    // As when the pointer leaves the canvas.
+    widgetLeaveEvent(nullptr);
+}

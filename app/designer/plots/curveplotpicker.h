@@ -9,6 +9,9 @@ public:
     CurvePlotPicker(QWidget *canvas, const QString &xUnit, int xDecimals, const QString &yUnit, int yDecimals);
 
     QwtText trackerTextF(const QPointF &pos) const override;
+    // The value at the pointer is hidden until the pointer moves again: the plot moved under a resting
+    // pointer (its column scrolled with the wheel), and the label would name a place it no longer is at.
+    void forgetPointer();
 
 private:
     QString m_xUnit;

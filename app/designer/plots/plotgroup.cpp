@@ -1,12 +1,14 @@
 #include "app/designer/plots/plotgroup.h"
 
 #include "app/designer/document/curvesource.h"
+#include "app/designer/plots/curveplotpicker.h"
 #include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/extracurvepicker.h"
 #include "app/designer/plots/fircoeffplot.h"
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
 #include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/widgets/alignedplots.h"
 #include "app/designer/widgets/palette.h"
 #include "app/designer/widgets/readableplot.h"
 #include "app/designer/widgets/verticalscrollarea.h"
@@ -20,6 +22,7 @@
 
 #include <QGridLayout>
 #include <QMultiMap>
+#include <QScrollBar>
 
 #include <qwt_scale_widget.h>
 
@@ -31,6 +34,10 @@ constexpr int MinimumCanvasWidth = 160;
 constexpr int MinimumCanvasWidthAbove = 60;
 // The gap to the page column beside the curves column; above the plots the window's spacing is enough.
 constexpr int LeftMarginPx = 9;
+// The least height of a plot's drawing area in design pixels: the column scrolls, and the plots whose
+// axes need less (Phase, FIR Coeffs) were left 150 px tall at 192 DPI, a third of it under the phase
+// plot's controls.
+constexpr int LeastCanvasHeight = 106;
 // How many rows the curve list shows above the plots: the plots keep the rest of the height.
 constexpr int CurveListRowsAbove = 5;
 
@@ -77,6 +84,10 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
     // plot column scrolls rather than squeezing them.
     m_plotColumn->setFrameShape(QFrame::NoFrame);
     m_plotColumn->setWidget(m_accordeon);
+    connect(m_plotColumn->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (CurvePlotPicker *picker : findChildren<CurvePlotPicker *>())
+            picker->forgetPointer();
+    });
 
     m_accordeon->addWidget(m_eqPlot, tr("Amplitude"), 1);
     m_accordeon->addWidget(m_phasePlot, tr("Phase"), 0);
@@ -94,8 +105,10 @@ PlotGroup::PlotGroup(CurveSource *curves, Qel::DbManager *db, SelectedInputSourc
                           static_cast<QwtPlot *>(m_groupDelayPlot), static_cast<QwtPlot *>(m_firPlot)}) {
         plot->axisWidget(QwtPlot::yRight)->setMargin(1);
         plot->canvas()->setMinimumWidth(canvasWidth);
-        ReadablePlot::keepCanvasReadable(plot);
+        ReadablePlot::keepCanvasReadable(plot, LeastCanvasHeight);
     }
+    // One frequency at one x down the column.
+    AlignedPlots::keepAligned({m_eqPlot, m_phasePlot, m_groupDelayPlot});
 
     m_busy->setExplanation(tr("Recomputing Graphs..."));
     m_busy->setAutoFillBackground(true);

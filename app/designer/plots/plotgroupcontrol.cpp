@@ -14,6 +14,21 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+namespace {
+
+// A row's height as it will be shown. The layout counts a widget not yet shown as empty: the rows a new
+// project makes in a shown window are, until the next turn of the event loop, and the list came out at
+// its spacing (two rows at 192 DPI).
+int rowHeight(QLayoutItem *item)
+{
+    QWidget *widget = item->widget();
+    if (!widget)
+        return item->sizeHint().height();
+    return qBound(widget->minimumHeight(), widget->sizeHint().height(), widget->maximumHeight());
+}
+
+} // namespace
+
 PlotGroupControl::PlotGroupControl(Zan::DPreset *preset, SelectedInputSource *selection, QWidget *parent)
     : QGroupBox(parent)
     , m_selection(selection)
@@ -82,9 +97,9 @@ void PlotGroupControl::applyListRows()
             if (QLayout *boxes = item->layout()) {
                 height += boxes->contentsMargins().top();
                 for (int k = 0; k < boxes->count() && rows < m_listRows; ++k, ++rows)
-                    height += boxes->itemAt(k)->sizeHint().height() + (k > 0 ? qMax(boxes->spacing(), 0) : 0);
+                    height += rowHeight(boxes->itemAt(k)) + (k > 0 ? qMax(boxes->spacing(), 0) : 0);
             } else if (item->widget()) {
-                height += item->sizeHint().height();
+                height += rowHeight(item);
                 ++rows;
             } else {
                 height += item->sizeHint().height();
@@ -193,6 +208,8 @@ void PlotGroupControl::setHeaders(const QList<QPair<QString, bool>> &headers)
         label->setToolTip(muted ? tr("%1 is muted").arg(entry.first)
                                 : tr("Select curves to be shown for %1").arg(entry.first));
     }
+    // The headers' texts set their heights.
+    applyListRows();
 }
 
 void PlotGroupControl::checkUpdateInputSelector()

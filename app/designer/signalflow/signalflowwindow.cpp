@@ -184,7 +184,9 @@ void SignalFlowWindow::onPresetChanged() {}
 void SignalFlowWindow::fitToDiagram()
 {
     // As large as its diagrams, never larger, within the room its screen leaves: only where the screen is
-    // too small do the diagrams scroll.
+    // too small do the diagrams scroll. A hidden window's layouts are not activated by the diagrams it
+    // gets, and it kept the hint of the ones before (a type's one row for another's three).
+    m_central->updateGeometry();
     const QSize needed = sizeHint();
     setMaximumSize(needed);
     resize(needed.boundedTo(WindowPlacement::clientRoom(this)));
@@ -192,11 +194,14 @@ void SignalFlowWindow::fitToDiagram()
 
 void SignalFlowWindow::setVisible(bool visible)
 {
-    if (visible && !m_placed) {
-        // Whole on its screen, centred, its frame inside: it once opened half below the screen's edge.
-        m_placed = true;
+    if (visible && !isVisible()) {
+        // Fitted to the diagrams it shows now, whatever they were when it was last shown.
         fitToDiagram();
-        WindowPlacement::fit(this, size());
+        if (!m_placed) {
+            // Whole on its screen, centred, its frame inside: it once opened half below the screen's edge.
+            m_placed = true;
+            WindowPlacement::fit(this, size());
+        }
     }
     QMainWindow::setVisible(visible);
 }

@@ -21,7 +21,10 @@ constexpr int MinimumCanvasWidth = 160;
 class CanvasHeightKeeper : public QObject
 {
 public:
-    explicit CanvasHeightKeeper(QwtPlot *plot) : QObject(plot), m_plot(plot)
+    CanvasHeightKeeper(QwtPlot *plot, int leastHeightDesignPx)
+        : QObject(plot)
+        , m_plot(plot)
+        , m_leastHeightDesignPx(leastHeightDesignPx)
     {
         plot->installEventFilter(this);
         for (int axis : {QwtPlot::yLeft, QwtPlot::yRight})
@@ -48,7 +51,7 @@ public:
 private:
     void update()
     {
-        const int height = ReadablePlot::minimumCanvasHeight(m_plot);
+        const int height = qMax(ReadablePlot::minimumCanvasHeight(m_plot), ZanGui::Scaler(m_plot).px(m_leastHeightDesignPx));
         if (m_plot->canvas()->minimumHeight() != height)
             m_plot->canvas()->setMinimumHeight(height);
         const int width = ZanGui::Scaler(m_plot).px(MinimumCanvasWidth);
@@ -57,6 +60,7 @@ private:
     }
 
     QwtPlot *m_plot;
+    int m_leastHeightDesignPx;
 };
 
 } // namespace
@@ -86,6 +90,6 @@ int minimumCanvasHeight(const QwtPlot *plot)
     return height;
 }
 
-void keepCanvasReadable(QwtPlot *plot) { new CanvasHeightKeeper(plot); }
+void keepCanvasReadable(QwtPlot *plot, int leastHeightDesignPx) { new CanvasHeightKeeper(plot, leastHeightDesignPx); }
 
 } // namespace ReadablePlot

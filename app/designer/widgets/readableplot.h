@@ -11,7 +11,8 @@ namespace ReadablePlot {
 int minimumCanvasHeight(const QwtPlot *plot);
 
 // Keeps the canvas at least that tall as the plot's font, style and scales change, and never narrower
-// than its design width at the program's scale.
-void keepCanvasReadable(QwtPlot *plot);
+// than its design width at the program's scale; where its place scrolls, never lower than
+// leastHeightDesignPx at that scale either.
+void keepCanvasReadable(QwtPlot *plot, int leastHeightDesignPx = 0);
 
 } // namespace ReadablePlot

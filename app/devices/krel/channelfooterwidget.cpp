@@ -58,6 +58,8 @@ ChannelFooterWidget::ChannelFooterWidget(QWidget *parent)
     m_soundLabel->setAlignment(Qt::AlignVCenter);
     for (QPushButton *button : {m_inputButton, m_speakerPresetButton})
         button->setProperty("vid4_style", QStringLiteral("text"));
+    // The line is low: its buttons' texts keep the room the style's vertical padding would take.
+    setStyleSheet(QStringLiteral("QPushButton { padding-top: 0px; padding-bottom: 0px; }"));
     m_signalLight->setObjectName(QStringLiteral("signalLight"));
     m_signalLight->setFixedSize(scaler.size(LedSizeSignal));
     m_signalLight->setMinimumSize(scaler.size(LedSizeSignal));
@@ -189,8 +191,29 @@ void ChannelFooterWidget::setOutLabels(const QVector<QString> &labels)
         connect(button.get(), &QPushButton::clicked, this, &ChannelFooterWidget::outputSettingsRequested);
         m_outLabels.push_back(std::move(button));
     }
+    fitButtons();
     for (const auto &button : m_outLabels)
         button->show();
+}
+
+void ChannelFooterWidget::fitButtons()
+{
+    // Each button inside the line, its borders whole: their own height at a high scale or in the style's
+    // padding stood out of the line's bottom. The line keeps its height, the window has no more to give.
+    const int room = contentsRect().height();
+    if (room <= 0)
+        return;
+    const auto fit = [room](QPushButton *button) { button->setFixedHeight(std::min(room, button->sizeHint().height())); };
+    fit(m_inputButton);
+    fit(m_speakerPresetButton);
+    for (const auto &button : m_outLabels)
+        fit(button.get());
+}
+
+void ChannelFooterWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitButtons();
 }
 
 void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
@@ -199,7 +222,11 @@ void ChannelFooterWidget::moveOutLabels(const QVector<int> &globalXs)
     for (int i = 0; i < n; ++i) {
         QPushButton *button = m_outLabels[std::size_t(i)].get();
         const QPoint local = mapFromGlobal(QPoint(globalXs[i], 0));
-        button->move(local.x(), (height() - button->height()) / 2);
+        // Under its meter, but inside the line: the last meter stands at the right edge, and a label wider
+        // than it stood out of the window.
+        const QRect room = contentsRect();
+        button->move(std::max(room.left(), std::min(local.x(), room.right() + 1 - button->width())),
+                     room.top() + (room.height() - button->height()) / 2);
     }
 }
 

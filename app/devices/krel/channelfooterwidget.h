@@ -60,8 +60,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The buttons as tall as the line's room at most.
+    void fitButtons();
     void updateVisibilities();
     void updateAlarmState();
     void updateSpeakerPresetButtonText();

@@ -8,9 +8,13 @@
 #include "app/designer/signalflow/signalflowelement.h"
 #include "app/designer/signalflow/signalflowwindow.h"
 #include "app/designer/widgets/palette.h"
+#include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectmanagementui.h"
 #include "app/designer/window/jovdeveloperwindow.h"
+#include "app/start/programrun.h"
 #include "support/app/contrast.h"
 #include "support/app/programfixture.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +167,54 @@ TEST_F(SignalFlowProgramTest, OpensWholeOnItsScreen)
     std::cout << "[ figures ] signal flow " << window->width() << "x" << window->height() << " for diagrams of "
               << needed.width() << "x" << needed.height() << " on " << available.width() << "x"
               << available.height() << "\n";
+}
+
+// The diagrams' rows the window shows whole, top to bottom, and how many it has.
+std::pair<int, int> wholeRows(SignalFlowWindow *window)
+{
+    int whole = 0;
+    const QList<AbstractSignalFlowDiagram *> diagrams = window->findChildren<AbstractSignalFlowDiagram *>();
+    for (AbstractSignalFlowDiagram *diagram : diagrams) {
+        const QRect inWindow(diagram->mapTo(window, QPoint(0, 0)), diagram->size());
+        const int scene = diagram->transform().mapRect(diagram->sceneRect()).toAlignedRect().height();
+        if (window->rect().contains(inWindow) && diagram->viewport()->height() >= scene)
+            ++whole;
+    }
+    return {whole, int(diagrams.size())};
+}
+
+// The window fits the diagram of the module it shows now: placed with a one-row type-135 diagram, closed, and
+// opened again after a change to type 176 with a new project, it kept the earlier size (782x84 at 96 DPI),
+// one of three rows in view behind a scroll bar.
+TEST_F(SignalFlowProgramTest, FitsTheDiagramAgainAfterATypeChange)
+{
+    auto *designer = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(designer);
+    QAction *view = menuAction(designer, {QStringLiteral("&View"), QStringLiteral("Signal Flow")});
+    ASSERT_TRUE(view);
+    SignalFlowWindow *window = designer->signalFlowWindow();
+    for (const int type : {135, 176, 141}) {
+        SCOPED_TRACE(type);
+        if (window->isVisible())
+            window->close();
+        prompter.answer(QStringLiteral("Start a new Project"));
+        designer->projectManagement()->trySwitchDeviceId(Zan::DeviceTypeId(type));
+        ASSERT_TRUE(waitFor([&] { return run().presetManager()->currentDeviceTypeId() == Zan::DeviceTypeId(type); },
+                            10000));
+        QTest::qWait(300);
+        view->trigger();
+        QTest::qWait(300);
+        ASSERT_TRUE(window->isVisible());
+        const QSize room = WindowPlacement::clientRoom(window);
+        const auto [whole, rows] = wholeRows(window);
+        // Every row in view where the screen has the room for the diagrams.
+        if (window->sizeHint().height() <= room.height() && window->sizeHint().width() <= room.width()) {
+            EXPECT_EQ(whole, rows) << "the window " << window->width() << "x" << window->height() << " for "
+                                   << window->sizeHint().width() << "x" << window->sizeHint().height();
+        }
+        EXPECT_EQ(window->height(), std::min(window->sizeHint().height(), room.height()));
+        EXPECT_EQ(window->width(), std::min(window->sizeHint().width(), room.width()));
+    }
 }
 
 } // namespace

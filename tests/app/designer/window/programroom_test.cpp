@@ -22,12 +22,16 @@
 #include "app/start/programrun.h"
 #include "support/app/programfixture.h"
 #include "support/waitfor.h"
+#include "zangui/eq/eqgui.h"
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/plot/frequencyscale.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/widgets/accordeonwidget.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -43,9 +47,11 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_picker.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -225,6 +231,10 @@ TEST_F(DesignerRoomProgramTest, TheProjectColumnsRowsKeepTheirHeight)
     }
 }
 
+// The least height of a designer plot's drawing area that reads, in design pixels (at 192 DPI Phase's was
+// 149 px, FIR Coeffs' 160, the amplitude plot's 231).
+constexpr int ReadableCanvasHeight = 100;
+
 // The plots' drawing areas at both resolutions, with Phase and FIR Coeffs opened too: at 192 DPI the
 // amplitude plot was 196 px tall, opening Phase or FIR Coeffs squeezed it to about 100 px with its labels
 // stacked and the group delay's title cut; the Target Responses plot kept its 96-DPI height. Later the
@@ -254,6 +264,8 @@ TEST_F(DesignerRoomProgramTest, ThePlotsKeepDrawingAreasThatRead)
             ASSERT_TRUE(plot->isVisibleTo(window));
             const QString why = unreadable(plot);
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            // As tall as the amplitude plot's, about: the column scrolls and has the room.
+            EXPECT_GE(plot->canvas()->height(), ZanGui::Scaler().px(ReadableCanvasHeight));
             std::cout << "[ figures ] " << c.opened << ": " << plot->metaObject()->className() << " drawing area "
                       << plot->canvas()->width() << "x" << plot->canvas()->height() << " at "
                       << ZanGui::Scaler::factor << "\n";
@@ -296,6 +308,148 @@ TEST_F(DesignerRoomProgramTest, TheCurveListShowsWholeRows)
         if (const int top = row->mapTo(list->viewport(), QPoint(0, 0)).y(); top >= 0 && top + row->height() <= list->viewport()->height())
             ++whole;
     EXPECT_GE(whole, qMin(5, int(rows.size()))) << "of " << rows.size() << " rows, viewport " << list->viewport()->height();
+}
+
+// One frequency lies at one x in the plot column: at 96 DPI 20 kHz lay 47 px further left in Group Delay
+// than in Amplitude, 20 Hz at the same x.
+TEST_F(DesignerRoomProgramTest, TheFrequencyAxesLineUp)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    auto *accordeon = plots->findChild<ZanGui::AccordeonWidget *>();
+    ASSERT_TRUE(accordeon);
+    accordeon->setWidgetOpen(plots->phasePlot(), true);
+    settle();
+    const auto xOf = [accordeon](const QwtPlot *plot, double hz) {
+        const int x = int(std::lround(plot->canvasMap(QwtPlot::xBottom).transform(hz)));
+        return plot->canvas()->mapTo(accordeon, QPoint(x, 0)).x();
+    };
+    for (const double hz : {20.0, 1000.0, 20000.0}) {
+        SCOPED_TRACE(hz);
+        const int amplitude = xOf(plots->eqPlot(), hz);
+        for (const QwtPlot *plot : {static_cast<const QwtPlot *>(plots->phasePlot()),
+                                    static_cast<const QwtPlot *>(plots->groupDelayPlot())})
+            EXPECT_NEAR(xOf(plot, hz), amplitude, 1) << plot->metaObject()->className();
+    }
+}
+
+// A value label shown at the pointer goes when the plot column is scrolled under the resting pointer with
+// the wheel: it stayed, naming a frequency and level the pointer no longer was at.
+TEST_F(DesignerRoomProgramTest, TheValueAtThePointerGoesWhenTheColumnScrolls)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    auto *accordeon = plots->findChild<ZanGui::AccordeonWidget *>();
+    ASSERT_TRUE(accordeon);
+    for (QwtPlot *plot : {static_cast<QwtPlot *>(plots->phasePlot()), static_cast<QwtPlot *>(plots->firCoeffPlot())})
+        accordeon->setWidgetOpen(plot, true);
+    settle();
+    auto *column = qobject_cast<QScrollArea *>(accordeon->parentWidget()->parentWidget());
+    ASSERT_TRUE(column);
+    ASSERT_GT(column->verticalScrollBar()->maximum(), 0) << "the column has nothing to scroll";
+    QWidget *canvas = plots->groupDelayPlot()->canvas();
+    auto *picker = canvas->findChild<QwtPicker *>();
+    ASSERT_TRUE(picker);
+    const QPoint at = canvas->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    ASSERT_EQ(picker->trackerPosition(), at) << "the label shows at the pointer";
+    ASSERT_FALSE(picker->trackerRect(picker->trackerFont()).isEmpty());
+    const int before = column->verticalScrollBar()->value();
+    const QPoint inColumn = canvas->mapTo(column->viewport(), at);
+    QWheelEvent wheel(QPointF(inColumn), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(column->viewport(), &wheel);
+    settle();
+    ASSERT_NE(column->verticalScrollBar()->value(), before) << "the wheel scrolled the column";
+    EXPECT_TRUE(picker->trackerRect(picker->trackerFont()).isEmpty()) << "the label stays where the plot was";
+}
+
+// The EQ editors' gain axes show only labels that stand apart: at 192 DPI the Master EQ editor's plot, 175
+// px tall, had nine touching labels.
+TEST_F(DesignerRoomProgramTest, TheEqEditorsGainLabelsStandApart)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
+    QTabWidget *tabs = window->tabWidget();
+    int shown = 0;
+    for (int page = 0; page < tabs->count(); ++page) {
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        tabs->setCurrentIndex(page);
+        settle();
+        for (ZanGui::EqGui *plot : tabs->currentWidget()->findChildren<ZanGui::EqGui *>()) {
+            if (!plot->isVisibleTo(window))
+                continue;
+            ++shown;
+            const QString why = unreadable(plot);
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString() << " in a drawing area " << plot->canvas()->height()
+                                       << " px tall";
+        }
+    }
+    EXPECT_GT(shown, 0) << "no EQ editor shown";
+}
+
+// What the curve list shows: its height and the rows whole in it, top to bottom.
+struct ShownList {
+    int heightPx = 0;
+    int wholeRows = 0;
+    bool operator==(const ShownList &o) const { return heightPx == o.heightPx && wholeRows == o.wholeRows; }
+};
+
+std::ostream &operator<<(std::ostream &out, const ShownList &list)
+{
+    return out << list.heightPx << " px, " << list.wholeRows << " whole rows";
+}
+
+ShownList shownList(JovDeveloperWindow *window)
+{
+    auto *list = window->plotGroup()->control()->findChild<QScrollArea *>();
+    ShownList shown;
+    if (!list)
+        return shown;
+    shown.heightPx = list->viewport()->height();
+    for (QWidget *row : list->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (row->isVisibleTo(list->widget()) && (qobject_cast<QCheckBox *>(row) || qobject_cast<QLabel *>(row)))
+            if (const int top = row->mapTo(list->viewport(), QPoint(0, 0)).y();
+                top >= 0 && top + row->height() <= list->viewport()->height())
+                ++shown.wholeRows;
+    return shown;
+}
+
+// The curve list keeps the height a fresh window gives it after File › New Project and after a device-type
+// change with a new project: at 192 DPI it once shrank from five rows to two, the output curves behind a
+// tiny scroll box.
+TEST_F(DesignerRoomProgramTest, TheCurveListKeepsItsHeightAfterANewProject)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
+    settle();
+    const ShownList fresh = shownList(window);
+    ASSERT_GT(fresh.wholeRows, 0);
+    QAction *newProject = menuAction(window, {QStringLiteral("&File"), QStringLiteral("New Project")});
+    ASSERT_TRUE(newProject);
+    newProject->trigger();
+    settle();
+    EXPECT_EQ(shownList(window), fresh) << "after New Project";
+
+    for (const int type : {135, 176, 141}) {
+        SCOPED_TRACE(type);
+        switchDeviceType(window, type);
+        settle();
+        const ShownList changed = shownList(window);
+        // The same project as a later run opens it, in a fresh window.
+        startAgain();
+        window = openOnTheScreen();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([window] { return window->pageFilling()->arePagesFilled(); }, 20000));
+        settle();
+        ASSERT_EQ(run().presetManager()->currentDeviceTypeId(), Zan::DeviceTypeId(type));
+        EXPECT_EQ(changed, shownList(window)) << "after the type change, and in a fresh window";
+    }
 }
 
 // The columns stay where they are from the page the designer opens on to the crossover page, when Custom is

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -70,6 +71,50 @@ protected:
             return upload && upload->isEnabled();
         });
         return upload && upload->isEnabled() ? upload : nullptr;
+    }
+
+    // The amplifier's first channel tab, as a user opens it: once the amplifier has told its library's
+    // version, the window comes behind the library gate, and the amplifier has no channels until the user
+    // uploads the library and loads a device preset of it ("Warm"). Null when a step failed (reported).
+    KrelCon::TabLogicalChannel *openFirstChannelTab(KrelCon::ControllerWindow *&controller)
+    {
+        controller = nullptr;
+        Zan::Device *amplifier = demoAmplifier();
+        if (!waitFor([amplifier] { return amplifier->presetListSyncer()->presetLibVersion().has_value(); })) {
+            ADD_FAILURE() << "no library version";
+            return nullptr;
+        }
+        openControllerWindow(amplifier);
+        QPushButton *upload = libraryGateUpload();
+        if (!upload) {
+            ADD_FAILURE() << "no library gate";
+            return nullptr;
+        }
+        upload->click();
+        KrelCon::ControllerWindow *window = nullptr;
+        if (!waitFor([&] {
+                window = qobject_cast<KrelCon::ControllerWindow *>(startWindow().deviceWindows()->controllerWindowFor(amplifier));
+                return window && window->isVisible();
+            }, 20000)) {
+            ADD_FAILURE() << "no controller window after the upload";
+            return nullptr;
+        }
+        controller = window;
+        auto *presets = window->findChild<QComboBox *>(QStringLiteral("presetSelector"));
+        if (!presets || !waitFor([presets] { return presets->findText(QStringLiteral("Warm")) >= 0; }, 20000)) {
+            ADD_FAILURE() << "no device presets";
+            return nullptr;
+        }
+        presets->setCurrentIndex(presets->findText(QStringLiteral("Warm")));
+        QTabWidget *tabs = window->tabs();
+        if (!waitFor([tabs] { return tabs->count() > 1; })) {
+            ADD_FAILURE() << "no channel tab";
+            return nullptr;
+        }
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QCoreApplication::processEvents();
+        return qobject_cast<KrelCon::TabLogicalChannel *>(tabs->currentWidget());
     }
 
     QAction *demoInfoAction() const
@@ -120,32 +165,9 @@ TEST_F(DevicesProgramTest, ControllerWindowWithItsFrameFitsItsScreen)
 TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
 {
     const AssumedFrame frame;
-    // Opened a moment after the start, as a user opens it: once the amplifier has told its library's version,
-    // the window comes behind the library gate, and the amplifier has no channels until the user uploads the
-    // library and loads a device preset of it ("Warm").
-    Zan::Device *amplifier = demoAmplifier();
-    ASSERT_TRUE(waitFor([amplifier] { return amplifier->presetListSyncer()->presetLibVersion().has_value(); }));
-    openControllerWindow(amplifier);
-    QPushButton *upload = libraryGateUpload();
-    ASSERT_TRUE(upload) << "no library gate";
-    upload->click();
     KrelCon::ControllerWindow *controller = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        controller = qobject_cast<KrelCon::ControllerWindow *>(startWindow().deviceWindows()->controllerWindowFor(amplifier));
-        return controller && controller->isVisible();
-    }, 20000)) << "no controller window after the upload";
-    auto *presets = controller->findChild<QComboBox *>(QStringLiteral("presetSelector"));
-    ASSERT_TRUE(presets);
-    ASSERT_TRUE(waitFor([presets] { return presets->findText(QStringLiteral("Warm")) >= 0; }, 20000))
-        << "no device presets";
-    presets->setCurrentIndex(presets->findText(QStringLiteral("Warm")));
-    QTabWidget *tabs = controller->tabs();
-    ASSERT_TRUE(waitFor([tabs] { return tabs->count() > 1; })) << "no channel tab";
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    auto *tab = qobject_cast<KrelCon::TabLogicalChannel *>(tabs->currentWidget());
+    KrelCon::TabLogicalChannel *tab = openFirstChannelTab(controller);
     ASSERT_TRUE(tab);
-    QCoreApplication::processEvents();
     int measured = 0;
     const auto expectWhole = [&](QWidget *part, const QString &text, std::pair<int, int> shown, int roomyPx) {
         if (!part->isVisibleTo(controller) || text.isEmpty())
@@ -165,6 +187,36 @@ TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
     for (QLabel *label : tab->findChildren<QLabel *>())
         expectWhole(label, label->text(), DrawnText::columns(label), DrawnText::roomyWidthPx(label));
     EXPECT_GE(measured, 5);
+}
+
+// The channel tab's footer shows its buttons ("A1", the speaker preset, "OUT 1") whole, their bottom borders
+// too: they were as tall as they liked in a line of 24 design pixels, and it cut them at both scales; "OUT 1",
+// under the last meter, stood out of the line's right edge.
+TEST_F(DevicesProgramTest, ChannelFooterButtonsAreWhole)
+{
+    const AssumedFrame frame;
+    KrelCon::ControllerWindow *controller = nullptr;
+    KrelCon::TabLogicalChannel *tab = openFirstChannelTab(controller);
+    ASSERT_TRUE(tab);
+    auto *footer = tab->findChild<QFrame *>(QStringLiteral("chanFooter"));
+    ASSERT_TRUE(footer);
+    QTest::qWait(100);
+    int shown = 0;
+    for (QPushButton *button : footer->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(controller))
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        ++shown;
+        const QRect inFooter(button->mapTo(footer, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(footer->contentsRect().contains(inFooter))
+            << "at " << inFooter.x() << "," << inFooter.y() << " " << inFooter.width() << "x" << inFooter.height()
+            << " in a footer of " << footer->width() << "x" << footer->height();
+        // Its text whole inside its borders.
+        EXPECT_LE(button->fontMetrics().height() + 2, button->height()) << "squeezed";
+        const QRect seen = button->visibleRegion().boundingRect();
+        EXPECT_EQ(seen, button->rect()) << "cut: " << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
+    }
+    EXPECT_GE(shown, 2);
 }
 
 // The virtual device manager opens at a size its contents fit in at either scale, with a list of several
