@@ -250,9 +250,11 @@ ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
         return State::NotOpen;
     // A setup that stopped short: on a damaged file (checked again only here, at no cost to a sound
     // one), or on data it could not use.
-    if (manager.stage() != 2)
-        return Zan::quickCheck(manager.database()).kind == Zan::DatabaseFindings::Damage ? State::Damaged
-                                                                                         : State::Inconsistent;
+    if (manager.stage() != 2) {
+        const bool damaged = Zan::quickCheck(manager.database()).kind == Zan::DatabaseFindings::Damage
+                             || verifyApplicationDatabase(manager.database()) == State::Damaged;
+        return damaged ? State::Damaged : State::Inconsistent;
+    }
     const State stored = verifyApplicationDatabase(manager.database());
     if (stored != State::Okay && stored != State::Legacy)
         return stored;

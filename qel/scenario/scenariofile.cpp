@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/autoeqrows.h"
+#include "qel/scenario/scenariorepairs.h"
 #include "qel/scenario/scenariovalues.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
@@ -112,13 +113,17 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
     bool result = false;
     if (const Zan::DatabaseFindings findings = Zan::quickCheck(db, AttachedSchema); !findings.isSound()) {
         qCCritical(lcScenario) << "Refusing damaged project file" << fileName << ":" << findings.text;
+    } else if (const QStringList views = scenarioTablesThatAreNoTables(db, AttachedSchema); !views.isEmpty()) {
+        // Only tables are read: a view's query is not the file's rows and may run without end.
+        qCCritical(lcScenario) << "Refusing damaged project file" << fileName << ":" << views.join(QStringLiteral(", "))
+                               << "no table";
     } else {
         result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
             clearScenarioTables(query);
             copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
             // Auto-EQ values beyond what a subsystem holds are brought into range (and said so) before the
             // general check, which would refuse the whole file for them.
-            const QStringList repaired = repairAutoEqRows(query);
+            const QStringList repaired = repairAutoEqRows(query) + repairScenarioValues(query);
             // A value its column cannot mean would be shown, computed with and saved again.
             if (const QString found = findMeaninglessScenarioValue(query); !found.isEmpty())
                 throw Zan::DbSelectFailed(QStringLiteral("Refusing project file %1: %2.").arg(fileName, found));

@@ -296,6 +296,8 @@ QVariant AbstractPersistentObject::set(const QString &key, const QVariant &given
 bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) const
 {
     const FieldSpec *field = fieldSpec(key);
+    if (!field && key.startsWith(CalcPrefix))
+        return fitsCalculated(key, value);
     if (!field)
         return true;
     const QVariant given = value;
@@ -311,6 +313,23 @@ bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) co
     }
     qCWarning(lcScenario) << "Refused" << given << "for" << key << "of" << tableName() << "#" << myId()
                           << ": not of the field's type";
+    return false;
+}
+
+bool AbstractPersistentObject::fitsCalculated(const QString &key, QVariant &value) const
+{
+    // A calculated key has no row: the number it answers says that a number is what it takes, and a
+    // text that spells none would reach its setter as 0.
+    const QVariant held = getCalculated(key.mid(CalcPrefixLength));
+    const bool number = held.userType() == QMetaType::Double || held.userType() == QMetaType::Int
+                        || held.userType() == QMetaType::LongLong;
+    if (!number || value.isNull() || (value.userType() != QMetaType::QString && value.userType() != QMetaType::QByteArray))
+        return true;
+    const FieldSpec asNumber{"", "", FieldType::Real, "", 0, NoFieldFlag};
+    if (checkFieldValue(asNumber, value) == FieldValueCheck::Fits)
+        return true;
+    qCWarning(lcScenario) << "Refused" << value << "for" << key << "of" << tableName() << "#" << myId()
+                          << ": no number";
     return false;
 }
 

@@ -88,6 +88,11 @@ public:
     {
         return fieldValueAs<T>(get(QString(key)));
     }
+    template <class T>
+    T get(FieldReadKey<T> key) const
+    {
+        return fieldValueAs<T>(get(QString(key)));
+    }
     // A field as it is held, null where it has none (a group's members that differ).
     QVariant variant(FieldName key) const { return get(QString(key)); }
     QVariant getByColId(int position) const;
@@ -214,6 +219,8 @@ private:
     // Holds a value written to a stored field to the field's row (checkFieldValue): false, with a warning,
     // for one to refuse; a number outside the range is clamped, with a warning too.
     bool fitsField(const QString &key, QVariant &value) const;
+    // The same for a calculated key that answers a number: a text must spell one (and is taken as it).
+    bool fitsCalculated(const QString &key, QVariant &value) const;
     std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
     // Takes the values of a fresh row of the main table; values set here and not saved yet stay.
     void updateMainRecord(const QSqlRecord &record);

@@ -161,8 +161,8 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
         // The working copy now differs from the file: it is the user's to save.
         *repaired = true;
         Prompter::current().tell(parent, Prompter::Icon::Warning, tr("Project Values Changed"),
-                                 tr("Some values of the project file \"%1\" lay outside what a subsystem holds and "
-                                    "have been brought into range:\n%2")
+                                 tr("Some values of the project file \"%1\" lay outside their ranges and have been "
+                                    "brought into them:\n%2")
                                      .arg(fileName, repairs.mid(0, MaxRepairsShown).join(QLatin1Char('\n'))));
     }
     return OpenResult::Opened;

@@ -126,6 +126,26 @@ TEST_F(PersistentObject, WritesReportTheirKeysAndWhatDependsOnThem)
     }
 }
 
+// A text written through a calculated key that answers a number reached its setter as 0: "abc" into a
+// doubled gain set the gain to 0. Such a text is refused; one that spells a number is taken as it.
+TEST_F(PersistentObject, ATextThroughACalculatedNumberMustSpellOne)
+{
+    Qel::writeText(*item, "gain", 3.0);
+    const struct
+    {
+        QVariant value;
+        double gain;
+    } cases[] = {{"abc", 3.0}, {"", 3.0}, {"nan", 3.0}, {"inf", 3.0}, {"8", 4.0}, {" 10.5 ", 5.25}, {2.0, 1.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        LogCapture log;
+        Qel::writeText(*item, "calc.double_gain", c.value);
+        EXPECT_EQ(Qel::readText(*item, "gain").toDouble(), c.gain);
+        if (c.gain == 3.0)
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", "calc.double_gain"})) << log.text().toStdString();
+    }
+}
+
 TEST_F(PersistentObject, AnUnchangedValueStartsNoSave)
 {
     Qel::writeText(*item, "name", "first");
