@@ -54,44 +54,53 @@ const RepairedTable &repairedTable(int i)
     return tables[i];
 }
 
-// The user's words for a ranged field: by its table and column.
+// The user's words for a ranged field: by its table and key.
 struct FieldWords
 {
     const char *table;
-    const char *column;
+    const char *key;
     const char *what;
     const char *unit;
 };
 constexpr FieldWords Words[] = {
-    {"scenario", "temperature", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The temperature"), " °C"},
-    {"scenario", "humidity", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The humidity"), " %"},
-    {"scenario", "coherent_threshold", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The complex summation limit"), " Hz"},
-    {"scenario", "system_input_voltage", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The system input voltage"), " V"},
-    {"scenario", "listener_colour_index", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The listener colour index"), ""},
-    {"scenario", "spectrum_splrange_lo", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The low end of the spectrum's SPL scale"), " dB"},
-    {"scenario", "spectrum_splrange_hi", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The high end of the spectrum's SPL scale"), " dB"},
-    {"scenario", "mapping_splrange_lo", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The low end of the mapping's SPL scale"), " dB"},
-    {"scenario", "mapping_splrange_hi", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The high end of the mapping's SPL scale"), " dB"},
-    {"device_loudspeaker_system", "pos_x", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The x position"), " m"},
-    {"device_loudspeaker_system", "pos_y", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The y position"), " m"},
-    {"device_loudspeaker_system", "pos_z", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The height"), " m"},
-    {"device_loudspeaker_system", "dir_phi", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The direction"), "°"},
-    {"device_loudspeaker_system", "gain", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The gain"), " dB"},
-    {"line_array_component", "mount_angle", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "A component's mount angle"), "°"},
-    {"line_array_component", "gain", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "A component's gain"), " dB"},
-    {"dsp", "master_gain", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The master gain"), " dB"},
-    {"dsp", "user_input", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The user input"), ""},
-    {"listener_object", "pos_x", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The x position"), " m"},
-    {"listener_object", "pos_y", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The y position"), " m"},
-    {"listener_object", "pos_z", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The height"), " m"},
-    {"listener_object", "dir_phi", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The direction"), "°"},
-    {"listener_object_average", "weight", QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "A member's weight"), ""},
+    {ScenarioTableName, ScenarioField::Temperature.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The temperature"), " °C"},
+    {ScenarioTableName, ScenarioField::Humidity.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The humidity"), " %"},
+    {ScenarioTableName, ScenarioField::CoherentThreshold.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The complex summation limit"), " Hz"},
+    {ScenarioTableName, ScenarioField::SystemInputVoltage.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The system input voltage"), " V"},
+    {ScenarioTableName, ScenarioField::ListenerColourIndex.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The listener colour index"), ""},
+    {ScenarioTableName, ScenarioField::SpectrumSplRangeLo.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The low end of the spectrum's SPL scale"), " dB"},
+    {ScenarioTableName, ScenarioField::SpectrumSplRangeHi.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The high end of the spectrum's SPL scale"), " dB"},
+    {ScenarioTableName, ScenarioField::MappingSplRangeLo.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The low end of the mapping's SPL scale"), " dB"},
+    {ScenarioTableName, ScenarioField::MappingSplRangeHi.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The high end of the mapping's SPL scale"), " dB"},
+    {LsTableName, LsField::PosX.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The x position"), " m"},
+    {LsTableName, LsField::PosY.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The y position"), " m"},
+    {LsTableName, LsField::PosZ.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The height"), " m"},
+    {LsTableName, LsField::DirPhi.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The direction"), "°"},
+    {LsTableName, LsField::Gain.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The gain"), " dB"},
+    {"line_array_component", ComponentField::MountAngle.text,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "A component's mount angle"), "°"},
+    {"line_array_component", ComponentField::Gain.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "A component's gain"),
+     " dB"},
+    {DspTableName, DspField::MasterGain.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The master gain"), " dB"},
+    {DspTableName, DspField::UserInput.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The user input"), ""},
+    {ListenerTableName, ListenerField::PosX.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The x position"), " m"},
+    {ListenerTableName, ListenerField::PosY.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The y position"), " m"},
+    {ListenerTableName, ListenerField::PosZ.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The height"), " m"},
+    {ListenerTableName, ListenerField::DirPhi.text, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The direction"), "°"},
+    {"listener_object_average", WeightFields[0].key, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "A member's weight"), ""},
 };
 
 const FieldWords *wordsFor(const FieldSpec &field)
 {
     for (const FieldWords &words : Words) {
-        if (qstrcmp(words.table, field.table) == 0 && qstrcmp(words.column, field.column()) == 0)
+        if (qstrcmp(words.table, field.table) == 0 && qstrcmp(words.key, field.key) == 0)
             return &words;
     }
     return nullptr;

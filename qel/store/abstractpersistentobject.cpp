@@ -298,6 +298,11 @@ bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) co
     const FieldSpec *field = fieldSpec(key);
     if (!field && key.startsWith(CalcPrefix))
         return fitsCalculated(key, value);
+    if (!field && !key.startsWith(M2mPrefix) && !holdsColumn(key)) {
+        qCWarning(lcScenario) << "Refused" << value << "for" << key << "of" << tableName() << "#" << myId()
+                              << ": no field of the object";
+        return false;
+    }
     if (!field)
         return true;
     const QVariant given = value;
@@ -314,6 +319,17 @@ bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) co
     qCWarning(lcScenario) << "Refused" << given << "for" << key << "of" << tableName() << "#" << myId()
                           << ": not of the field's type";
     return false;
+}
+
+bool AbstractPersistentObject::holdsColumn(const QString &key) const
+{
+    const int dot = key.indexOf(QLatin1Char('.'));
+    const QString table = dot < 0 ? QString() : key.left(dot);
+    const QString column = dot < 0 ? key : key.mid(dot + 1).section(QLatin1Char('.'), 0, 0);
+    Entry &entry = m_records[table];
+    if (entry.record.indexOf(column) < 0 && !entry.complete)
+        refill(entry, table);
+    return entry.record.indexOf(column) >= 0;
 }
 
 bool AbstractPersistentObject::fitsCalculated(const QString &key, QVariant &value) const

@@ -88,11 +88,6 @@ public:
     {
         return fieldValueAs<T>(get(QString(key)));
     }
-    template <class T>
-    T get(FieldReadKey<T> key) const
-    {
-        return fieldValueAs<T>(get(QString(key)));
-    }
     // A field as it is held, null where it has none (a group's members that differ).
     QVariant variant(FieldName key) const { return get(QString(key)); }
     QVariant getByColId(int position) const;
@@ -221,6 +216,8 @@ private:
     bool fitsField(const QString &key, QVariant &value) const;
     // The same for a calculated key that answers a number: a text must spell one (and is taken as it).
     bool fitsCalculated(const QString &key, QVariant &value) const;
+    // Whether the record the key names holds its column: a write of any other key is stored nowhere.
+    bool holdsColumn(const QString &key) const;
     std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
     // Takes the values of a fresh row of the main table; values set here and not saved yet stay.
     void updateMainRecord(const QSqlRecord &record);

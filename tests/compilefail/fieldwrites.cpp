@@ -17,8 +17,6 @@ void writeFields(Qel::AbstractPersistentObject &object, Qel::Scenario &scenario)
     object.set(Qel::LsField::PosX, 1.5f);
     object.setNull(Qel::DspField::UniqueId);
     object.set(Qel::CalcField::Rigging, QVariant());
-    const double memberZ = object.get(Qel::memberKey(Qel::LsField::PosZ));
-    Q_UNUSED(memberZ)
     scenario.set(Qel::ScenarioField::Temperature, 25.0);
     scenario.set(Qel::ScenarioField::AirAbsorption, true);
     scenario.set(Qel::CommonField::Name, QStringLiteral("Show"));

@@ -285,16 +285,16 @@ TEST_F(ScenarioFileTest, ValuesOutsideTheirFieldsRangesAreBroughtIntoThemWithAMe
         {"UPDATE listener_object_average SET weight = -7 WHERE member_id = 2", "SELECT weight FROM listener_object_average "
          "WHERE member_id = 2", 0, "Listener group \"Mean\": A member's weight cannot be -7"},
         {"UPDATE listener_object_average SET weight = -1e9 WHERE member_id = 2", "SELECT weight FROM listener_object_average "
-         "WHERE member_id = 2", 0, "cannot be -1000000000"},
+         "WHERE member_id = 2", 0, "cannot be -1e+09"},
         {"UPDATE listener_object_average SET weight = 0 WHERE member_id = 2", "SELECT weight FROM listener_object_average "
          "WHERE member_id = 2", 0, nullptr},
         {"UPDATE device_loudspeaker_system SET pos_z = -1e6 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
-         "WHERE device_id = 3", -100, "Loudspeaker system \"Left\": The height cannot be -1000000 m: it must lie between -100 "
+         "WHERE device_id = 3", -100, "Loudspeaker system \"Left\": The height cannot be -1e+06 m: it must lie between -100 "
          "and 100 m. It is set to -100."},
         {"UPDATE device_loudspeaker_system SET pos_z = 1e9 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
-         "WHERE device_id = 3", 100, "The height cannot be 1000000000 m"},
+         "WHERE device_id = 3", 100, "The height cannot be 1e+09 m"},
         {"UPDATE device_loudspeaker_system SET pos_z = -1e9 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
-         "WHERE device_id = 3", -100, "The height cannot be -1000000000 m"},
+         "WHERE device_id = 3", -100, "The height cannot be -1e+09 m"},
         {"UPDATE device_loudspeaker_system SET pos_z = 100 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
          "WHERE device_id = 3", 100, nullptr},
         {"UPDATE device_loudspeaker_system SET pos_y = 900 WHERE device_id = 4", "SELECT pos_y FROM device_loudspeaker_system "
@@ -302,15 +302,15 @@ TEST_F(ScenarioFileTest, ValuesOutsideTheirFieldsRangesAreBroughtIntoThemWithAMe
         {"UPDATE device_loudspeaker_system SET pos_y = -500 WHERE device_id = 4", "SELECT pos_y FROM device_loudspeaker_system "
          "WHERE device_id = 4", -500, nullptr},
         {"UPDATE device_loudspeaker_system SET gain = -1e9 WHERE device_id = 3", "SELECT gain FROM device_loudspeaker_system "
-         "WHERE device_id = 3", -200, "The gain cannot be -1000000000 dB"},
+         "WHERE device_id = 3", -200, "The gain cannot be -1e+09 dB"},
         {"UPDATE device_loudspeaker_system SET dir_phi = 1e9 WHERE device_id = 3", "SELECT dir_phi FROM "
-         "device_loudspeaker_system WHERE device_id = 3", 280, "The direction cannot be 1000000000°: it must lie between 0 "
+         "device_loudspeaker_system WHERE device_id = 3", 280, "The direction cannot be 1e+09°: it must lie between 0 "
          "and 360°. It is set to 280."},
         {"UPDATE dsp SET master_gain = 1e9 WHERE id = 1", "SELECT master_gain FROM dsp WHERE id = 1", 20,
-         "Device \"Amp 1\": The master gain cannot be 1000000000 dB"},
+         "Device \"Amp 1\": The master gain cannot be 1e+09 dB"},
         {"UPDATE dsp SET master_gain = -80 WHERE id = 1", "SELECT master_gain FROM dsp WHERE id = 1", -80, nullptr},
         {"UPDATE line_array_component SET mount_angle = 1e9 WHERE id = 2", "SELECT mount_angle FROM line_array_component "
-         "WHERE id = 2", 90, "Loudspeaker system \"Left\": A component's mount angle cannot be 1000000000°"},
+         "WHERE id = 2", 90, "Loudspeaker system \"Left\": A component's mount angle cannot be 1e+09°"},
         {"UPDATE line_array_component SET mount_angle = -90 WHERE id = 2", "SELECT mount_angle FROM line_array_component "
          "WHERE id = 2", -90, nullptr},
         {"UPDATE listener_object SET pos_y = 1500 WHERE id = 1", "SELECT pos_y FROM listener_object WHERE id = 1", 1000,
@@ -334,7 +334,8 @@ TEST_F(ScenarioFileTest, ValuesOutsideTheirFieldsRangesAreBroughtIntoThemWithAMe
         const QString said = repairs.join(QLatin1Char('\n'));
         if (c.message) {
             EXPECT_TRUE(said.contains(QString::fromUtf8(c.message))) << said.toStdString();
-            EXPECT_TRUE(log.has(QtWarningMsg, {c.message})) << log.text().toStdString();
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Repaired in"}) && log.text().contains(repairs.value(0)))
+                << log.text().toStdString();
         } else {
             EXPECT_TRUE(repairs.isEmpty()) << said.toStdString();
         }
@@ -369,9 +370,9 @@ TEST_F(ScenarioFileTest, ValuesTheirColumnsCannotMeanAreRefused)
         {"UPDATE device_loudspeaker_system SET gain = -1e300", "device_loudspeaker_system.gain"},
         {"UPDATE auto_eq_biquad SET q = X'00'", "auto_eq_biquad.q of row 1 holds X'00'"},
         {"UPDATE scenario SET temperature = 'warm'", "scenario.temperature"},
-        {"UPDATE device_loudspeaker_system SET pos_y = 9e999", "device_loudspeaker_system.pos_y of row 1 holds Inf"},
+        {"UPDATE device_loudspeaker_system SET pos_y = 9e999", "device_loudspeaker_system.pos_y of row 3 holds Inf"},
         {"UPDATE device_loudspeaker_system SET pos_y = 1.0000001e9", "device_loudspeaker_system.pos_y"},
-        {"UPDATE device_loudspeaker_system SET is_mute = 2", "device_loudspeaker_system.is_mute of row 1 holds 2, no flag"},
+        {"UPDATE device_loudspeaker_system SET is_mute = 2", "device_loudspeaker_system.is_mute of row 3 holds 2, no flag"},
         {"UPDATE device_loudspeaker_system SET is_mute = -1", "no flag (0 or 1)"},
         {"UPDATE device_loudspeaker_system SET is_mute = 0", nullptr},
         {"UPDATE device_loudspeaker_system SET is_solo = 1", nullptr},

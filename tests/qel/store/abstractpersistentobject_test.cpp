@@ -146,6 +146,26 @@ TEST_F(PersistentObject, ATextThroughACalculatedNumberMustSpellOne)
     }
 }
 
+// A write through a key no record holds (a group's member key, a misspelt column) answered success,
+// reported a change and stored nothing. It is refused with a warning and reports nothing.
+TEST_F(PersistentObject, AWriteThroughAKeyNoRecordHoldsIsRefused)
+{
+    for (const char *key : {"nosuch", "mbrs.ls.pos_z", "dsp.nosuch", "nosuch.gain"}) {
+        SCOPED_TRACE(key);
+        QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
+        LogCapture log;
+        Qel::writeText(*item, key, 3.0);
+        EXPECT_EQ(changes.count(), 0);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", key, "no field of the object"})) << log.text().toStdString();
+        EXPECT_FALSE(item->hasPendingChanges());
+    }
+    // Its neighbours, columns of the row and of the joined record, are written.
+    QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
+    Qel::writeText(*item, "note", QStringLiteral("kept"));
+    Qel::writeText(*item, "dsp.level", -6.0);
+    EXPECT_EQ(changes.count(), 2);
+}
+
 TEST_F(PersistentObject, AnUnchangedValueStartsNoSave)
 {
     Qel::writeText(*item, "name", "first");
