@@ -208,12 +208,12 @@ ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &man
     return makeReadonlyDbManager(manager.deviceConfigRepo(), manager.dspLibrary(), fnam, buildModels);
 }
 
-bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs)
+bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs, QString *refusal)
 {
     // Copies that killed saves of this file left beside it.
     Zan::removeStaleCopies(fnam);
     settlePendingChanges(manager);
-    const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager), repairs);
+    const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager), repairs, refusal);
     reloadAfterReplacing(manager);
     return result;
 }

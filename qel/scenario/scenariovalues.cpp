@@ -11,6 +11,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <map>
+#include <optional>
+#include <vector>
+
 namespace Qel {
 
 namespace {
@@ -44,24 +48,59 @@ bool isFlag(const QString &table, const QString &column)
     return false;
 }
 
-// The relations no file the program writes holds: a device group that contains itself, at any depth (its
-// members' positions would follow each other without end), and a connection from a device into itself.
-// Each is a statement that answers the first row found, with its words.
+// The relations no file the program writes holds: a connection from a device into itself, and more
+// connections than inputs. Each is a statement that answers the first row found, with its words.
 struct Relation
 {
     const char *statement;
     const char *meaning;
 };
 constexpr Relation Relations[] = {
-    {"WITH RECURSIVE reach(top, member) AS (SELECT group_id, member_id FROM device_group_devices UNION "
-     "SELECT reach.top, d.member_id FROM reach JOIN device_group_devices AS d ON d.group_id = reach.member) "
-     "SELECT top FROM reach WHERE top = member LIMIT 1;",
-     "device group %1 contains itself"},
     {"SELECT id FROM routing WHERE out_device_id = in_device_id LIMIT 1;", "routing row %1 leads from a device into itself"},
     // Every input takes one connection, and no device comes near 256 inputs.
     {"SELECT n FROM (SELECT count(*) AS n FROM routing) WHERE n > 256 * (SELECT count(*) FROM device);",
      "%1 connections are more than the devices have inputs"},
 };
+
+// A device group that contains itself, through its members, theirs and so on: its members' positions would
+// follow each other without end. Walked once over every link (a query that follows the links would grow with
+// the square of a chain's length); answers a group on the loop, or none.
+std::optional<qint64> groupContainingItself(QSqlQuery &query)
+{
+    if (!query.exec(QStringLiteral("SELECT group_id, member_id FROM device_group_devices ORDER BY group_id, member_id;")))
+        throw Zan::DbSelectFailed(QStringLiteral("device_group_devices -> ") + query.lastError().text());
+    std::map<qint64, std::vector<qint64>> members;
+    while (query.next())
+        members[query.value(0).toLongLong()].push_back(query.value(1).toLongLong());
+    query.finish();
+    enum Mark { Unseen, OnPath, Done };
+    std::map<qint64, Mark> marks;
+    for (const auto &group : members) {
+        if (marks[group.first] != Unseen)
+            continue;
+        // The path from the group down, each with the next member to follow.
+        std::vector<std::pair<qint64, std::size_t>> path{{group.first, 0}};
+        marks[group.first] = OnPath;
+        while (!path.empty()) {
+            auto &[node, next] = path.back();
+            const auto found = members.find(node);
+            if (found == members.end() || next == found->second.size()) {
+                marks[node] = Done;
+                path.pop_back();
+                continue;
+            }
+            const qint64 member = found->second[next++];
+            Mark &mark = marks[member];
+            if (mark == OnPath)
+                return member;
+            if (mark == Unseen) {
+                mark = OnPath;
+                path.emplace_back(member, 0);
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 // Columns whose values are not what their declaration says, which stored files rely on: the kind of a
 // connection is a text ("hilevel", "unknown") in a column declared INTEGER.
@@ -132,6 +171,8 @@ QString findMeaninglessScenarioValue(QSqlQuery &query)
             query.finish();
         }
     }
+    if (const std::optional<qint64> group = groupContainingItself(query))
+        return QStringLiteral("device group %1 contains itself").arg(*group);
     for (const Relation &relation : Relations) {
         run(QLatin1String(relation.statement));
         if (query.next()) {

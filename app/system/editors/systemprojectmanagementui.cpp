@@ -147,14 +147,15 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
     }
     progress.startReading();
     QStringList repairs;
+    QString refusal;
     const bool read = [&] {
         const Qel::ReadProgressWatch watch([&progress](int rows) { progress.setRowsRead(rows); });
-        return Qel::readProject(*m_manager, fileName, &repairs);
+        return Qel::readProject(*m_manager, fileName, &repairs, &refusal);
     }();
     progress.end();
     if (!read) {
-        critical(parent, tr("Error Reading Project"),
-                 tr("The application failed to read the project file \"%1\".").arg(fileName));
+        const QString failed = tr("The application failed to read the project file \"%1\".").arg(fileName);
+        critical(parent, tr("Error Reading Project"), refusal.isEmpty() ? failed : failed + QLatin1Char('\n') + refusal);
         return OpenResult::Failed;
     }
     if (!repairs.isEmpty()) {

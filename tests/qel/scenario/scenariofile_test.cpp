@@ -403,10 +403,14 @@ TEST_F(ScenarioFileTest, ValuesTheirColumnsCannotMeanAreRefused)
             ASSERT_TRUE(changed.exec(QString::fromUtf8(c.change)));
         }
         LogCapture log;
-        const bool read = Qel::readScenarioFile(work.db(), file, Fixtures);
+        QString refusal;
+        const bool read = Qel::readScenarioFile(work.db(), file, Fixtures, nullptr, &refusal);
         EXPECT_EQ(read, c.refusal == nullptr) << log.text().toStdString();
         if (c.refusal) {
             EXPECT_TRUE(log.has(QtWarningMsg, {"Refusing project file", c.refusal})) << log.text().toStdString();
+            // The reason is the caller's to show.
+            EXPECT_TRUE(refusal.startsWith(QLatin1String("The file is damaged: ")) && refusal.contains(QLatin1String(c.refusal)))
+                << refusal.toStdString();
             EXPECT_TRUE(dump(work.db()) == before) << "the working data is kept";
         }
     }

@@ -467,6 +467,17 @@ TEST_F(ProjectManagementTest, AFileWithSettingsOutOfRangeOpensWithABoxNamingThem
     EXPECT_EQ(manager().scenario()->get(Qel::ScenarioField::Temperature), -50.0);
     EXPECT_EQ(manager().scenario()->get(Qel::ScenarioField::Humidity), 100.0);
     EXPECT_TRUE(pm.isProjectDirty());
+
+    // A flag that is neither 0 nor 1 is damage: the file is refused with the reason.
+    const QString mute = writeAlteredFile(manager(), folder(), "mute.cvp", "UPDATE device_loudspeaker_system SET is_mute = 2");
+    prompter.shown.clear();
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_EQ(pm.tryOpenFile(mute), SystemProjectManagementUI::OpenResult::Failed);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Error Reading Project"));
+    EXPECT_TRUE(prompter.shown.at(0).text.contains(QLatin1String("is_mute of row"))
+                && prompter.shown.at(0).text.contains(QLatin1String("holds 2, no flag (0 or 1)")))
+        << prompter.shown.at(0).text.toStdString();
 }
 
 TEST_F(ProjectManagementTest, LegacyFileOpensAfterOk)
