@@ -452,7 +452,7 @@ TEST_F(ProjectManagementTest, AFileWithAutoEqValuesOutOfRangeOpensWithABoxNaming
 TEST_F(ProjectManagementTest, AFileWithSettingsOutOfRangeOpensWithABoxNamingThem)
 {
     const QString file = writeAlteredFile(manager(), folder(), "ranges.cvp",
-                                          "UPDATE scenario SET temperature = -300, humidity = 500; "
+                                          "UPDATE scenario SET temperature = -300, humidity = 500, system_input_voltage = -5; "
                                           "UPDATE device_loudspeaker_system SET pos_y = 900");
     SystemProjectManagementUI &pm = make();
     prompter.shown.clear();
@@ -460,10 +460,15 @@ TEST_F(ProjectManagementTest, AFileWithSettingsOutOfRangeOpensWithABoxNamingThem
     EXPECT_EQ(pm.tryOpenFile(file), SystemProjectManagementUI::OpenResult::Opened);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Project Values Changed"));
+    // The first are named in the text, all in the details: a box of them all would outgrow the screen.
     const QString text = prompter.shown.at(0).text;
-    for (const char *piece : {"The temperature cannot be -300 °C: it must lie between -50 and 100 °C. It is set to -50.",
-                              "The humidity cannot be 500 %", "The y position cannot be 900 m"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("The temperature cannot be -300 °C: it must lie between -50 and 100 °C. "
+                                                "It is set to -50.")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 3) << text.toStdString();
+    const QString details = prompter.shown.at(0).detailedText;
+    for (const char *piece : {"The temperature cannot be -300 °C", "The humidity cannot be 500 %", "The y position cannot be 900 m"})
+        EXPECT_TRUE(details.contains(QString::fromUtf8(piece))) << details.toStdString();
     EXPECT_EQ(manager().scenario()->get(Qel::ScenarioField::Temperature), -50.0);
     EXPECT_EQ(manager().scenario()->get(Qel::ScenarioField::Humidity), 100.0);
     EXPECT_TRUE(pm.isProjectDirty());
