@@ -457,9 +457,9 @@ TEST_F(ProjectManagementTest, AFileWithSettingsOutOfRangeOpensWithABoxNamingThem
     SystemProjectManagementUI &pm = make();
     prompter.shown.clear();
     prompter.answer(QStringLiteral("OK"));
-    EXPECT_EQ(pm.tryOpenFile(file), SystemProjectManagementUI::OpenResult::Opened);
+    ASSERT_EQ(pm.tryOpenFile(file), SystemProjectManagementUI::OpenResult::Opened);
     ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Project Values Changed"));
+    EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Warning);
     // The first are named in the text, all in the details: a box of them all would outgrow the screen.
     const QString text = prompter.shown.at(0).text;
     EXPECT_TRUE(text.contains(QString::fromUtf8("The temperature cannot be -300 °C: it must lie between -50 and 100 °C. "
