@@ -1,8 +1,9 @@
 // Fuzzes reading a project file into a working scenario: any bytes must give true or false, and the
 // working database must stay sound either way (SQLite's integrity check passes, no reference
-// dangles), carry the current version and hold only auto-EQ values that a subsystem holds (a second
-// repair finds nothing).
+// dangles), carry the current version and hold only auto-EQ values that a subsystem holds and numbers
+// within their fields' ranges (a second repair finds nothing).
 #include "qel/scenario/autoeqrows.h"
+#include "qel/scenario/scenariorepairs.h"
 #include "qel/scenario/scenariofile.h"
 #include "qel/store/scenarioschema.h"
 
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (ScenarioFuzz::firstValue(env.work, QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'loadme'")) != QLatin1String("0"))
         std::abort();
     QSqlQuery query(env.work);
-    if (!Qel::repairAutoEqRows(query).isEmpty())
+    if (!Qel::repairAutoEqRows(query).isEmpty() || !Qel::repairScenarioValues(query).isEmpty())
         std::abort();
     return 0;
 }

@@ -125,11 +125,11 @@ inline constexpr FieldKey<QVariant> Biquads{"calc.biquads"};
 
 // A speaker group names its members' fields under "mbrs." (what it reads from them) and reports them
 // under "calc.mbrs." (what its editors bind): memberKey(LsField::PosZ) is "mbrs.ls.pos_z". Each keeps the
-// type of the member's field.
+// type of the member's field; a member key only reads (the group's editors write the reported one).
 template <class T>
-FieldKey<T> memberKey(FieldKey<T> field)
+FieldReadKey<T> memberKey(FieldKey<T> field)
 {
-    return FieldKey<T>(internedKey(QStringLiteral("mbrs.") + QString(field)));
+    return FieldReadKey<T>(internedKey(QStringLiteral("mbrs.") + QString(field)));
 }
 inline FieldKeyFamily reportedMemberKeys()
 {

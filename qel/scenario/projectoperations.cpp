@@ -208,12 +208,12 @@ ScenarioDbManager::Ptr makeReadonlyDbManagerForFnam(const ScenarioDbManager &man
     return makeReadonlyDbManager(manager.deviceConfigRepo(), manager.dspLibrary(), fnam, buildModels);
 }
 
-bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs)
+bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs, QString *refusal)
 {
     // Copies that killed saves of this file left beside it.
     Zan::removeStaleCopies(fnam);
     settlePendingChanges(manager);
-    const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager), repairs);
+    const bool result = readScenarioFile(manager.database(), fnam, fixturesOf(manager), repairs, refusal);
     reloadAfterReplacing(manager);
     return result;
 }
@@ -250,9 +250,11 @@ ScenarioDbManager::FileState fileState(const ScenarioDbManager &manager)
         return State::NotOpen;
     // A setup that stopped short: on a damaged file (checked again only here, at no cost to a sound
     // one), or on data it could not use.
-    if (manager.stage() != 2)
-        return Zan::quickCheck(manager.database()).kind == Zan::DatabaseFindings::Damage ? State::Damaged
-                                                                                         : State::Inconsistent;
+    if (manager.stage() != 2) {
+        const bool damaged = Zan::quickCheck(manager.database()).kind == Zan::DatabaseFindings::Damage
+                             || verifyApplicationDatabase(manager.database()) == State::Damaged;
+        return damaged ? State::Damaged : State::Inconsistent;
+    }
     const State stored = verifyApplicationDatabase(manager.database());
     if (stored != State::Okay && stored != State::Legacy)
         return stored;

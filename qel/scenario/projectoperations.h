@@ -44,7 +44,8 @@ void initPossiblyEmptyDb(ScenarioDbManager &manager, const ScenarioModelBuilder 
 // file cannot be read. Changes still waiting in objects are saved (or dropped when that fails) first,
 // so none reaches the new data. The models are reloaded in every case. repairs, when given, receives
 // what the reader changed to make the file's values usable (readScenarioFile).
-bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs = nullptr);
+bool readProject(ScenarioDbManager &manager, const QString &fnam, QStringList *repairs = nullptr,
+                 QString *refusal = nullptr);
 // Writes a complete copy of the working database to fnam, the objects' waiting changes included;
 // false, with fnam as it was, when they cannot be saved or the copy fails.
 bool writeProject(ScenarioDbManager &manager, const QString &fnam);

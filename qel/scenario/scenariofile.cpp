@@ -3,6 +3,7 @@
 #include "qel/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "qel/scenario/autoeqrows.h"
+#include "qel/scenario/scenariorepairs.h"
 #include "qel/scenario/scenariovalues.h"
 #include "qel/store/scenarioschema.h"
 #include "qel/stylehooks.h"
@@ -87,8 +88,9 @@ void insertScenarioFixtures(QSqlQuery &query, const ScenarioFixtureValues &fixtu
 }
 
 bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures,
-                      QStringList *repairs)
+                      QStringList *repairs, QString *refusal)
 {
+    QString refused;
     // ATTACH makes an empty database of a name that does not exist.
     if (!QFileInfo(fileName).isFile()) {
         qCCritical(lcScenario) << "Failed attach:" << fileName << "is no file";
@@ -112,16 +114,24 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
     bool result = false;
     if (const Zan::DatabaseFindings findings = Zan::quickCheck(db, AttachedSchema); !findings.isSound()) {
         qCCritical(lcScenario) << "Refusing damaged project file" << fileName << ":" << findings.text;
+        refused = QStringLiteral("The file is damaged: %1").arg(findings.text);
+    } else if (const QStringList views = scenarioTablesThatAreNoTables(db, AttachedSchema); !views.isEmpty()) {
+        // Only tables are read: a view's query is not the file's rows and may run without end.
+        qCCritical(lcScenario) << "Refusing damaged project file" << fileName << ":" << views.join(QStringLiteral(", "))
+                               << "no table";
+        refused = QStringLiteral("The file is damaged: %1 is no table.").arg(views.join(QStringLiteral(", ")));
     } else {
         result = inScenarioTransaction(db, "Failed to read project:", QtWarningMsg, [&] {
             clearScenarioTables(query);
             copyScenarioTables(query, AttachedSchema, attachedFileVersion(query));
             // Auto-EQ values beyond what a subsystem holds are brought into range (and said so) before the
             // general check, which would refuse the whole file for them.
-            const QStringList repaired = repairAutoEqRows(query);
+            const QStringList repaired = repairAutoEqRows(query) + repairScenarioValues(query);
             // A value its column cannot mean would be shown, computed with and saved again.
-            if (const QString found = findMeaninglessScenarioValue(query); !found.isEmpty())
+            if (const QString found = findMeaninglessScenarioValue(query); !found.isEmpty()) {
+                refused = QStringLiteral("The file is damaged: %1.").arg(found);
                 throw Zan::DbSelectFailed(QStringLiteral("Refusing project file %1: %2.").arg(fileName, found));
+            }
             for (const QString &message : repaired)
                 qCWarning(lcScenario).noquote() << "Repaired in" << fileName << ":" << message;
             if (repairs)
@@ -133,6 +143,8 @@ bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFi
     query.finish();
     if (!query.exec(QStringLiteral("DETACH DATABASE %1;").arg(AttachedSchema)))
         qCCritical(lcScenario) << "Failed to detach db:" << query.lastError().text();
+    if (refusal)
+        *refusal = result ? QString() : refused;
     return result;
 }
 

@@ -31,9 +31,10 @@ void insertScenarioFixtures(QSqlQuery &query, const ScenarioFixtureValues &fixtu
 // this program's version. False, with db as it was, when the file is missing, cannot be attached,
 // fails SQLite's quick check, is no scenario, is newer or does not copy. The caller reloads its models in every case.
 // Auto-EQ values outside what a subsystem holds are brought into range (repairAutoEqRows); repairs,
-// when given, receives one message per value changed.
+// when given, receives one message per value changed; refusal, when given, what made a file that opened
+// unreadable (its damage, a value no column can mean), empty where nothing names it.
 bool readScenarioFile(QSqlDatabase db, const QString &fileName, const ScenarioFixtureValues &fixtures,
-                      QStringList *repairs = nullptr);
+                      QStringList *repairs = nullptr, QString *refusal = nullptr);
 
 // Empties the scenario: the fixtures only, the scenario row at its new values but for the listener
 // colour index. False, with db as it was, on failure.

@@ -296,6 +296,13 @@ QVariant AbstractPersistentObject::set(const QString &key, const QVariant &given
 bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) const
 {
     const FieldSpec *field = fieldSpec(key);
+    if (!field && key.startsWith(CalcPrefix))
+        return fitsCalculated(key, value);
+    if (!field && !key.startsWith(M2mPrefix) && !holdsColumn(key)) {
+        qCWarning(lcScenario) << "Refused" << value << "for" << key << "of" << tableName() << "#" << myId()
+                              << ": no field of the object";
+        return false;
+    }
     if (!field)
         return true;
     const QVariant given = value;
@@ -311,6 +318,34 @@ bool AbstractPersistentObject::fitsField(const QString &key, QVariant &value) co
     }
     qCWarning(lcScenario) << "Refused" << given << "for" << key << "of" << tableName() << "#" << myId()
                           << ": not of the field's type";
+    return false;
+}
+
+bool AbstractPersistentObject::holdsColumn(const QString &key) const
+{
+    const int dot = key.indexOf(QLatin1Char('.'));
+    const QString table = dot < 0 ? QString() : key.left(dot);
+    const QString column = dot < 0 ? key : key.mid(dot + 1).section(QLatin1Char('.'), 0, 0);
+    Entry &entry = m_records[table];
+    if (entry.record.indexOf(column) < 0 && !entry.complete)
+        refill(entry, table);
+    return entry.record.indexOf(column) >= 0;
+}
+
+bool AbstractPersistentObject::fitsCalculated(const QString &key, QVariant &value) const
+{
+    // A calculated key has no row: the number it answers says that a number is what it takes, and a
+    // text that spells none would reach its setter as 0.
+    const QVariant held = getCalculated(key.mid(CalcPrefixLength));
+    const bool number = held.userType() == QMetaType::Double || held.userType() == QMetaType::Int
+                        || held.userType() == QMetaType::LongLong;
+    if (!number || value.isNull() || (value.userType() != QMetaType::QString && value.userType() != QMetaType::QByteArray))
+        return true;
+    const FieldSpec asNumber{"", "", FieldType::Real, "", 0, NoFieldFlag};
+    if (checkFieldValue(asNumber, value) == FieldValueCheck::Fits)
+        return true;
+    qCWarning(lcScenario) << "Refused" << value << "for" << key << "of" << tableName() << "#" << myId()
+                          << ": no number";
     return false;
 }
 

@@ -214,6 +214,10 @@ private:
     // Holds a value written to a stored field to the field's row (checkFieldValue): false, with a warning,
     // for one to refuse; a number outside the range is clamped, with a warning too.
     bool fitsField(const QString &key, QVariant &value) const;
+    // The same for a calculated key that answers a number: a text must spell one (and is taken as it).
+    bool fitsCalculated(const QString &key, QVariant &value) const;
+    // Whether the record the key names holds its column: a write of any other key is stored nowhere.
+    bool holdsColumn(const QString &key) const;
     std::pair<QSet<QString>, QVariant> cleanAndSetValue(const QString &key, QVariant value);
     // Takes the values of a fresh row of the main table; values set here and not saved yet stay.
     void updateMainRecord(const QSqlRecord &record);

@@ -60,6 +60,18 @@ struct FieldKey : FieldName
     }
 };
 
+// A key that only reads: what an object answers under it reports other objects' fields (a speaker group's
+// "mbrs." keys read its members'), and a write through it would be stored nowhere, so it takes none.
+template <class T>
+struct FieldReadKey : FieldName
+{
+    using Value = T;
+    constexpr explicit FieldReadKey(const char *key)
+        : FieldName{key}
+    {
+    }
+};
+
 // A held value in T, converted as QVariant's own toString(), toDouble(), toInt() and toBool() convert it:
 // value<T>() would not (in Qt 5 it cannot turn a QColor, which an editor writes to a colour's text field,
 // into its name). A calculated value of no one type (QVariant) is given as it is.
@@ -103,7 +115,12 @@ template <class T, class V>
 constexpr bool fieldValueFits()
 {
     using W = std::decay_t<V>;
-    if constexpr (std::is_same_v<T, QVariant>)
+    // A character is a letter to its writer, never the number of its code ('n' would be 110 m).
+    constexpr bool character = std::is_same_v<W, char> || std::is_same_v<W, signed char> || std::is_same_v<W, unsigned char>
+                               || std::is_same_v<W, wchar_t> || std::is_same_v<W, char16_t> || std::is_same_v<W, char32_t>;
+    if constexpr (character)
+        return false;
+    else if constexpr (std::is_same_v<T, QVariant>)
         return true;
     else if constexpr (std::is_same_v<W, QVariant>)
         return false;

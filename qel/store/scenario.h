@@ -1,12 +1,15 @@
 #pragma once
 
+#include "qel/store/commonfieldkeys.h"
 #include "qel/store/fieldspec.h"
+#include "qel/store/scenariofieldkeys.h"
 #include "zan/sql/sqlsingeltontable.h"
 
 #include <QDir>
 #include <QStringList>
 
 #include <memory>
+#include <type_traits>
 
 namespace Zan {
 class ExcitationSpectrum;
@@ -38,6 +41,28 @@ public:
         return fieldValueAs<T>(SqlSingeltonTable::get(QString(key)));
     }
 
+    // Writing a setting: the value must be of its type (a text to the temperature does not compile), and a
+    // number outside the row's range is brought to its nearer end (fields()). False when the write failed.
+    // These hide the table's untyped set() and setBatch().
+    template <class T, class V>
+    bool set(FieldKey<T> key, const V &value)
+    {
+        static_assert(fieldValueFits<T, V>(), "the value is not of the field's type");
+        if constexpr (std::is_same_v<T, double>)
+            return setChecked({{QString(key), QVariant(double(value))}});
+        else
+            return setChecked({{QString(key), QVariant(value)}});
+    }
+    // Two numbers in one statement: both or neither (an SPL range's ends).
+    bool setBatch(FieldKey<double> firstKey, double first, FieldKey<double> secondKey, double second);
+    // The binders' text path: a key as text with an untyped value, checked against the key's row as an
+    // object's field is (checkFieldValue). A key the table lacks, or a value not of its row's type, is
+    // refused with a warning and writes nothing.
+    bool setText(const QString &key, const QVariant &value);
+
+    // The settings' field table.
+    static FieldTable fields();
+
     static QStringList basicColumns();
     // The columns a file of that version has, "id" first.
     static QStringList columnsForVersion(int fileVersion);
@@ -50,6 +75,9 @@ signals:
     void reloaded();
 
 private:
+    // Each value held to its row; all are written in one statement, or none when one is refused.
+    bool setChecked(QMap<QString, QVariant> values);
+
     std::unique_ptr<ExcitationSpectrumRepo> m_spectra;
 };
 

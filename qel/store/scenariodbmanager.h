@@ -41,7 +41,7 @@ public:
         DefinitionsMissing = 8,
         DefinitionsIncompatible = 9,
         TooNew = 10,
-        Damaged = 11, // SQLite's quick check finds the file damaged
+        Damaged = 11, // SQLite's quick check finds the file damaged, or a scenario table is a view
     };
     Q_ENUM(FileState)
 

@@ -24,6 +24,9 @@ inline constexpr FieldKey<double> SpectrumSplRangeLo{"spectrum_splrange_lo"};
 inline constexpr FieldKey<double> SpectrumSplRangeHi{"spectrum_splrange_hi"};
 inline constexpr FieldKey<double> MappingSplRangeLo{"mapping_splrange_lo"};
 inline constexpr FieldKey<double> MappingSplRangeHi{"mapping_splrange_hi"};
+// Spelled in the store's signal filter too.
+inline constexpr auto SystemInputVoltage = FieldKey<double>("system_input_voltage");
+inline constexpr auto FileVendorId = FieldKey<int>("file_vendor_id");
 } // namespace ScenarioField
 
 } // namespace Qel

@@ -337,6 +337,23 @@ QStringList scenarioBasicColumns()
     return columns;
 }
 
+QStringList scenarioTablesThatAreNoTables(const QSqlDatabase &db, const QString &schema)
+{
+    QStringList found;
+    if (!Zan::Sql::isPlainIdentifier(schema))
+        return found;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type <> 'table';").arg(schema)))
+        return found;
+    // SQLite's names know no case: a view "ROUTING" is what "routing" reads.
+    while (query.next()) {
+        const QString name = query.value(0).toString().toLower();
+        if (scenarioTable(name))
+            found << name;
+    }
+    return found;
+}
+
 bool hasScenarioColumns(const QSqlDatabase &db, const QString &table, const QStringList &required)
 {
     QStringList missing = required;
@@ -353,6 +370,10 @@ ScenarioDbManager::FileState verifyApplicationDatabase(const QSqlDatabase &db)
     using State = ScenarioDbManager::FileState;
     if (!db.isOpen())
         return State::NotOpen;
+    if (const QStringList views = scenarioTablesThatAreNoTables(db); !views.isEmpty()) {
+        qCDebug(lcScenario) << "Tables that are no tables:" << views;
+        return State::Damaged;
+    }
 
     QSet<QString> missing = {QStringLiteral("scenario"), QStringLiteral("auto_eq"), QStringLiteral("routing"),
                              QStringLiteral("listener_object_geometry"), QStringLiteral("listener_object"),

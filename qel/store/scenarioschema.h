@@ -64,11 +64,16 @@ std::optional<int> fileVersionFromStored(const QVariant &stored);
 // The columns of the scenario row that every version has, without "id".
 QStringList scenarioBasicColumns();
 
+// The names of scenario tables that schema holds as something other than a table (a view): such a file is
+// damaged, its "rows" are a query's, and a view's query may never end. Empty when there are none or the
+// schema cannot be read.
+QStringList scenarioTablesThatAreNoTables(const QSqlDatabase &db, const QString &schema = QStringLiteral("main"));
+
 // True when the table has every required column; extra columns are allowed. Logs the missing ones.
 bool hasScenarioColumns(const QSqlDatabase &db, const QString &table, const QStringList &required);
 
-// What the tables, the file version and the version columns of an open database say: NotOpen,
-// NotAScenario (a required table or the scenario row missing, a negative version), TooNew, Inconsistent
+// What the tables, the file version and the version columns of an open database say: NotOpen, Damaged (a
+// scenario table that is a view), NotAScenario (a required table or the scenario row missing, a negative version), TooNew, Inconsistent
 // (a column of its version missing), Legacy (below version 5) or Okay. Reads only; never throws.
 ScenarioDbManager::FileState verifyApplicationDatabase(const QSqlDatabase &db);
 

@@ -7,6 +7,7 @@
 #include "app/system/views/rotator.h"
 #include "qel/scenario/fieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/scenario.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -42,8 +43,9 @@ struct Turner : Rotator
 } // namespace
 
 void openDoors(Qel::AbstractPersistentObject &object, WidgetModelConnector &connector, QDoubleSpinBox *box,
-               QLineEdit *edit)
+               QLineEdit *edit, Qel::Scenario &scenario)
 {
+    scenario.setText(QStringLiteral("temperature"), 25.0);
     Mover mover(&object);
     Turner turner(&object);
     connector.add(Qel::LsField::PosX, box);
@@ -57,5 +59,14 @@ void openDoors(Qel::AbstractPersistentObject &object, WidgetModelConnector &conn
 #elif CORVANA_PLANTED_DOOR == 5
     // A spin box bound to a text.
     connector.add(Qel::LsField::SystemType, box);
+#elif CORVANA_PLANTED_DOOR == 6
+    // A write through a group's member key, which only reads.
+    object.set(Qel::memberKey(Qel::LsField::PosZ), 3.0);
+#elif CORVANA_PLANTED_DOOR == 7
+    // A scenario setting written through its column's name, past its type.
+    scenario.set(QStringLiteral("temperature"), QStringLiteral("hot"));
+#elif CORVANA_PLANTED_DOOR == 8
+    // Several settings by text at once.
+    scenario.setBatch({{QStringLiteral("humidity"), 900}});
 #endif
 }

@@ -4,8 +4,9 @@
 
 #include "qel/scenario/fieldkeys.h"
 #include "qel/store/abstractpersistentobject.h"
+#include "qel/store/scenario.h"
 
-void writeFields(Qel::AbstractPersistentObject &object)
+void writeFields(Qel::AbstractPersistentObject &object, Qel::Scenario &scenario)
 {
     object.set(Qel::LsField::PosX, 1.5);
     object.set(Qel::LsField::PosZ, 2);
@@ -16,7 +17,9 @@ void writeFields(Qel::AbstractPersistentObject &object)
     object.set(Qel::LsField::PosX, 1.5f);
     object.setNull(Qel::DspField::UniqueId);
     object.set(Qel::CalcField::Rigging, QVariant());
-    object.set(Qel::memberKey(Qel::LsField::PosZ), 3.0);
+    scenario.set(Qel::ScenarioField::Temperature, 25.0);
+    scenario.set(Qel::ScenarioField::AirAbsorption, true);
+    scenario.set(Qel::CommonField::Name, QStringLiteral("Show"));
     object.set(Qel::componentKey(2, Qel::ComponentField::MountAngle), -4.5);
     const double x = object.get(Qel::LsField::PosX);
     const bool mute = object.get(Qel::LsField::IsMute);
@@ -42,5 +45,14 @@ void writeFields(Qel::AbstractPersistentObject &object)
 #elif CORVANA_PLANTED_WRITE == 6
     // A text to a member's key made from a typed one.
     object.set(Qel::reportedMemberKey(Qel::LsField::PosZ), QStringLiteral("high"));
+#elif CORVANA_PLANTED_WRITE == 7
+    // A letter to a position: 'n' would be 110 m.
+    object.set(Qel::LsField::PosX, 'n');
+#elif CORVANA_PLANTED_WRITE == 8
+    // A text to the scenario's temperature.
+    scenario.set(Qel::ScenarioField::Temperature, QStringLiteral("hot"));
+#elif CORVANA_PLANTED_WRITE == 9
+    // A text to the scenario's air absorption switch.
+    scenario.set(Qel::ScenarioField::AirAbsorption, QStringLiteral("no"));
 #endif
 }

@@ -134,5 +134,6 @@ void ScenarioPropertiesDialog::onCoherentBoxEdited(double value)
 
 void ScenarioPropertiesDialog::onExcitationBoxEdited()
 {
-    m_binding->write(QStringLiteral("excitation_spectrum"), m_excitationBox->currentData().toInt());
+    // The row stores the spectrum's id as a text.
+    m_binding->write(QStringLiteral("excitation_spectrum"), QString::number(m_excitationBox->currentData().toInt()));
 }

@@ -36,6 +36,6 @@ void ScenarioRowBinding::write(const QString &key, const QVariant &value)
     if (m_updating)
         return;
     m_writing = true;
-    m_row->set(key, value);
+    m_row->setText(key, value);
     m_writing = false;
 }

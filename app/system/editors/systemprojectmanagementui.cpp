@@ -16,8 +16,10 @@
 
 namespace {
 
-// The box lists this many of the repairs; the log has them all.
-constexpr int MaxRepairsShown = 10;
+// The box's text names this many of the repairs, so that it fits a screen at any scale; its details list
+// up to MaxRepairsShown, the log has them all.
+constexpr int RepairsInText = 3;
+constexpr int MaxRepairsShown = 100;
 
 void critical(QWidget *parent, const QString &title, const QString &text)
 {
@@ -147,23 +149,32 @@ ProjectFiles::OpenResult SystemProjectManagementUI::readProject(const QString &f
     }
     progress.startReading();
     QStringList repairs;
+    QString refusal;
     const bool read = [&] {
         const Qel::ReadProgressWatch watch([&progress](int rows) { progress.setRowsRead(rows); });
-        return Qel::readProject(*m_manager, fileName, &repairs);
+        return Qel::readProject(*m_manager, fileName, &repairs, &refusal);
     }();
     progress.end();
     if (!read) {
-        critical(parent, tr("Error Reading Project"),
-                 tr("The application failed to read the project file \"%1\".").arg(fileName));
+        const QString failed = tr("The application failed to read the project file \"%1\".").arg(fileName);
+        critical(parent, tr("Error Reading Project"), refusal.isEmpty() ? failed : failed + QLatin1Char('\n') + refusal);
         return OpenResult::Failed;
     }
     if (!repairs.isEmpty()) {
         // The working copy now differs from the file: it is the user's to save.
         *repaired = true;
-        Prompter::current().tell(parent, Prompter::Icon::Warning, tr("Project Values Changed"),
-                                 tr("Some values of the project file \"%1\" lay outside what a subsystem holds and "
-                                    "have been brought into range:\n%2")
-                                     .arg(fileName, repairs.mid(0, MaxRepairsShown).join(QLatin1Char('\n'))));
+        Prompter::Box box;
+        box.icon = Prompter::Icon::Warning;
+        box.title = tr("Project Values Changed");
+        box.text = tr("Some values of the project file \"%1\" lay outside their ranges and have been brought into "
+                      "them:\n%2")
+                       .arg(fileName, repairs.mid(0, RepairsInText).join(QLatin1Char('\n')));
+        if (repairs.size() > RepairsInText) {
+            box.informativeText = tr("%n more value(s) changed, listed in the details.", nullptr,
+                                     int(repairs.size()) - RepairsInText);
+            box.detailedText = repairs.mid(0, MaxRepairsShown).join(QLatin1Char('\n'));
+        }
+        Prompter::current().show(parent, box);
     }
     return OpenResult::Opened;
 }

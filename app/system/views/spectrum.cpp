@@ -323,8 +323,8 @@ void Spectrum::setLeftAxisLimits(double lo, double hi)
     setAxisScale(QwtPlot::yLeft, lo, hi);
     setAxisScale(QwtPlot::yRight, -(hi - lo) / 2.0, (hi - lo) / 2.0);
     if (!loadingLimits && m_dbManager->scenario())
-        m_dbManager->scenario()->setBatch(
-            {{QString(Qel::ScenarioField::SpectrumSplRangeLo), lo}, {QString(Qel::ScenarioField::SpectrumSplRangeHi), hi}});
+        m_dbManager->scenario()->setBatch(Qel::ScenarioField::SpectrumSplRangeLo, lo, Qel::ScenarioField::SpectrumSplRangeHi,
+                                          hi);
     replot();
 }
 

@@ -213,8 +213,7 @@ void TopViewWidget::setSplLimits(double lo, double hi)
     updateColorBar();
     replot();
     if (!loadingLimits)
-        manager->scenario()->setBatch({{QString(Qel::ScenarioField::MappingSplRangeLo), lo},
-                                       {QString(Qel::ScenarioField::MappingSplRangeHi), hi}});
+        manager->scenario()->setBatch(Qel::ScenarioField::MappingSplRangeLo, lo, Qel::ScenarioField::MappingSplRangeHi, hi);
     emit splLimitsChanged(m_splLimits);
 }
 

@@ -68,10 +68,10 @@ TEST_F(SystemModuleTest, TheStartWindowMakesOneSystemWindowAndOpensProjectsInIt)
     EXPECT_NE(manager->part<Qel::SpeakerLibraryModel>(), nullptr);
     EXPECT_NE(manager->part<Qel::Simulation>(), nullptr);
 
-    manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Handed In"));
+    manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("Handed In"));
     const QString project = folder().filePath(QStringLiteral("handed.cvp"));
     ASSERT_TRUE(Qel::writeProject(*manager, project));
-    manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Other"));
+    manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("Other"));
     systemWindow->projectManagement()->notifyWorkingProjectSynced();
     window->processApplicationMessage("open:" + project.toUtf8());
     EXPECT_EQ(window->modules()->systemWindow(), systemWindow);

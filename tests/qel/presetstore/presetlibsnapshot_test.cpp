@@ -219,7 +219,7 @@ TEST_F(SnapshotTest, VersionFromTheScenarioDescription)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.description);
-        ASSERT_TRUE(manager->scenario()->set(QStringLiteral("description"), QString::fromLatin1(c.description)));
+        ASSERT_TRUE(manager->scenario()->set(Qel::ScenarioField::Description, QString::fromLatin1(c.description)));
         LogCapture log;
         EXPECT_EQ(Qel::Kep::extractVersionNumber(manager->scenario()), c.version);
         EXPECT_EQ(log.has(QtWarningMsg, {"devices hold versions up to 254"}), !c.version) << log.text().toStdString();

@@ -98,6 +98,13 @@ TEST(ProjectOperations, ReadonlyManagersAreNumberedAndReportTheirFile)
     ASSERT_TRUE(SqlTestConnection(tooNew).exec(QStringLiteral("UPDATE scenario SET file_version = 18")));
     const QString noRouting = fixtureCopy(dir, 17, QStringLiteral("norouting.cvp"));
     ASSERT_TRUE(SqlTestConnection(noRouting).exec(QStringLiteral("DROP TABLE routing")));
+    // The routing as an endless query: the file was called one of a newer program's.
+    const QString view = fixtureCopy(dir, 17, QStringLiteral("view.cvp"));
+    ASSERT_TRUE(SqlTestConnection(view).exec(QStringLiteral("DROP TABLE routing")));
+    ASSERT_TRUE(SqlTestConnection(view).exec(
+        QStringLiteral("CREATE VIEW routing AS WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n) "
+                       "SELECT k AS id, 1 AS out_device_id, 'vm.direct' AS out_port_id, 2 AS in_device_id, "
+                       "'hwi.' || k AS in_port_id, 0 AS connection_type FROM n")));
 
     struct Case
     {
@@ -111,6 +118,7 @@ TEST(ProjectOperations, ReadonlyManagersAreNumberedAndReportTheirFile)
         {"version 4", fixtureCopy(dir, 4, QStringLiteral("v4.cvp")), State::Legacy, "Old Show"},
         {"version 18", tooNew, State::TooNew, "Old Show"},
         {"missing table", noRouting, State::Inconsistent, nullptr},
+        {"a table that is a view", view, State::Damaged, nullptr},
         {"unreadable path", dir.filePath(QStringLiteral("none/x.cvp")), State::NotOpen, nullptr},
     };
     int previous = -1;
@@ -143,7 +151,7 @@ TEST(ProjectOperations, WrittenProjectReadsBackIdentically)
     EXPECT_TRUE(source->connectionName().startsWith(QStringLiteral("tmp_scenario_")));
     // Fill it from an old project, then edit it.
     ASSERT_TRUE(Qel::readProject(*source, fixtureCopy(dir, 16, QStringLiteral("old.cvp"))));
-    ASSERT_TRUE(source->scenario()->set(QStringLiteral("name"), QStringLiteral("Round \"trip\"")));
+    ASSERT_TRUE(source->scenario()->set(Qel::CommonField::Name, QStringLiteral("Round \"trip\"")));
 
     const QString written = dir.filePath(QStringLiteral("it's \"saved\".cvp"));
     ASSERT_TRUE(Qel::writeProject(*source, written));
@@ -256,7 +264,7 @@ TEST(ProjectOperations, TheProgramsManagerWritesTheScenarioAndReadsItBack)
         ASSERT_EQ(Qel::fileState(*manager), State::Okay);
         auto *devices = manager->part<Qel::DevicesModel>();
         ASSERT_GT(devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(11), 2, Zan::VendorId(49), QStringLiteral("Krel"), {}), 1);
-        ASSERT_TRUE(manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Saved")));
+        ASSERT_TRUE(manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("Saved")));
 
         ASSERT_TRUE(Qel::writeProject(*manager, written));
         ASSERT_TRUE(Qel::clearProject(*manager));

@@ -119,6 +119,12 @@ TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // A table replaced by a view of rows that are no file's (a view may never end).
+    const QString view = fixture(17, QStringLiteral("view.cvp"));
+    ASSERT_TRUE(SqlTestConnection(view).exec(QStringLiteral("DROP TABLE routing")));
+    ASSERT_TRUE(SqlTestConnection(view).exec(
+        QStringLiteral("CREATE VIEW Routing AS SELECT 9 AS id, 1 AS out_device_id, 'vm.direct' AS out_port_id, "
+                       "2 AS in_device_id, 'hwi.3' AS in_port_id, 0 AS connection_type")));
     const QString text = dir.filePath(QStringLiteral("text.cvp"));
     {
         QFile file(text);
@@ -141,6 +147,7 @@ TEST_F(ScenarioFileTest, FilesThatCannotBeReadLeaveTheDataAsItWas)
         {"column of its version missing", lacking, "Failed to read project:"},
         {"routing into a device that is not there", dangling, "Failed to read project:"},
         {"damaged", damaged, nullptr},
+        {"a table that is a view", view, "Refusing damaged project file"},
         {"no database", text, nullptr},
         {"missing", dir.filePath(QStringLiteral("missing.cvp")), "Failed attach:"},
     };
@@ -249,6 +256,94 @@ TEST_F(ScenarioFileTest, AutoEqValuesOutsideTheirRangesAreBroughtIntoThemWithAMe
     EXPECT_EQ(SqlTestConnection(reported).value(QStringLiteral("SELECT freq FROM auto_eq_biquad")).toDouble(), 1e308);
 }
 
+// A scenario with a temperature of -300 °C, a loudspeaker 900 m off or a gain of -1e9 dB was read and kept,
+// and the windows showed other values. Each number is brought into its field's range as the file is read,
+// with a message that names it; a scale that runs backwards takes a new scenario's.
+TEST_F(ScenarioFileTest, ValuesOutsideTheirFieldsRangesAreBroughtIntoThemWithAMessage)
+{
+    const struct
+    {
+        const char *change; // SQL on a copy of the file
+        const char *read;   // SQL on the working data after the read
+        double value;
+        const char *message; // null: nothing to repair
+    } cases[] = {
+        {"UPDATE scenario SET temperature = -300", "SELECT temperature FROM scenario", -50,
+         "Scenario \"Show\": The temperature cannot be -300 °C: it must lie between -50 and 100 °C. It is set to -50."},
+        {"UPDATE scenario SET temperature = -50", "SELECT temperature FROM scenario", -50, nullptr},
+        {"UPDATE scenario SET temperature = 100.5", "SELECT temperature FROM scenario", 100, "The temperature cannot be 100.5"},
+        {"UPDATE scenario SET humidity = 500", "SELECT humidity FROM scenario", 100, "The humidity cannot be 500 %"},
+        {"UPDATE scenario SET humidity = 0", "SELECT humidity FROM scenario", 0, nullptr},
+        {"UPDATE scenario SET system_input_voltage = -5", "SELECT system_input_voltage FROM scenario", 0.001,
+         "The system input voltage cannot be -5 V"},
+        {"UPDATE scenario SET coherent_threshold = 0", "SELECT coherent_threshold FROM scenario", 20,
+         "The complex summation limit cannot be 0 Hz"},
+        {"UPDATE scenario SET mapping_splrange_lo = 200, mapping_splrange_hi = -200", "SELECT mapping_splrange_lo FROM scenario",
+         70, "The mapping's SPL scale cannot run from 200 to 0 dB. It is set to 70 to 120 dB."},
+        {"UPDATE scenario SET spectrum_splrange_lo = 0, spectrum_splrange_hi = 200", "SELECT spectrum_splrange_hi FROM scenario",
+         200, nullptr},
+        {"UPDATE listener_object_average SET weight = -7 WHERE member_id = 2", "SELECT weight FROM listener_object_average "
+         "WHERE member_id = 2", 0, "Listener group \"Mean\": A member's weight cannot be -7"},
+        {"UPDATE listener_object_average SET weight = -1e9 WHERE member_id = 2", "SELECT weight FROM listener_object_average "
+         "WHERE member_id = 2", 0, "cannot be -1e+09"},
+        {"UPDATE listener_object_average SET weight = 0 WHERE member_id = 2", "SELECT weight FROM listener_object_average "
+         "WHERE member_id = 2", 0, nullptr},
+        {"UPDATE device_loudspeaker_system SET pos_z = -1e6 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
+         "WHERE device_id = 3", -100, "Loudspeaker system \"Left\": The height cannot be -1e+06 m: it must lie between -100 "
+         "and 100 m. It is set to -100."},
+        {"UPDATE device_loudspeaker_system SET pos_z = 1e9 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
+         "WHERE device_id = 3", 100, "The height cannot be 1e+09 m"},
+        {"UPDATE device_loudspeaker_system SET pos_z = -1e9 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
+         "WHERE device_id = 3", -100, "The height cannot be -1e+09 m"},
+        {"UPDATE device_loudspeaker_system SET pos_z = 100 WHERE device_id = 3", "SELECT pos_z FROM device_loudspeaker_system "
+         "WHERE device_id = 3", 100, nullptr},
+        {"UPDATE device_loudspeaker_system SET pos_y = 900 WHERE device_id = 4", "SELECT pos_y FROM device_loudspeaker_system "
+         "WHERE device_id = 4", 500, "Loudspeaker system \"Right\": The y position cannot be 900 m"},
+        {"UPDATE device_loudspeaker_system SET pos_y = -500 WHERE device_id = 4", "SELECT pos_y FROM device_loudspeaker_system "
+         "WHERE device_id = 4", -500, nullptr},
+        {"UPDATE device_loudspeaker_system SET gain = -1e9 WHERE device_id = 3", "SELECT gain FROM device_loudspeaker_system "
+         "WHERE device_id = 3", -200, "The gain cannot be -1e+09 dB"},
+        {"UPDATE device_loudspeaker_system SET dir_phi = 1e9 WHERE device_id = 3", "SELECT dir_phi FROM "
+         "device_loudspeaker_system WHERE device_id = 3", 280, "The direction cannot be 1e+09°: it must lie between 0 "
+         "and 360°. It is set to 280."},
+        {"UPDATE dsp SET master_gain = 1e9 WHERE id = 1", "SELECT master_gain FROM dsp WHERE id = 1", 20,
+         "Device \"Amp 1\": The master gain cannot be 1e+09 dB"},
+        {"UPDATE dsp SET master_gain = -80 WHERE id = 1", "SELECT master_gain FROM dsp WHERE id = 1", -80, nullptr},
+        {"UPDATE line_array_component SET mount_angle = 1e9 WHERE id = 2", "SELECT mount_angle FROM line_array_component "
+         "WHERE id = 2", 90, "Loudspeaker system \"Left\": A component's mount angle cannot be 1e+09°"},
+        {"UPDATE line_array_component SET mount_angle = -90 WHERE id = 2", "SELECT mount_angle FROM line_array_component "
+         "WHERE id = 2", -90, nullptr},
+        {"UPDATE listener_object SET pos_y = 1500 WHERE id = 1", "SELECT pos_y FROM listener_object WHERE id = 1", 1000,
+         "Listener object \"FOH\": The y position cannot be 1500 m"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString file = dir.filePath(QStringLiteral("ranges.cvp"));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(TestData::path(QStringLiteral("scenario/v17.cvp")), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            SqlTestConnection copy(file);
+            ASSERT_TRUE(copy.exec(QStringLiteral("UPDATE scenario SET name = 'Show'")));
+            ASSERT_TRUE(copy.exec(QString::fromUtf8(c.change)));
+        }
+        QStringList repairs;
+        LogCapture log;
+        ASSERT_TRUE(Qel::readScenarioFile(work.db(), file, Fixtures, &repairs)) << log.text().toStdString();
+        EXPECT_DOUBLE_EQ(work.value(QString::fromUtf8(c.read)).toDouble(), c.value);
+        const QString said = repairs.join(QLatin1Char('\n'));
+        if (c.message) {
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.message))) << said.toStdString();
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Repaired in"}) && log.text().contains(repairs.value(0)))
+                << log.text().toStdString();
+        } else {
+            EXPECT_TRUE(repairs.isEmpty()) << said.toStdString();
+        }
+        // The file itself is left as it was.
+        EXPECT_EQ(SqlTestConnection(file).value(QStringLiteral("SELECT name FROM scenario")).toString(), QStringLiteral("Show"));
+    }
+}
+
 // A scenario with pos_x = 'abc', vertex number -5 or 2^62, or two scenario rows read with true, and the
 // text went into the saved copy. Each column's values are held to what its declared type (and, for a few,
 // its range) can mean; a file that breaks one is refused with the value named, the working data kept.
@@ -275,6 +370,25 @@ TEST_F(ScenarioFileTest, ValuesTheirColumnsCannotMeanAreRefused)
         {"UPDATE device_loudspeaker_system SET gain = -1e300", "device_loudspeaker_system.gain"},
         {"UPDATE auto_eq_biquad SET q = X'00'", "auto_eq_biquad.q of row 1 holds X'00'"},
         {"UPDATE scenario SET temperature = 'warm'", "scenario.temperature"},
+        {"UPDATE device_loudspeaker_system SET pos_y = 9e999", "device_loudspeaker_system.pos_y of row 3 holds Inf"},
+        {"UPDATE device_loudspeaker_system SET pos_y = 1.0000001e9", "device_loudspeaker_system.pos_y"},
+        {"UPDATE device_loudspeaker_system SET is_mute = 2", "device_loudspeaker_system.is_mute of row 3 holds 2, no flag"},
+        {"UPDATE device_loudspeaker_system SET is_mute = -1", "no flag (0 or 1)"},
+        {"UPDATE device_loudspeaker_system SET is_mute = 0", nullptr},
+        {"UPDATE device_loudspeaker_system SET is_solo = 1", nullptr},
+        {"UPDATE scenario SET air_absorption = 2", "scenario.air_absorption of row 1 holds 2, no flag"},
+        {"UPDATE listener_object SET is_computed = 7", "listener_object.is_computed"},
+        {"INSERT INTO device_group_devices VALUES (3, 3)", "device group 3 contains itself"},
+        {"INSERT INTO device_group_devices VALUES (4, 3)", "contains itself"},
+        {"INSERT INTO device_group_devices VALUES (4, 5)", nullptr},
+        {"INSERT INTO routing VALUES (20, 2, 'amp.0', 2, 'hwi.1', 0)", "routing row 20 leads from a device into itself"},
+        {"INSERT INTO routing VALUES (20, 2, 'amp.0', 3, 'hwi.1', 0)", nullptr},
+        {"WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100000) INSERT INTO routing "
+         "SELECT 100 + k, 1, 'vm.direct', 2, 'in.' || k, 0 FROM n",
+         "100003 connections are more than the devices have inputs"},
+        {"WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1277) INSERT INTO routing "
+         "SELECT 100 + k, 1, 'vm.direct', 2, 'in.' || k, 0 FROM n",
+         nullptr}, // 256 for each of the five devices
         {"INSERT INTO scenario SELECT 2, file_version, 'Second', description, temperature, coherent_threshold, "
          "excitation_spectrum, system_input_voltage, listener_colour_index, spectrum_splrange_lo, spectrum_splrange_hi, "
          "mapping_splrange_lo, mapping_splrange_hi, humidity, air_absorption, file_vendor_id FROM scenario",
@@ -289,10 +403,14 @@ TEST_F(ScenarioFileTest, ValuesTheirColumnsCannotMeanAreRefused)
             ASSERT_TRUE(changed.exec(QString::fromUtf8(c.change)));
         }
         LogCapture log;
-        const bool read = Qel::readScenarioFile(work.db(), file, Fixtures);
+        QString refusal;
+        const bool read = Qel::readScenarioFile(work.db(), file, Fixtures, nullptr, &refusal);
         EXPECT_EQ(read, c.refusal == nullptr) << log.text().toStdString();
         if (c.refusal) {
             EXPECT_TRUE(log.has(QtWarningMsg, {"Refusing project file", c.refusal})) << log.text().toStdString();
+            // The reason is the caller's to show.
+            EXPECT_TRUE(refusal.startsWith(QLatin1String("The file is damaged: ")) && refusal.contains(QLatin1String(c.refusal)))
+                << refusal.toStdString();
             EXPECT_TRUE(dump(work.db()) == before) << "the working data is kept";
         }
     }

@@ -126,6 +126,46 @@ TEST_F(PersistentObject, WritesReportTheirKeysAndWhatDependsOnThem)
     }
 }
 
+// A text written through a calculated key that answers a number reached its setter as 0: "abc" into a
+// doubled gain set the gain to 0. Such a text is refused; one that spells a number is taken as it.
+TEST_F(PersistentObject, ATextThroughACalculatedNumberMustSpellOne)
+{
+    Qel::writeText(*item, "gain", 3.0);
+    const struct
+    {
+        QVariant value;
+        double gain;
+    } cases[] = {{"abc", 3.0}, {"", 3.0}, {"nan", 3.0}, {"inf", 3.0}, {"8", 4.0}, {" 10.5 ", 5.25}, {2.0, 1.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        LogCapture log;
+        Qel::writeText(*item, "calc.double_gain", c.value);
+        EXPECT_EQ(Qel::readText(*item, "gain").toDouble(), c.gain);
+        if (c.gain == 3.0)
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", "calc.double_gain"})) << log.text().toStdString();
+    }
+}
+
+// A write through a key no record holds (a group's member key, a misspelt column) answered success,
+// reported a change and stored nothing. It is refused with a warning and reports nothing.
+TEST_F(PersistentObject, AWriteThroughAKeyNoRecordHoldsIsRefused)
+{
+    for (const char *key : {"nosuch", "mbrs.ls.pos_z", "dsp.nosuch", "nosuch.gain"}) {
+        SCOPED_TRACE(key);
+        QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
+        LogCapture log;
+        Qel::writeText(*item, key, 3.0);
+        EXPECT_EQ(changes.count(), 0);
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", key, "no field of the object"})) << log.text().toStdString();
+        EXPECT_FALSE(item->hasPendingChanges());
+    }
+    // Its neighbours, columns of the row and of the joined record, are written.
+    QSignalSpy changes(item, &Qel::AbstractPersistentObject::somethingChanged);
+    Qel::writeText(*item, "note", QStringLiteral("kept"));
+    Qel::writeText(*item, "dsp.level", -6.0);
+    EXPECT_EQ(changes.count(), 2);
+}
+
 TEST_F(PersistentObject, AnUnchangedValueStartsNoSave)
 {
     Qel::writeText(*item, "name", "first");

@@ -2,6 +2,7 @@
 #include "qel/store/makedelay.h"
 #include "qel/store/scenario.h"
 #include "qel/store/scenariodbmanager.h"
+#include "qel/store/scenarioschema.h"
 #include "support/logcapture.h"
 #include "support/sqltestconnection.h"
 #include "zan/acoustics/excitationspectrum.h"
@@ -75,13 +76,13 @@ TEST_F(ScenarioRow, DelaysUseTheSpeedOfSoundAtTheScenariosTemperature)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.temperatureC << " " << c.value << " " << int(c.unit));
-        ASSERT_TRUE(scenario->set("temperature", c.temperatureC));
+        ASSERT_TRUE(scenario->set(Qel::ScenarioField::Temperature, c.temperatureC));
         const Zan::DelayTime delay = Qel::Kep::makeDelay(*scenario, c.value, c.unit);
         EXPECT_NEAR(delay.seconds, c.seconds, 1e-12);
         EXPECT_EQ(delay.temperature, c.temperatureC);
         EXPECT_EQ(delay.sampleRate, 48000.0);
     }
-    ASSERT_TRUE(scenario->set("temperature", 20.0));
+    ASSERT_TRUE(scenario->set(Qel::ScenarioField::Temperature, 20.0));
     EXPECT_NEAR(Qel::Kep::makeDelay(*scenario, 343.2, Zan::DelayUnit::Metres).seconds, 1.0, 1e-4);
 }
 
@@ -90,11 +91,70 @@ TEST_F(ScenarioRow, TheStoredSpectrumIsFoundAndOneOutsideTheListIsNone)
     EXPECT_EQ(scenario->excitationSpectrum(), scenario->excitationSpectra().spectrum(4));
     for (int stored : {-1, 5, 1000}) {
         SCOPED_TRACE(stored);
-        ASSERT_TRUE(scenario->set("excitation_spectrum", stored));
+        ASSERT_TRUE(scenario->set(Qel::ScenarioField::ExcitationSpectrum, QString::number(stored)));
         LogCapture log;
         EXPECT_EQ(scenario->excitationSpectrum(), nullptr);
         EXPECT_TRUE(log.has(QtWarningMsg, {"No excitation spectrum"}));
     }
+}
+
+// "hot" written into the temperature was stored (and the program's own reader then refused the saved
+// file), "no" into air_absorption read as true, 900 % humidity was kept. The text path holds each value to
+// the setting's row, as an object's field is held.
+TEST(ScenarioSettings, TheTextPathHoldsEachValueToItsRow)
+{
+    QTemporaryDir dir;
+    SqlTestConnection connection(dir.filePath("scenario.db"));
+    Qel::createScenarioSchema(connection.db());
+    Qel::Scenario scenario(connection.db(), QDir(Qel::ScenarioDbManager::assetDir()));
+    scenario.reload();
+    const struct
+    {
+        const char *key;
+        QVariant value;
+        bool written;
+        const char *stored; // what the row holds afterwards, as SQLite's text
+    } cases[] = {
+        {"temperature", "hot", false, "20"},
+        {"temperature", "nan", false, "20"},
+        {"temperature", "inf", false, "20"},
+        {"temperature", "-300", true, "-50"},
+        {"temperature", -50.0, true, "-50"},
+        {"temperature", "25.5", true, "25.5"},
+        {"temperature", 100.0, true, "100"},
+        {"humidity", 900, true, "100"},
+        {"humidity", 99.5, true, "99.5"},
+        {"humidity", 0, true, "0"},
+        {"air_absorption", "no", false, "0"},
+        {"air_absorption", 2, false, "0"},
+        {"air_absorption", "true", true, "1"},
+        {"air_absorption", false, true, "0"},
+        {"coherent_threshold", "", false, "50"},
+        {"excitation_spectrum", 3, false, "4"},
+        {"excitation_spectrum", "3", true, "3"},
+        {"name", 5, false, "My System Setup"},
+        {"no_such_setting", 1, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.value.toString().toStdString());
+        LogCapture log;
+        EXPECT_TRUE(scenario.setText(QString::fromLatin1(c.key), c.value) == c.written) << log.text().toStdString();
+        if (c.stored) {
+            EXPECT_EQ(connection.value(QStringLiteral("SELECT %1 FROM scenario").arg(QLatin1String(c.key))).toString(),
+                      QString::fromLatin1(c.stored));
+        }
+        if (!c.written)
+            EXPECT_TRUE(log.has(QtWarningMsg, {"Refused"})) << log.text().toStdString();
+    }
+    // The typed door clamps as the text path does; what it wrote, the reader takes.
+    EXPECT_TRUE(scenario.set(Qel::ScenarioField::Humidity, 900.0));
+    EXPECT_EQ(scenario.get(Qel::ScenarioField::Humidity), 100.0);
+    EXPECT_TRUE(scenario.set(Qel::ScenarioField::AirAbsorption, true));
+    EXPECT_EQ(connection.value(QStringLiteral("SELECT typeof(air_absorption) || air_absorption FROM scenario")).toString(),
+              QStringLiteral("integer1"));
+    EXPECT_TRUE(scenario.setBatch(Qel::ScenarioField::MappingSplRangeLo, -10, Qel::ScenarioField::MappingSplRangeHi, 90));
+    EXPECT_EQ(scenario.get(Qel::ScenarioField::MappingSplRangeLo), 0.0);
+    EXPECT_EQ(scenario.get(Qel::ScenarioField::MappingSplRangeHi), 90.0);
 }
 
 TEST_F(ScenarioRow, ReloadNeedsTheRow)

@@ -132,10 +132,10 @@ TEST_F(ManagerWithScenario, UserChangesFollowThePredicateAndTheScenarioRow)
     items->updateCache();
     EXPECT_EQ(userChanges.count(), 2);
 
-    manager->scenario()->set("description", "new");
+    manager->scenario()->set(Qel::ScenarioField::Description, QStringLiteral("new"));
     EXPECT_EQ(userChanges.count(), 3);
     EXPECT_EQ(summary.count(), 0);
-    manager->scenario()->set("name", "renamed");
+    manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("renamed"));
     EXPECT_EQ(summary.count(), 1);
 }
 

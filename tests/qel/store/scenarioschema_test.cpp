@@ -446,6 +446,14 @@ TEST(ScenarioSchema, DatabaseCheck)
         {"fresh", -1, nullptr, State::Okay},
         {"version 17 file", 17, nullptr, State::Okay},
         {"no routing table", 17, "DROP TABLE routing", State::NotAScenario},
+        // A view's rows are a query's, which may never end: the file is damaged.
+        {"routing a view", 17, "DROP TABLE routing; CREATE VIEW routing AS SELECT * FROM device", State::Damaged},
+        {"ROUTING a view", 17, "DROP TABLE routing; CREATE VIEW ROUTING AS SELECT * FROM device", State::Damaged},
+        {"scenario a view of an endless query", 17,
+         "ALTER TABLE scenario RENAME TO old; CREATE VIEW scenario AS WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL "
+         "SELECT k + 1 FROM n) SELECT old.* FROM old, n",
+         State::Damaged},
+        {"a view of another name", 17, "CREATE VIEW speakers AS SELECT * FROM device", State::Okay},
         {"no device_loudspeaker_system table", 5, "DROP TABLE device_loudspeaker_system", State::NotAScenario},
         {"version -1", 17, "UPDATE scenario SET file_version = -1", State::NotAScenario},
         {"empty scenario table", 17, "DELETE FROM scenario", State::NotAScenario},

@@ -89,7 +89,7 @@ TEST_F(SignalFilter, OnlyAudibleChangesAreReported)
         {"group gain", Device, 1, "gain", 3.0, 0, false, false, false},
         {"amplifier gain", Device, 2, "gain", 3.0, 1, false, false, false},
         {"coherent threshold", Scenario, 0, "coherent_threshold", 40, 1, false, false, false},
-        {"spectrum", Scenario, 0, "excitation_spectrum", 2, 1, true, false, false},
+        {"spectrum", Scenario, 0, "excitation_spectrum", "2", 1, true, false, false},
         {"input voltage", Scenario, 0, "system_input_voltage", 1.0, 1, true, false, false},
         {"temperature", Scenario, 0, "temperature", 25.0, 1, false, true, false},
         {"humidity", Scenario, 0, "humidity", 40.0, 1, false, true, false},
@@ -107,7 +107,7 @@ TEST_F(SignalFilter, OnlyAudibleChangesAreReported)
             emit devices->object(c.row)->somethingChanged(c.key);
             break;
         case Scenario:
-            ASSERT_TRUE(manager->scenario()->set(c.key, c.value));
+            ASSERT_TRUE(manager->scenario()->setText(QString::fromLatin1(c.key), c.value));
             break;
         case Library:
             library.clear();
@@ -138,7 +138,7 @@ TEST_F(SignalFilter, ChangesDuringATransitionAreReportedOnceAtItsEnd)
         routing->reload();
         EXPECT_EQ(spy.count(), 0);
         // The input signal is not held back.
-        ASSERT_TRUE(manager->scenario()->set("excitation_spectrum", 1));
+        ASSERT_TRUE(manager->scenario()->set(Qel::ScenarioField::ExcitationSpectrum, QStringLiteral("1")));
         ASSERT_EQ(spy.count(), 1);
         EXPECT_TRUE(spy.last().at(0).value<Qel::AudioChangeInfo>().inputSignalOnly);
     }

@@ -14,7 +14,7 @@ void ScriptedPrompter::close()
 
 int ScriptedPrompter::show(QWidget *, const Box &box)
 {
-    Shown seen{box.icon, box.title, box.text, {}, {}, {}};
+    Shown seen{box.icon, box.title, box.text, {}, {}, {}, box.detailedText};
     for (const Button &button : box.buttons) {
         seen.buttons.append(button.text);
         if (button.role == Role::Destructive)

@@ -22,6 +22,8 @@ public:
         QStringList destructive;
         // The accented (recommended) buttons' texts.
         QStringList accented;
+        // Behind "Show Details...".
+        QString detailedText;
     };
 
     // The next box is answered with the button of that text.

@@ -47,8 +47,8 @@ CORVANA_GALLERY_PAGES("editors")
         ScenarioEditor pane(manager.get(), {&addPosition, &addArea}, {&addSpeaker}, &properties);
         gallery.save(&pane, QStringLiteral("scenario-pane-empty"), QSize(320, 560));
     }
-    manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Open Air Stage"));
-    manager->scenario()->set(QStringLiteral("description"), QStringLiteral("Summer festival, main stage and delay towers."));
+    manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("Open Air Stage"));
+    manager->scenario()->set(Qel::ScenarioField::Description, QStringLiteral("Summer festival, main stage and delay towers."));
     add(listeners, Type::Position, "Front of house");
     add(listeners, Type::Position, "Balcony centre");
     Qel::ListenerObject *stalls = add(listeners, Type::Rectangle, "Stalls");

@@ -98,7 +98,7 @@ void uploadPages(Gallery &gallery)
     Qel::DCRUniversal repository(QDir(QStringLiteral(":/fax")), Qel::DCRUniversal::FaxFnams());
     const Qel::ScenarioDbManager::Ptr manager = Qel::makeTemporaryDbManager(&repository, nullptr);
     auto *presets = manager->part<Qel::PresetsSystemModel>();
-    manager->scenario()->set(QStringLiteral("description"), QStringLiteral("Main hall, version: 3"));
+    manager->scenario()->set(Qel::ScenarioField::Description, QStringLiteral("Main hall, version: 3"));
     const Qel::DeviceSpec spec = beamSpec();
     const char *names[] = {"A01 Speech", "A02 Music", "B01 Wide", "B02 Narrow", "C01 Long throw"};
     for (const char *name : names) {

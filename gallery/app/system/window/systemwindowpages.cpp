@@ -95,8 +95,8 @@ struct SystemScenario
 
     void fill()
     {
-        manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Hall A"));
-        manager->scenario()->set(QStringLiteral("description"), QStringLiteral("Main system with front fill"));
+        manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("Hall A"));
+        manager->scenario()->set(Qel::ScenarioField::Description, QStringLiteral("Main system with front fill"));
         auto *devices = manager->part<Qel::DevicesModel>();
         auto *listeners = manager->part<Qel::ListenerObjectsModel>();
         using SystemId = DsdId::IdType<DsdId::SystemPhantom>;

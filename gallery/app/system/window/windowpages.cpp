@@ -42,8 +42,8 @@ struct WindowScenario
               Qel::buildScenarioModels(m);
           }))
     {
-        manager->scenario()->set(QStringLiteral("name"), QStringLiteral("Hall A & Foyer"));
-        manager->scenario()->set(QStringLiteral("description"), QStringLiteral("Main system and beam fill, rev. <3>"));
+        manager->scenario()->set(Qel::CommonField::Name, QStringLiteral("Hall A & Foyer"));
+        manager->scenario()->set(Qel::ScenarioField::Description, QStringLiteral("Main system and beam fill, rev. <3>"));
         devices = manager->part<Qel::DevicesModel>();
         const int line = devices->addSpeakerSystem(DsdId::IdType<DsdId::SystemPhantom>(QStringLiteral("zelvo.rk.line")),
                                                    QStringLiteral("Main Left"));

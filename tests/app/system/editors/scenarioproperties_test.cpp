@@ -131,15 +131,15 @@ TEST_F(PropertiesTest, FollowsOtherWritersAndReloadsWithoutWritingBack)
     ScenarioPropertiesDialog dialog(&scenario->manager());
     auto *humidity = child<QDoubleSpinBox>(&dialog, "humidityBox");
     auto *excitation = child<QComboBox>(&dialog, "excitationSignalBox");
-    row()->set(QStringLiteral("humidity"), 30.0);
+    row()->set(Qel::ScenarioField::Humidity, 30.0);
     EXPECT_DOUBLE_EQ(humidity->value(), 30.0);
     EXPECT_EQ(writes.size(), 1);
 
     // A project read back replaces the row: every widget is refilled, nothing written.
     const QString file = folder().absoluteFilePath(QStringLiteral("p.cvp"));
     ASSERT_TRUE(Qel::writeProject(scenario->manager(), file));
-    row()->set(QStringLiteral("humidity"), 80.0);
-    row()->set(QStringLiteral("excitation_spectrum"), 2);
+    row()->set(Qel::ScenarioField::Humidity, 80.0);
+    row()->set(Qel::ScenarioField::ExcitationSpectrum, QStringLiteral("2"));
     writes.clear();
     ASSERT_TRUE(Qel::readProject(scenario->manager(), file));
     EXPECT_TRUE(writes.isEmpty());
@@ -155,7 +155,7 @@ TEST_F(PropertiesTest, ExcitationBoxListsTheSpectraAndShowsNoneForAnUnknownId)
     EXPECT_EQ(excitation->itemText(0), QStringLiteral("EIA 426b"));
     EXPECT_EQ(excitation->itemText(4), QStringLiteral("Pink Noise"));
     EXPECT_EQ(excitation->itemData(4).toInt(), 4);
-    row()->set(QStringLiteral("excitation_spectrum"), 17);
+    row()->set(Qel::ScenarioField::ExcitationSpectrum, QStringLiteral("17"));
     EXPECT_EQ(excitation->currentIndex(), -1);
     writes.clear();
     excitation->setCurrentIndex(3);
@@ -198,7 +198,7 @@ TEST_F(EditorTest, TitleTypedWritesOncePerEditWithoutEcho)
     EXPECT_TRUE(writes.isEmpty());
 
     // Another writer's change is shown; a refill writes nothing back.
-    row()->set(QStringLiteral("description"), QStringLiteral("Open air"));
+    row()->set(Qel::ScenarioField::Description, QStringLiteral("Open air"));
     EXPECT_EQ(child<QPlainTextEdit>(&editor, "descriptionEdit")->toPlainText(), QStringLiteral("Open air"));
     EXPECT_EQ(writes.size(), 1);
 

@@ -106,7 +106,7 @@ protected:
     Qel::ScenarioDbManager &manager() const { return scenario->manager(); }
     QString workingDb() const { return manager().database().databaseName(); }
     QString scenarioName() const { return Qel::readText(*manager().scenario(), QStringLiteral("name")).toString(); }
-    void edit(const QString &name) { manager().scenario()->set(QStringLiteral("name"), name); }
+    void edit(const QString &name) { manager().scenario()->set(Qel::CommonField::Name, name); }
 
     // A project file of the current scenario, written by the operation itself.
     QString writeFile(const QString &name)
@@ -394,6 +394,15 @@ TEST_F(ProjectManagementTest, ANewerFileIsToldApartFromADamagedOne)
              return path;
          },
          "The selected project file \"%1\" is not in a format understood by this application version."},
+        // A table that is a view (of an endless query) is damage, not a newer program's format.
+        {"a view",
+         [this](const QDir &d) {
+             return writeAlteredFile(manager(), d, "view.cvp",
+                                     "DROP TABLE routing; CREATE VIEW routing AS WITH RECURSIVE n(k) AS (SELECT 1 UNION "
+                                     "ALL SELECT k + 1 FROM n) SELECT k AS id, 1 AS out_device_id, 'vm.direct' AS "
+                                     "out_port_id, 2 AS in_device_id, 'hwi.' || k AS in_port_id, 0 AS connection_type FROM n");
+         },
+         "The selected project file \"%1\" is damaged. Nothing of it has been read."},
     };
     SystemProjectManagementUI &pm = make();
     for (const auto &c : cases) {
@@ -435,6 +444,45 @@ TEST_F(ProjectManagementTest, AFileWithAutoEqValuesOutOfRangeOpensWithABoxNaming
     prompter.shown.clear();
     EXPECT_EQ(pm.tryOpenFile(sound), SystemProjectManagementUI::OpenResult::Opened);
     EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+// A file with -300 °C and a loudspeaker 900 m off was read and kept while Scenario Properties showed
+// -50.0 °C. It opens with a box naming each value brought into its range, and the working copy holds what
+// the windows show.
+TEST_F(ProjectManagementTest, AFileWithSettingsOutOfRangeOpensWithABoxNamingThem)
+{
+    const QString file = writeAlteredFile(manager(), folder(), "ranges.cvp",
+                                          "UPDATE scenario SET temperature = -300, humidity = 500, system_input_voltage = -5; "
+                                          "UPDATE device_loudspeaker_system SET pos_y = 900");
+    SystemProjectManagementUI &pm = make();
+    prompter.shown.clear();
+    prompter.answer(QStringLiteral("OK"));
+    ASSERT_EQ(pm.tryOpenFile(file), SystemProjectManagementUI::OpenResult::Opened);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Warning);
+    // The first are named in the text, all in the details: a box of them all would outgrow the screen.
+    const QString text = prompter.shown.at(0).text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("The temperature cannot be -300 °C: it must lie between -50 and 100 °C. "
+                                                "It is set to -50.")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 3) << text.toStdString();
+    const QString details = prompter.shown.at(0).detailedText;
+    for (const char *piece : {"The temperature cannot be -300 °C", "The humidity cannot be 500 %", "The y position cannot be 900 m"})
+        EXPECT_TRUE(details.contains(QString::fromUtf8(piece))) << details.toStdString();
+    EXPECT_EQ(manager().scenario()->get(Qel::ScenarioField::Temperature), -50.0);
+    EXPECT_EQ(manager().scenario()->get(Qel::ScenarioField::Humidity), 100.0);
+    EXPECT_TRUE(pm.isProjectDirty());
+
+    // A flag that is neither 0 nor 1 is damage: the file is refused with the reason.
+    const QString mute = writeAlteredFile(manager(), folder(), "mute.cvp", "UPDATE device_loudspeaker_system SET is_mute = 2");
+    prompter.shown.clear();
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_EQ(pm.tryOpenFile(mute), SystemProjectManagementUI::OpenResult::Failed);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.at(0).title, QStringLiteral("Error Reading Project"));
+    EXPECT_TRUE(prompter.shown.at(0).text.contains(QLatin1String("is_mute of row"))
+                && prompter.shown.at(0).text.contains(QLatin1String("holds 2, no flag (0 or 1)")))
+        << prompter.shown.at(0).text.toStdString();
 }
 
 TEST_F(ProjectManagementTest, LegacyFileOpensAfterOk)

@@ -106,7 +106,7 @@ TEST_F(ReadOnlyLibUploadDialogTest, SelectAllUpdatesPicksInvalidAndOlderLibrarie
         SCOPED_TRACE(c.name);
         BeamDevice *d = device(QString::fromLatin1(c.name));
         DeviceListModel devices({d});
-        ASSERT_TRUE(scenario.manager().scenario()->set(QStringLiteral("description"),
+        ASSERT_TRUE(scenario.manager().scenario()->set(Qel::ScenarioField::Description,
                                                        QStringLiteral("version: %1").arg(c.reference)));
         ReadOnlyLibUploadDialog dialog(presets, &devices, scenario.manager().scenario());
         // The installed version as the model reads it.

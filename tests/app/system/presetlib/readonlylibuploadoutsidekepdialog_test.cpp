@@ -54,7 +54,7 @@ protected:
             preset->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("A%1").arg(i + 1, 2, 10, QChar('0')), false);
             EXPECT_GT(presets->addPresetWithSpecInternal(preset.get(), spec), 0);
         }
-        scenario.manager().scenario()->set(QStringLiteral("description"), QStringLiteral("Library, version: %1").arg(version));
+        scenario.manager().scenario()->set(Qel::ScenarioField::Description, QStringLiteral("Library, version: %1").arg(version));
         EXPECT_TRUE(Qel::writeProject(scenario.manager(), path));
         return path;
     }

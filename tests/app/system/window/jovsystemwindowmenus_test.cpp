@@ -43,7 +43,7 @@ class SystemWindowMenusTest : public SystemWindowTest
 {
 protected:
     QString scenarioName() const { return Qel::readText(*manager().scenario(), QStringLiteral("name")).toString(); }
-    void setScenarioName(const QString &name) const { manager().scenario()->set(QStringLiteral("name"), name); }
+    void setScenarioName(const QString &name) const { manager().scenario()->set(Qel::CommonField::Name, name); }
 
     // Sends a drag carrying the URLs into the window; whether the window accepted it.
     bool dragEnter(const QList<QUrl> &urls)

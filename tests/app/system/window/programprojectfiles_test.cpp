@@ -89,7 +89,7 @@ protected:
         }
         auto *system = qobject_cast<JovSystemWindow *>(window);
         ASSERT_TRUE(system);
-        system->manager()->scenario()->set(QStringLiteral("name"), QStringLiteral("Edited %1").arg(value));
+        system->manager()->scenario()->set(Qel::CommonField::Name, QStringLiteral("Edited %1").arg(value));
     }
 
     void switchDesignerType(QMainWindow *window, int type)

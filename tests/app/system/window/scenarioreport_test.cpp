@@ -195,8 +195,8 @@ TEST_F(ScenarioReportTest, NumbersFollowTheUsersLocale)
 TEST_F(ScenarioReportTest, ScenarioTextsAreShownNotReadAsMarkup)
 {
     open(ScenarioFixture::Kind::Empty);
-    scenario->manager().scenario()->set(QStringLiteral("name"), QStringLiteral("Hall <b>A</b> & B"));
-    scenario->manager().scenario()->set(QStringLiteral("description"), QStringLiteral("</p><img src=\"x\">"));
+    scenario->manager().scenario()->set(Qel::CommonField::Name, QStringLiteral("Hall <b>A</b> & B"));
+    scenario->manager().scenario()->set(Qel::ScenarioField::Description, QStringLiteral("</p><img src=\"x\">"));
     const QString report = html();
     EXPECT_TRUE(report.contains(QStringLiteral("<h1>Hall &lt;b&gt;A&lt;/b&gt; &amp; B</h1>"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("<p>&lt;/p&gt;&lt;img src=&quot;x&quot;&gt;</p>")));
@@ -228,7 +228,7 @@ TEST_F(ScenarioReportTest, ASmallTableIsPrintedWholeOnOnePage)
     // From the list well inside the title page to a description of more than a page, a line at a time.
     for (int sentences = 40; sentences <= 110; sentences += 3) {
         SCOPED_TRACE(sentences);
-        scenario->manager().scenario()->set(QStringLiteral("description"), sentence.repeated(sentences));
+        scenario->manager().scenario()->set(Qel::ScenarioField::Description, sentence.repeated(sentences));
         ASSERT_TRUE(generator.generatePdf(path));
         int headers = 0, lastPage = 0;
         for (const PdfWord &word : pdfWords(path))
