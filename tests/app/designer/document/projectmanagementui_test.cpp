@@ -1,5 +1,6 @@
 #include "documentfixture.h"
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "support/deviceids.h"
@@ -598,6 +599,30 @@ TEST_F(ProjectFilesTest, OpeningRepairsFirTapsNoFirTakesAndSavesNone)
             EXPECT_FALSE(saved.value(QStringLiteral("SELECT group_concat(xml) FROM presets")).toString().contains(nonFinite));
         }
     }
+}
+
+// The working copy the program keeps is read again at every start: a NaN tap there is repaired by the check
+// the designer window runs as it is built (which tells the user): neither the working copy nor the working
+// preset keeps the NaN.
+TEST_F(ProjectFilesTest, WorkingCopyWithANanTapIsRepairedAtTheNextStart)
+{
+    {
+        const SqlTestConnection connection(workingDbFile());
+        QString xml = connection.value(QStringLiteral("SELECT xml FROM presets ORDER BY pos LIMIT 1")).toString();
+        const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("<fir(/>|>[^<]*</fir>)")).match(xml);
+        ASSERT_TRUE(first.hasMatch());
+        xml.replace(first.capturedStart(), first.capturedLength(), QStringLiteral("<fir> nan 1.0 </fir>"));
+        QSqlQuery update(connection.db());
+        update.prepare(QStringLiteral("UPDATE presets SET xml = ? WHERE pos = (SELECT MIN(pos) FROM presets)"));
+        update.addBindValue(xml);
+        ASSERT_TRUE(update.exec()) << update.lastError().text().toStdString();
+    }
+    bool repaired = false;
+    crashAndRestart([&] { repaired = manager->deviceType()->tryRepairPresets(); });
+    EXPECT_TRUE(repaired);
+    EXPECT_FALSE(workingXml().contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+    for (const Zan::PresetErrorReport &report : working()->errorReports())
+        EXPECT_NE(report.kind, Zan::PresetErrorReport::IllegalValue) << report.addresses.value(0).toString().toStdString();
 }
 
 // A preset pointing at a measurement the file lacks is repaired on opening: one warning, the project dirty.
