@@ -21,7 +21,7 @@ namespace {
 const QString Blanks = QStringLiteral("    ");
 
 // Taps as the reader takes them back: one that is no finite number (which a check missed) is written as 0,
-// never as "nan" or "inf", which no reader takes.
+// never as "nan" or "inf", which the reader refuses from a file.
 QString tapsText(const TreeItem *item)
 {
     QString text;
