@@ -7,6 +7,7 @@
 #include "qel/preset/devrepair.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/firtaps.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/presetxmlreader.h"
@@ -77,11 +78,14 @@ bool readInto(Zan::DPreset *preset, const QByteArray &xml,
     return Zan::PresetXmlReader(&buffer, source).readPreset(preset);
 }
 
-// Whether every number of the tree lies within what its item takes from a file.
+// Whether every number of the tree lies within what its item takes from a file, FIR taps and tap
+// counts included.
 bool numbersWithinLimits(const Zan::TreeItem *item)
 {
     const Zan::TreeItemDescription *d = item->description();
     if (d->isNumeric() && !d->hasValueList() && !d->numberRefusal(item->data().toDouble()).isEmpty())
+        return false;
+    if (!Zan::firValueProblem(d, item->data()).isEmpty())
         return false;
     for (const Zan::TreeItem *child : item->childItems()) {
         if (!numbersWithinLimits(child))

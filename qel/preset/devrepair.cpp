@@ -8,6 +8,7 @@
 #include "zan/binary/jov/xovertype.h"
 #include "zan/common/logging.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/firtaps.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
@@ -67,8 +68,29 @@ void setOnItem(Zan::DPreset *preset, const TIAddr &address, const QVariant &valu
     preset->itemForAddress(address)->setData(value);
 }
 
+// Taps that are no numbers, or a count of them no FIR takes, become the nearest that can be; a tap count
+// also within what the device runs, through the write rules, which keep it even.
+bool repairFirValue(Zan::DPreset *preset, const TIAddr &address)
+{
+    const Zan::TreeItem *item = preset->itemForAddress(address);
+    const QString problem = Zan::firValueProblem(item->description(), item->data());
+    if (problem.isEmpty())
+        return false;
+    qCWarning(Zan::lcPreset).noquote() << address.toString() << ":" << problem << "Repairing.";
+    const QVariant repaired = Zan::firValueRepaired(item->description(), item->data());
+    if (lastTag(address) == Zan::TapsTag) {
+        const int mostTaps = std::min(nMaxFirTapsForPreset(preset), MaxDesignableFirTaps);
+        preset->writeValue(address, std::min(repaired.toInt(), mostTaps), false);
+    } else {
+        setOnItem(preset, address, repaired);
+    }
+    return true;
+}
+
 void repairIllegalValue(Zan::DPreset *preset, const TIAddr &address)
 {
+    if (repairFirValue(preset, address))
+        return;
     const Zan::PresetDescription::Range range = preset->presetDescription()->hardRangeForTag(lastTag(address));
     const double value = preset->readValue(address).toDouble();
     if (value > range.second) {

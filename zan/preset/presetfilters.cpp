@@ -7,6 +7,7 @@
 #include "zan/filters/crossoverconfig.h"
 #include "zan/filters/iirfilter.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/firtaps.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treefunctions.h"
@@ -25,7 +26,6 @@ namespace Zan {
 namespace {
 
 constexpr double DefaultSampleRateHz = 48000.0;
-constexpr int MaxCrossoverTaps = 16384;
 
 [[noreturn]] void throwOutOfRange(const QVariant &value, const QString &tag)
 {
@@ -174,7 +174,7 @@ CrossoverConfig crossoverConfigFromItem(const TreeItem *crossoverFirItem)
     config.targetDelay = item->childData(TargetDelayTag, 0).toDouble() / 1000.0;
     config.targetSpl = item->childData(TargetSplTag, 0).toDouble();
     config.nTaps = intChild(item, TapsTag);
-    if (config.nTaps < 1 || config.nTaps > MaxCrossoverTaps)
+    if (config.nTaps < 1 || config.nTaps > MaxFirTaps)
         throwOutOfRange(config.nTaps, TapsTag);
     config.equalizeMeasurement = item->childData(EqualizeMeasurementTag, 0).toBool();
     config.lowPassOnly = item->childData(LowPassOnlyTag, 0).toBool();

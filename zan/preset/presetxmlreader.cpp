@@ -6,6 +6,7 @@
 #include "zan/common/threadsettings.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/firtaps.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetxmlbound.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -74,15 +76,25 @@ ParsedValue parseColour(const QString &text)
     return colour.isValid() ? ParsedValue(colour) : std::nullopt;
 }
 
+// Beyond a float's range a tap has no value either ("1e39"): it becomes an infinity, which the checks
+// refuse, rather than being narrowed, which is undefined.
+float tapOf(double number)
+{
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    if (std::isnan(number) || std::fabs(number) <= double(std::numeric_limits<float>::max()))
+        return float(number);
+    return number < 0.0 ? -Infinity : Infinity;
+}
+
 ParsedValue parseFloatVector(const QString &text)
 {
     FloatVector vector;
     for (const QString &part : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const float element = part.toFloat(&ok);
+        const double element = part.toDouble(&ok);
         if (!ok)
             return std::nullopt;
-        vector.append(element);
+        vector.append(tapOf(element));
     }
     return variantFromFloatVector(vector);
 }
@@ -535,6 +547,7 @@ void PresetXmlReader::readData(TreeItem *item)
         return;
     if (description->isNumeric() && !description->hasValueList())
         checkNumber(description, value->toDouble(), line);
+    checkFir(description, *value, line);
     if (description->isEnumeration())
         item->setData(description->binaryValueFromValueListString(value->toString()));
     else
@@ -552,6 +565,16 @@ void PresetXmlReader::checkNumber(const TreeItemDescription *description, double
     const QString refusal = description->numberRefusal(number);
     if (!refusal.isEmpty())
         throw TreeImportFailure(QStringLiteral("Line %1: %2").arg(line).arg(refusal));
+}
+
+void PresetXmlReader::checkFir(const TreeItemDescription *description, const QVariant &value, qint64 line) const
+{
+    // A stored copy keeps such taps for the range check, whose repair mends them with a message.
+    if (m_source == Source::StoredCopy)
+        return;
+    const QString problem = firValueProblem(description, value);
+    if (!problem.isEmpty())
+        throw TreeImportFailure(QStringLiteral("Line %1: %2").arg(line).arg(problem));
 }
 
 void PresetXmlReader::readRoutingConnection()

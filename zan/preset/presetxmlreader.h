@@ -48,7 +48,8 @@ public:
     // A file from outside (a preset file the user opens or imports) is refused for it: the device would
     // be sent a value it does not take. A copy the program stored (a project's, a scenario's, the
     // clipboard's) keeps it, and the preset's range check reports it. A number no device stores is
-    // refused in both.
+    // refused in both. FIR taps that are no finite numbers or a count of them no FIR takes are treated
+    // alike: refused from a file, kept in a stored copy for the range check and its repair.
     enum class Source { StoredCopy, File };
 
     // Opens the device (read-only; callers hand over a device that is not open yet) and positions
@@ -104,6 +105,8 @@ private:
     void readData(TreeItem *item);
     // Throws TreeImportFailure naming the number, its line and the range when the item does not take it.
     void checkNumber(const TreeItemDescription *description, double number, qint64 line) const;
+    // The same for FIR taps or a tap count no FIR takes (firValueProblem), in a file from outside.
+    void checkFir(const TreeItemDescription *description, const QVariant &value, qint64 line) const;
     void applyRoutingConnections(DPreset *preset);
 
     QIODevice *m_device; // not owned; opened here

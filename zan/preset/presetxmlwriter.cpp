@@ -3,6 +3,7 @@
 #include "zan/common/logging.h"
 #include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
@@ -19,11 +20,41 @@ namespace {
 
 const QString Blanks = QStringLiteral("    ");
 
+// Taps as the reader takes them back: one that is no finite number (which a check missed) is written as 0,
+// never as "nan" or "inf", which the reader refuses from a file.
+QString tapsText(const TreeItem *item)
+{
+    QString text;
+    bool replaced = false;
+    for (const float tap : variantToFloatVector(item->data())) {
+        replaced = replaced || !std::isfinite(tap);
+        text += QString::number(std::isfinite(tap) ? double(tap) : 0.0, 'e', 9) + QLatin1Char(' ');
+    }
+    if (replaced)
+        qCWarning(Zan::lcPreset).noquote() << "Taps of" << item->xmlTag() << "that are no finite numbers written as 0.";
+    return text;
+}
+
 // The item's value text. Int kinds hold their numbers as doubles, whose standard text switches to
-// exponent form for large values ("1e+09"); the file keeps them as decimal integers.
+// exponent form for large values ("1e+09"); the file keeps them as decimal integers. No value that is
+// no finite number is written: such a double becomes the nearest one its item takes (or its default).
 QString valueText(const TreeItem *item)
 {
     const TreeItemDescription *description = item->description();
+    if (description->qType() == registerFloatVectorMetaType())
+        return tapsText(item);
+    if (description->qType() == QMetaType::Double && !description->hasValueList()) {
+        const double number = item->data().toDouble();
+        if (!std::isfinite(number)) {
+            const TreeItemDescription::NumberRange storable = description->storableRange();
+            QVariant clean = description->cleanData(number);
+            // An item without limits clamps to the ends of the doubles, which no device stores.
+            if (!(clean.toDouble() >= storable.min && clean.toDouble() <= storable.max))
+                clean = description->defaultValue();
+            qCWarning(Zan::lcPreset).noquote() << "Value" << number << "of" << item->xmlTag() << "written as" << clean.toString();
+            return clean.toString();
+        }
+    }
     if (description->qType() == QMetaType::Int && !description->hasValueList()) {
         bool ok = false;
         const double number = item->data().toDouble(&ok);

@@ -3,6 +3,7 @@
 
 #include "zan/common/exception.h"
 #include "zan/common/logging.h"
+#include "zan/preset/firtaps.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitemdescription.h"
 
@@ -464,13 +465,10 @@ bool TreeItem::hasLegalValue() const
 {
     if (!m_description->isLegalValue(m_value))
         return false;
-    // Writes take such taps (a tap list is compared and copied as it is), but a NaN or infinite tap has
-    // no binary value and the project reader refuses it: the range check counts it.
-    if (m_value.userType() == registerFloatVectorMetaType()) {
-        const FloatVector taps = variantToFloatVector(m_value);
-        return std::all_of(taps.cbegin(), taps.cend(), [](float tap) { return std::isfinite(tap); });
-    }
-    return true;
+    // Writes take such values (a tap list is compared and copied as it is), but a NaN or infinite tap has
+    // no binary value and a tap count no FIR takes has no design: the range check counts them, so that a
+    // stored copy holding one is repaired.
+    return firValueProblem(m_description, m_value).isEmpty();
 }
 
 bool TreeItem::valueEquals(const QVariant &value) const

@@ -282,15 +282,17 @@ AbstractDEProtocol::IdFit AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
         // forged): it neither takes the link over nor keeps the device alive. Once the device has timed
         // out, the new id takes the link (a device replaced at the same address).
         if (m_connectionTimer.isActive()) {
-            // One line a minute for the link: a flood of such datagrams would otherwise fill the log.
-            if (m_foreignIdWarnings.allow(QString()))
+            // One line a minute for the link, and the kind's share of the lines of all links: a flood of
+            // such datagrams from ever new senders would otherwise fill the log.
+            if (const auto held = admitWarning(m_foreignIdWarnings, QStringLiteral("foreign id")))
                 qCWarning(Zan::lcProtocol).noquote()
                     << "Ignoring a datagram with uniqueId" << hexId(id) << "from the link of" << hexId(previous)
-                    << "while that device answers.";
+                    << "while that device answers." << *held;
             return IdFit::Foreign;
         }
-        qCWarning(Zan::lcProtocol).noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
-                                             << ". It seems we're not talking to the device we addressed.";
+        if (const auto held = admitInputWarning(QStringLiteral("id changed")))
+            qCWarning(Zan::lcProtocol).noquote() << "uniqueId changed from" << hexId(previous) << "to" << hexId(id)
+                                                 << ". It seems we're not talking to the device we addressed." << *held;
         // A link without watchdog has not reported its device offline yet.
         if (!m_connectionTimeoutEnabled)
             onConnectionTimeout();
@@ -303,8 +305,13 @@ AbstractDEProtocol::IdFit AbstractDEProtocol::checkUniqueId(DeviceUniqueId id)
 
 std::optional<SuppressedLines> AbstractDEProtocol::admitInputWarning(const QString &kind)
 {
+    return admitWarning(m_inputWarnings, kind);
+}
+
+std::optional<SuppressedLines> AbstractDEProtocol::admitWarning(LogThrottle &linkAllowance, const QString &kind)
+{
     int held = 0;
-    if (!m_inputWarnings.allow(kind, &held))
+    if (!linkAllowance.allow(kind, &held))
         return std::nullopt;
     int heldOnOtherLinks = 0;
     LogThrottle *kinds = m_dataExchanger ? m_dataExchanger->inputWarningKinds() : nullptr;

@@ -98,6 +98,8 @@ protected:
     std::optional<SuppressedLines> admitInputWarning(const QString &kind);
 
 private:
+    // The same within the given allowance of the link instead of its input warnings'.
+    std::optional<SuppressedLines> admitWarning(LogThrottle &linkAllowance, const QString &kind);
     void proceedToNextCmd();
     void resendLastPackage();
     void reportResponse(const QSharedPointer<AbstractHeader> &header);

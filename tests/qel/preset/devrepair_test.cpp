@@ -1,17 +1,22 @@
 #include "qel/preset/devrepair.h"
 
+#include "qel/preset/devamplifier.h"
 #include "qel/preset/devamplifierchecks.h"
 #include "qel/preset/developerpresets.h"
 #include "support/deviceids.h"
 #include "support/logcapture.h"
 #include "support/settablepresetcontext.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/firtaps.h"
+#include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -108,6 +113,51 @@ TEST(DevRepair, MendsWhatItCanOfTheReports)
         EXPECT_EQ(p->errorReports(), c.remaining) << DeveloperPresets::describe(p->errorReports());
         // Nothing left to change: a second repair changes nothing.
         EXPECT_EQ(Qel::Dev::repairPreset(p, p->errorReports()), QList<PresetErrorReport>{});
+    }
+}
+
+// A stored project whose FIR held a NaN tap was reported ("Preset Error Code 0") but never repaired, and saved
+// again with the NaN. Taps that are no finite numbers, a count of them no FIR takes, and a tap count beyond the
+// design's become the nearest value a FIR takes; the report counts as handled, and none is left.
+TEST(DevRepair, FirTapsAndTapCountsBecomeTheNearestAFirTakes)
+{
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    const FloatVector many(Zan::MaxFirTaps + 2, 0.25f);
+    const struct
+    {
+        const char *name;
+        const char *item;
+        QVariant bad;
+        QVariant repaired;
+    } cases[] = {
+        {"nan", "fir", Zan::variantFromFloatVector({NaN, 1.0f}), Zan::variantFromFloatVector({0.0f, 1.0f})},
+        {"infinities", "fir", Zan::variantFromFloatVector({0.5f, Infinity, -Infinity, 0.5f}),
+         Zan::variantFromFloatVector({0.5f, 0.0f, 0.0f, 0.5f})},
+        {"odd count", "fir", Zan::variantFromFloatVector({0.5f, 0.25f, 0.125f}),
+         Zan::variantFromFloatVector({0.5f, 0.25f, 0.125f, 0.0f})},
+        {"too many", "fir", Zan::variantFromFloatVector(many),
+         Zan::variantFromFloatVector(FloatVector(Zan::MaxFirTaps, 0.25f))},
+        // A tap count becomes at most what the device runs (-1 here).
+        {"a billion taps", "crossover-fir/taps", 1000000000, -1},
+        {"one past the most", "crossover-fir/taps", Zan::MaxFirTaps + 1, -1},
+        {"no taps", "crossover-fir/taps", 0, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Crossover crossover;
+        Zan::DPreset *p = crossover.preset.get();
+        const QString address = output(1, c.item);
+        setRaw(p, address, c.bad);
+        const PresetErrorReport illegal = report(PresetErrorReport::IllegalValue, {address});
+        const QList<PresetErrorReport> reports = p->errorReports();
+        ASSERT_TRUE(reports.contains(illegal)) << DeveloperPresets::describe(reports);
+        LogCapture log;
+        EXPECT_TRUE(Qel::Dev::repairPreset(p, reports).contains(illegal));
+        const int deviceTaps = std::min(Qel::Dev::nMaxFirTapsForPreset(p), Qel::Dev::MaxDesignableFirTaps);
+        EXPECT_EQ(read(p, address), c.repaired == QVariant(-1) ? QVariant(deviceTaps) : c.repaired);
+        EXPECT_FALSE(p->errorReports().contains(illegal)) << DeveloperPresets::describe(p->errorReports());
+        EXPECT_TRUE(log.has(QtWarningMsg, {"Repairing."}));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/firtaps.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetxmlbound.h"
@@ -23,6 +24,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <cstring>
 #include <memory>
 
 using namespace Zan;
@@ -200,6 +205,9 @@ void changeEveryValue(TreeItem *root)
             double value = min + (max - min) * (0.13 + 0.07 * (n % 10)) + step / 3.0;
             if (type == QMetaType::Int && d->transformFactor() == 1.0)
                 value = std::floor(value);
+            // A crossover FIR's tap count: a count a FIR takes.
+            if (d->xmlTag() == TapsTag)
+                value = 2 * (1 + n % 100);
             item->setData(value);
         } else if (type == QMetaType::QString) {
             item->setData(QStringLiteral("<T&%1\"ä>").arg(n).left(std::max(1, int(std::min(d->max(), 22.0)))));
@@ -325,6 +333,30 @@ TEST(PresetXmlWriterTest, RoutingConnectionsForEveryCellWithSixDigitNumbers)
 
     DPreset plain(family(false), nullptr);
     EXPECT_FALSE(QString::fromUtf8(xmlOf(&plain)).contains(QStringLiteral("routing-connection")));
+}
+
+// Ctrl+S wrote the "nan" of a tap back into the project. Whatever a check missed, the writer writes no value
+// that is no finite number, and what it writes a file reads back.
+TEST(PresetXmlWriterTest, TapsThatAreNoFiniteNumbersAreWrittenAsZero)
+{
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    DPreset preset(family(), nullptr);
+    preset.setPresetTypeId(77);
+    TreeItem *coefficients = preset.deviceItem()->child("coefficients", 0);
+    coefficients->setData(variantFromFloatVector({std::numeric_limits<float>::quiet_NaN(), 0.5f, Infinity, -Infinity}));
+    LogCapture log;
+    const QByteArray xml = xmlOf(&preset);
+    EXPECT_FALSE(xml.toLower().contains("nan")) << xml.constData();
+    EXPECT_FALSE(xml.toLower().contains("inf")) << xml.constData();
+    EXPECT_TRUE(log.has(QtWarningMsg, {"that are no finite numbers written as 0"}));
+
+    const FamilyRepo repo;
+    QBuffer buffer;
+    buffer.setData(xml);
+    QString reason;
+    const std::unique_ptr<DPreset> back = PresetXmlReader::buildPresetUP(&buffer, &repo, PresetXmlReader::Source::File, &reason);
+    ASSERT_TRUE(back) << reason.toStdString();
+    EXPECT_EQ(variantToFloatVector(back->deviceItem()->childData("coefficients", 0)), FloatVector({0.0f, 0.5f, 0.0f, 0.0f}));
 }
 
 TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
@@ -1035,6 +1067,100 @@ TEST(PresetXmlReaderTest, NumbersOutsideWhatTheirItemTakes)
                     break;
                 }
             }
+        }
+    }
+}
+
+// FIR taps that are no finite numbers, an odd count, more taps than any FIR takes and a crossover FIR of a
+// billion taps were read as they stood, from a file too, and saved again ("nan"). A file refuses them with the
+// reason; a stored copy keeps them for the range check, whose repair mends them.
+TEST(PresetXmlReaderTest, FirTapsAndTapCountsNoFirTakes)
+{
+    enum Outcome { Read, Refused, Kept }; // Kept: logged as malformed, the item left as it was
+    const QString many = QStringLiteral("0 ").repeated(MaxFirTaps);
+    const struct
+    {
+        const char *element; // "fir" (the taps) or "taps" (a crossover FIR's count)
+        QString text;
+        Outcome outcome;
+        const char *problem; // in a file
+    } cases[] = {
+        {"fir", QString(), Read, ""},
+        {"fir", QStringLiteral("0.5"), Read, ""},
+        {"fir", QStringLiteral("0.5 -0.25"), Read, ""},
+        {"fir", QStringLiteral("3.4e38 -3.4e38"), Read, ""},
+        {"fir", QStringLiteral("nan 1.0"), Refused, "\"FIR Vector\" holds a tap that is no finite number (tap 1 of 2)."},
+        {"fir", QStringLiteral("1.0 NaN"), Refused, "\"FIR Vector\" holds a tap that is no finite number (tap 2 of 2)."},
+        {"fir", QStringLiteral("inf 1.0"), Refused, "\"FIR Vector\" holds a tap that is no finite number (tap 1 of 2)."},
+        {"fir", QStringLiteral("1.0 -inf"), Refused, "\"FIR Vector\" holds a tap that is no finite number (tap 2 of 2)."},
+        {"fir", QStringLiteral("1e39 1.0"), Refused, "\"FIR Vector\" holds a tap that is no finite number (tap 1 of 2)."},
+        {"fir", QStringLiteral("1.0 -1e39"), Refused, "\"FIR Vector\" holds a tap that is no finite number (tap 2 of 2)."},
+        {"fir", QStringLiteral("1 2 3"), Refused, "\"FIR Vector\" holds 3 taps; a FIR takes an even number of them."},
+        {"fir", many, Read, ""},
+        {"fir", many + QStringLiteral("0 0"), Refused, "\"FIR Vector\" holds 16386 taps; a FIR takes at most 16384."},
+        {"fir", QStringLiteral("0 ").repeated(200000), Refused, "\"FIR Vector\" holds 200000 taps; a FIR takes at most 16384."},
+        {"taps", QStringLiteral("1"), Read, ""},
+        {"taps", QStringLiteral("512"), Read, ""},
+        {"taps", QStringLiteral("16384"), Read, ""},
+        {"taps", QStringLiteral("16385"), Refused, "\"Taps\" cannot be 16385: a FIR takes between 1 and 16384 taps."},
+        {"taps", QStringLiteral("1000000000"), Refused, "\"Taps\" cannot be 1000000000: a FIR takes between 1 and 16384 taps."},
+        {"taps", QStringLiteral("0"), Refused, "\"Taps\" cannot be 0: a FIR takes between 1 and 16384 taps."},
+        {"taps", QStringLiteral("-2"), Refused, "\"Taps\" cannot be -2: a FIR takes between 1 and 16384 taps."},
+        {"taps", QStringLiteral("nan"), Kept, ""},
+    };
+    const TestRepository &repo = testRepository();
+    std::unique_ptr<DPreset> original(repo.createEmptyPreset(6500, nullptr));
+    ASSERT_TRUE(original);
+    growTree(original->deviceItem());
+    const QString xml = QString::fromUtf8(xmlOf(original.get()));
+    for (const auto &c : cases) {
+        const bool taps = std::strcmp(c.element, "fir") == 0;
+        // The first item of the tag in the tree is the first element in the document.
+        const QList<TreeItem *> items = filterSubtree(original->rootItem(), [&c](const TreeItem *i) {
+            return i->xmlTag() == QLatin1String(c.element);
+        });
+        ASSERT_FALSE(items.isEmpty()) << c.element;
+        const TIAddr address = original->addressForItem(items.first());
+        const QVariant defaultValue = original->readValue(address);
+        // An empty value is written as an empty element.
+        const QRegularExpression first(QStringLiteral("<%1(/>|>[^<]*</%1>)").arg(QLatin1String(c.element)));
+        ASSERT_TRUE(xml.contains(first)) << c.element;
+        QString edited = xml;
+        const QRegularExpressionMatch match = first.match(edited);
+        edited.replace(match.capturedStart(), match.capturedLength(),
+                       QStringLiteral("<%1> %2 </%1>").arg(QLatin1String(c.element), c.text));
+        for (const PresetXmlReader::Source source : {PresetXmlReader::Source::File, PresetXmlReader::Source::StoredCopy}) {
+            const bool file = source == PresetXmlReader::Source::File;
+            SCOPED_TRACE(std::string(c.element) + " = " + c.text.left(40).toStdString() + (file ? " in a file" : " in a stored copy"));
+            QBuffer buffer;
+            buffer.setData(edited.toUtf8());
+            QString reason;
+            LogCapture log;
+            const std::unique_ptr<DPreset> preset = PresetXmlReader::buildPresetUP(&buffer, &repo, source, &reason);
+            if (c.outcome == Refused && file) {
+                EXPECT_EQ(preset, nullptr);
+                EXPECT_TRUE(reason.startsWith(QLatin1String("Line "))) << reason.toStdString();
+                EXPECT_TRUE(reason.endsWith(QLatin1String(c.problem))) << reason.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(preset) << reason.toStdString();
+            const TreeItem *item = preset->itemForAddress(address);
+            if (c.outcome == Kept) {
+                EXPECT_TRUE(log.has(QtWarningMsg, {"Error while parsing item:"}));
+                EXPECT_EQ(item->data(), defaultValue);
+                continue;
+            }
+            // Read as it stands; what no FIR takes is the range check's to report.
+            EXPECT_EQ(item->hasLegalValue(), c.outcome == Read);
+            const QList<PresetErrorReport> reports = preset->errorReports();
+            const bool reported = std::any_of(reports.begin(), reports.end(), [&](const PresetErrorReport &r) {
+                return r.kind == PresetErrorReport::IllegalValue && r.addresses.contains(address);
+            });
+            EXPECT_EQ(reported, c.outcome != Read);
+            if (taps)
+                EXPECT_EQ(variantToFloatVector(item->data()).size(), c.text.simplified().split(' ', Qt::SkipEmptyParts).size());
+            else
+                EXPECT_EQ(item->data().toDouble(), c.text.toDouble());
         }
     }
 }

@@ -19,6 +19,8 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using Zan::AbstractDEProtocol;
@@ -263,6 +265,58 @@ TEST_F(IpDataExchangerTest, WarningsAboutWhatASenderSentAreLimitedPerSenderAndKi
             EXPECT_TRUE(log.has(QtWarningMsg, {warning, held.toLatin1().constData()})) << log.text().toStdString();
         }
     }
+}
+
+// Ever new senders, each answering pings under one id and then another, made a link each, and the two lines
+// about ids kept only a link's own allowance: 15,000 senders wrote over 1,000 lines a second under a second id,
+// as many again under a third once their links had timed out. Both lines take the kinds' allowance that all
+// links share.
+TEST_F(IpDataExchangerTest, IdWarningsOfManySendersStayWithinTheKindsAllowance)
+{
+    device.answerPings = false;
+    startPinging();
+    ASSERT_TRUE(waitFor([&] { return device.peerPort != 0; }));
+    exchanger.stopSendingPing();
+    QTest::qWait(60); // the last pings drain
+
+    constexpr int Senders = 3 * Zan::LogThrottle::DefaultLinesPerKind;
+    std::vector<std::unique_ptr<QUdpSocket>> senders;
+    for (quint32 i = 0; i < Senders; ++i) {
+        senders.push_back(std::make_unique<QUdpSocket>());
+        const QHostAddress address((127u << 24) | (5u << 16) | (i + 1));
+        ASSERT_TRUE(senders.back()->bind(address, 0)) << senders.back()->errorString().toStdString();
+    }
+    const auto answerPings = [&](quint32 firstId) {
+        for (quint32 i = 0; i < Senders; ++i) {
+            BasicHeader h;
+            h.setMsgType(BasicHeader::MsgPing);
+            h.setUniqueId(firstId + i);
+            h.setFlag(BasicHeader::RES, true);
+            senders[i]->writeDatagram(h.data(), LocalIp, device.peerPort);
+        }
+    };
+    LogCapture log;
+    const auto lines = [&](const char *text) {
+        const QStringList messages = log.messages({QtWarningMsg});
+        return int(std::count_if(messages.begin(), messages.end(), [text](const QString &m) { return m.contains(QLatin1String(text)); }));
+    };
+    QSignalSpy states(&exchanger, &IpDataExchanger::onlineStateChanged);
+    const auto offline = [&] {
+        return int(std::count_if(states.begin(), states.end(), [](const QList<QVariant> &s) { return !s.at(3).toBool(); }));
+    };
+    answerPings(0x1000);
+    QTest::qWait(50);
+    // While the links' devices answer (the watchdog waits 400 ms), another id is someone else's.
+    answerPings(0x2000);
+    QTest::qWait(150); // every datagram read
+    ASSERT_EQ(offline(), 0);
+    EXPECT_EQ(lines("Ignoring a datagram with uniqueId"), Zan::LogThrottle::DefaultLinesPerKind);
+
+    // Once they have timed out, a third id takes each link over.
+    ASSERT_TRUE(waitFor([&] { return offline() >= Senders; })) << offline();
+    answerPings(0x3000);
+    QTest::qWait(150);
+    EXPECT_EQ(lines("uniqueId changed from"), Zan::LogThrottle::DefaultLinesPerKind);
 }
 
 TEST_F(IpDataExchangerTest, LockWithoutBestSocketMakesLinkNotReady)

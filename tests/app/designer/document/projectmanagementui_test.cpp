@@ -1,5 +1,6 @@
 #include "documentfixture.h"
 
+#include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetimportdialog.h"
 #include "app/designer/document/projectmanagementui.h"
 #include "support/deviceids.h"
@@ -8,15 +9,21 @@
 
 #include "qel/project/projectschema.h"
 #include "qel/project/projectsettings.h"
+#include "zan/preset/firtaps.h"
+#include "zan/preset/treefunctions.h"
+#include "zan/preset/treeitem.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QWidget>
@@ -531,6 +538,91 @@ TEST_F(ProjectFilesTest, RescuePointOpensUntitledAndDroppedFilesTitled)
 
     ui->openProjectFile(point);
     EXPECT_EQ(ui->currentProjectTitle(), QStringLiteral("point"));
+}
+
+// A saved project whose first FIR was edited to hold "nan" opened without a word, and Ctrl+S wrote the "nan"
+// back. Taps that are no finite numbers and tap counts no FIR takes are repaired on opening, through the menu
+// and as a rescue point alike, with the repair's warning; what is saved again holds none of them.
+TEST_F(ProjectFilesTest, OpeningRepairsFirTapsNoFirTakesAndSavesNone)
+{
+    const struct
+    {
+        const char *element;
+        QString text;
+    } cases[] = {
+        {"fir", QStringLiteral("nan 1.0")},
+        {"fir", QStringLiteral("1.0 inf")},
+        {"fir", QStringLiteral("-inf 1.0")},
+        {"fir", QStringLiteral("1e39 1.0")},
+        {"fir", QStringLiteral("1 2 3")},
+        {"fir", QStringLiteral("0 ").repeated(Zan::MaxFirTaps + 2)},
+        {"taps", QStringLiteral("1000000000")},
+        {"taps", QStringLiteral("0")},
+    };
+    const QRegularExpression nonFinite(QStringLiteral("(^|[\\s>])[-+]?(nan|inf)"), QRegularExpression::CaseInsensitiveOption);
+    int n = 0;
+    for (const auto &c : cases) {
+        for (const bool rescue : {false, true}) {
+            SCOPED_TRACE(std::string(c.element) + " = " + c.text.left(20).toStdString() + (rescue ? " as a rescue point" : ""));
+            const QString path = file(QStringLiteral("fir%1.jovp").arg(++n));
+            saveAs(path);
+            {
+                const SqlTestConnection connection(path);
+                const int id = connection.value(QStringLiteral("SELECT id FROM presets ORDER BY pos LIMIT 1")).toInt();
+                QString xml = connection.value(QStringLiteral("SELECT xml FROM presets WHERE id = %1").arg(id)).toString();
+                const QRegularExpressionMatch first =
+                    QRegularExpression(QStringLiteral("<%1(/>|>[^<]*</%1>)").arg(QLatin1String(c.element))).match(xml);
+                ASSERT_TRUE(first.hasMatch()) << c.element;
+                xml.replace(first.capturedStart(), first.capturedLength(),
+                            QStringLiteral("<%1>%2</%1>").arg(QLatin1String(c.element), c.text));
+                QSqlQuery update(connection.db());
+                update.prepare(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"));
+                update.addBindValue(xml);
+                update.addBindValue(id);
+                ASSERT_TRUE(update.exec()) << update.lastError().text().toStdString();
+            }
+            prompter.answer(QStringLiteral("OK"));
+            ui->openProjectFile(path, rescue);
+            ASSERT_EQ(prompter.shown.size(), 1);
+            EXPECT_EQ(prompter.shown.first().title, QStringLiteral("Presets are Auto-Repaired"));
+            prompter.shown.clear();
+            for (const Zan::TreeItem *item : Zan::filterSubtree(working()->rootItem(), [&c](const Zan::TreeItem *i) {
+                     return i->xmlTag() == QLatin1String(c.element);
+                 }))
+                EXPECT_TRUE(item->hasLegalValue()) << working()->addressForItem(item).toString().toStdString();
+            EXPECT_FALSE(workingXml().contains(nonFinite));
+            if (rescue)
+                continue;
+            ui->saveProject(); // Ctrl+S
+            EXPECT_FALSE(ui->isProjectDirty());
+            const SqlTestConnection saved(path);
+            EXPECT_FALSE(saved.value(QStringLiteral("SELECT group_concat(xml) FROM presets")).toString().contains(nonFinite));
+        }
+    }
+}
+
+// The working copy the program keeps is read again at every start: a NaN tap there is repaired by the check
+// the designer window runs as it is built (which tells the user): neither the working copy nor the working
+// preset keeps the NaN.
+TEST_F(ProjectFilesTest, WorkingCopyWithANanTapIsRepairedAtTheNextStart)
+{
+    {
+        const SqlTestConnection connection(workingDbFile());
+        QString xml = connection.value(QStringLiteral("SELECT xml FROM presets ORDER BY pos LIMIT 1")).toString();
+        const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("<fir(/>|>[^<]*</fir>)")).match(xml);
+        ASSERT_TRUE(first.hasMatch());
+        xml.replace(first.capturedStart(), first.capturedLength(), QStringLiteral("<fir> nan 1.0 </fir>"));
+        QSqlQuery update(connection.db());
+        update.prepare(QStringLiteral("UPDATE presets SET xml = ? WHERE pos = (SELECT MIN(pos) FROM presets)"));
+        update.addBindValue(xml);
+        ASSERT_TRUE(update.exec()) << update.lastError().text().toStdString();
+    }
+    bool repaired = false;
+    crashAndRestart([&] { repaired = manager->deviceType()->tryRepairPresets(); });
+    EXPECT_TRUE(repaired);
+    EXPECT_FALSE(workingXml().contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+    for (const Zan::PresetErrorReport &report : working()->errorReports())
+        EXPECT_NE(report.kind, Zan::PresetErrorReport::IllegalValue) << report.addresses.value(0).toString().toStdString();
 }
 
 // A preset pointing at a measurement the file lacks is repaired on opening: one warning, the project dirty.
