@@ -304,7 +304,7 @@ public:
 
     // A member by name or the next one, read by read(value, its place).
     template <typename Read>
-    decltype(auto) get(const char *name, Read read)
+    decltype(auto) member(const char *name, Read read)
     {
         const Value &v = named(name);
         return read(v, last());
@@ -370,15 +370,15 @@ public:
         const auto text = [this](const Value &v, const QString &place) { return latin1(v, place); };
         const int version = versionOf(o, Kind::Definition);
         Zan::CusConDefinition d;
-        d.setId(o.get("id", text));
-        const Value &controls = o.get("controls", arrayOf);
+        d.setId(o.member("id", text));
+        const Value &controls = o.member("controls", arrayOf);
         for (rapidjson::SizeType i = 0; i < controls.Size(); ++i)
             d.controls.push_back(readControl(controls[i], int(i) + 1));
-        d.setDisplayNameLatin1(o.get("displayName", text));
-        const Value &sources = o.get("dataSources", arrayOf);
+        d.setDisplayNameLatin1(o.member("displayName", text));
+        const Value &sources = o.member("dataSources", arrayOf);
         for (rapidjson::SizeType i = 0; i < sources.Size(); ++i)
             d.dataSources.insert(Zan::DeviceUniqueId(uintOf(sources[i], tr("Data source %1 of the definition").arg(i + 1))));
-        d.nDevicesInvolved = o.get("nDevicesInvolved", intOf);
+        d.nDevicesInvolved = o.member("nDevicesInvolved", intOf);
         d.isConsistent = o.getNext(boolOf);
         d.hasDisplayName = o.getNext(boolOf);
         if (version != 0) {
@@ -394,8 +394,8 @@ public:
         ObjectCursor o(object, tr("the values"), what);
         versionOf(o, Kind::Values);
         Zan::CusConValues values;
-        values.isBypass = o.get("isBypass", boolOf);
-        const Value &list = o.get("ctlValues", arrayOf);
+        values.isBypass = o.member("isBypass", boolOf);
+        const Value &list = o.member("ctlValues", arrayOf);
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
             values.ctlValues.append(readValue(list[i], int(i) + 1));
         return values;
@@ -408,7 +408,7 @@ private:
         auto known = m_versions.find(kind);
         if (known != m_versions.end())
             return known->second;
-        const int version = o.has(VersionKey) ? int(o.get(VersionKey, uintOf)) : 0;
+        const int version = o.has(VersionKey) ? int(o.member(VersionKey, uintOf)) : 0;
         m_versions.emplace(kind, version);
         return version;
     }
@@ -427,16 +427,16 @@ private:
         const auto text = [this](const Value &v, const QString &place) { return latin1(v, place); };
         versionOf(o, Kind::Control);
         Zan::CusConCtlDefinition c;
-        c.name = o.get("name", text);
-        const unsigned type = o.get("type", uintOf);
+        c.name = o.member("name", text);
+        const unsigned type = o.member("type", uintOf);
         if (type > 255)
             throw ArchiveError(tr("The type %1 of %2 is none of a control.").arg(type).arg(o.where()));
         c.type = Zan::CusConCtlType(type);
-        const Value &connections = o.get("connections", arrayOf);
+        const Value &connections = o.member("connections", arrayOf);
         for (rapidjson::SizeType i = 0; i < connections.Size(); ++i) {
             ObjectCursor co(connections[i], tr("connection %1 of control %2").arg(i + 1).arg(number));
             versionOf(co, Kind::Connection);
-            const Zan::DeviceUniqueId uid(co.get("deviceUniqueId", uintOf));
+            const Zan::DeviceUniqueId uid(co.member("deviceUniqueId", uintOf));
             const Value &address = co.named("address");
             if (!address.IsString())
                 throw wrongKind(address, co.last(), QT_TRANSLATE_NOOP("Qel::Cus::CusConFile", "text"));
@@ -461,14 +461,14 @@ private:
             ObjectCursor po(bo.named("first"), tr("the parameters of %1").arg(band));
             versionOf(po, Kind::BiquadParam);
             Zan::BiquadParam p;
-            p.freq = po.get("freq", doubleOf);
-            const int type = po.get("type", intOf);
+            p.freq = po.member("freq", doubleOf);
+            const int type = po.member("type", intOf);
             if (type < Zan::EqLowPass6 || type > Zan::EqAllpass12)
                 throw ArchiveError(tr("The EQ type %1 of %2 is none the program knows.").arg(type).arg(band));
             p.type = Zan::Eqtype(type);
-            p.q = po.get("q", doubleOf);
-            p.gain = po.get("gain", doubleOf);
-            bands->push_back({p, bo.get("second", boolOf)});
+            p.q = po.member("q", doubleOf);
+            p.gain = po.member("gain", doubleOf);
+            bands->push_back({p, bo.member("second", boolOf)});
         }
         return Zan::CusConEqValue(std::move(bands));
     }
@@ -478,7 +478,7 @@ private:
         ObjectCursor o(object, tr("value %1").arg(number));
         versionOf(o, Kind::Value);
         Zan::CusConValue v;
-        const unsigned type = o.get("type", uintOf);
+        const unsigned type = o.member("type", uintOf);
         v.type = Zan::CusConCtlType(quint8(type));
         if (type > 255 || !isKnownType(v.type))
             throw unknownType(type);
@@ -486,8 +486,8 @@ private:
         case Zan::CusConCtlType::Gain: {
             ObjectCursor g(o.named("value"), tr("the gain of value %1").arg(number), o.last());
             versionOf(g, Kind::Gain);
-            const bool isMute = g.get("isMute", boolOf);
-            v.value = QVariant::fromValue(qMakePair(isMute, g.get("gain", doubleOf)));
+            const bool isMute = g.member("isMute", boolOf);
+            v.value = QVariant::fromValue(qMakePair(isMute, g.member("gain", doubleOf)));
             break;
         }
         case Zan::CusConCtlType::Delay: {
@@ -498,7 +498,7 @@ private:
             break;
         }
         case Zan::CusConCtlType::Mute:
-            v.value = QVariant::fromValue(o.get("value", boolOf) ? Zan::CusConMuteValue::Muted
+            v.value = QVariant::fromValue(o.member("value", boolOf) ? Zan::CusConMuteValue::Muted
                                                                           : Zan::CusConMuteValue::NotMuted);
             break;
         case Zan::CusConCtlType::EqParametric:
@@ -507,7 +507,7 @@ private:
         default:
             break;
         }
-        v.isBypass = o.get("isBypass", boolOf);
+        v.isBypass = o.member("isBypass", boolOf);
         return v;
     }
 

@@ -25,7 +25,7 @@ Exception *Exception::clone() const
 }
 
 namespace {
-constexpr QLatin1String ConfigurationFrame("ConfigurationError: Couldn't parse ");
+const QLatin1String ConfigurationFrame("ConfigurationError: Couldn't parse ");
 }
 
 ConfigurationError::ConfigurationError(const QString &location, const QString &detail)

@@ -87,13 +87,15 @@ void expectDetailsWhole(QFileDialog *dialog)
         if (header->isSectionHidden(i))
             continue;
         SCOPED_TRACE(header->model()->headerData(i, Qt::Horizontal).toString().toStdString());
-        if (i > 0 || room)
+        if (i > 0 || room) {
             EXPECT_GE(header->sectionSize(i), cellsPx(i))
                 << "\"" << files->index(0, i, root).data().toString().toStdString() << "\" cut";
+        }
         shownPx += header->sectionSize(i);
     }
-    if (room)
+    if (room) {
         EXPECT_LE(shownPx, details->viewport()->width()) << "the columns scroll sideways";
+    }
 }
 
 TEST_F(FileDialogProgramTest, DetailColumnsHoldTheirContentsAloneAndEmbedded)

@@ -273,7 +273,7 @@ TEST_F(PresetLibUploadTest, UploadModeRefusesWhatIsNoLibraryForTheDevice)
         {scenarioDb, "Error Opening Preset Library",
          unreadable.arg(scenarioDb) + QStringLiteral("It is a scenario database, not a preset library archive.")},
         {fakeZip, "Error Opening Preset Library",
-         unreadable.arg(fakeZip) + QStringLiteral("It is no preset library archive, or the archive is damaged.")},
+         unreadable.arg(fakeZip) + QStringLiteral("Its content is damaged, or it is no preset library.")},
         {unfinished, "Error Opening Preset Library", QStringLiteral("Preset libraries could not be validated.")},
         {otherModel, "Error Uploading Preset Library",
          QStringLiteral("The selected preset library does not contain presets for this type of device.")},

@@ -162,22 +162,26 @@ TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
             SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
             const bool device = column == 1 || column == InDeviceColumn;
             // The ports' and buttons' columns as wide as their cells and titles, no wider.
-            if (!device)
+            if (!device) {
                 EXPECT_EQ(header->sectionSize(column), std::max(cellsNeed(column), header->sectionSizeHint(column))) << column;
-            if (roomForAll || !device)
+            }
+            if (roomForAll || !device) {
                 EXPECT_GE(header->sectionSize(column), cellsNeed(column)) << "column " << column;
+            }
         }
         // Short of room, the devices' columns share what is left, to the last pixel.
-        if (!roomForAll)
+        if (!roomForAll) {
             EXPECT_EQ(shown, table->viewport()->width());
+        }
         return roomForAll;
     };
     {
         SCOPED_TRACE("at the opening size");
         const bool whole = check();
         // At 192 DPI the pane holds the whole name; at 96 (1.09) it is a few pixels short of it.
-        if (ZanGui::Scaler::factor > 2.0)
+        if (ZanGui::Scaler::factor > 2.0) {
             EXPECT_TRUE(whole) << "the pane holds every cell whole at scale 2";
+        }
     }
     // Widened as far as the window lets the user drag it, the pane holds every name whole.
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("mainSplitter"));
