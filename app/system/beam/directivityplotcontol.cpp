@@ -1,6 +1,7 @@
 #include "app/system/beam/directivityplotcontol.h"
 
 #include "app/logging.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
@@ -10,8 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOption>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -112,13 +111,13 @@ void DirectivityPlotContol::setMeasurementGeometry(const Zan::Point &centre, dou
 
 void DirectivityPlotContol::paintEvent(QPaintEvent *)
 {
-    // The panel the style sheet gives the strip: the windows' colour whatever window it lies in (the
-    // window's own palette is transparent for a plot shown alone).
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.setPen(Qt::NoPen);
+    // The style sheet leaves the control's own background transparent; the dialog's is the window colour.
+    painter.setBrush(window()->palette().color(QPalette::Window));
+    const qreal radius = ZanGui::Scaler(this).pxF(3);
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
 void DirectivityPlotContol::onStrategySelected()

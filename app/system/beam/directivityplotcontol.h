@@ -32,7 +32,7 @@ public slots:
     void onStrategySelected();
 
 protected:
-    // The style sheet's panel behind the labels: the map beneath takes every colour.
+    // A panel of the window's colour behind the labels: the map beneath takes every colour.
     void paintEvent(QPaintEvent *event) override;
 
 private:

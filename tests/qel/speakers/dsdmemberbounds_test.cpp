@@ -240,8 +240,9 @@ TEST(DsdMemberBounds, PeakMemoryOfASpkMemberIsAboutTheChannelRead)
         {"96 MB stored, 12 channels of 1,000,000 bins, the last read", spkHeader(qint32(Bins), Channels),
          256 + Channels * 8 * Bins, [](QByteArray &chunk, qint64 at) { channelValues(chunk, at, Bins); }, true,
          Channels - 1, "read 1000000 bins", 48 * 1024},
-        {"96 MB deflated zeros, the first channel read", spkHeader(qint32(Bins), Channels), 256 + Channels * 8 * Bins,
-         zeros, false, 0, "read 1000000 bins", 48 * 1024},
+        // Zeros inflate more than a hundredfold: the member is refused before it is read.
+        {"96 MB deflated zeros", spkHeader(qint32(Bins), Channels), 256 + Channels * 8 * Bins, zeros, false, 0,
+         "more than 100 times", 48 * 1024},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

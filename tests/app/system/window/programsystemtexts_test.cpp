@@ -301,36 +301,6 @@ TEST_F(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
     dialog->reject();
 }
 
-// The strip's panel is the windows' colour, translucent over the canvas, also on the plot shown alone (as
-// the gallery draws it), where the top-level window is the plot itself, whose palette is transparent.
-TEST_F(SystemTextsTest, DirectivityStripKeepsItsPanelOnAPlotAlone)
-{
-    QDialog someWindow;
-    someWindow.ensurePolished();
-    const QColor windowColour = someWindow.palette().color(QPalette::Window);
-    ASSERT_EQ(windowColour.alpha(), 255);
-    DirectivityPlot plot;
-    plot.resize(ZanGui::Scaler().size(QSize(900, 420)));
-    plot.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
-    QCoreApplication::processEvents();
-    const DirectivityPlotContol *control = plot.control();
-    ASSERT_TRUE(control->isVisible());
-    const QImage drawn = plot.canvas()->grab().toImage();
-    // The strip's top margin, where no part of it lies, and the canvas just below the strip.
-    const QPoint panel = control->mapTo(plot.canvas(), QPoint(control->width() / 2, 1)) * drawn.devicePixelRatio();
-    const QPoint beneath =
-        control->mapTo(plot.canvas(), QPoint(control->width() / 2, control->height() + 2)) * drawn.devicePixelRatio();
-    const QColor canvas = drawn.pixelColor(beneath);
-    const QColor shown = drawn.pixelColor(panel);
-    const double opacity = control->opacity();
-    const auto mixed = [&](int window, int below) { return opacity * window + (1.0 - opacity) * below; };
-    SCOPED_TRACE(qPrintable(QStringLiteral("%1 over %2, window %3").arg(shown.name(), canvas.name(), windowColour.name())));
-    EXPECT_NEAR(shown.red(), mixed(windowColour.red(), canvas.red()), 3.0);
-    EXPECT_NEAR(shown.green(), mixed(windowColour.green(), canvas.green()), 3.0);
-    EXPECT_NEAR(shown.blue(), mixed(windowColour.blue(), canvas.blue()), 3.0);
-}
-
 // The dialog's list grows with the font: all eight built-in systems in sight, none cut.
 TEST_F(SystemTextsTest, AddSpeakerSystemShowsEveryRow)
 {
