@@ -173,7 +173,12 @@ TEST_F(TopViewTest, SplLimitsAreStoredAndThoseOfALoadedProjectAreNotWrittenBack)
     EXPECT_EQ(storedLimits(), std::make_pair(60.0, 110.0));
     EXPECT_EQ(changed.count(), 1);
 
-    // Another writer changes the file; a reload takes its limits, announces them, and writes nothing.
+    // Another writer changes the file; a reload takes its limits, announces them, and writes nothing. A reload
+    // first saves what the objects still hold unsaved: a first one writes what the scenario's set-up left
+    // pending (its deferred saves, which a loaded machine may not have run yet), so that the count below is
+    // the reload's own.
+    scenario->manager().reloadModels();
+    const int announced = changed.count();
     ASSERT_TRUE(QSqlQuery(scenario->manager().database())
                     .exec(QStringLiteral("UPDATE scenario SET mapping_splrange_lo = 50, mapping_splrange_hi = 100")));
     QSqlQuery changes(scenario->manager().database());
@@ -182,7 +187,7 @@ TEST_F(TopViewTest, SplLimitsAreStoredAndThoseOfALoadedProjectAreNotWrittenBack)
     scenario->manager().reloadModels();
     EXPECT_EQ(view->splLimits().minValue(), 50.0);
     EXPECT_EQ(view->splLimits().maxValue(), 100.0);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), announced + 1);
     ASSERT_TRUE(changes.exec(QStringLiteral("SELECT total_changes()")) && changes.next());
     EXPECT_EQ(changes.value(0).toInt(), before);
 }
