@@ -12,6 +12,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treetags.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -36,16 +37,16 @@ inline QByteArray ampPreset()
 {
     using Provider = Zan::XoverPresetInfoProvider;
     std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(4001));
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 4);
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "inputtype"}, int(Zan::InputAnalog1), false);
-    preset->writeValue(Zan::TIAddr{"device", "input", 1, "inputtype"}, int(Zan::InputAes1), false);
-    Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"},
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 2);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::InputTypeTag}, int(Zan::InputAnalog1), false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::InputTypeTag}, int(Zan::InputAes1), false);
+    Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SpeakerPresetRefTag},
                            Qel::Amp2::FullId(Provider::ProductLineId(QStringLiteral("zelvo.rk")),
                                              Provider::ComponentId(QStringLiteral("top")), Provider::PresetId(QStringLiteral("std"))));
     for (int o = 0; o < 4; ++o) {
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, 0, false);
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "speaker-component-channel-id"}, 0, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputRefTag}, 0, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::SpeakerComponentChannelIdTag}, 0, false);
     }
     return Zan::PresetXmlWriter::presetToXml(preset.get());
 }

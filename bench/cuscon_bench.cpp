@@ -34,6 +34,7 @@
 #include "support/quickexchanger.h"
 #include "support/testdevice.h"
 #include "support/virtualdevicepeer.h"
+#include "zan/preset/treetags.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +97,7 @@ void BM_ConnectionModelRepaint(benchmark::State &state)
     eq.defaultValueEq = Zan::CusConEqValue::buildZeroEq(4);
     for (int row = 0; row < NRows; ++row) {
         eq.connections.push_back(
-            {Zan::DeviceUniqueId(quint32(100 + row % NDevices)), Zan::TIAddr{"device", "input", row / NDevices}});
+            {Zan::DeviceUniqueId(quint32(100 + row % NDevices)), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, row / NDevices}});
     }
     Qel::Cus::ConnectionModel model(eq, &selection, &manager, {});
 
@@ -147,7 +148,7 @@ Zan::CusConDefinition batchController(const std::vector<Zan::DeviceUniqueId> &ui
         gain.name = "g" + QByteArray::number(c);
         gain.type = Zan::CusConCtlType::Gain;
         for (Zan::DeviceUniqueId uid : uids)
-            gain.connections.push_back({uid, Zan::TIAddr{"device", "input", c % 4}});
+            gain.connections.push_back({uid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, c % 4}});
         def.addControl(gain);
     }
     return def;

@@ -70,16 +70,16 @@ std::unique_ptr<Zan::DPreset> fullPreset(const Zan::PresetDescription *d)
 {
     auto preset = std::make_unique<Zan::DPreset>(d);
     preset->setPresetTypeId(6500);
-    const TIAddr device{"device"};
-    preset->setNChildren(device, QStringLiteral("input"), 8);
-    preset->setNChildren(device, QStringLiteral("output"), 6);
+    const TIAddr device{Zan::DeviceTag};
+    preset->setNChildren(device, Zan::InputTag, 8);
+    preset->setNChildren(device, Zan::OutputTag, 6);
     const Zan::Inputtype inputs[] = {Zan::InputAnalog1, Zan::InputAnalog2, Zan::InputAnalog3, Zan::InputAnalog4,
                                      Zan::InputAes1,    Zan::InputAes2,    Zan::InputAes3,    Zan::InputAes4};
     for (int i = 0; i < 8; ++i)
-        preset->writeValue(TIAddr{"device", "input", i, "inputtype"}, int(inputs[i]), false);
+        preset->writeValue(TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::InputTypeTag}, int(inputs[i]), false);
     for (int k = 0; k < 6; ++k) {
-        preset->writeValue(TIAddr{"device", "output", k, "inputtype"}, int(inputs[k / 3]), false);
-        preset->setNChildren(TIAddr{"device", "output", k}, QStringLiteral("eq"), 4);
+        preset->writeValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::InputTypeTag}, int(inputs[k / 3]), false);
+        preset->setNChildren(TIAddr{Zan::DeviceTag, Zan::OutputTag, k}, Zan::EqTag, 4);
     }
     const Zan::TIBAddr locks = Zan::TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/frequency-locked"));
     for (const TIAddr &lock : preset->compileAddrs(locks))
@@ -106,7 +106,7 @@ double yardstickNsPerWrite()
 {
     static const double ns = [] {
         const auto plain = fullPreset(&description<Zan::PresetDescription>());
-        const TIAddr gain{"device", "output", 0, "eq", 0, "gain"};
+        const TIAddr gain{Zan::DeviceTag, Zan::OutputTag, 0, Zan::EqTag, 0, Zan::GainTag};
         constexpr int Reps = 20000;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < Reps; ++i)
@@ -146,22 +146,22 @@ void alternatingWrite(benchmark::State &state, const TIAddr &address, const QVar
 
 void eqGainWrite(benchmark::State &state)
 {
-    alternatingWrite(state, TIAddr{"device", "output", 0, "eq", 0, "gain"}, 1.0, 2.0);
+    alternatingWrite(state, TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::EqTag, 0, Zan::GainTag}, 1.0, 2.0);
 }
 
 void crossoverType(benchmark::State &state)
 {
-    alternatingWrite(state, TIAddr{"device", "xover-type"}, 1, 0);
+    alternatingWrite(state, TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, 1, 0);
 }
 
 void sampleRate(benchmark::State &state)
 {
-    alternatingWrite(state, TIAddr{"device", "samplerate"}, 96000, 48000);
+    alternatingWrite(state, TIAddr{Zan::DeviceTag, Zan::SampleRateTag}, 96000, 48000);
 }
 
 void lockedFrequency(benchmark::State &state)
 {
-    alternatingWrite(state, TIAddr{"device", "output", 0, "crossover-fir", "frequency", 1}, 1100.0, 1000.0);
+    alternatingWrite(state, TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::CrossoverFirTag, Zan::FrequencyTag, 1}, 1100.0, 1000.0);
 }
 
 const Qel::DefaultPresetRepo &defaults()
@@ -199,10 +199,10 @@ void repair(benchmark::State &state)
     const CountingDescription &d = description<CountingDescription>();
     const auto broken = fullPreset(&d);
     for (int k = 0; k < 6; ++k) {
-        broken->itemForAddress(TIAddr{"device", "output", k, "measurement-id"})->setData(9);
-        broken->itemForAddress(TIAddr{"device", "output", k, "delay"})->setData(100 + k);
+        broken->itemForAddress(TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::MeasurementIdTag})->setData(9);
+        broken->itemForAddress(TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::DelayTag})->setData(100 + k);
     }
-    broken->itemForAddress(TIAddr{"device", "output", 4, "crossover-fir", "frequency", 0})->setData(700.0);
+    broken->itemForAddress(TIAddr{Zan::DeviceTag, Zan::OutputTag, 4, Zan::CrossoverFirTag, Zan::FrequencyTag, 0})->setData(700.0);
     long long writes = 0;
     long long changes = 0;
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include "support/v2answer.h"
 
 #include "quietapplication.h"
+#include "zan/preset/treetags.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +106,7 @@ Zan::DeviceData recordOf(Zan::DeviceTypeId type)
 void LiveSliderSweep(benchmark::State &state)
 {
     const int loss = int(state.range(0));
-    const Zan::TIAddr device{QStringLiteral("device")};
+    const Zan::TIAddr device{Zan::DeviceTag};
     double windowsRatio = 0, convergeMs = 0;
     int maxGroup = 0, maxInFlight = 0;
     quint32 seed = 1;
@@ -114,16 +115,16 @@ void LiveSliderSweep(benchmark::State &state)
         TestDevice amp(&link);
         amp.data = recordOf(Zan::DeviceTypeId(176));
         std::unique_ptr<Zan::DPreset> preset(repo().createEmptyPreset(4001));
-        preset->setNChildren(device, QStringLiteral("input"), 4);
+        preset->setNChildren(device, Zan::InputTag, 4);
         for (int i = 0; i < 4; ++i)
-            preset->setNChildren(device.child(QStringLiteral("input"), i), QStringLiteral("eq"), 24);
+            preset->setNChildren(device.child(Zan::InputTag, i), Zan::EqTag, 24);
         // 100 addresses: the gain and the mute of each input, and the gain of 24 EQ bands of each.
         QList<Zan::TIAddr> addresses;
         for (int i = 0; i < 4; ++i) {
-            const Zan::TIAddr input = device.child(QStringLiteral("input"), i);
-            addresses << input.child(QStringLiteral("mute"));
+            const Zan::TIAddr input = device.child(Zan::InputTag, i);
+            addresses << input.child(Zan::MuteTag);
             for (int b = 0; b < 24; ++b)
-                addresses << input.child(QStringLiteral("eq"), b).child(QStringLiteral("active"));
+                addresses << input.child(Zan::EqTag, b).child(Zan::ActiveTag);
         }
         Qel::LiveSyncer syncer(preset.get(), &amp);
         syncer.setActive(true);

@@ -47,7 +47,7 @@ using Zan::DPreset;
 using Zan::TreeItem;
 using MapperPtr = std::unique_ptr<Zan::PresetBinaryFileMapperInterface>;
 
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 constexpr int FilterOrder = 8;       // four biquad sections per filter
 constexpr int MaxFillCount = 64;     // optional child arrays are filled up to this many
 constexpr int FirTotal16Bit = 65535; // families whose image counts all FIR coefficients in 16 bits
@@ -118,7 +118,7 @@ void setIfPresent(TreeItem *item, const QString &tag, const QVariant &value)
 // Active filters of FilterOrder, so that every biquad slot of an output is taken.
 void activateFilters(TreeItem *channel, bool userControllable)
 {
-    for (TreeItem *filter : channel->childrenByXmlTag(QStringLiteral("filter"))) {
+    for (TreeItem *filter : channel->childrenByXmlTag(Zan::FilterTag)) {
         setIfPresent(filter, QStringLiteral("active"), true);
         setIfPresent(filter, QStringLiteral("order"), FilterOrder);
         setIfPresent(filter, QStringLiteral("is-special"), userControllable);
@@ -141,7 +141,7 @@ std::unique_ptr<DPreset> largestPreset(const Family &family)
         activateFilters(channel, false);
         const int firLength = isInput ? family.inputFirLength : family.outputFirLength;
         if (firLength > 0 && channel->hasChild(QStringLiteral("fir")))
-            channel->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(firLength, salt++)));
+            channel->child(Zan::FirTag, 0)->setData(Zan::variantFromFloatVector(ramp(firLength, salt++)));
     }
     if (family.prepare)
         family.prepare(preset.get());
@@ -162,7 +162,7 @@ public:
     }
     bool hasAddress(const Zan::TIAddr &address) const override
     {
-        return address == Zan::TIAddr{QStringLiteral("context"), QStringLiteral("base-preset")};
+        return address == Zan::TIAddr{Zan::ContextTag, Zan::BasePresetTag};
     }
 
 private:
@@ -174,8 +174,8 @@ void attachBasePreset(DPreset *user)
 {
     auto base = std::make_unique<DPreset>(description("dsp.fax"));
     base->setPresetTypeId(6500);
-    base->setNChildren(Device, QStringLiteral("output"), user->deviceItem()->childCountByXmlTag(QStringLiteral("output")));
-    for (TreeItem *output : base->deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
+    base->setNChildren(Device, Zan::OutputTag, user->deviceItem()->childCountByXmlTag(Zan::OutputTag));
+    for (TreeItem *output : base->deviceItem()->childrenByXmlTag(Zan::OutputTag)) {
         output->resizeChildArray(QStringLiteral("filter"), 3);
         activateFilters(output, true);
     }
@@ -186,13 +186,13 @@ void attachBasePreset(DPreset *user)
 // image carries the longest beam blob and every model id.
 void prepareTqro(DPreset *preset)
 {
-    for (TreeItem *output : preset->deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
-        const QList<TreeItem *> filters = output->childrenByXmlTag(QStringLiteral("filter"));
+    for (TreeItem *output : preset->deviceItem()->childrenByXmlTag(Zan::OutputTag)) {
+        const QList<TreeItem *> filters = output->childrenByXmlTag(Zan::FilterTag);
         for (int f = 0; f < filters.size(); ++f)
             setIfPresent(filters.at(f), QStringLiteral("order"), f == 2 ? FilterOrder / 2 : FilterOrder);
     }
     setIfPresent(preset->deviceItem(), QStringLiteral("beam-blob"), QString(4095, QLatin1Char('b')));
-    preset->deviceItem()->child(QStringLiteral("component-spec-mini"), 0)->resizeChildArray(QStringLiteral("model-id"), 32);
+    preset->deviceItem()->child(Zan::ComponentSpecMiniTag, 0)->resizeChildArray(QStringLiteral("model-id"), 32);
 }
 
 const std::vector<Family> &families()

@@ -64,17 +64,17 @@ const Qel::DCRUniversal *repository()
 std::unique_ptr<Zan::DPreset> bigPreset(const QString &name, int salt)
 {
     std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(SpeakerPresetType));
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), Outputs);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, Outputs);
     FloatVector taps(FirTaps);
     int output = 0;
-    for (Zan::TreeItem *item : preset->deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
+    for (Zan::TreeItem *item : preset->deviceItem()->childrenByXmlTag(Zan::OutputTag)) {
         for (int i = 0; i < FirTaps; ++i)
             taps[i] = float((i * 7 + output * 13 + salt) % 101) / 101.0f;
         if (item->hasChild(QStringLiteral("fir")))
-            item->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(taps));
+            item->child(Zan::FirTag, 0)->setData(Zan::variantFromFloatVector(taps));
         ++output;
     }
-    preset->writeValue(Zan::TIAddr{"device", "name"}, name, true);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, true);
     return preset;
 }
 

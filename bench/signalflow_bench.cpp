@@ -73,7 +73,7 @@ void set(Zan::DPreset &preset, const QString &address, const QVariant &value)
 
 void fillBands(Zan::DPreset &preset, const QString &channel)
 {
-    preset.setNChildren(TIAddr::fromString(channel), QStringLiteral("eq"), BandsPerChannel);
+    preset.setNChildren(TIAddr::fromString(channel), Zan::EqTag, BandsPerChannel);
     for (int b = 0; b < BandsPerChannel; ++b) {
         const QString eq = channel + QStringLiteral("/eq[%1]").arg(b);
         set(preset, eq + "/eqtype", int(Zan::EqBell));
@@ -90,9 +90,9 @@ std::unique_ptr<Zan::DPreset> fullPreset(double fs, int taps, bool designed)
     auto preset = std::make_unique<Zan::DPreset>(description());
     const TIAddr device = TIAddr::fromString(QStringLiteral("/device"));
     set(*preset, "/device/samplerate", int(fs));
-    preset->setNChildren(device, QStringLiteral("input"), Inputs);
-    preset->setNChildren(device, QStringLiteral("output"), Outputs);
-    preset->setNChildren(device, QStringLiteral("xover-lock"), 0);
+    preset->setNChildren(device, Zan::InputTag, Inputs);
+    preset->setNChildren(device, Zan::OutputTag, Outputs);
+    preset->setNChildren(device, Zan::XoverLockTag, 0);
     for (int i = 0; i < Inputs; ++i) {
         const QString input = QStringLiteral("/device/input[%1]").arg(i);
         set(*preset, input + "/inputtype", int(Zan::InputAnalog1));
@@ -106,7 +106,7 @@ std::unique_ptr<Zan::DPreset> fullPreset(double fs, int taps, bool designed)
         const QString output = QStringLiteral("/device/output[%1]").arg(o);
         set(*preset, output + "/inputtype", int(Zan::InputAnalog1));
         fillBands(*preset, output);
-        preset->setNChildren(TIAddr::fromString(output), QStringLiteral("filter"), FiltersPerOutput);
+        preset->setNChildren(TIAddr::fromString(output), Zan::FilterTag, FiltersPerOutput);
         for (int f = 0; f < FiltersPerOutput; ++f) {
             const QString filter = output + QStringLiteral("/filter[%1]").arg(f);
             set(*preset, filter + "/filtertype", f % 2);
@@ -160,7 +160,7 @@ double oneChainMs(const Zan::DPreset &preset)
 {
     const Zan::SamplingMetaData grid = Zan::StandardGrid;
     Zan::SerialFilter chain(grid);
-    for (const Zan::TreeItem *eq : preset.itemForAddress(TIAddr::fromString("/device/input[0]"))->childrenByXmlTag(QStringLiteral("eq")))
+    for (const Zan::TreeItem *eq : preset.itemForAddress(TIAddr::fromString("/device/input[0]"))->childrenByXmlTag(Zan::EqTag))
         chain.addFilter(Zan::buildFilterFromItem(eq, 48000.0));
     QElapsedTimer t;
     t.start();

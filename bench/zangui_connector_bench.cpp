@@ -10,6 +10,7 @@
 #include "zangui/connector/uipresetconnector.h"
 
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QDoubleSpinBox>
 #include <QWidget>
@@ -45,9 +46,9 @@ struct BoundWindow
         qInstallMessageHandler(quiet);
         description = bench::dspDescription();
         preset = std::make_unique<Zan::DPreset>(description.get());
-        preset->setNChildren(TIAddr::fromString("/device"), QStringLiteral("input"), Inputs);
+        preset->setNChildren(TIAddr::fromString("/device"), Zan::InputTag, Inputs);
         for (int input = 0; input < Inputs; ++input)
-            preset->setNChildren(TIAddr::fromString(QStringLiteral("/device/input[%1]").arg(input)), QStringLiteral("eq"),
+            preset->setNChildren(TIAddr::fromString(QStringLiteral("/device/input[%1]").arg(input)), Zan::EqTag,
                                  EqsPerInput);
         connector = new UiPresetConnector(preset.get());
         for (int band = 0; band < BoundEqs; ++band) {
@@ -59,8 +60,8 @@ struct BoundWindow
                 addresses.push_back(eq.child(QLatin1String(field)));
                 if (field == BoxFields[0]) {
                     connector->addChecker(box, [eq](UiPresetConnector::PresetProxy p) {
-                        return p.read(eq.child(QStringLiteral("active"))).toBool()
-                                       && p.read(eq.child(QStringLiteral("eqtype"))).toInt() >= 0
+                        return p.read(eq.child(Zan::ActiveTag)).toBool()
+                                       && p.read(eq.child(Zan::EqTypeTag)).toInt() >= 0
                                    ? UiPresetConnector::Enabled
                                    : UiPresetConnector::Disabled;
                     });

@@ -21,6 +21,7 @@
 
 #include "support/scaledlook.h"
 #include "support/virtualamp2panel.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ constexpr double RefreshFrameShareTarget = 0.10;
 
 Zan::TIAddr channel(int n)
 {
-    return Zan::TIAddr{"device", "input", n};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 const Qel::DCRUniversal *repository()
@@ -117,9 +118,9 @@ void ensureMarkers(int sizePx)
 std::unique_ptr<Zan::DPreset> channelPreset()
 {
     std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(4001));
-    Zan::TreeItem *input = preset->deviceItem()->createChild(QStringLiteral("input"));
+    Zan::TreeItem *input = preset->deviceItem()->createChild(Zan::InputTag);
     for (int i = 0; i < 20; ++i) {
-        Zan::TreeItem *eq = input->createChild(QStringLiteral("eq"));
+        Zan::TreeItem *eq = input->createChild(Zan::EqTag);
         eq->setChildData(QStringLiteral("active"), true);
         eq->setChildData(QStringLiteral("frequency"), 25.0 * std::pow(1.42, i));
         eq->setChildData(QStringLiteral("gain"), i % 3 - 1.0);

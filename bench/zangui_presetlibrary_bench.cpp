@@ -41,7 +41,7 @@ void BM_RescanAgainstPlainReads(benchmark::State &state)
     ZanGui::LocalPresetLibrary library(faxRepository(), &names, root.path());
     for (int i = 0; i < NPresets; ++i) {
         std::unique_ptr<Zan::DPreset> preset(faxRepository()->createEmptyPreset(6501));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Preset %1").arg(i), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Preset %1").arg(i), false);
         library.newPreset(preset.get());
     }
     QStringList paths;

@@ -10,6 +10,7 @@
 #include "zan/protocol/basicheader.h"
 #include "zan/protocol/slipdataexchanger.h"
 #include "zan/protocol/v2devicecommandfactory.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,7 +142,7 @@ void DeviceCommBox::sendPresetTransferCmd()
     if (!working)
         return;
     const std::unique_ptr<Zan::DPreset> copy(working->clone());
-    copy->writeValue(Zan::TIAddr{"device", "name"}, m_presetManager->working()->workingPresetName(), false);
+    copy->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, m_presetManager->working()->workingPresetName(), false);
     QByteArray image;
     try {
         image = m_converter->convertPresetToBinary(copy.get());

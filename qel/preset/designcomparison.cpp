@@ -71,14 +71,14 @@ const Zan::TIBAddr &beamIdentityAddrs()
 
 const Zan::TIBAddr &wholeDeviceAddrs()
 {
-    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral("/device"));
+    static const Zan::TIBAddr addrs = Zan::TIBAddr{Zan::DeviceTag};
     return addrs;
 }
 
 const Zan::TIBAddr &userPresetIdentityAddrs()
 {
     static const Zan::TIBAddr addrs = [] {
-        Zan::TIBAddr a = Zan::TIBAddr::fromString(QStringLiteral("/device/base/preset-idx"));
+        Zan::TIBAddr a = Zan::TIBAddr{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag};
         a << eqAddrs() << levelAddrs();
         return a;
     }();
@@ -136,7 +136,7 @@ QString audioDescription(const Zan::DPreset *preset)
     if (!preset)
         return QObject::tr("UNAVAILABLE");
     const Zan::TIAddr baseAddress = UserPresetContext::basePresetAddress();
-    const Zan::TIAddr baseName = baseAddress.descendant(Zan::TIAddr{"device", "name"});
+    const Zan::TIAddr baseName = baseAddress.descendant(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag});
     QString text = preset->hasAddress(baseName) ? preset->readValue(baseName).toString() : QObject::tr("NO BASE PRESET");
     const Zan::DPreset *base =
         preset->hasAddress(baseAddress) ? preset->readValue(baseAddress).value<Zan::DPreset *>() : nullptr;

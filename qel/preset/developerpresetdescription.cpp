@@ -37,8 +37,8 @@ const TIAddr AutoPreDelayAddress{DeviceTag, AutoPreDelayTag};
 TIBAddr buildLocks()
 {
     TIBAddr locks;
-    locks << TIAddr::fromString(QStringLiteral("/device/delay-locked"))
-          << TIAddr::fromString(QStringLiteral("/device/spl-locked"))
+    locks << TIAddr{DeviceTag, DelayLockedTag}
+          << TIAddr{DeviceTag, SplLockedTag}
           << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/frequency-locked"))
           << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/order-locked"))
           << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/characteristic-locked"));

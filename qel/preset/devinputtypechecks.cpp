@@ -21,7 +21,7 @@ using Zan::TIAddr;
 QList<Zan::Inputtype> readTypes(const Zan::DPreset *preset, const char *channelTag)
 {
     QList<Zan::Inputtype> types;
-    const Zan::TIBAddr pattern{"device", channelTag, Zan::TIBAddr::Wildcard{}, "inputtype"};
+    const Zan::TIBAddr pattern{Zan::DeviceTag, channelTag, Zan::TIBAddr::Wildcard{}, Zan::InputTypeTag};
     for (const QVariant &value : Zan::TreeItemAddressHelper::readList(preset, pattern))
         types.append(Zan::Inputtype(value.toInt()));
     return types;
@@ -29,7 +29,7 @@ QList<Zan::Inputtype> readTypes(const Zan::DPreset *preset, const char *channelT
 
 TIAddr channel(const char *tag, int index)
 {
-    return TIAddr{"device", tag, index};
+    return TIAddr{Zan::DeviceTag, tag, index};
 }
 
 } // namespace
@@ -50,7 +50,7 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
 
     for (int i = 0; i < outputs.size(); ++i) {
         if (!available.contains(outputs.at(i)))
-            report({availableAddress, channel("output", i).child(QStringLiteral("inputtype"))});
+            report({availableAddress, channel("output", i).child(Zan::InputTypeTag)});
     }
 
     // Ordered by type so that the last two steps report in a fixed order.
@@ -70,7 +70,7 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
 
     for (auto it = firstInputOfType.cbegin(); it != firstInputOfType.cend(); ++it) {
         if (required.count(it.key()) == 0)
-            report({channel("input", it.value()).child(QStringLiteral("inputtype"))});
+            report({channel("input", it.value()).child(Zan::InputTypeTag)});
     }
 
     for (Zan::Inputtype type : required) {
@@ -79,7 +79,7 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
         const QSet<Zan::Inputtype> needing = Dev::outputItypesRequiringInputItype(type);
         for (int p = 0; p < outputs.size(); ++p) {
             if (needing.contains(outputs.at(p))) {
-                report({channel("output", p).child(QStringLiteral("inputtype"))});
+                report({channel("output", p).child(Zan::InputTypeTag)});
                 break;
             }
         }

@@ -139,7 +139,7 @@ void repairAmplifierValue(Zan::DPreset *preset, const TIAddr &item)
         else
             qCWarning(Zan::lcPreset) << "Got an error report about" << item.toString() << ", but it seems to be fine:" << z << ">" << m;
     } else if (tag == QLatin1String("maxw")) {
-        setPower(preset, *ac, k, item, preset->readValue(item.parent().child(QStringLiteral("impedance"))).toDouble());
+        setPower(preset, *ac, k, item, preset->readValue(item.parent().child(Zan::ImpedanceTag)).toDouble());
     } else if (tag == QLatin1String("extgain")) {
         setOnItem(preset, item, ac->voltageGain_dB(k));
     } else if (tag == QLatin1String("maxv")) {
@@ -182,10 +182,10 @@ void repairInconsistency(Zan::DPreset *preset, const PresetErrorReport &report)
             repairInputType(preset, addresses.at(1));
     } else if (tag == QLatin1String("delay")) {
         const TIAddr output = first.parent();
-        const bool firActive = preset->readValue(output.child(QStringLiteral("crossover-fir")).child(QStringLiteral("active"))).toBool();
+        const bool firActive = preset->readValue(output.child(Zan::CrossoverFirTag).child(Zan::ActiveTag)).toBool();
         const int delay = preset->readValue(first).toInt();
-        setOnItem(preset, output.child(QStringLiteral("pre-fir-delay")), firActive ? delay : 0);
-        setOnItem(preset, output.child(QStringLiteral("post-fir-delay")), firActive ? 0 : delay);
+        setOnItem(preset, output.child(Zan::PreFirDelayTag), firActive ? delay : 0);
+        setOnItem(preset, output.child(Zan::PostFirDelayTag), firActive ? 0 : delay);
     } else if (tag == QLatin1String("xover-lock")) {
         restoreDefaultXoverLockSetup(preset);
     } else if (const auto lock = std::find_if(addresses.begin(), addresses.end(),
@@ -216,20 +216,20 @@ void repairAmplifierMismatch(Zan::DPreset *preset, const PresetErrorReport &repo
         return;
     const int below = nVirtualOutputsBelow(preset);
     for (int k = 0; k < ac->nOutputs(); ++k) {
-        const TIAddr output{"device", "output", k + below};
+        const TIAddr output{Zan::DeviceTag, Zan::OutputTag, k + below};
         if (!preset->hasAddress(output))
             break;
-        const TIAddr impedance = output.child(QStringLiteral("impedance"));
+        const TIAddr impedance = output.child(Zan::ImpedanceTag);
         double z = preset->readValue(impedance).toDouble();
         if (ac->minImpedance(k) > z) {
             z = ac->minImpedance(k);
             setOnItem(preset, impedance, z);
         }
-        const TIAddr maxw = output.child(QStringLiteral("maxw"));
+        const TIAddr maxw = output.child(Zan::MaxWTag);
         if (preset->hasAddress(maxw))
             setPower(preset, *ac, k, maxw, z);
-        setOnItem(preset, output.child(QStringLiteral("extgain")), ac->voltageGain_dB(k));
-        const TIAddr maxv = output.child(QStringLiteral("maxv"));
+        setOnItem(preset, output.child(Zan::ExtGainTag), ac->voltageGain_dB(k));
+        const TIAddr maxv = output.child(Zan::MaxVTag);
         if (preset->hasAddress(maxv))
             setOnItem(preset, maxv, ac->maxV(k));
     }

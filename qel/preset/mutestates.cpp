@@ -33,19 +33,19 @@ bool MuteStates::areAllOutputsMuted() const
 
 MuteStates muteStatesForChannel(const Zan::DPreset *preset, const TIAddr &channel)
 {
-    static const Zan::TIBAddr InputSolos{"device", "input", Zan::TIBAddr::Wildcard(), "solo"};
+    static const Zan::TIBAddr InputSolos{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard(), Zan::SoloTag};
     const QMap<int, TIAddr> map = outputMapForLogicalChannel(preset, channel);
     const bool anyInputSolo =
         Zan::TreeItemAddressHelper::isAny(preset, InputSolos, [](const QVariant &solo) { return solo.toBool(); });
-    const bool channelSolo = readFlag(preset, channel.child(QStringLiteral("solo")));
-    const bool channelMute = readFlag(preset, channel.child(QStringLiteral("mute")));
+    const bool channelSolo = readFlag(preset, channel.child(Zan::SoloTag));
+    const bool channelMute = readFlag(preset, channel.child(Zan::MuteTag));
 
     bool anyOutputMuted = false;
     bool anyOutputSolo = false;
     bool anyOutputNotSolo = false;
     for (const TIAddr &output : map) {
-        anyOutputMuted |= readFlag(preset, output.child(QStringLiteral("mute")));
-        const bool solo = readFlag(preset, output.child(QStringLiteral("solo")));
+        anyOutputMuted |= readFlag(preset, output.child(Zan::MuteTag));
+        const bool solo = readFlag(preset, output.child(Zan::SoloTag));
         anyOutputSolo |= solo;
         anyOutputNotSolo |= !solo;
     }
@@ -64,9 +64,9 @@ MuteStates muteStatesForChannel(const Zan::DPreset *preset, const TIAddr &channe
             states.outputMuted.append(char(1));
             continue;
         }
-        const bool solo = readFlag(preset, output->child(QStringLiteral("solo")));
+        const bool solo = readFlag(preset, output->child(Zan::SoloTag));
         states.outputSilenced.append(char(audible ? (!solo && anyOutputSolo) : true));
-        states.outputMuted.append(char(readFlag(preset, output->child(QStringLiteral("mute")))));
+        states.outputMuted.append(char(readFlag(preset, output->child(Zan::MuteTag))));
     }
     return states;
 }

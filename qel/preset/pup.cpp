@@ -346,7 +346,7 @@ bool hasSelectableInput(const Zan::DPreset *basePreset)
 {
     if (!basePreset)
         return false;
-    const Zan::TIBAddr inputTypes{"device", "input", Zan::TIBAddr::Wildcard{}, "inputtype"};
+    const Zan::TIBAddr inputTypes{DeviceTag, InputTag, Zan::TIBAddr::Wildcard{}, InputTypeTag};
     for (const QVariant &type : Zan::TreeItemAddressHelper::readList(basePreset, inputTypes)) {
         if (UserInputs.contains(Zan::Inputtype(type.toInt())))
             return true;

@@ -16,7 +16,7 @@ UserPresetContext::~UserPresetContext() = default;
 
 Zan::TIAddr UserPresetContext::basePresetAddress()
 {
-    return Zan::TIAddr{QStringLiteral("context"), BasePreset};
+    return Zan::TIAddr{Zan::ContextTag, BasePreset};
 }
 
 void UserPresetContext::setBasePreset(std::unique_ptr<Zan::DPreset> basePreset)

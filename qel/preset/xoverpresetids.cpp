@@ -209,8 +209,8 @@ QByteArray buildPresetInfoBin(const Zan::DPreset *preset, const Zan::PresetInfoL
     Le::writeU8(record, PositionByte, index.position);
     Le::writeU8(record, OutputCountByte, quint8(preset->nChildren(TIAddr{DeviceTag}, OutputTag)));
     Le::writeU8(record, SamplerateByte, info.samplerate);
-    Le::writeU16(record, LowerBandWord, quint16(preset->itemForAddress(SpeakerMeta.child("nominal-band", 0))->binaryValue()));
-    Le::writeU16(record, UpperBandWord, quint16(preset->itemForAddress(SpeakerMeta.child("nominal-band", 1))->binaryValue()));
+    Le::writeU16(record, LowerBandWord, quint16(preset->itemForAddress(SpeakerMeta.child(NominalBandTag, 0))->binaryValue()));
+    Le::writeU16(record, UpperBandWord, quint16(preset->itemForAddress(SpeakerMeta.child(NominalBandTag, 1))->binaryValue()));
 
     const QString texts[] = {info.productLineId.toString(), info.productLineName,  info.componentId.toString(),
                              info.componentName,            info.presetId.toString(), info.presetDisplayName,

@@ -152,7 +152,7 @@ int PresetsSystemModel::addPresetWithSpecInternal(const Zan::DPreset *preset, co
 int PresetsSystemModel::addOrFindPresetWithSpecRenamingIfNeeded(Zan::DPreset *preset, const DeviceSpec &spec)
 {
     static const Zan::TIAddr nameAddr{Zan::DeviceTag, Zan::NameTag};
-    static const Zan::TIBAddr wholeDevice = Zan::TIBAddr::fromString(QStringLiteral("/device"));
+    static const Zan::TIBAddr wholeDevice = Zan::TIBAddr{Zan::DeviceTag};
     const QString givenName = Zan::deviceName(preset);
     QStringList tried;
     QString name = givenName;
@@ -172,7 +172,7 @@ int PresetsSystemModel::addCurrentDeviceStateAsPreset(Zan::DPreset *devicePreset
                                                       const QString &name)
 {
     Q_ASSERT(devicePreset);
-    Zan::TreeItemAddressHelper::tryWrite(devicePreset, Zan::TIAddr{"device", "name"}, name);
+    Zan::TreeItemAddressHelper::tryWrite(devicePreset, Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name);
     return addPresetWithSpecInternal(devicePreset, spec);
 }
 
@@ -203,8 +203,8 @@ void PresetsSystemModel::restoreConsistencyWithSubsystems()
 {
     const int n = subsystems()->count();
     performOperationOnVmPreset([n](Zan::DPreset *preset) {
-        preset->setNChildren(vmInputAddr(), QStringLiteral("eq"), 0);
-        preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), n);
+        preset->setNChildren(vmInputAddr(), Zan::EqTag, 0);
+        preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, n);
     });
 }
 
@@ -215,7 +215,7 @@ bool PresetsSystemModel::validateVMPreset() const
         return false;
     if (fileVersion() < FirstVersionWithVmOutputs)
         return true;
-    if (preset->nChildren(vmInputAddr(), QStringLiteral("eq")) > 0)
+    if (preset->nChildren(vmInputAddr(), Zan::EqTag) > 0)
         return false;
     return Zan::TreeItemAddressHelper::nOutputs(preset) == subsystems()->count();
 }

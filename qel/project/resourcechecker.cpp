@@ -9,6 +9,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <optional>
@@ -90,7 +91,7 @@ ResourceChecker::ResourceChecker(const Zan::DPreset *preset, const PresetListSql
     QList<Zan::TreeItem *> delayed;
     for (Zan::TreeItem *channel : inputs + outputs) {
         // Families whose channels have no delay use no delay memory.
-        if (!channel->childrenByXmlTag(QStringLiteral("delay")).isEmpty())
+        if (!channel->childrenByXmlTag(Zan::DelayTag).isEmpty())
             delayed << channel;
     }
     m_delayMemory = CountedResource(Zan::countDelaySamples(delayed), AbstractResource::Unlimited);

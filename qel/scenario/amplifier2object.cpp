@@ -17,6 +17,7 @@
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -151,11 +152,11 @@ QVector<AmplifierGenericObject::Source> Amplifier2Object::srcInputsForOutPort(co
                               << " - not implemented!";
         return {};
     }
-    const Zan::TIAddr refAddr{"device", "output", number, "input-ref"};
+    const Zan::TIAddr refAddr{Zan::DeviceTag, Zan::OutputTag, number, Zan::InputRefTag};
     const int input = m_preset && number >= 0 && m_preset->hasAddress(refAddr) ? m_preset->readValue(refAddr).toInt() : -1;
     if (input < 0)
         return {};
-    const Zan::TIAddr inputAddr{"device", "input", input};
+    const Zan::TIAddr inputAddr{Zan::DeviceTag, Zan::InputTag, input};
     const Zan::Inputtype type = inputTypeAt(*m_preset, inputAddr);
     QVector<Source> sources;
     for (Zan::Inputtype single : expandItype(type))

@@ -1,6 +1,7 @@
 #include "qel/scenario/amplifiergenericobject.h"
 
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 namespace Qel {
 
@@ -14,7 +15,7 @@ QSet<Zan::Inputtype> AmplifierGenericObject::srcHwisForOutPort(const QString &ou
 
 Zan::Inputtype AmplifierGenericObject::inputTypeAt(const Zan::DPreset &preset, const Zan::TIAddr &inputAddr)
 {
-    const Zan::TIAddr typeAddr = inputAddr.child(QStringLiteral("inputtype"));
+    const Zan::TIAddr typeAddr = inputAddr.child(Zan::InputTypeTag);
     return preset.hasAddress(typeAddr) ? static_cast<Zan::Inputtype>(preset.readValue(typeAddr).toInt())
                                        : Zan::InputOff;
 }

@@ -146,19 +146,19 @@ QVector<AmplifierGenericObject::Source> AmplifierObject::srcInputsForOutPort(con
     }
     int output = number;
     if (kind == QLatin1String("hwo")) {
-        const Zan::TIAddr map{"device", "hardwareoutput", number, "output-map"};
+        const Zan::TIAddr map{Zan::DeviceTag, Zan::HardwareOutputTag, number, Zan::OutputMapTag};
         output = base->hasAddress(map) ? base->readValue(map).toInt() : -1;
     }
-    const Zan::TIAddr outTypeAddr{"device", "output", output, "inputtype"};
+    const Zan::TIAddr outTypeAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::InputTypeTag};
     if (output < 0 || !base->hasAddress(outTypeAddr)) {
         qCWarning(lcScenario) << "Preset for" << name() << "lacks addr" << outTypeAddr.toString();
         return {};
     }
     const auto outType = static_cast<Zan::Inputtype>(base->readValue(outTypeAddr).toInt());
     QVector<Zan::Inputtype> inputTypes;
-    const int nInputs = base->nChildren(Zan::TIAddr{"device"}, QStringLiteral("input"));
+    const int nInputs = base->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag);
     for (int i = 0; i < nInputs; ++i)
-        inputTypes << inputTypeAt(*base, Zan::TIAddr{"device", "input", i});
+        inputTypes << inputTypeAt(*base, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i});
     QVector<Source> sources;
     for (Zan::Inputtype required : Dev::inputItypesRequiredByOutputItype(outType)) {
         const int i = inputTypes.indexOf(required);
@@ -166,7 +166,7 @@ QVector<AmplifierGenericObject::Source> AmplifierObject::srcInputsForOutPort(con
             qCWarning(lcScenario) << "Inconsistent Preset:" << required << "not found in inputs!";
             continue;
         }
-        sources.append({Zan::TIAddr{"device", "input", i}, required});
+        sources.append({Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i}, required});
     }
     return sources;
 }

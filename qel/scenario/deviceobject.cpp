@@ -316,7 +316,7 @@ void DeviceObject::notifyPresetRemoved(const PresetObject *removed)
 
 bool DeviceObject::computePresetModifiedState() const
 {
-    static const Zan::TIBAddr wholeDevice = Zan::TIBAddr::fromString(QStringLiteral("/device"));
+    static const Zan::TIBAddr wholeDevice = Zan::TIBAddr{Zan::DeviceTag};
     const Zan::DPreset *own = preset();
     const PresetObject *linked = localPresetObj();
     if (!own || !linked)

@@ -198,7 +198,7 @@ void BsaMockDevice::listSlot(Index index, const Zan::DPreset &preset, const QByt
     entry.size = quint32(image.size());
     entry.name = mockPresetName(preset, Zan::tPresetInfo2::NameSize);
     const Zan::TreeItem *specItem =
-        preset.itemForAddressOrNull(Zan::TIAddr::fromString(QStringLiteral("/device/component-spec-mini")));
+        preset.itemForAddressOrNull(Zan::TIAddr{DeviceTag, ComponentSpecMiniTag});
     entry.spec = Zan::deviceSpecMiniFromItem(specItem);
     entry.componentIdx = specItem ? mockChildValue(specItem, QStringLiteral("component-idx")).toInt() : 0;
     d->entries[index] = entry;

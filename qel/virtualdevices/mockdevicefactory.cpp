@@ -47,7 +47,7 @@ bool isSystemType(Zan::DeviceTypeId type)
 void writeExampleData(Zan::DPreset *preset)
 {
     const auto at = [](const char *text) { return Zan::TIAddr::fromString(QString::fromLatin1(text)); };
-    preset->setNChildren(at("/device/input[0]"), QStringLiteral("eq"), ExampleEqBands);
+    preset->setNChildren(at("/device/input[0]"), Zan::EqTag, ExampleEqBands);
     preset->writeValue(at("/device/input[0]/speaker-preset-ref/product-line-id"), QStringLiteral("mock.sys1"), true);
     preset->writeValue(at("/device/input[0]/speaker-preset-ref/speaker-component-id"), QStringLiteral("2way"), true);
     preset->writeValue(at("/device/input[0]/speaker-preset-ref/preset-id"), QStringLiteral("default"), true);

@@ -7,6 +7,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treetags.h"
 
 #include <QBuffer>
 
@@ -17,12 +18,12 @@ inline QByteArray amp2Preset(const QVector<Zan::Inputtype> &inputTypes, const QV
     QByteArray xml = projectTestRepository()->createEmptyXmlPreset(4001);
     QBuffer buffer(&xml);
     std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputTypes.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), inputRefs.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, inputTypes.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, inputRefs.size());
     for (int i = 0; i < inputTypes.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputTypes.at(i)), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::InputTypeTag}, int(inputTypes.at(i)), false);
     for (int o = 0; o < inputRefs.size(); ++o)
         if (inputRefs.at(o) >= 0)
-            preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, inputRefs.at(o), false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputRefTag}, inputRefs.at(o), false);
     return Zan::PresetXmlWriter::presetToXml(preset.get());
 }

@@ -38,7 +38,7 @@ inline void shape(Zan::DPreset *preset, const FullId &id, const QString &name)
     set(meta + QStringLiteral("preset-id"), std::get<2>(id).toString());
     set(meta + QStringLiteral("speaker-component-name"), name);
     set(QStringLiteral("/device/name"), name);
-    const int nOutputs = preset->nChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"));
+    const int nOutputs = preset->nChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), Zan::OutputTag);
     for (int i = 0; i < nOutputs; ++i)
         set(QStringLiteral("/device/output[%1]/speaker-channel-meta/speaker-channel-category").arg(i), 1);
 }

@@ -15,6 +15,7 @@
 #include "support/refusingdevice.h"
 #include "support/virtualamp2panel.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -26,7 +27,7 @@ namespace CusConRig {
 
 inline Zan::TIAddr channel(int n)
 {
-    return Zan::TIAddr{"device", "input", n};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 // A control of the type connected to the channels of the device (a channel twice: two connections).

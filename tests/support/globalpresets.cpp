@@ -15,7 +15,7 @@ std::unique_ptr<Zan::DPreset> make(const QVector<int> &inputRefs, const QVector<
     device->resizeChildArray(QStringLiteral("output"), inputRefs.size());
     for (int n = 0; n < 4; ++n) {
         const QString id = QStringLiteral("p%1").arg(n);
-        Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", n, "speaker-preset-ref"},
+        Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n, Zan::SpeakerPresetRefTag},
                                Qel::Amp2::FullId(Zan::XoverPresetInfoProvider::ProductLineId(QStringLiteral("zel.line")),
                                                  Zan::XoverPresetInfoProvider::ComponentId(QStringLiteral("top")),
                                                  Zan::XoverPresetInfoProvider::PresetId(id)));
@@ -30,12 +30,12 @@ std::unique_ptr<Zan::DPreset> make(const QVector<int> &inputRefs, const QVector<
 
 void setOutput(Zan::DPreset *preset, int k, const char *tag, const QVariant &value)
 {
-    preset->itemForAddress(Zan::TIAddr{"device", "output", k, QString::fromLatin1(tag)})->setData(value);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, QString::fromLatin1(tag)})->setData(value);
 }
 
 void setChannel(Zan::DPreset *preset, int n, const char *tag, const QVariant &value)
 {
-    preset->itemForAddress(Zan::TIAddr{"device", "input", n, QString::fromLatin1(tag)})->setData(value);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n, QString::fromLatin1(tag)})->setData(value);
 }
 
 } // namespace GlobalPresets

@@ -80,8 +80,8 @@ protected:
     static std::unique_ptr<Zan::DPreset> userPreset(const QString &name, double gain = 0.0)
     {
         auto preset = emptyPreset(6501);
-        preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
-        preset->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, gain, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}, gain, false);
         return preset;
     }
 

@@ -1,4 +1,5 @@
 #include "support/settablepresetcontext.h"
+#include "zan/preset/treetags.h"
 
 SettablePresetContext::SettablePresetContext(QObject *parent)
     : Zan::PresetContext(parent)
@@ -13,7 +14,7 @@ void SettablePresetContext::setValue(const Zan::TIAddr &address, const QVariant 
 
 void SettablePresetContext::setMeasurementDelay(int measurementId, double delayMs)
 {
-    setValue(Zan::TIAddr{"context", "measurement-delay", measurementId}, delayMs);
+    setValue(Zan::TIAddr{Zan::ContextTag, Zan::MeasurementDelayTag, measurementId}, delayMs);
 }
 
 QVariant SettablePresetContext::readValue(const Zan::TIAddr &address) const

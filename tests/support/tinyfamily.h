@@ -77,7 +77,7 @@ public:
 protected:
     Schemer schemerForPreset(const Zan::DPreset *preset) const override
     {
-        return Schemer(preset->nChildren(Zan::TIAddr{{QStringLiteral("device")}}, QStringLiteral("output")));
+        return Schemer(preset->nChildren(Zan::TIAddr{{Zan::DeviceTag}}, Zan::OutputTag));
     }
     Zan::DPreset *createDevicePreset() const override
     {
@@ -92,12 +92,12 @@ protected:
         root->setChildData(QStringLiteral("name"), device.name());
         root->resizeChildArray(QStringLiteral("output"), device.nOutputs());
         for (int o = 0; o < device.nOutputs(); ++o) {
-            Zan::TreeItem *output = root->child(QStringLiteral("output"), o);
+            Zan::TreeItem *output = root->child(Zan::OutputTag, o);
             output->removeAllChildrenWithTag(QStringLiteral("eq"));
             for (int i = 0; i < BiquadsPerOutput; ++i) {
                 const Zan::tBiquad *biquad = device.biquad(o, i);
                 if (Zan::Rec::get<quint16, 4>(biquad) != 0)
-                    Zan::Bin::readEQ(output->createChild(QStringLiteral("eq")), biquad);
+                    Zan::Bin::readEQ(output->createChild(Zan::EqTag), biquad);
             }
         }
     }
@@ -105,10 +105,10 @@ protected:
     {
         DeviceBlock device = file.deviceBlock();
         const Zan::TreeItem *root = preset->deviceItem();
-        device.setName(root->childData(QStringLiteral("name"), 0).toString());
-        const QList<Zan::TreeItem *> outputs = root->childrenByXmlTag(QStringLiteral("output"));
+        device.setName(root->childData(Zan::NameTag, 0).toString());
+        const QList<Zan::TreeItem *> outputs = root->childrenByXmlTag(Zan::OutputTag);
         for (int o = 0; o < outputs.size(); ++o) {
-            const QList<Zan::TreeItem *> eqs = outputs.at(o)->childrenByXmlTag(QStringLiteral("eq"));
+            const QList<Zan::TreeItem *> eqs = outputs.at(o)->childrenByXmlTag(Zan::EqTag);
             for (int i = 0; i < qMin(int(eqs.size()), BiquadsPerOutput); ++i)
                 Zan::Bin::writeEQ(eqs.at(i), device.biquad(o, i));
         }

@@ -27,7 +27,7 @@ constexpr int EqTypeShift = 8;
 
 const TIAddr &input0()
 {
-    static const TIAddr address = TIAddr::fromString(QStringLiteral("/device/input[0]"));
+    static const TIAddr address = TIAddr{Zan::DeviceTag, Zan::InputTag};
     return address;
 }
 

@@ -6,6 +6,7 @@
 #include "zan/cuscon/cusconvalue.h"
 #include "zan/cuscon/tcusconinfo.h"
 #include "zan/cuscondef/tcusconinfowithname.h"
+#include "zan/preset/treetags.h"
 #include "zan/protocol/v2livecmdlevel.h"
 
 #include <QPair>
@@ -61,11 +62,10 @@ QByteArray connectionRecord(const TIAddr &address)
 
 TIAddr addressFromRecord(const QByteArray &record)
 {
-    TIAddr address = TIAddr::fromString(QStringLiteral("/device"));
+    TIAddr address{DeviceTag};
     for (int pair = ConnectionPairs - 1; pair >= 0; --pair) {
-        const QString tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(quint8(record.at(2 * pair))));
-        if (!tag.isEmpty())
-            address = address.child(tag, quint8(record.at(2 * pair + 1)));
+        if (const Tag *tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(quint8(record.at(2 * pair)))))
+            address = address.child(*tag, quint8(record.at(2 * pair + 1)));
     }
     return address;
 }

@@ -136,7 +136,7 @@ std::optional<tV2LiveCommandMsg> encodePath(const TIAddr &addr)
 
 bool isRouting(const TIAddr &addr)
 {
-    return !addr.isEmpty() && addr.first().first == RoutingMatrix::Tag;
+    return !addr.isEmpty() && addr.first().first == Zan::MatrixTag;
 }
 
 bool isDeviceValue(const TIAddr &addr)
@@ -237,8 +237,8 @@ std::optional<LiveCmd> buildV2LiveCmd(const TIAddr &addr, const DPreset *preset,
 std::optional<tDevParHeader> buildV1LiveCmd(const TIAddr &addr, const DPreset *preset)
 {
     if (isRouting(addr)) {
-        const int input = addr.contains("input") ? addr.at(addr.positionOf("input")).second : NoSelector;
-        const int output = addr.contains("output") ? addr.at(addr.positionOf("output")).second : NoSelector;
+        const int input = addr.contains(InputTag) ? addr.at(addr.positionOf(InputTag)).second : NoSelector;
+        const int output = addr.contains(OutputTag) ? addr.at(addr.positionOf(OutputTag)).second : NoSelector;
         if (!fitsIndex(input) || !fitsIndex(output)) {
             refuse(addr, "an index outside 0..255");
             return std::nullopt;
@@ -329,9 +329,8 @@ TIAddr addressFromMsg(const tV2LiveCommandMsg &msg)
     TIAddr addr{DeviceTag};
     for (int i = tV2LiveCommandMsg::PathPairs - 1; i >= 0; --i) {
         const tV2LiveCommandMsg::PathStep &step = msg.path[size_t(i)];
-        const QString tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(step.level));
-        if (!tag.isEmpty())
-            addr = addr.child(tag, step.index);
+        if (const Tag *tag = V2LiveCmd::tagByLevel(V2LiveCmd::Level(step.level)))
+            addr = addr.child(*tag, step.index);
     }
     return addr;
 }

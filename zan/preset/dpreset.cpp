@@ -144,10 +144,7 @@ TIAddr DPreset::addressForItem(const TreeItem *item) const
     TIAddr::Steps steps;
     for (; item && item->parentItem(); item = item->parentItem())
         steps.prepend({item->xmlTag(), item->position()});
-    TIAddr address;
-    for (const TIAddr::Step &step : qAsConst(steps))
-        address = address.child(step.first, step.second);
-    return address;
+    return Detail::addressOfSteps(std::move(steps));
 }
 
 QList<QPair<TreeItem *, TIAddr>> DPreset::matchItems(const TIBAddr &batch) const
@@ -161,9 +158,9 @@ QList<QPair<TreeItem *, TIAddr>> DPreset::matchItems(const TIBAddr &batch) const
                 if (step.second < 0) {
                     const QList<TreeItem *> children = entry.first->childrenByXmlTag(step.first);
                     for (int i = 0; i < children.size(); ++i)
-                        next.append({children.at(i), entry.second.child(step.first, i)});
+                        next.append({children.at(i), Detail::childOfStep(entry.second, {step.first, i})});
                 } else if (TreeItem *child = entry.first->childOrNull(step.first, step.second)) {
-                    next.append({child, entry.second.child(step.first, step.second)});
+                    next.append({child, Detail::childOfStep(entry.second, step)});
                 }
             }
             current = next;
@@ -228,7 +225,7 @@ bool DPreset::hasAddress(const TIAddr &address) const
         return false;
     if (firstStepIs(address, ContextTag))
         return m_context && m_context->hasAddress(address);
-    if (firstStepIs(address, RoutingMatrix::Tag))
+    if (firstStepIs(address, Zan::MatrixTag))
         return m_description->hasRoutingMatrix() && m_routingMatrix->hasAddress(address);
     return itemForAddressOrNull(address) != nullptr;
 }
@@ -237,7 +234,7 @@ QVariant DPreset::readValue(const TIAddr &address) const
 {
     if (firstStepIs(address, ContextTag))
         return m_context ? m_context->readValue(address) : QVariant();
-    if (firstStepIs(address, RoutingMatrix::Tag))
+    if (firstStepIs(address, Zan::MatrixTag))
         return m_routingMatrix->readValue(address); // invalid outside the matrix
     return itemForAddress(address)->data();
 }
@@ -343,9 +340,11 @@ void DPreset::onItemChanged(const QList<TreeItem *> &chain)
     const bool rangeObserved = isSignalConnected(rangeChangedSignal());
     if (!rangeObserved && !isSignalConnected(valueChangedSignal()))
         return;
-    TIAddr address;
+    TIAddr::Steps steps;
+    steps.reserve(chain.size() - 1);
     for (int i = chain.size() - 2; i >= 0; --i)
-        address = address.child(chain.at(i)->xmlTag(), chain.at(i)->position());
+        steps.append({chain.at(i)->xmlTag(), chain.at(i)->position()});
+    const TIAddr address = Detail::addressOfSteps(std::move(steps));
     emit valueChanged(address);
     if (!rangeObserved)
         return;
@@ -357,7 +356,7 @@ void DPreset::onStructureChanged(TreeItem *parent, ChangeType change, const QStr
 {
     if (!isSignalConnected(structureChangedSignal()))
         return;
-    emit structureChanged(addressForItem(parent), change, TIAddr().child(tag, index));
+    emit structureChanged(addressForItem(parent), change, Detail::addressOfSteps({{tag, index}}));
 }
 
 void DPreset::onRoutingEntryChanged(int input, int output)

@@ -193,7 +193,7 @@ CrossoverConfig crossoverConfigFromItem(const TreeItem *crossoverFirItem)
 
 double readSamplerate(const DPreset *preset)
 {
-    static const TIAddr address = TIAddr::fromString(QStringLiteral("/device/samplerate"));
+    static const TIAddr address = TIAddr{Zan::DeviceTag, Zan::SampleRateTag};
     if (!preset)
         return DefaultSampleRateHz;
     const TreeItem *item = preset->itemForAddressOrNull(address);

@@ -8,8 +8,6 @@
 
 namespace Zan {
 
-const QString RoutingMatrix::Tag = QStringLiteral("matrix");
-
 RoutingMatrix::RoutingMatrix(QObject *parent) : QObject(parent) {}
 
 RoutingMatrix *RoutingMatrix::clone(QObject *parent) const
@@ -117,7 +115,7 @@ void RoutingMatrix::adaptDimensionsToDeviceItem(const TreeItem *deviceItem)
 
 TIAddr RoutingMatrix::addressForItem(int input, int output)
 {
-    return TIAddr{Tag, InputTag, input, OutputTag, output, Tag};
+    return TIAddr{MatrixTag, InputTag, input, OutputTag, output, MatrixTag};
 }
 
 bool RoutingMatrix::cellIndices(const TIAddr &address, int *input, int *output)
@@ -135,7 +133,7 @@ bool RoutingMatrix::hasAddress(const TIAddr &address) const
 {
     int input = 0;
     int output = 0;
-    return address.level() == 4 && address.first().first == Tag && address.last().first == Tag
+    return address.level() == 4 && address.first().first == MatrixTag && address.last().first == MatrixTag
            && cellIndices(address, &input, &output) && contains(input, output);
 }
 

@@ -23,8 +23,6 @@ class RoutingMatrix : public QObject
     Q_OBJECT
 
 public:
-    static const QString Tag; // "matrix"
-
     explicit RoutingMatrix(QObject *parent = nullptr);
 
     RoutingMatrix *clone(QObject *parent) const;

@@ -44,7 +44,7 @@ TIAddr parseAddressSteps(const QString &text, bool allowWildcard, const QString 
     if (text.count(QLatin1Char('/')) >= MaxAddressSteps)
         throw refuse(QStringLiteral("more than %1 steps, deeper than any device's tree").arg(MaxAddressSteps));
     const QRegularExpression &re = compiledStepPattern(allowWildcard);
-    TIAddr address;
+    TIAddr::Steps steps;
     for (const QStringRef &piece : text.splitRef(QLatin1Char('/'))) {
         const QRegularExpressionMatch match = re.match(piece);
         if (!match.hasMatch())
@@ -60,30 +60,46 @@ TIAddr parseAddressSteps(const QString &text, bool allowWildcard, const QString 
             if (!ok)
                 throw refuse(QStringLiteral("index out of range"));
         }
-        // Each step copies the address so far: quadratic in the steps, which the bound above keeps few.
-        address = address.child(match.captured(1), index);
+        // The table's tag, not the text: the step then shares the table's string.
+        const Tag *tag = Tag::find(match.captured(1));
+        if (!tag)
+            throw refuse(QStringLiteral("no preset tree has the tag \"%1\"").arg(match.captured(1)));
+        steps.append(TIAddr::Step(tag->name(), index));
     }
+    return addressOfSteps(std::move(steps));
+}
+
+TIAddr addressOfSteps(TIAddr::Steps steps)
+{
+    TIAddr address;
+    address.m_steps = std::move(steps);
     return address;
+}
+
+TIAddr childOfStep(const TIAddr &address, const TIAddr::Step &step)
+{
+    TIAddr result(address);
+    result.m_steps.append(step);
+    return result;
 }
 
 } // namespace Detail
 
-TIAddr::Part::Part(const TIAddr &address) : m_kind(Address), m_steps(address.m_steps) {}
-TIAddr::Part::Part(const QString &tag) : m_kind(Tag), m_tag(tag) {}
-TIAddr::Part::Part(const char *tag) : m_kind(Tag), m_tag(QString::fromUtf8(tag)) {}
-TIAddr::Part::Part(int index) : m_kind(Index), m_index(index) {}
+TIAddr::Part::Part(const TIAddr &address) : m_kind(AddressPart), m_steps(address.m_steps) {}
+TIAddr::Part::Part(const Tag &tag) : m_kind(TagPart), m_tag(tag.name()) {}
+TIAddr::Part::Part(int index) : m_kind(IndexPart), m_index(index) {}
 
 TIAddr::TIAddr(std::initializer_list<Part> parts)
 {
     for (const Part &part : parts) {
         switch (part.m_kind) {
-        case Part::Address:
+        case Part::AddressPart:
             m_steps += part.m_steps;
             break;
-        case Part::Tag:
+        case Part::TagPart:
             m_steps.append(Step(part.m_tag, 0));
             break;
-        case Part::Index:
+        case Part::IndexPart:
             Q_ASSERT_X(!m_steps.isEmpty(), "TIAddr", "an index part must follow a step");
             if (!m_steps.isEmpty())
                 m_steps.last().second = part.m_index;
@@ -107,16 +123,11 @@ QString TIAddr::toString() const
     return text;
 }
 
-TIAddr TIAddr::child(const QString &tag, int index) const
+TIAddr TIAddr::child(const Tag &tag, int index) const
 {
     TIAddr result(*this);
-    result.m_steps.append(Step(tag, index));
+    result.m_steps.append(Step(tag.name(), index));
     return result;
-}
-
-TIAddr TIAddr::go(const QString &relativeText) const
-{
-    return descendant(Detail::parseAddressSteps(relativeText, false, QStringLiteral("TIA parse error")));
 }
 
 TIAddr TIAddr::descendant(const TIAddr &relative) const
@@ -144,7 +155,7 @@ TIAddr TIAddr::sibling(int index) const
     return result;
 }
 
-TIAddr TIAddr::cousin(const QString &tag, int index) const
+TIAddr TIAddr::cousin(const Tag &tag, int index) const
 {
     const int level = positionOf(tag);
     Q_ASSERT_X(level >= 0, "TIAddr::cousin", "tag not in address");
@@ -177,14 +188,14 @@ bool TIAddr::isDescendantOf(const TIAddr &other) const
     return other.level() <= level() && std::equal(other.begin(), other.end(), begin());
 }
 
-bool TIAddr::contains(const QString &tag) const
+bool TIAddr::contains(const Tag &tag) const
 {
     return positionOf(tag) >= 0;
 }
 
-int TIAddr::positionOf(const QString &tag) const
+int TIAddr::positionOf(const Tag &tag) const
 {
-    const auto it = std::find_if(begin(), end(), [&tag](const Step &step) { return step.first == tag; });
+    const auto it = std::find_if(begin(), end(), [&tag](const Step &step) { return step.first == tag.name(); });
     return it == end() ? -1 : int(it - begin());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/preset/treetags.h"
+
 #include <QMetaType>
 #include <QPair>
 #include <QString>
@@ -9,8 +11,18 @@
 
 namespace Zan {
 
+class TIAddr;
+namespace Detail {
+// The two ways around the typed parts, for tags that are already a tree's: the address of steps whose
+// tags come from a tree's own items or from another address, and an address with one such step more.
+TIAddr addressOfSteps(QVector<QPair<QString, int>> steps);
+TIAddr childOfStep(const TIAddr &address, const QPair<QString, int> &step);
+} // namespace Detail
+
 // The address of one item of a preset tree: the steps (tag, index) below the root item. The empty
 // address names the root itself. An index of -1 is the wildcard inside batch patterns (TIBAddr).
+// It is built from the tags of zan/preset/treetags.h; a text becomes an address only through
+// fromString, which refuses a tag the table does not know.
 class TIAddr
 {
 public:
@@ -24,13 +36,12 @@ public:
     {
     public:
         Part(const TIAddr &address);
-        Part(const QString &tag);
-        Part(const char *tag);
+        Part(const Tag &tag);
         Part(int index);
 
     private:
         friend class TIAddr;
-        enum Kind { Address, Tag, Index };
+        enum Kind { AddressPart, TagPart, IndexPart };
         Kind m_kind;
         Steps m_steps;
         QString m_tag;
@@ -43,18 +54,17 @@ public:
     static TIAddr fromString(const QString &text);
     QString toString() const;
 
-    TIAddr child(const QString &tag, int index = 0) const;
-    TIAddr go(const QString &relativeText) const;
+    TIAddr child(const Tag &tag, int index = 0) const;
     TIAddr descendant(const TIAddr &relative) const;
     TIAddr parent() const;
     TIAddr sibling(int index) const;
-    TIAddr cousin(const QString &tag, int index) const;
+    TIAddr cousin(const Tag &tag, int index) const;
     TIAddr relativeFromLevel(int n) const;
     TIAddr upToLevel(int n) const;
 
     bool isDescendantOf(const TIAddr &other) const;
-    bool contains(const QString &tag) const;
-    int positionOf(const QString &tag) const;
+    bool contains(const Tag &tag) const;
+    int positionOf(const Tag &tag) const;
 
     int level() const { return m_steps.size(); }
     bool isEmpty() const { return m_steps.isEmpty(); }
@@ -70,6 +80,8 @@ public:
     friend bool operator<(const TIAddr &a, const TIAddr &b);
 
 private:
+    friend TIAddr Detail::addressOfSteps(Steps steps);
+    friend TIAddr Detail::childOfStep(const TIAddr &address, const Step &step);
     Steps m_steps;
 };
 

@@ -32,7 +32,7 @@ TIBAddr::TIBAddr(std::initializer_list<Part> parts)
     for (const Part &part : parts) {
         if (const auto *address = std::get_if<TIAddr>(&part)) {
             pattern = pattern.descendant(*address);
-        } else if (const auto *tag = std::get_if<QString>(&part)) {
+        } else if (const auto *tag = std::get_if<Tag>(&part)) {
             pattern = pattern.child(*tag);
         } else {
             Q_ASSERT_X(!pattern.isEmpty(), "TIBAddr", "a wildcard or index part must follow a step");

@@ -19,7 +19,7 @@ public:
 
     // An address contributes its steps, a tag appends (tag, 0), a wildcard or an index replaces
     // the index of the last step appended so far.
-    using Part = std::variant<TIAddr, QString, Wildcard, int>;
+    using Part = std::variant<TIAddr, Tag, Wildcard, int>;
     using const_iterator = QList<TIAddr>::const_iterator;
 
     TIBAddr() = default;

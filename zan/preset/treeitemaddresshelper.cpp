@@ -4,6 +4,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,13 +16,13 @@ namespace {
 
 const TIAddr &nUnitsAddress()
 {
-    static const TIAddr address = TIAddr::fromString(QStringLiteral("/device/n-units"));
+    static const TIAddr address = TIAddr{Zan::DeviceTag, Zan::NUnitsTag};
     return address;
 }
 
 const TIAddr &samplerateAddress()
 {
-    static const TIAddr address = TIAddr::fromString(QStringLiteral("/device/samplerate"));
+    static const TIAddr address = TIAddr{Zan::DeviceTag, Zan::SampleRateTag};
     return address;
 }
 
@@ -216,8 +217,8 @@ quint8 readSamplerateEnum(const DPreset *preset)
 
 int nOutputs(const DPreset *preset)
 {
-    static const TIAddr device = TIAddr::fromString(QStringLiteral("/device"));
-    return preset->nChildren(device, QStringLiteral("output"));
+    static const TIAddr device = TIAddr{Zan::DeviceTag};
+    return preset->nChildren(device, Zan::OutputTag);
 }
 
 } // namespace TreeItemAddressHelper

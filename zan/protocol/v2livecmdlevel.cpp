@@ -1,9 +1,10 @@
 #include "zan/protocol/v2livecmdlevel.h"
 
-#include "zan/preset/routingmatrix.h"
+#include "zan/preset/treetags.h"
 
-#include <QMap>
-#include <QStringList>
+#include <QHash>
+
+#include <iterator>
 
 namespace Zan::V2LiveCmd {
 
@@ -14,31 +15,30 @@ struct LevelTable
 {
     LevelTable()
     {
-        const QStringList tags = {
-            "input", "output", "eq", "gain", "eqtype", "frequency", "quality", "active", "mute", "delay",
-            "phase-inversion", "post-fir-delay", "filter", "characteristic", "order", RoutingMatrix::Tag,
-            "name", "automixer", "phantom-power", "highpass", "attenuate", "auto-range", "sensitivity",
-            "sensitivity-min", "sensitivity-max", "auto-mute", "open-mic-control", "time-to-rise",
-            "time-to-fall", "activity-threshold", "mute-threshold", "time-to-rise-solo", "time-to-fall-solo",
-            "activity-threshold-solo", "gain-inactive-mic", "threshold-inc-per-mic", "automixer-solo",
-            "compressor", "threshold", "attack", "release", "hold-time", "ratio", "auto-gain-flag",
-            "settings-lib-id", "group-id", "stereo-link", "solo", "bypass-delay", "bypass-eq", "colour",
-            "inputtype", "analog-gain", "aes-gain", "ultimo-gain", "delay192",
+        const Tag *const tags[] = {
+            &InputTag, &OutputTag, &EqTag, &GainTag, &EqTypeTag, &FrequencyTag, &QualityTag, &ActiveTag, &MuteTag,
+            &DelayTag, &PhaseInversionTag, &PostFirDelayTag, &FilterTag, &CharacteristicTag, &OrderTag,
+            &MatrixTag, &NameTag, &AutomixerTag, &PhantomPowerTag, &HighpassTag, &AttenuateTag,
+            &AutoRangeTag, &SensitivityTag, &SensitivityMinTag, &SensitivityMaxTag, &AutoMuteTag, &OpenMicControlTag,
+            &TimeToRiseTag, &TimeToFallTag, &ActivityThresholdTag, &MuteThresholdTag, &TimeToRiseSoloTag,
+            &TimeToFallSoloTag, &ActivityThresholdSoloTag, &GainInactiveMicTag, &ThresholdIncPerMicTag,
+            &AutomixerSoloTag, &CompressorTag, &ThresholdTag, &AttackTag, &ReleaseTag, &HoldTimeTag, &RatioTag,
+            &AutoGainFlagTag, &SettingsLibIdTag, &GroupIdTag, &StereoLinkTag, &SoloTag, &BypassDelayTag, &BypassEqTag,
+            &ColourTag, &InputTypeTag, &AnalogGainTag, &AesGainTag, &UltimoGainTag, &Delay192Tag,
         };
-        Q_ASSERT(tags.size() == LastLevel);
-        for (int i = 0; i < tags.size(); ++i) {
+        static_assert(std::size(tags) == LastLevel);
+        for (int i = 0; i < int(std::size(tags)); ++i) {
             const auto level = static_cast<Level>(i + 1);
-            byTag.insert(tags.at(i), level);
-            byLevel.insert(level, tags.at(i));
+            byTag.insert(tags[i]->name(), level);
+            byLevel.insert(level, tags[i]);
         }
     }
 
-    QMap<QString, Level> byTag;
-    QMap<int, QString> byLevel;
+    QHash<QString, Level> byTag;
+    QHash<int, const Tag *> byLevel;
 };
 
-// Built on first use: RoutingMatrix::Tag lives in another translation unit, whose static
-// initialisation may not have run yet during ours.
+// Built on first use, after the tags it points to.
 const LevelTable &table()
 {
     static const LevelTable instance;
@@ -52,9 +52,9 @@ Level levelByTag(const QString &tag)
     return table().byTag.value(tag, NoLevel);
 }
 
-QString tagByLevel(Level level)
+const Tag *tagByLevel(Level level)
 {
-    return table().byLevel.value(level);
+    return table().byLevel.value(level, nullptr);
 }
 
 } // namespace Zan::V2LiveCmd

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace Zan {
+class Tag;
+}
+
 namespace Zan::V2LiveCmd {
 
 // One-byte number standing for one tree tag in a live-command address. 0: no level.
@@ -14,7 +18,7 @@ enum Level : quint8 {
 
 // 0 when the tag (compared case-sensitively) has no level.
 Level levelByTag(const QString &tag);
-// Null string for 0 and for levels above the table.
-QString tagByLevel(Level level);
+// Null for 0 and for levels above the table.
+const Tag *tagByLevel(Level level);
 
 } // namespace Zan::V2LiveCmd

@@ -185,7 +185,7 @@ void AbstractLocalPresetListModel::onActionTriggered()
     const auto *preset = action->data().value<const Zan::DPreset *>();
     const int position = m_library->positionOf(preset);
     qCDebug(lcPresetLibrary) << "Carrying out" << type.toInt() << "on"
-                             << preset->readValue(Zan::TIAddr{"device", "name"}).toString() << "...";
+                             << preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString() << "...";
     carryOutAction(type.toInt(), preset, position);
 }
 

@@ -80,7 +80,7 @@ void DeviceTypeChanger::adaptPresetsToContext()
             continue;
         qCDebug(lcApp).noquote() << "Current DTI" << hexTypeId(m_document->currentDeviceTypeId()) << "doesn't match PTI"
                                  << Zan::printPresetTypeId(preset->presetTypeId()) << "of preset"
-                                 << preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString()
+                                 << preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString()
                                  << ": omitting repair";
         return;
     }

@@ -70,7 +70,7 @@ std::unique_ptr<Zan::DPreset> PresetExports::namedWorkingPresetForExporting() co
     const WorkingPresetKeeper *working = m_document->working();
     working->updatePresetFirsFromSimulation();
     std::unique_ptr<Zan::DPreset> copy(working->workingPreset()->clone());
-    copy->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")), working->workingPresetName(), true);
+    copy->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, working->workingPresetName(), true);
     return copy;
 }
 

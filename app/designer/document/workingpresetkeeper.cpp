@@ -151,7 +151,7 @@ void WorkingPresetKeeper::writeWorkingPresetChangesToDb()
         actuallyWriteWorkingPresetChangesToDb();
         return;
     }
-    const QString name = m_workingPreset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString();
+    const QString name = m_workingPreset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString();
     qCDebug(lcApp) << "Scheduling preset" << name << "write to db.";
     m_writePending = true;
     emit savingPreset(name);
@@ -198,20 +198,20 @@ void WorkingPresetKeeper::updatePresetFirsFromSimulation() const
 {
     const int outputs = Zan::TreeItemAddressHelper::nOutputs(m_workingPreset.get());
     for (int i = 0; i < outputs; ++i) {
-        Zan::TreeItem *output = m_workingPreset->itemForAddressOrNull(Zan::TIAddr{"device", "output", i});
+        Zan::TreeItem *output = m_workingPreset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i});
         if (!output)
             continue;
-        if (const Zan::TreeItem *inputType = output->childOrNull(QStringLiteral("inputtype"), 0);
+        if (const Zan::TreeItem *inputType = output->childOrNull(Zan::InputTypeTag, 0);
             inputType && inputType->data().toInt() == InputTypeOff)
             continue;
-        Zan::TreeItem *crossover = output->childOrNull(QStringLiteral("crossover-fir"), 0);
-        Zan::TreeItem *algorithm = crossover ? crossover->childOrNull(QStringLiteral("algorithm-id"), 0) : nullptr;
+        Zan::TreeItem *crossover = output->childOrNull(Zan::CrossoverFirTag, 0);
+        Zan::TreeItem *algorithm = crossover ? crossover->childOrNull(Zan::AlgorithmIdTag, 0) : nullptr;
         if (!algorithm || algorithm->data().toInt() != FirAlgorithmNotValid)
             continue;
         // The taps sit in the crossover item, or beside it in the output (the controller's presets).
-        Zan::TreeItem *fir = crossover->childOrNull(QStringLiteral("fir"), 0);
+        Zan::TreeItem *fir = crossover->childOrNull(Zan::FirTag, 0);
         if (!fir)
-            fir = output->childOrNull(QStringLiteral("fir"), 0);
+            fir = output->childOrNull(Zan::FirTag, 0);
         const auto filter = m_signalFlowSim->getFirFilter(Qel::FullCurveId(Qel::Fir, Qel::OutputSide, i));
         if (!fir || !filter)
             continue; // nothing designed yet: the item keeps what it has
@@ -300,7 +300,7 @@ std::unique_ptr<Zan::DPreset> WorkingPresetKeeper::defaultPresetForCurrentDevice
     const int outputs = characteristic ? characteristic->nOutputs() : PlaceholderOutputs;
     std::unique_ptr<Zan::DPreset> preset(
         m_defaultPresetRepo->defaultPresetForDevice(m_document->currentDeviceTypeId(), outputs)->clone());
-    const Zan::TIAddr productLine = Zan::TIAddr::fromString(QStringLiteral("/device/speaker-meta/product-line-id"));
+    const Zan::TIAddr productLine = Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag, Zan::ProductLineIdTag};
     if (preset->itemForAddressOrNull(productLine)) {
         const QString line = preset->readValue(productLine).toString();
         if (line.startsWith(QLatin1Char('.')))

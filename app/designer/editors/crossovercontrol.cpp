@@ -100,7 +100,7 @@ CrossoverControl::CrossoverControl(Zan::DPreset *preset, int n, QWidget *parent)
     m_orderModel = new FilterOrderModel(preset, characteristicAddresses(), this);
     m_order->setModel(m_orderModel);
 
-    const Zan::TIAddr lock{"xover-lock", n};
+    const Zan::TIAddr lock{Zan::XoverLockTag, n};
     m_connector->addBox(m_frequencyLock, lock.child(Zan::FrequencyLockedTag));
     m_connector->addBox(m_characteristicLock, lock.child(Zan::CharacteristicLockedTag));
     m_connector->addBox(m_orderLock, lock.child(Zan::OrderLockedTag));
@@ -130,19 +130,19 @@ int CrossoverControl::outPos(int i) const
 
 Zan::TIAddr CrossoverControl::lowerOutputAddr() const
 {
-    return Zan::TIAddr{"output", outPos(0), "crossover-fir"};
+    return Zan::TIAddr{Zan::OutputTag, outPos(0), Zan::CrossoverFirTag};
 }
 
 Zan::TIBAddr CrossoverControl::characteristicAddresses() const
 {
-    Zan::TIBAddr addresses{"device", "output", outPos(0), "crossover-fir", "characteristic", 1};
-    addresses << Zan::TIAddr{"device", "output", outPos(1), "crossover-fir", "characteristic", 0};
+    Zan::TIBAddr addresses{Zan::DeviceTag, Zan::OutputTag, outPos(0), Zan::CrossoverFirTag, Zan::CharacteristicTag, 1};
+    addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, outPos(1), Zan::CrossoverFirTag, Zan::CharacteristicTag, 0};
     return addresses;
 }
 
 int CrossoverControl::relatedInputType() const
 {
-    const Zan::TIAddr type{"device", "output", outPos(0), "inputtype"};
+    const Zan::TIAddr type{Zan::DeviceTag, Zan::OutputTag, outPos(0), Zan::InputTypeTag};
     return m_preset && m_preset->hasAddress(type) ? m_preset->readValue(type).toInt() : 0;
 }
 

@@ -75,7 +75,7 @@ void JovChannelEditor::init(Zan::DPreset *preset)
     m_preset = preset;
     m_connector = new ZanGui::UiPresetConnector(preset);
     for (int h = 0; h < RowCount; ++h) {
-        const Zan::TIAddr a{"device", "hardwareoutput", h};
+        const Zan::TIAddr a{Zan::DeviceTag, Zan::HardwareOutputTag, h};
         const Zan::TIAddr map = a.child(Zan::OutputMapTag);
         // The label's checker reads the row's map, as the box's does.
         m_connector->setRelativeBoxAddr(m_labels[h], map);
@@ -86,7 +86,7 @@ void JovChannelEditor::init(Zan::DPreset *preset)
     }
     connect(preset, &Zan::DPreset::presetChanged, this, &JovChannelEditor::updateUi);
     connect(preset, &Zan::DPreset::structureChanged, this, [this](const Zan::TIAddr &parent) {
-        if (parent == Zan::TIAddr{"device"})
+        if (parent == Zan::TIAddr{Zan::DeviceTag})
             updateUi();
     });
     updateUi();

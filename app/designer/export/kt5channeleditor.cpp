@@ -17,13 +17,13 @@ Kt5ChannelEditor::Kt5ChannelEditor(Zan::DPreset *preset, QWidget *parent)
     resize(ZanGui::Scaler().size(QSize(221, 116)));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_connector->setBaseAddr(Zan::TIAddr{"device"});
+    m_connector->setBaseAddr(Zan::TIAddr{Zan::DeviceTag});
     for (int i = 0; i < 4; ++i) {
         m_boxes[i] = new QComboBox;
         m_boxes[i]->setObjectName(QStringLiteral("ch%1Box").arg(i + 1));
         grid->addWidget(m_boxes[i], i, 0);
         grid->addWidget(new QLabel(tr("→ KT5 Channel %1").arg(i + 1)), i, 1);
-        m_connector->addBox(m_boxes[i], Zan::TIAddr{"output-map", i});
+        m_connector->addBox(m_boxes[i], Zan::TIAddr{Zan::OutputMapTag, i});
         // Index 0 is "Default" (no output), index k output k - 1.
         m_connector->setUiTransformationsForBox(
             m_boxes[i], [](QVariant index) { return QVariant(std::max(index.toInt(), 0) - 1); },
@@ -33,7 +33,7 @@ Kt5ChannelEditor::Kt5ChannelEditor(Zan::DPreset *preset, QWidget *parent)
     connect(
         preset, &Zan::DPreset::structureChanged, preset,
         [this](const Zan::TIAddr &parentAddr) {
-            if (parentAddr == Zan::TIAddr{"device"})
+            if (parentAddr == Zan::TIAddr{Zan::DeviceTag})
                 updateUi();
         },
         Qt::DirectConnection);

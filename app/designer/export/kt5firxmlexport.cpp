@@ -54,7 +54,7 @@ struct OutputData
 OutputData readOutput(const Zan::DPreset *preset, const Kt5FirXmlExport::FirSource &firOf, int output)
 {
     OutputData data;
-    data.item = preset->itemForAddressOrNull(Zan::TIAddr{"device", "output", output});
+    data.item = preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
     if (!data.item)
         throw Zan::TreeExportFailure(QStringLiteral("The preset has no %1.").arg(outputName(output)));
     data.taps = Zan::variantToFloatVector(childOf(data.item, QStringLiteral("fir"), output)->data());
@@ -96,7 +96,7 @@ QList<int> Kt5FirXmlExport::channelMap(const Zan::DPreset *preset)
 {
     QList<int> mapping;
     for (int i = 0; i < Channels; ++i) {
-        const Zan::TreeItem *entry = preset->itemForAddressOrNull(Zan::TIAddr{"device", "output-map", i});
+        const Zan::TreeItem *entry = preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputMapTag, i});
         if (!entry)
             throw Zan::TreeExportFailure(
                 QStringLiteral("The preset has no channel map entry %1; it is no KT5 controller preset.").arg(i + 1));
@@ -140,9 +140,9 @@ QByteArray Kt5FirXmlExport::presetToKt5Xml(const Zan::DPreset *preset, const Fir
     QDomElement root = doc.createElement(QStringLiteral("kt5-firdata"));
     root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
     doc.appendChild(root);
-    addValue(doc, root, QStringLiteral("name"), preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString());
+    addValue(doc, root, QStringLiteral("name"), preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString());
     addValue(doc, root, QStringLiteral("samplingrate"),
-             preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/samplerate"))).toString());
+             preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::SampleRateTag}).toString());
     for (int channel = 0; channel < mapping.size(); ++channel) {
         const int o = mapping.at(channel);
         if (o < 0)

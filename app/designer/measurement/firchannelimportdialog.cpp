@@ -3,6 +3,7 @@
 #include "app/designer/measurement/presetfirchannelmodel.h"
 #include "qel/project/presetlistsqlmodel.h"
 #include "zangui/scaling/scaler.h"
+#include "zan/preset/treetags.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -54,7 +55,7 @@ Zan::TIAddr FirChannelImportDialog::firAddr() const
 {
     const QModelIndexList rows = m_channelList->selectionModel()->selectedIndexes();
     Q_ASSERT(!rows.isEmpty());
-    return Zan::TIAddr{"device", "output", rows.value(0).row(), "fir", 0};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, rows.value(0).row(), Zan::FirTag, 0};
 }
 
 void FirChannelImportDialog::updateChannelList()

@@ -20,13 +20,13 @@ struct ChannelFir
 ChannelFir firOf(const Zan::DPreset *preset, int output)
 {
     ChannelFir fir;
-    const Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{"device", "output", output});
+    const Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
     if (!item)
         return fir;
-    if (const Zan::TreeItem *taps = item->childOrNull(QStringLiteral("fir"), 0))
+    if (const Zan::TreeItem *taps = item->childOrNull(Zan::FirTag, 0))
         fir.taps = int(Zan::variantToFloatVector(taps->data()).size());
     if (const Zan::TreeItem *crossover = item->childOrNull(Zan::CrossoverFirTag, 0)) {
-        if (const Zan::TreeItem *active = crossover->childOrNull(QStringLiteral("active"), 0))
+        if (const Zan::TreeItem *active = crossover->childOrNull(Zan::ActiveTag, 0))
             fir.active = active->data().toBool();
         if (const Zan::TreeItem *algorithm = crossover->childOrNull(Zan::AlgorithmIdTag, 0))
             fir.algorithm = algorithm->data().toInt();

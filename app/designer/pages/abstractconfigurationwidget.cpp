@@ -190,9 +190,9 @@ void AbstractConfigurationWidget::updatePlusMinusState()
     m_plusMinus->setVisible(configurable);
     if (!configurable)
         return;
-    const Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr{"device"});
+    const Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
     m_plusMinus->setPlusEnabled(Zan::TreeItemAddressHelper::nOutputs(m_preset) < Qel::Dev::nOutputsMax(m_preset));
-    m_plusMinus->setMinusEnabled(device && device->mayRemove(QStringLiteral("output")));
+    m_plusMinus->setMinusEnabled(device && device->mayRemove(Zan::OutputTag));
 }
 
 void AbstractConfigurationWidget::addOutput()
@@ -353,7 +353,7 @@ void AbstractConfigurationWidget::onStructureChanged(const Zan::TIAddr &parent, 
 {
     Q_UNUSED(change)
     Q_UNUSED(child)
-    if (parent == Zan::TIAddr{"device"})
+    if (parent == Zan::TIAddr{Zan::DeviceTag})
         reload();
 }
 

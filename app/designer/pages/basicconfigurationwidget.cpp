@@ -134,7 +134,7 @@ BasicConfigurationWidget::BasicConfigurationWidget(PresetManager *manager, QWidg
       m_samplerateLabel(new QLabel(tr("Sampling Rate"), this)), m_samplerate(new QComboBox(this)),
       m_fullComponentId(new QLineEdit(this)), m_nominalLatency(new ZanGui::DelayEditor(this))
 {
-    m_connector->setBaseAddr(Zan::TIAddr{"device"});
+    m_connector->setBaseAddr(Zan::TIAddr{Zan::DeviceTag});
     m_autoPreDelay->setCheckable(true);
     m_fullComponentId->setEnabled(false);
     connect(m_distanceM, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -222,25 +222,25 @@ QWidget *BasicConfigurationWidget::buildPrefixWidget()
     generalLayout->addWidget(m_metadata);
 
     const Zan::TIAddr meta{Zan::SpeakerMetaTag};
-    m_connector->addBox(productLineId, meta.child(QStringLiteral("product-line-id")));
-    m_connector->addBox(productLineName, meta.child(QStringLiteral("product-line-name")));
-    m_connector->addBox(componentId, meta.child(QStringLiteral("speaker-component-id")));
-    m_connector->addBox(componentName, meta.child(QStringLiteral("speaker-component-name")));
-    m_connector->addBox(presetId, meta.child(QStringLiteral("preset-id")));
-    m_connector->addBox(presetName, meta.child(QStringLiteral("preset-display-name")));
-    m_connector->addBox(lfLimit, meta.child(QStringLiteral("nominal-band"), 0));
-    m_connector->addBox(hfLimit, meta.child(QStringLiteral("nominal-band"), 1));
-    m_connector->addBox(m_nominalLatency, Zan::TIAddr{"output", 0, "fir-latency"});
-    m_connector->addBox(description, meta.child(QStringLiteral("description")));
-    m_connector->addBox(m_distanceM, Zan::TIAddr{"measurement-mic-distance"});
-    m_connector->addBox(m_autoPreDelay, Zan::TIAddr{"auto-pre-delay"});
-    m_connector->addBox(ZanGui::dataBox(m_samplerate), Zan::TIAddr{"samplerate"});
+    m_connector->addBox(productLineId, meta.child(Zan::ProductLineIdTag));
+    m_connector->addBox(productLineName, meta.child(Zan::ProductLineNameTag));
+    m_connector->addBox(componentId, meta.child(Zan::SpeakerComponentIdTag));
+    m_connector->addBox(componentName, meta.child(Zan::SpeakerComponentNameTag));
+    m_connector->addBox(presetId, meta.child(Zan::PresetIdTag));
+    m_connector->addBox(presetName, meta.child(Zan::PresetDisplayNameTag));
+    m_connector->addBox(lfLimit, meta.child(Zan::NominalBandTag, 0));
+    m_connector->addBox(hfLimit, meta.child(Zan::NominalBandTag, 1));
+    m_connector->addBox(m_nominalLatency, Zan::TIAddr{Zan::OutputTag, 0, Zan::FirLatencyTag});
+    m_connector->addBox(description, meta.child(Zan::DescriptionTag));
+    m_connector->addBox(m_distanceM, Zan::TIAddr{Zan::MeasurementMicDistanceTag});
+    m_connector->addBox(m_autoPreDelay, Zan::TIAddr{Zan::AutoPreDelayTag});
+    m_connector->addBox(ZanGui::dataBox(m_samplerate), Zan::TIAddr{Zan::SampleRateTag});
     m_connector->initBoxRange(lfLimit);
     m_connector->initBoxRange(hfLimit);
     m_connector->initBoxRange(m_nominalLatency);
     m_nominalLatency->setElementsShown(true, false, false, false);
     m_nominalLatency->setOddValuesAllowed(true);
-    m_connector->addChecker(m_metadata, shownWhenDescribed(Zan::TIAddr{"device", "speaker-meta"}));
+    m_connector->addChecker(m_metadata, shownWhenDescribed(Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag}));
     setDistanceRanges();
     return general;
 }
@@ -249,7 +249,7 @@ QWidget *BasicConfigurationWidget::buildPrefixWidget()
 // and fed back clamped.
 void BasicConfigurationWidget::setDistanceRanges()
 {
-    const Zan::TreeItem *item = preset()->itemForAddressOrNull(Zan::TIAddr{"device", "measurement-mic-distance"});
+    const Zan::TreeItem *item = preset()->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::MeasurementMicDistanceTag});
     if (!item || !item->description())
         return;
     const double minM = item->description()->min();
@@ -261,7 +261,7 @@ void BasicConfigurationWidget::setDistanceRanges()
 
 void BasicConfigurationWidget::fillOutputGroupWidget(QWidget *container, int output)
 {
-    const Zan::TIAddr address{"output", output};
+    const Zan::TIAddr address{Zan::OutputTag, output};
     auto *grid = new QGridLayout(container);
     auto *measurement = new ZanGui::CautiousComboBox(container);
     measurement->setModel(m_measurements);
@@ -300,26 +300,26 @@ void BasicConfigurationWidget::fillOutputGroupWidget(QWidget *container, int out
     auto *preFir = new QCheckBox(tr("Pre-FIR"), eqGroup);
     auto *model = new DeveloperEqTableModel(this);
     auto *eq = new EqEditor(eqGroup);
-    eq->init(preset(), model, tr("EQ"), Zan::TIAddr{"device", "output", output}, true);
+    eq->init(preset(), model, tr("EQ"), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output}, true);
     eq->setColumnWidths(eqColumnWidths());
     eqColumn->addWidget(preFir);
     eqColumn->addWidget(eq);
     grid->addWidget(eqGroup, 4, 0, 1, 3);
 
-    const Zan::TIAddr fullOutput{"device", "output", output};
-    m_connector->addBoxWithChecker(preFirDelay, address.child(QStringLiteral("pre-fir-delay")),
+    const Zan::TIAddr fullOutput{Zan::DeviceTag, Zan::OutputTag, output};
+    m_connector->addBoxWithChecker(preFirDelay, address.child(Zan::PreFirDelayTag),
                                    [fullOutput](Connector::PresetProxy proxy) {
-                                       const bool firActive = proxy.read(fullOutput.child(QStringLiteral("crossover-fir"))
-                                                                             .child(QStringLiteral("active")))
+                                       const bool firActive = proxy.read(fullOutput.child(Zan::CrossoverFirTag)
+                                                                             .child(Zan::ActiveTag))
                                                                   .toBool();
-                                       const bool automatic = proxy.read(Zan::TIAddr{"device", "auto-pre-delay"}).toBool();
+                                       const bool automatic = proxy.read(Zan::TIAddr{Zan::DeviceTag, Zan::AutoPreDelayTag}).toBool();
                                        return firActive && !automatic ? Connector::Enabled : Connector::Disabled;
                                    });
     m_connector->initBoxRange(preFirDelay);
-    m_connector->addBox(category, address.child(QStringLiteral("speaker-channel-meta"))
-                                      .child(QStringLiteral("speaker-channel-category")));
-    m_connector->addChecker(channelMeta, shownWhenDescribed(fullOutput.child(QStringLiteral("speaker-channel-meta"))));
-    m_connector->addBoxWithChecker(preFir, address.child(QStringLiteral("is-eq-pre-fir")), ZanGui::hideIfInvalid);
+    m_connector->addBox(category, address.child(Zan::SpeakerChannelMetaTag)
+                                      .child(Zan::SpeakerChannelCategoryTag));
+    m_connector->addChecker(channelMeta, shownWhenDescribed(fullOutput.child(Zan::SpeakerChannelMetaTag)));
+    m_connector->addBoxWithChecker(preFir, address.child(Zan::IsEqPreFirTag), ZanGui::hideIfInvalid);
 
     connect(add, &QPushButton::clicked, this, &BasicConfigurationWidget::importMeasurement);
     connect(cleanUp, &QPushButton::clicked, this, &BasicConfigurationWidget::cleanUpMeasurements);
@@ -451,7 +451,7 @@ void BasicConfigurationWidget::onMeasurementPicked(int row)
         const int id = m_measurements->index(row, 0).data().toInt();
         qCDebug(lcApp) << "measurement picked: row" << row << "(" << id << ")" << "for output" << output;
         if (!m_updating)
-            preset()->writeValue(Zan::TIAddr{"device", "output", output, "measurement-id"}, id, false);
+            preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::MeasurementIdTag}, id, false);
     } else if (!updateMeasurementBox(output)) {
         m_measurementBoxes.at(output)->setCurrentIndex(0);
     }
@@ -472,7 +472,7 @@ void BasicConfigurationWidget::onMeasurementsReloaded()
 
 bool BasicConfigurationWidget::updateMeasurementBox(int output)
 {
-    const int id = preset()->readValue(Zan::TIAddr{"device", "output", output, "measurement-id"}).toInt();
+    const int id = preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::MeasurementIdTag}).toInt();
     const int row = m_measurements->rowById(id);
     m_measurementBoxes.at(output)->setCurrentIndex(row);
     return row >= 0;
@@ -496,8 +496,8 @@ void BasicConfigurationWidget::cleanUpMeasurements()
 
 void BasicConfigurationWidget::updateCompIdFullDisplay()
 {
-    const QString productLine = readString(preset(), Zan::TIAddr{"device", "speaker-meta", "product-line-id"});
-    const QString component = readString(preset(), Zan::TIAddr{"device", "speaker-meta", "speaker-component-id"});
+    const QString productLine = readString(preset(), Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag, Zan::ProductLineIdTag});
+    const QString component = readString(preset(), Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag, Zan::SpeakerComponentIdTag});
     m_fullComponentId->setText(productLine + QLatin1Char('.') + component);
 }
 
@@ -548,7 +548,7 @@ void BasicConfigurationWidget::clearAlgorithmIdOnOutput(int output)
     if (m_updating)
         return;
     Zan::TreeItem *item =
-        preset()->itemForAddressOrNull(Zan::TIAddr{"device", "output", output, "crossover-fir", "algorithm-id"});
+        preset()->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, Zan::AlgorithmIdTag});
     if (item && item->data().toInt() != 254)
         item->setData(0);
 }

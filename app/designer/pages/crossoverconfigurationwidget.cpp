@@ -70,7 +70,7 @@ const Zan::TIBAddr &crossoverItemAddrs()
 
 int xoverType(const Connector::PresetProxy &proxy)
 {
-    return proxy.read(Zan::TIAddr{"device", "xover-type"}).toInt();
+    return proxy.read(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}).toInt();
 }
 
 bool firShown(int type)
@@ -117,7 +117,7 @@ CrossoverConfigurationWidget::CrossoverConfigurationWidget(PresetManager *manage
     setUpLock(m_splLock, m_targetSpl);
     setUpLock(m_latencyLock, m_targetLatency);
     m_typeBox->setModel(m_typeModel);
-    m_connector->setBaseAddr(Zan::TIAddr{"device"});
+    m_connector->setBaseAddr(Zan::TIAddr{Zan::DeviceTag});
     connect(preset(), &Zan::DPreset::valueChanged, this, &CrossoverConfigurationWidget::onValueChanged);
     connect(m_inputTabs, &QTabWidget::currentChanged, this, &CrossoverConfigurationWidget::currentInputChanged);
     if (m_simulation) {
@@ -159,26 +159,26 @@ QWidget *CrossoverConfigurationWidget::buildPrefixWidget()
     const Connector::Checker customOnly = [](Connector::PresetProxy proxy) {
         return xoverType(proxy) == 4 ? Connector::Enabled : Connector::Hidden;
     };
-    m_connector->addBoxWithChecker(m_splLock, Zan::TIAddr{"spl-locked"}, customOnly);
-    m_connector->addBoxWithChecker(m_latencyLock, Zan::TIAddr{"delay-locked"}, customOnly);
-    m_connector->addBoxWithChecker(m_targetSpl, Zan::TIAddr{"output", 0, "crossover-fir", "target-spl"},
+    m_connector->addBoxWithChecker(m_splLock, Zan::TIAddr{Zan::SplLockedTag}, customOnly);
+    m_connector->addBoxWithChecker(m_latencyLock, Zan::TIAddr{Zan::DelayLockedTag}, customOnly);
+    m_connector->addBoxWithChecker(m_targetSpl, Zan::TIAddr{Zan::OutputTag, 0, Zan::CrossoverFirTag, Zan::TargetSplTag},
                                    [](Connector::PresetProxy proxy) {
                                        const int type = xoverType(proxy);
                                        if (type != 2 && type <= 3)
                                            return Connector::Hidden;
-                                       return proxy.read(Zan::TIAddr{"device", "spl-locked"}).toBool() ? Connector::Enabled
+                                       return proxy.read(Zan::TIAddr{Zan::DeviceTag, Zan::SplLockedTag}).toBool() ? Connector::Enabled
                                                                                                        : Connector::Disabled;
                                    });
-    m_connector->addBoxWithChecker(m_targetLatency, Zan::TIAddr{"output", 0, "crossover-fir", "target-delay"},
+    m_connector->addBoxWithChecker(m_targetLatency, Zan::TIAddr{Zan::OutputTag, 0, Zan::CrossoverFirTag, Zan::TargetDelayTag},
                                    [](Connector::PresetProxy proxy) {
                                        if (!firShown(xoverType(proxy)))
                                            return Connector::Hidden;
-                                       return proxy.read(Zan::TIAddr{"device", "delay-locked"}).toBool()
+                                       return proxy.read(Zan::TIAddr{Zan::DeviceTag, Zan::DelayLockedTag}).toBool()
                                                   ? Connector::Enabled
                                                   : Connector::Disabled;
                                    });
     m_connector->initBoxRange(m_targetLatency);
-    m_connector->addBox(m_typeBox, Zan::TIAddr{"xover-type"});
+    m_connector->addBox(m_typeBox, Zan::TIAddr{Zan::XoverTypeTag});
 
     auto *group = new QGroupBox(tr("Crossover Control"), this);
     auto *column = new QVBoxLayout(group);
@@ -219,7 +219,7 @@ QWidget *CrossoverConfigurationWidget::buildPrefixWidget()
         auto *control = new CrossoverControl(preset(), k, this);
         m_controls.append(control);
         m_connector->addChecker(control, [k](Connector::PresetProxy proxy) {
-            return firShown(xoverType(proxy)) && proxy.read(Zan::TIAddr{"device", "xover-lock", k, "frequency-locked"}).isValid()
+            return firShown(xoverType(proxy)) && proxy.read(Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, k, Zan::FrequencyLockedTag}).isValid()
                        ? Connector::Disabled
                        : Connector::Hidden;
         });
@@ -238,7 +238,7 @@ QWidget *CrossoverConfigurationWidget::buildPrefixWidget()
 
 void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int output)
 {
-    const Zan::TIAddr address{"output", output};
+    const Zan::TIAddr address{Zan::OutputTag, output};
     auto *column = new QVBoxLayout(container);
     // Made in its container: one moved into the styled window later would be polished again.
     auto *fir = new CrossoverFirEditor(m_measurements, manager()->working(), manager()->presetListModel(), preset(), output,
@@ -247,8 +247,8 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
 
     auto *userControllable = new QCheckBox(tr("User Controllable Crossover"), container);
     userControllable->setToolTip(tr("If checked, IIR filters for this output\nmay later be modified by the user"));
-    const Zan::TIAddr special{"device", "output", output, "is-special"};
-    m_connector->addBoxWithChecker(userControllable, address.child(QStringLiteral("iirs-configurable")),
+    const Zan::TIAddr special{Zan::DeviceTag, Zan::OutputTag, output, Zan::IsSpecialTag};
+    m_connector->addBoxWithChecker(userControllable, address.child(Zan::IirsConfigurableTag),
                                    [special](Connector::PresetProxy proxy) {
                                        if (!iirShown(xoverType(proxy)) || !proxy.read(special).toBool())
                                            return Connector::Hidden;
@@ -261,7 +261,7 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
     auto *iirColumn = new QVBoxLayout(iirGroup);
     iirColumn->setContentsMargins(0, 0, 0, 0);
     auto *eq = new EqEditor(iirGroup);
-    eq->init(preset(), new JovDeveloperFilterTableModel(this), tr("IIR Filter"), Zan::TIAddr{"device", "output", output},
+    eq->init(preset(), new JovDeveloperFilterTableModel(this), tr("IIR Filter"), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output},
              false);
     iirColumn->addWidget(eq);
     m_connector->addChecker(iirGroup, [](Connector::PresetProxy proxy) {
@@ -271,8 +271,8 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
 
     auto *invert = new QPushButton(tr("Invert Phase"), container);
     invert->setCheckable(true);
-    const Zan::TIAddr inversion{"device", "output", output, "phase-inversion"};
-    m_connector->addBoxWithChecker(invert, address.child(QStringLiteral("phase-inversion")),
+    const Zan::TIAddr inversion{Zan::DeviceTag, Zan::OutputTag, output, Zan::PhaseInversionTag};
+    m_connector->addBoxWithChecker(invert, address.child(Zan::PhaseInversionTag),
                                    [inversion](Connector::PresetProxy proxy) {
                                        return proxy.read(inversion).isValid() ? Connector::Enabled : Connector::Hidden;
                                    });
@@ -389,7 +389,7 @@ void CrossoverConfigurationWidget::updateHelpTexts()
         m_targetLatency->setToolTip(tr("+ system latency"));
     }
     const auto *characteristic = preset()
-                                     ->readValue(Zan::TIAddr{"context", "amplifier-characteristic"})
+                                     ->readValue(Zan::TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag})
                                      .value<const Zan::AmplifierCharacteristic *>();
     // Without a characteristic there is no converter level to name.
     m_targetSplLabel->setText(characteristic ? tr("Target SPL @ 0 dBu analog/%1 dBFS digital")
@@ -400,10 +400,10 @@ void CrossoverConfigurationWidget::updateHelpTexts()
 void CrossoverConfigurationWidget::updateWrongModeWarningState()
 {
     bool missing = false;
-    if (preset()->readValue(Zan::TIAddr{"device", "xover-type"}).toInt() == 2) {
+    if (preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}).toInt() == 2) {
         const int n = Zan::TreeItemAddressHelper::nOutputs(preset());
         for (int i = 0; i < n && !missing; ++i) {
-            const Zan::TIAddr id{"device", "output", i, "measurement-id"};
+            const Zan::TIAddr id{Zan::DeviceTag, Zan::OutputTag, i, Zan::MeasurementIdTag};
             missing = preset()->presetDescription()->hasAddress(id) && preset()->readValue(id).toInt() == 0;
         }
     }
@@ -431,7 +431,7 @@ void CrossoverConfigurationWidget::updateInputTabArrangement()
         QVBoxLayout *controls = m_controlLayouts.at(d);
         while (controls->count() > 0)
             delete controls->takeAt(0);
-        const Zan::TIAddr typeAddress = Zan::inputItemAddress(d).child(QStringLiteral("inputtype"));
+        const Zan::TIAddr typeAddress = Zan::inputItemAddress(d).child(Zan::InputTypeTag);
         const auto type = Zan::Inputtype(
             preset()->presetDescription()->hasAddress(typeAddress) ? preset()->readValue(typeAddress).toInt() : 0);
         for (CrossoverControl *control : xoverControlsForInput(type))
@@ -447,7 +447,7 @@ void CrossoverConfigurationWidget::updateTargetCurveVisibility()
 {
     for (int d = 0; d < MaxInputs; ++d) {
         for (int e = 0; e < MaxOutputs; ++e) {
-            const Zan::TIAddr active{"device", "output", e, "crossover-fir", "active"};
+            const Zan::TIAddr active{Zan::DeviceTag, Zan::OutputTag, e, Zan::CrossoverFirTag, Zan::ActiveTag};
             const bool visible = Qel::Dev::areConnected(preset(), Zan::inputItemAddress(d), Zan::outputItemAddress(e))
                                  && preset()->presetDescription()->hasAddress(active)
                                  && preset()->itemForAddressOrNull(active) && preset()->readValue(active).toBool();

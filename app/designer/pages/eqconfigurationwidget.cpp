@@ -73,7 +73,7 @@ EqConfigurationWidget::EqConfigurationWidget(PresetManager *manager, QWidget *pa
 {
     connect(m_inputTabs, &QTabWidget::currentChanged, this, &EqConfigurationWidget::currentInputChanged);
     m_connector->addChecker(m_inputTabs, [](Connector::PresetProxy proxy) {
-        return proxy.hasAddressDescription(Zan::inputItemAddress(0).child(QStringLiteral("gain"))) ? Connector::Enabled
+        return proxy.hasAddressDescription(Zan::inputItemAddress(0).child(Zan::GainTag)) ? Connector::Enabled
                                                                                                    : Connector::Hidden;
     });
 }
@@ -111,9 +111,9 @@ QWidget *EqConfigurationWidget::buildPrefixWidget()
         auto *delay = new ZanGui::DelayEditor(page);
         form->addRow(tr("Input Gain"), gain);
         form->addRow(tr("Input Delay"), delay);
-        m_connector->addBox(gain, input.child(QStringLiteral("gain")));
+        m_connector->addBox(gain, input.child(Zan::GainTag));
         m_connector->initBoxRange(gain);
-        m_connector->addBox(delay, input.child(QStringLiteral("delay")));
+        m_connector->addBox(delay, input.child(Zan::DelayTag));
         m_connector->initBoxRange(delay);
 
         auto *model = new DeveloperEqTableModel(this);
@@ -164,10 +164,10 @@ void EqConfigurationWidget::fillOutputGroupWidget(QWidget *container, int output
     column->addWidget(mute);
     column->addLayout(form);
 
-    m_connector->addBox(mute, address.child(QStringLiteral("mute")));
-    m_connector->addBox(gain, address.child(QStringLiteral("gain")));
+    m_connector->addBox(mute, address.child(Zan::MuteTag));
+    m_connector->addBox(gain, address.child(Zan::GainTag));
     m_connector->initBoxRange(gain);
-    m_connector->addBox(delay, address.child(QStringLiteral("post-fir-delay")));
+    m_connector->addBox(delay, address.child(Zan::PostFirDelayTag));
     m_connector->initBoxRange(delay);
     m_muteButtons.append(mute);
     m_outputGains.append(gain);
@@ -203,7 +203,7 @@ void EqConfigurationWidget::updateGeneralWidgets()
             m_inputPages.at(k)->hide();
             continue;
         }
-        const Zan::TIAddr type = Zan::inputItemAddress(k).child(QStringLiteral("inputtype"));
+        const Zan::TIAddr type = Zan::inputItemAddress(k).child(Zan::InputTypeTag);
         const auto inputType =
             Zan::Inputtype(preset()->presetDescription()->hasAddress(type) ? preset()->readValue(type).toInt() : 0);
         qCDebug(lcApp) << "update input tabs..." << inputType;

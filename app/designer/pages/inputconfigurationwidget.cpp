@@ -101,10 +101,10 @@ QWidget *InputConfigurationWidget::buildPrefixWidget()
     form->addRow(aesLabel, m_aesGain);
     form->addRow(danteLabel, m_danteGain);
 
-    m_connector->addBox(m_analogGain, Zan::TIAddr{"analog-gain"});
-    m_connector->addBoxWithChecker(m_aesGain, Zan::TIAddr{"aes-gain"}, offering({Zan::InputAes1}));
+    m_connector->addBox(m_analogGain, Zan::TIAddr{Zan::AnalogGainTag});
+    m_connector->addBoxWithChecker(m_aesGain, Zan::TIAddr{Zan::AesGainTag}, offering({Zan::InputAes1}));
     m_connector->addChecker(aesLabel, offering({Zan::InputAes1}));
-    m_connector->addBoxWithChecker(m_danteGain, Zan::TIAddr{"ultimo-gain"}, offering({Zan::InputUltimo1}));
+    m_connector->addBoxWithChecker(m_danteGain, Zan::TIAddr{Zan::UltimoGainTag}, offering({Zan::InputUltimo1}));
     m_connector->addChecker(danteLabel, offering({Zan::InputUltimo1}));
     for (QWidget *box : {static_cast<QWidget *>(m_analogGain), static_cast<QWidget *>(m_aesGain),
                          static_cast<QWidget *>(m_danteGain)})
@@ -124,9 +124,9 @@ QWidget *InputConfigurationWidget::buildSuffixWidget()
     form->addRow(analogLabel, m_analogFallback);
 
     const Connector::Checker both = offering({Zan::InputAes1, Zan::InputUltimo1});
-    m_connector->addBoxWithChecker(m_aesFallback, Zan::TIAddr{"fallback-to-aes"}, both);
+    m_connector->addBoxWithChecker(m_aesFallback, Zan::TIAddr{Zan::FallbackToAesTag}, both);
     m_connector->addChecker(aesLabel, both);
-    m_connector->addBox(m_analogFallback, Zan::TIAddr{"fallback-to-analog"});
+    m_connector->addBox(m_analogFallback, Zan::TIAddr{Zan::FallbackToAnalogTag});
     m_connector->addChecker(m_fallbacks, [](Connector::PresetProxy proxy) {
         return offers(proxy, Zan::InputAes1) || offers(proxy, Zan::InputUltimo1) ? Connector::Disabled
                                                                                   : Connector::Hidden;
@@ -146,9 +146,9 @@ void InputConfigurationWidget::fillOutputGroupWidget(QWidget *container, int out
     form->addRow(tr("From Input"), combo);
     form->addRow(tr("User Controllable Output"), userControllable);
 
-    const Zan::TIAddr outputAddress{"output", output};
-    m_connector->addBox(combo, outputAddress.child(QStringLiteral("inputtype")));
-    m_connector->addBox(userControllable, outputAddress.child(QStringLiteral("is-special")));
+    const Zan::TIAddr outputAddress{Zan::OutputTag, output};
+    m_connector->addBox(combo, outputAddress.child(Zan::InputTypeTag));
+    m_connector->addBox(userControllable, outputAddress.child(Zan::IsSpecialTag));
     m_inputCombos.append(combo);
     m_userControllable.append(userControllable);
 }

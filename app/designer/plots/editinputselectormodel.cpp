@@ -17,7 +17,7 @@ const Zan::TIBAddr &inputTypesAddress()
 
 const Zan::TIAddr &deviceAddress()
 {
-    static const Zan::TIAddr address = Zan::TIAddr::fromString(QStringLiteral("/device"));
+    static const Zan::TIAddr address = Zan::TIAddr{Zan::DeviceTag};
     return address;
 }
 

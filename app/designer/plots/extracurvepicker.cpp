@@ -28,7 +28,7 @@ namespace {
 
 bool isRoomEq(const Zan::TreeItem *eq)
 {
-    return eq->hasChild(QStringLiteral("is-special")) && eq->child(QStringLiteral("is-special"), 0)->data().toBool();
+    return eq->hasChild(QStringLiteral("is-special")) && eq->child(Zan::IsSpecialTag, 0)->data().toBool();
 }
 
 } // namespace
@@ -179,7 +179,7 @@ QPair<QVector<std::complex<float>>, Zan::SamplingMetaData> ExtraCurvePicker::cur
         qCCritical(lcApp) << "Missing input channel" << input.toString();
         return Qel::emptyMeasurementCurve();
     }
-    QList<Zan::TreeItem *> eqs = preset->itemsForAddress(Zan::TIBAddr{input, QStringLiteral("eq"), Zan::TIBAddr::Wildcard{}});
+    QList<Zan::TreeItem *> eqs = preset->itemsForAddress(Zan::TIBAddr{input, Zan::EqTag, Zan::TIBAddr::Wildcard{}});
     const bool withRoom = m_roomEq->isChecked();
     const bool withMaster = m_masterEq->isChecked();
     eqs.erase(std::remove_if(eqs.begin(), eqs.end(),

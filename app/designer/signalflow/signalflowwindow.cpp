@@ -12,6 +12,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,7 +29,7 @@ int limiterType(const Zan::DPreset *preset, int output)
     const Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::outputItemAddress(output));
     if (!item || !item->hasChild(QStringLiteral("limiter-type")))
         return Qel::LimiterSimple;
-    const Zan::TreeItem *type = item->child(QStringLiteral("limiter-type"), 0);
+    const Zan::TreeItem *type = item->child(Zan::LimiterTypeTag, 0);
     return type->description()->binaryValueFromVariant(type->data());
 }
 
@@ -134,8 +135,8 @@ void SignalFlowWindow::updateCrossoverElement(int output)
         return;
     }
     const Zan::TreeItem *item = m_preset->itemForAddress(Zan::outputItemAddress(output));
-    const bool iirOff = Zan::noneActive(item->childrenByXmlTag(QStringLiteral("filter")));
-    const bool firOff = Zan::noneActive(item->childrenByXmlTag(QStringLiteral("crossover-fir")));
+    const bool iirOff = Zan::noneActive(item->childrenByXmlTag(Zan::FilterTag));
+    const bool firOff = Zan::noneActive(item->childrenByXmlTag(Zan::CrossoverFirTag));
     const Jov::XoverType kind = iirOff ? (firOff ? Jov::XoverOff : Jov::XoverFirWithoutSpeakerCompensation)
                                        : (firOff ? Jov::XoverIir : Jov::XoverCustom);
     const auto curve = m_curves->getIrregularCurve(id);

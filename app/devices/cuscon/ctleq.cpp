@@ -32,7 +32,7 @@ CtlEq::CtlEq(const Zan::DeviceConfigRepo *repo, int nBands, QWidget *parent)
       m_eqGui(new ZanGui::EqGui(parent)),
       m_table(new ZanGui::FixedRelativeColumnSizeTableView(parent))
 {
-    m_preset->setNChildren(bandsAddress(), QStringLiteral("eq"), nBands);
+    m_preset->setNChildren(bandsAddress(), Zan::EqTag, nBands);
     m_model->setAddress(m_preset, bandsAddress());
 
     m_eqGui->setGainScale(-20.0, 20.0);

@@ -23,6 +23,7 @@
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ QString filter()
 void muteOutputsOf(Zan::DPreset *work, const Zan::TIAddr &channel)
 {
     for (const Zan::TIAddr &output : Qel::Amp2::outputMapForLogicalChannel(work, channel))
-        work->writeValue(output.child(QStringLiteral("mute")), true, false);
+        work->writeValue(output.child(Zan::MuteTag), true, false);
 }
 
 } // namespace
@@ -80,7 +81,7 @@ ActionManager::ActionManager(Qel::SyncManagerAmp2 *syncManager, const Zan::Devic
       m_parent(parent)
 {
     Q_ASSERT(m_preset && m_repository && m_xoverPresetModel);
-    const Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device")));
+    const Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
     const int nChannels = device->description()->connectionTo(QStringLiteral("input")).maxElements;
     for (int n = 0; n < nChannels; ++n) {
         const Zan::TIAddr channel = Zan::inputItemAddress(n);
@@ -164,7 +165,7 @@ void ActionManager::copySettingsToClipboard(const Zan::TIAddr &channel)
     auto *data = new Qel::LogicalChannelMimeData(m_preset, channel);
     data->setText(QStringLiteral("<Channel %1: %2>")
                       .arg(Qel::Amp2::channelFormula(m_preset, channel),
-                           m_preset->readValue(channel.child(QStringLiteral("name"))).toString()));
+                           m_preset->readValue(channel.child(Zan::NameTag)).toString()));
     QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
@@ -241,7 +242,7 @@ Zan::TIAddr ActionManager::applySpeakerPresetSettings(const Zan::DPreset *source
                                                       Zan::DPreset *work, const Zan::TIAddr &target)
 {
     if (const Zan::TreeItem *ref =
-            source->itemForAddressOrNull(sourceChannel.child(QStringLiteral("speaker-preset-ref")))) {
+            source->itemForAddressOrNull(sourceChannel.child(Zan::SpeakerPresetRefTag))) {
         // Known only from the local library: the amplifier needs it first.
         if (const auto origin = m_xoverPresetModel->findDsdOrigin(Qel::Amp2::readFullId(ref), false))
             uploadSpeakerPresetIfNeeded(origin->first, origin->second);
@@ -275,7 +276,7 @@ void ActionManager::onDeleteLogicalChannelTriggered(const Zan::TIAddr &channel)
     Prompter::Box box;
     box.icon = Prompter::Icon::Question;
     box.title = tr("Apply Changes?");
-    box.text = tr("Delete Channel \"%1\"?").arg(m_preset->readValue(channel.child(QStringLiteral("name"))).toString());
+    box.text = tr("Delete Channel \"%1\"?").arg(m_preset->readValue(channel.child(Zan::NameTag)).toString());
     box.buttons = {{tr("Delete"), Prompter::Role::Destructive}, {tr("Cancel"), Prompter::Role::Reject}};
     if (Prompter::current().show(m_parent, box) == 0)
         deleteLogicalChannel(channel);
@@ -315,7 +316,7 @@ QPair<std::unique_ptr<Zan::DPreset>, QString> ActionManager::getChannelPresetFil
 
 void ActionManager::saveSettingsToFile(const Zan::TIAddr &channel)
 {
-    const Zan::TIAddr nameAddr = channel.child(QStringLiteral("name"));
+    const Zan::TIAddr nameAddr = channel.child(Zan::NameTag);
     const QString baseName = m_preset->hasAddress(nameAddr) ? m_preset->readValue(nameAddr).toString()
                                                             : tr("Channel %1").arg(channel.last().second + 1);
     const QString suggestion =
@@ -344,26 +345,26 @@ Zan::TIAddr ActionManager::createChannelFromChannelPreset(const Zan::DPreset *ch
 Zan::TIAddr ActionManager::createChannelFromPreset(const Zan::DPreset *source, const Zan::TIAddr &sourceChannel)
 {
     const QVector<Zan::TIAddr> unused = Qel::Amp2::unusedChannelAddrs(m_preset);
-    Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device")));
-    if (unused.isEmpty() && !device->mayAdd(QStringLiteral("input"))) {
+    Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
+    if (unused.isEmpty() && !device->mayAdd(Zan::InputTag)) {
         // The preset holds as many channels as the amplifier allows, each of them playing.
         critical(tr("Add Channel..."), tr("Every logical channel of this amplifier is in use."));
         return {};
     }
     std::unique_ptr<Zan::DPreset> work(m_preset->clone());
     Zan::TIAddr target;
-    Zan::TreeItem *workDevice = work->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device")));
+    Zan::TreeItem *workDevice = work->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
     if (!unused.isEmpty()) {
         target = unused.first();
         workDevice->resetChild(QStringLiteral("input"), target.last().second);
     } else {
-        target = work->addressForItem(workDevice->createChild(QStringLiteral("input")));
+        target = work->addressForItem(workDevice->createChild(Zan::InputTag));
     }
     try {
         Qel::Amp2::copyEqs(source, sourceChannel, work.get(), target);
-        Zan::TreeItem *ref = work->itemForAddress(target.child(QStringLiteral("speaker-preset-ref")));
+        Zan::TreeItem *ref = work->itemForAddress(target.child(Zan::SpeakerPresetRefTag));
         Qel::Amp2::writeFullId(work.get(), work->addressForItem(ref),
-                               Qel::Amp2::readFullId(source->itemForAddress(sourceChannel.child(QStringLiteral("speaker-preset-ref")))));
+                               Qel::Amp2::readFullId(source->itemForAddress(sourceChannel.child(Zan::SpeakerPresetRefTag))));
         Qel::Amp2::copyChildValues(source, sourceChannel, work.get(), target,
                                    {QStringLiteral("name"), QStringLiteral("colour"), QStringLiteral("gain"),
                                     QStringLiteral("delay192"), QStringLiteral("bypass-delay"), QStringLiteral("bypass-eq"),

@@ -39,11 +39,11 @@ void writeDefaultChannel(Zan::DPreset *working, const Zan::TIAddr &channel)
 {
     Zan::TreeItem *item = working->itemForAddress(channel);
     for (double frequencyHz : {200.0, 1000.0, 5000.0}) {
-        Zan::TreeItem *band = item->createChild(QStringLiteral("eq"));
+        Zan::TreeItem *band = item->createChild(Zan::EqTag);
         band->setChildData(QStringLiteral("frequency"), frequencyHz);
         band->setChildData(QStringLiteral("active"), true);
     }
-    item->child(QStringLiteral("inputtype"), 0)->setDataFromBinaryImported(16); // "Off"
+    item->child(Zan::InputTypeTag, 0)->setDataFromBinaryImported(16); // "Off"
 }
 
 void copyPrototype(const Qel::SpPrSel::ModePrototype &prototype, Zan::DPreset *working, const Zan::TIAddr &channel)
@@ -91,17 +91,17 @@ void AddChannelWizardBase::init(XoverPresetFinder *finder, const Qel::SpPrSel::M
     Zan::TreeItem *device = m_working->deviceItem();
     if (replace) {
         m_channelAddr = kept;
-        const Zan::TreeItem *name = m_working->itemForAddress(kept)->childOrNull(QStringLiteral("name"), 0);
+        const Zan::TreeItem *name = m_working->itemForAddress(kept)->childOrNull(Zan::NameTag, 0);
         setWindowTitle(tr("Set Speaker on \"%1\"...").arg(name ? name->data().toString() : QString()));
     } else {
         setWindowTitle(tr("Add Channel..."));
-        if (!device->mayAdd(QStringLiteral("input"))) {
+        if (!device->mayAdd(Zan::InputTag)) {
             m_refused = true;
             Prompter::current().tell(parentWidget(), Prompter::Icon::Warning, tr("Add Channel..."),
                                      tr("Every logical channel of this amplifier is in use."));
             return;
         }
-        m_channelAddr = m_working->addressForItem(device->createChild(QStringLiteral("input")));
+        m_channelAddr = m_working->addressForItem(device->createChild(Zan::InputTag));
     }
     if (std::holds_alternative<Qel::SpPrSel::ModeDefault>(mode))
         writeDefaultChannel(m_working.get(), m_channelAddr);
@@ -134,7 +134,7 @@ void AddChannelWizardBase::accept()
     m_accepting = true;
     const auto done = qScopeGuard([this] { m_accepting = false; });
     m_channelAddr = m_routingPage->commit();
-    const Zan::TreeItem *ref = m_working->itemForAddressOrNull(m_channelAddr.child(QStringLiteral("speaker-preset-ref")));
+    const Zan::TreeItem *ref = m_working->itemForAddressOrNull(m_channelAddr.child(Zan::SpeakerPresetRefTag));
     if (ref) {
         // Known only from the local library: the amplifier needs it first.
         if (const auto origin = m_model->findDsdOrigin(Qel::Amp2::readFullId(ref), false))

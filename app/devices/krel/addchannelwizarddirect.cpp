@@ -187,8 +187,8 @@ void AddChannelWizardDirect::onDeleteRequested(const QVector<Zan::XoverPresetInf
         return;
 
     bool inUse = false;
-    const Zan::TIBAddr refs{Zan::TIAddr{"device", "input", 0}, Zan::TIBAddr::Wildcard{},
-                            QStringLiteral("speaker-preset-ref")};
+    const Zan::TIBAddr refs{Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, Zan::TIBAddr::Wildcard{},
+                            Zan::SpeakerPresetRefTag};
     const QList<Zan::TreeItem *> used = m_manager->preset()->itemsForAddress(refs);
     for (const auto &record : records) {
         for (const Zan::TreeItem *ref : used) {

@@ -5,6 +5,7 @@
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/input/clampingboxes.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -73,7 +74,7 @@ void GainSensitivityWidget::init(ZanGui::UiPresetConnector *connector, const Zan
     for (int row = 0; row < NRows; ++row)
         connector->addPassiveBox(m_spins[row], Zan::TIAddr::fromString(QLatin1String(GainAddresses[row])));
     // The analog box shows the level that reaches full scale: the converter's level less the gain.
-    const double adcInDbu = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/context/adc-in-dbu"))).toDouble();
+    const double adcInDbu = preset->readValue(Zan::TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}).toDouble();
     const auto fromFullScale = [adcInDbu](const QVariant &value) { return QVariant(adcInDbu - value.toDouble()); };
     connector->setUiTransformationsForBox(m_spins[Analog], fromFullScale, fromFullScale);
     for (Row row : {Digital, Network})

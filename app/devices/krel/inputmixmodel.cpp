@@ -126,19 +126,19 @@ void InputMixModel::readFromPreset(const Zan::DPreset *preset)
             }
         } catch (const Zan::TreeItemDataOutOfRange &) {
             // Not a type of the description: shown empty, kept as stored.
-            qCWarning(lcApp) << "Unsupported inputtype" << channel->childData(QStringLiteral("inputtype"), 0);
+            qCWarning(lcApp) << "Unsupported inputtype" << channel->childData(Zan::InputTypeTag, 0);
             m_keptRows.insert(i);
         }
         m_selections.insert(i, columns);
     }
-    m_fallbackToAnalog = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/fallback-to-analog"))).toBool();
-    m_fallbackToAes = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/fallback-to-aes"))).toBool();
+    m_fallbackToAnalog = preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::FallbackToAnalogTag}).toBool();
+    m_fallbackToAes = preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::FallbackToAesTag}).toBool();
     endResetModel();
 }
 
 void InputMixModel::writeToPreset(Zan::DPreset *preset) const
 {
-    const Zan::TIBAddr types{Zan::inputItemAddress(0), Zan::TIBAddr::Wildcard{}, QStringLiteral("inputtype")};
+    const Zan::TIBAddr types{Zan::inputItemAddress(0), Zan::TIBAddr::Wildcard{}, Zan::InputTypeTag};
     const QList<Zan::TreeItem *> items = preset->itemsForAddress(types);
     const int n = qMin(items.size(), m_rows.size());
     for (int i = 0; i < n; ++i) {
@@ -163,8 +163,8 @@ void InputMixModel::updateChannelNamesAndColoursFromPreset(const Zan::DPreset *p
 
 void InputMixModel::updateFallbackValueFromPreset(const Zan::DPreset *preset)
 {
-    m_fallbackToAnalog = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/fallback-to-analog"))).toBool();
-    m_fallbackToAes = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/fallback-to-aes"))).toBool();
+    m_fallbackToAnalog = preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::FallbackToAnalogTag}).toBool();
+    m_fallbackToAes = preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::FallbackToAesTag}).toBool();
     emitWholeRows(0, m_rows.size() - 1, 0);
 }
 

@@ -30,8 +30,8 @@ const Zan::TIBAddr &writeBackAddresses()
         for (const char *text : {"/device/analog-gain", "/device/aes-gain", "/device/ultimo-gain",
                                  "/device/fallback-to-aes", "/device/fallback-to-analog"})
             batch << Zan::TIAddr::fromString(QLatin1String(text));
-        batch << Zan::TIBAddr{Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), Zan::TIBAddr::Wildcard{},
-                              QStringLiteral("inputtype")};
+        batch << Zan::TIBAddr{Zan::TIAddr{Zan::DeviceTag, Zan::InputTag}, Zan::TIBAddr::Wildcard{},
+                              Zan::InputTypeTag};
         return batch;
     }();
     return addresses;

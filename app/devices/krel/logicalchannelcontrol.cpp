@@ -20,6 +20,7 @@
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/fancyslider.h"
 #include "zangui/input/clampingboxes.h"
+#include "zan/preset/treetags.h"
 
 #include <qwt_scale_widget.h>
 
@@ -181,7 +182,7 @@ LogicalChannelControl::LogicalChannelControl(Zan::DPreset *preset, const Qel::Sy
     m_connector = new ZanGui::UiPresetConnector(m_preset, this);
     const ZanGui::Scaler scaler;
 
-    const Zan::TIAddr gain = m_channel.child(QStringLiteral("gain"));
+    const Zan::TIAddr gain = m_channel.child(Zan::GainTag);
     const Zan::DPreset::Range range = m_preset->hasAddress(gain) ? m_preset->deviceSpecRange(gain)
                                                                 : Zan::DPreset::Range(-80.0, 20.0);
     f.gainScale->setScaleDiv(ZanGui::JcHelper::makeLinearScaleDiv(range.first, range.second, 10, 1, 3));
@@ -204,9 +205,9 @@ LogicalChannelControl::LogicalChannelControl(Zan::DPreset *preset, const Qel::Sy
     f.actionButtonLayout->setSpacing(scaler.px(2));
 
     m_connector->setBaseAddr(m_channel);
-    m_connector->addBox(f.gainBox, Zan::TIAddr{"gain"});
-    m_connector->addBox(f.gainSlider, Zan::TIAddr{"gain"});
-    m_connector->addBox(f.phaseInvertButton, Zan::TIAddr{"phase-inversion"});
+    m_connector->addBox(f.gainBox, Zan::TIAddr{Zan::GainTag});
+    m_connector->addBox(f.gainSlider, Zan::TIAddr{Zan::GainTag});
+    m_connector->addBox(f.phaseInvertButton, Zan::TIAddr{Zan::PhaseInversionTag});
     if (m_cusConConnector) {
         m_cusConConnector->addGainSlider(f.gainSlider, m_channel);
         m_cusConConnector->addMuteWidget(f.muteButton, m_channel);
@@ -253,9 +254,9 @@ void LogicalChannelControl::onValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (address == m_channel.child(QStringLiteral("colour")) || address == m_channel.child(QStringLiteral("name")))
+    if (address == m_channel.child(Zan::ColourTag) || address == m_channel.child(Zan::NameTag))
         updateHeader();
-    else if (address == m_channel.child(QStringLiteral("inputtype")))
+    else if (address == m_channel.child(Zan::InputTypeTag))
         updateFooter();
     else if (tag == QLatin1String("input-ref") || tag == QLatin1String("speaker-component-channel-id"))
         updateOutputAssociations();
@@ -271,8 +272,8 @@ void LogicalChannelControl::updateHeader()
         return;
     Form &f = *m_form;
     f.letterLabel->setText(Qel::Amp2::channelFormula(m_preset, m_channel));
-    f.nameLabel->setText(m_preset->readValue(m_channel.child(QStringLiteral("name"))).toString());
-    const QVariant value = m_preset->readValue(m_channel.child(QStringLiteral("colour")));
+    f.nameLabel->setText(m_preset->readValue(m_channel.child(Zan::NameTag)).toString());
+    const QVariant value = m_preset->readValue(m_channel.child(Zan::ColourTag));
     const QColor colour = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
     f.headFrame->setStyleSheet(headerStyleSheet(colour));
 }
@@ -281,7 +282,7 @@ void LogicalChannelControl::updateFooter()
 {
     if (!hasChannel())
         return;
-    const auto type = Zan::Inputtype(m_preset->readValue(m_channel.child(QStringLiteral("inputtype"))).toInt());
+    const auto type = Zan::Inputtype(m_preset->readValue(m_channel.child(Zan::InputTypeTag)).toInt());
     m_form->chanFooter->setNoInputAlarm(Qel::Amp2::isInputNull(type, Qel::Amp2::hasDante(m_syncManager)));
     updateSpeakerPresetAlarmState();
 }
@@ -299,7 +300,7 @@ void LogicalChannelControl::updateOutputAssociations()
 {
     if (!hasChannel())
         return;
-    const Zan::TreeItem *ref = m_preset->itemForAddressOrNull(m_channel.child(QStringLiteral("speaker-preset-ref")));
+    const Zan::TreeItem *ref = m_preset->itemForAddressOrNull(m_channel.child(Zan::SpeakerPresetRefTag));
     const Zan::XoverPresetInfoProvider::Info info =
         ref ? Qel::Amp2::infoForItem(ref, m_syncManager->xoverPresetInfoList()) : Zan::XoverPresetInfoProvider::Info();
     m_form->meterGrid->updateMeterAssociation(info, Qel::Amp2::outputMapForLogicalChannel(m_preset, m_channel));
@@ -323,7 +324,7 @@ void LogicalChannelControl::onInputMuteClicked(bool checked)
 {
     m_writingMutes = true;
     for (const Zan::TIAddr &output : Qel::Amp2::outputMapForLogicalChannel(m_preset, m_channel))
-        m_preset->writeValue(output.child(QStringLiteral("mute")), checked, false);
+        m_preset->writeValue(output.child(Zan::MuteTag), checked, false);
     m_writingMutes = false;
     updateMuteButtonStyle();
 }
@@ -341,7 +342,7 @@ void LogicalChannelControl::displayMonitoringData(const Zan::MonitoringData &pac
 {
     m_form->meterGrid->displayMonitoringData(packet);
     m_form->chanFooter->displayMonitoringData(packet, level_dB,
-                                              m_preset->readValue(m_channel.child(QStringLiteral("mute"))).toBool());
+                                              m_preset->readValue(m_channel.child(Zan::MuteTag)).toBool());
 }
 
 void LogicalChannelControl::mouseDoubleClickEvent(QMouseEvent *event)

@@ -36,7 +36,7 @@ void OutputConfigurationModel::readFromPreset(const Zan::DPreset *preset,
     m_nOutputs = Zan::TreeItemAddressHelper::nOutputs(preset);
     m_rows.clear();
     for (const Zan::TreeItem *channel : channelItems(preset)) {
-        const Zan::TreeItem *ref = channel->childOrNull(QStringLiteral("speaker-preset-ref"), 0);
+        const Zan::TreeItem *ref = channel->childOrNull(Zan::SpeakerPresetRefTag, 0);
         m_rows.append({channelName(channel), channelColour(channel),
                        ref ? Qel::Amp2::infoForItem(ref, catalogue).channelCategories
                            : QVector<Zan::SpeakerChannelCategory>(),
@@ -52,7 +52,7 @@ void OutputConfigurationModel::readFromPreset(const Zan::DPreset *preset,
             continue;
         for (int j = 0; j < refs.size() && j < m_nOutputs; ++j) {
             if (refs.at(j) == row) {
-                const Zan::TIAddr component = Zan::outputItemAddress(j).child(QStringLiteral("speaker-component-channel-id"));
+                const Zan::TIAddr component = Zan::outputItemAddress(j).child(Zan::SpeakerComponentChannelIdTag);
                 m_rows[row].keptOutputs.append({j, readInt(preset, component)});
             }
         }
@@ -67,11 +67,11 @@ void OutputConfigurationModel::writeToPreset(Zan::DPreset *preset) const
     for (int j = 0; j < m_nOutputs; ++j) {
         const QPair<int, int> source = sourceOfOutput(j);
         const Zan::TIAddr output = Zan::outputItemAddress(j);
-        const Zan::TIAddr inputRef = output.child(QStringLiteral("input-ref"));
-        const Zan::TIAddr component = output.child(QStringLiteral("speaker-component-channel-id"));
+        const Zan::TIAddr inputRef = output.child(Zan::InputRefTag);
+        const Zan::TIAddr component = output.child(Zan::SpeakerComponentChannelIdTag);
         if (readInt(preset, inputRef) == source.first && readInt(preset, component) == source.second)
             continue;
-        Zan::TreeItemAddressHelper::tryWrite(preset, output.child(QStringLiteral("mute")), true);
+        Zan::TreeItemAddressHelper::tryWrite(preset, output.child(Zan::MuteTag), true);
         preset->writeValue(inputRef, source.first, false);
         preset->writeValue(component, source.second, false);
     }

@@ -12,6 +12,7 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -99,7 +100,7 @@ void OutputMeterGridWidget::updateMeterStructure(const Zan::XoverPresetInfoList 
         m_grid->setColumnMinimumWidth(gridColumn, scaler.px(41));
         m_columns.append(column);
     }
-    const Zan::TreeItem *ref = m_preset->itemForAddressOrNull(m_channel.child(QStringLiteral("speaker-preset-ref")));
+    const Zan::TreeItem *ref = m_preset->itemForAddressOrNull(m_channel.child(Zan::SpeakerPresetRefTag));
     updateMeterAssociation(ref ? Qel::Amp2::infoForItem(ref, catalogue) : Zan::XoverPresetInfoProvider::Info(), outputs);
 }
 
@@ -138,7 +139,7 @@ void OutputMeterGridWidget::setPartialMutes(const QVector<bool> &partialMutes)
             column.muteButton->setEnabled(true);
             ZanGui::setStyleProperty(column.muteButton, "extMute", partialMutes[d]);
             const Zan::TIAddr output = column.meter->outAddr();
-            const Zan::TIAddr muteAddr = output.isEmpty() ? Zan::TIAddr() : output.child(QStringLiteral("mute"));
+            const Zan::TIAddr muteAddr = output.isEmpty() ? Zan::TIAddr() : output.child(Zan::MuteTag);
             const bool outputMuted =
                 !m_preset || muteAddr.isEmpty() || !m_preset->hasAddress(muteAddr) || m_preset->readValue(muteAddr).toBool();
             column.meter->setMute(partialMutes[d] || outputMuted);

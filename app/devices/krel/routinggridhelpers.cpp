@@ -39,13 +39,13 @@ QList<Zan::TreeItem *> channelItems(const Zan::DPreset *preset)
 
 QString channelName(const Zan::TreeItem *channel)
 {
-    const Zan::TreeItem *name = channel->childOrNull(QStringLiteral("name"), 0);
+    const Zan::TreeItem *name = channel->childOrNull(Zan::NameTag, 0);
     return name ? name->data().toString() : QString();
 }
 
 QColor channelColour(const Zan::TreeItem *channel)
 {
-    const Zan::TreeItem *colour = channel->childOrNull(QStringLiteral("colour"), 0);
+    const Zan::TreeItem *colour = channel->childOrNull(Zan::ColourTag, 0);
     if (!colour)
         return QColor();
     const QVariant value = colour->data();

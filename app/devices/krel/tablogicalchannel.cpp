@@ -37,6 +37,7 @@
 #include "zangui/style/globalstyleparams.h"
 #include "zangui/widgets/fancyslider.h"
 #include "zangui/widgets/plotcontrol.h"
+#include "zan/preset/treetags.h"
 
 #include <qwt_scale_widget.h>
 
@@ -97,7 +98,7 @@ TabLogicalChannel::TabLogicalChannel(Zan::DPreset *preset, Qel::SyncManagerAmp2 
     d->inputMeter->setFixedWidth(scaler.px(62));
     d->inputMeter->setCornerRadius(style ? style->defaultCornerRadius() : 0);
     d->inputMeter->setContentsMargins(0, 0, scaler.px(5), 0);
-    const Zan::TIAddr gain = m_channel.child(QStringLiteral("gain"));
+    const Zan::TIAddr gain = m_channel.child(Zan::GainTag);
     const Zan::DPreset::Range range =
         m_preset->hasAddress(gain) ? m_preset->deviceSpecRange(gain) : Zan::DPreset::Range(-80.0, 20.0);
     d->gainScale->setScaleDiv(ZanGui::JcHelper::makeLinearScaleDiv(range.first, range.second, 10.0, 1, 3));
@@ -111,25 +112,25 @@ TabLogicalChannel::TabLogicalChannel(Zan::DPreset *preset, Qel::SyncManagerAmp2 
     // Bindings, relative to the channel.
     ZanGui::UiPresetConnector *c = d->connector;
     c->setBaseAddr(m_channel);
-    c->addBox(d->gainBox, Zan::TIAddr{"gain"});
+    c->addBox(d->gainBox, Zan::TIAddr{Zan::GainTag});
     c->initBoxRange(d->gainBox);
-    c->addBox(d->gainSlider, Zan::TIAddr{"gain"});
+    c->addBox(d->gainSlider, Zan::TIAddr{Zan::GainTag});
     c->setUiTransformationsForBox(d->gainSlider, ZanGui::JcHelper::sliderToGain, ZanGui::JcHelper::gainToSlider);
     c->initBoxRange(d->gainSlider);
-    c->addBox(d->phaseInvertButton2, Zan::TIAddr{"phase-inversion"});
-    c->addBox(d->colourButton, Zan::TIAddr{"colour"});
+    c->addBox(d->phaseInvertButton2, Zan::TIAddr{Zan::PhaseInversionTag});
+    c->addBox(d->colourButton, Zan::TIAddr{Zan::ColourTag});
     d->delayEditor->setAvailableUnits({ZanGui::Delay192Editor::Unit::Ms, ZanGui::Delay192Editor::Unit::M,
                                        ZanGui::Delay192Editor::Unit::Ft, ZanGui::Delay192Editor::Unit::SamplesCurrent});
-    c->addBox(d->delayEditor, Zan::TIAddr{"delay192"});
+    c->addBox(d->delayEditor, Zan::TIAddr{Zan::Delay192Tag});
     c->initBoxRange(d->delayEditor);
-    c->addBox(d->bypassEqButton, Zan::TIAddr{"bypass-eq"});
-    c->addBox(d->delayCheckBox, Zan::TIAddr{"bypass-delay"});
+    c->addBox(d->bypassEqButton, Zan::TIAddr{Zan::BypassEqTag});
+    c->addBox(d->delayCheckBox, Zan::TIAddr{Zan::BypassDelayTag});
     c->setUiTransformationsForBox(d->delayCheckBox, ZanGui::invert, ZanGui::invert);
     auto *nameValidator = new Qel::DeviceStringValidator(this);
     nameValidator->setValidationStrategy(DAGlobalBin::SpecVYK260K, Qel::DeviceStringValidator::PresetName);
     d->nameEdit->setValidator(nameValidator);
     ZanGui::registerLineEditForStyleUpdate(d->nameEdit);
-    c->addBox(d->nameEdit, Zan::TIAddr{"name"});
+    c->addBox(d->nameEdit, Zan::TIAddr{Zan::NameTag});
     if (cusConConnector) {
         cusConConnector->addGainSlider(d->gainSlider, m_channel);
         cusConConnector->addMuteWidget(d->muteButton, m_channel);
@@ -293,9 +294,9 @@ void TabLogicalChannel::updateInputMixText()
 {
     if (!hasChannel())
         return;
-    const auto type = Zan::Inputtype(m_preset->readValue(m_channel.child(QStringLiteral("inputtype"))).toInt());
-    const bool toAnalog = m_preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/fallback-to-analog"))).toBool();
-    const bool toAes = m_preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/fallback-to-aes"))).toBool();
+    const auto type = Zan::Inputtype(m_preset->readValue(m_channel.child(Zan::InputTypeTag)).toInt());
+    const bool toAnalog = m_preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::FallbackToAnalogTag}).toBool();
+    const bool toAes = m_preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::FallbackToAesTag}).toBool();
     d->chanFooter->setInLabel(inputText(type, toAnalog, toAes));
     d->chanFooter->setNoInputAlarm(Qel::Amp2::isInputNull(type, Qel::Amp2::hasDante(m_syncManager)));
 }
@@ -304,7 +305,7 @@ void TabLogicalChannel::updateOutputSettingText()
 {
     if (!hasChannel())
         return;
-    const Zan::TreeItem *ref = m_preset->itemForAddressOrNull(m_channel.child(QStringLiteral("speaker-preset-ref")));
+    const Zan::TreeItem *ref = m_preset->itemForAddressOrNull(m_channel.child(Zan::SpeakerPresetRefTag));
     const Zan::XoverPresetInfoProvider::Info info =
         ref ? Qel::Amp2::infoForItem(ref, m_syncManager->xoverPresetInfoList()) : Zan::XoverPresetInfoProvider::Info();
     d->outMeterGrid->updateMeterAssociation(info, Qel::Amp2::outputMapForLogicalChannel(m_preset, m_channel));
@@ -332,7 +333,7 @@ void TabLogicalChannel::updateMuteButtonStyles()
     for (char silenced : states.outputSilenced)
         partial.append(silenced != 0);
     d->outMeterGrid->setPartialMutes(partial);
-    ZanGui::setLevelMeterDefaultScheme(d->inputMeter, m_preset->readValue(m_channel.child(QStringLiteral("mute"))).toBool());
+    ZanGui::setLevelMeterDefaultScheme(d->inputMeter, m_preset->readValue(m_channel.child(Zan::MuteTag)).toBool());
 }
 
 void TabLogicalChannel::onInputMuteClicked(bool checked)
@@ -340,26 +341,26 @@ void TabLogicalChannel::onInputMuteClicked(bool checked)
     {
         const QScopedValueRollback<bool> writing(m_writingMutes, true);
         for (const Zan::TIAddr &output : Qel::Amp2::outputMapForLogicalChannel(m_preset, m_channel))
-            m_preset->writeValue(output.child(QStringLiteral("mute")), checked, false);
+            m_preset->writeValue(output.child(Zan::MuteTag), checked, false);
     }
     updateMuteButtonStyles();
 }
 
 void TabLogicalChannel::flattenEq()
 {
-    const int n = m_preset->nChildren(m_channel, QStringLiteral("eq"));
+    const int n = m_preset->nChildren(m_channel, Zan::EqTag);
     for (int i = 0; i < n; ++i) {
-        const Zan::TIAddr band = m_channel.child(QStringLiteral("eq"), i);
-        m_preset->writeValue(band.child(QStringLiteral("gain")), 0.0, false);
-        m_preset->writeValue(band.child(QStringLiteral("eqtype")), int(Zan::EqBell), false);
+        const Zan::TIAddr band = m_channel.child(Zan::EqTag, i);
+        m_preset->writeValue(band.child(Zan::GainTag), 0.0, false);
+        m_preset->writeValue(band.child(Zan::EqTypeTag), int(Zan::EqBell), false);
     }
 }
 
 void TabLogicalChannel::toggleEq()
 {
-    const int n = m_preset->nChildren(m_channel, QStringLiteral("eq"));
+    const int n = m_preset->nChildren(m_channel, Zan::EqTag);
     for (int i = 0; i < n; ++i) {
-        const Zan::TIAddr active = m_channel.child(QStringLiteral("eq"), i).child(QStringLiteral("active"));
+        const Zan::TIAddr active = m_channel.child(Zan::EqTag, i).child(Zan::ActiveTag);
         m_preset->writeValue(active, !m_preset->readValue(active).toBool(), false);
     }
 }
@@ -438,7 +439,7 @@ void TabLogicalChannel::displayMonitoringData(const Zan::MonitoringData &data, f
     }
     d->inputMeter->setLevel(Qel::Amp2::monitoringLevel_dB(levels, data, m_channel));
     d->chanFooter->displayMonitoringData(data, value,
-                                         m_preset->readValue(m_channel.child(QStringLiteral("mute"))).toBool());
+                                         m_preset->readValue(m_channel.child(Zan::MuteTag)).toBool());
 }
 
 bool TabLogicalChannel::eventFilter(QObject *watched, QEvent *event)

@@ -28,6 +28,7 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -395,7 +396,7 @@ void Toolbar::onSamplerateEdited()
 {
     if (m_samplerateUpdating)
         return;
-    m_preset->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/samplerate")),
+    m_preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::SampleRateTag},
                          m_form->srSelector->currentData(), false);
     m_syncManager->syncPresetToDevice();
 }
@@ -418,7 +419,7 @@ void Toolbar::exportUserPreset()
         return;
     const std::unique_ptr<Zan::DPreset> clone(m_preset->clone());
     if (!keepName)
-        clone->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/name")),
+        clone->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag},
                           Qel::makeSafePresetName(QFileInfo(fileName).completeBaseName()), false);
     try {
         if (fileName.endsWith(QLatin1String(".bin")))
@@ -447,15 +448,15 @@ void Toolbar::importUserPreset()
         showImportError(tr("The preset file %1 could not be read:\n%2").arg(fileName, reason));
         return;
     }
-    const QString presetName = preset->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString();
+    const QString presetName = preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString();
     if (preset->presetTypeId() != UserPresetTypeId) {
         showImportError(tr("The preset \"%1\" is not of a supported type.").arg(presetName));
         return;
     }
-    const Zan::TreeItem *device = preset->itemForAddressOrNull(Zan::TIAddr::fromString(QStringLiteral("/device")));
-    for (const Zan::TreeItem *channel : device ? device->childrenByXmlTag(QStringLiteral("input")) : QList<Zan::TreeItem *>()) {
-        const Zan::TreeItem *ref = channel->childOrNull(QStringLiteral("speaker-preset-ref"), 0);
-        const Zan::TreeItem *id = ref ? ref->childOrNull(QStringLiteral("preset-id"), 0) : nullptr;
+    const Zan::TreeItem *device = preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag});
+    for (const Zan::TreeItem *channel : device ? device->childrenByXmlTag(Zan::InputTag) : QList<Zan::TreeItem *>()) {
+        const Zan::TreeItem *ref = channel->childOrNull(Zan::SpeakerPresetRefTag, 0);
+        const Zan::TreeItem *id = ref ? ref->childOrNull(Zan::PresetIdTag, 0) : nullptr;
         if (!id || id->data().toString().isEmpty())
             continue;
         if (Qel::Amp2::infoForItem(ref, m_syncManager->xoverPresetInfoList()).channelCategories.isEmpty()) {

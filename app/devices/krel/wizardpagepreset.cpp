@@ -3,13 +3,14 @@
 #include "app/devices/krel/xoverpresetfinder.h"
 #include "qel/preset/xoverpresetids.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QVBoxLayout>
 
 namespace KrelCon {
 
 WizardPagePreset::WizardPagePreset(Zan::DPreset *working, const Zan::TIAddr &channel, XoverPresetFinder *finder)
-    : m_finder(finder), m_working(working), m_reference(channel.child(QStringLiteral("speaker-preset-ref")))
+    : m_finder(finder), m_working(working), m_reference(channel.child(Zan::SpeakerPresetRefTag))
 {
     setTitle(tr("Please select speaker preset"));
     m_finder->setCurrentId(Qel::Amp2::readFullId(m_working->itemForAddress(m_reference)));

@@ -12,6 +12,7 @@
 #include "zangui/editors/colourbutton.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -107,8 +108,8 @@ WizardPageRouting::WizardPageRouting(Zan::DPreset *working, const Zan::TIAddr &c
     validator->setValidationStrategy(DAGlobalBin::SpecVYK260K, Qel::DeviceStringValidator::PresetName);
     m_nameEdit->setValidator(validator);
     ZanGui::registerLineEditForStyleUpdate(m_nameEdit);
-    m_connector->addBox(m_nameEdit, m_channel.child(QStringLiteral("name")));
-    m_connector->addBox(m_colourButton, m_channel.child(QStringLiteral("colour")));
+    m_connector->addBox(m_nameEdit, m_channel.child(Zan::NameTag));
+    m_connector->addBox(m_colourButton, m_channel.child(Zan::ColourTag));
     m_colourButton->setButtonText(tr("Color..."));
     m_colourButton->setDialogText(tr("Pick Channel Color..."));
 
@@ -176,8 +177,8 @@ void WizardPageRouting::onPresetValueChanged(const Zan::TIAddr &address)
 
 void WizardPageRouting::initPresetDefaultValues(const Zan::XoverPresetInfoProvider::Info &info)
 {
-    m_working->writeValue(m_channel.child(QStringLiteral("name")), tr("My %1").arg(info.productLineName), true);
-    m_working->writeValue(m_channel.child(QStringLiteral("colour")),
+    m_working->writeValue(m_channel.child(Zan::NameTag), tr("My %1").arg(info.productLineName), true);
+    m_working->writeValue(m_channel.child(Zan::ColourTag),
                           ZanGui::GlobalStyleParams::instance()->getColour(m_channel.last().second), false);
 }
 

@@ -252,10 +252,10 @@ XoverPresetFinder::Details XoverPresetFinder::detailsForIndex(const QModelIndex 
     case Qel::XoverPresetListModel::PresetIdx: {
         const Zan::DPreset *preset = m_source->speakerPresetRefForIdx(sourceIndex);
         const Zan::TreeItem *meta =
-            preset ? preset->itemForAddressOrNull(Zan::TIAddr{"device", "speaker-meta"}) : nullptr;
+            preset ? preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag}) : nullptr;
         QString description;
         if (meta) {
-            const Zan::TreeItem *text = meta->childOrNull(QStringLiteral("description"), 0);
+            const Zan::TreeItem *text = meta->childOrNull(Zan::DescriptionTag, 0);
             description = text ? text->data().toString() : QString();
         }
         details.head = index.parent().data(Qel::XoverPresetListModel::NameRole).toString() + QStringLiteral(" (")

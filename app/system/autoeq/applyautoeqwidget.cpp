@@ -344,7 +344,7 @@ void ApplyAutoEqWidget::updateNEqs()
     int maximum = MaxEqs;
     for (const Channel &channel : currentChannels()) {
         const Zan::DPreset *preset = channel.first ? channel.first->preset() : nullptr;
-        maximum = std::min(maximum, preset ? preset->nChildren(channel.second, QStringLiteral("eq")) : 0);
+        maximum = std::min(maximum, preset ? preset->nChildren(channel.second, Zan::EqTag) : 0);
     }
     m_nBiquadsSpinBox->setMaximum(maximum);
     updateChannelSelectionLabel();
@@ -430,9 +430,9 @@ void ApplyAutoEqWidget::recompute()
             fail(tr("%1 of %2 EQs found.").arg(bank.size()).arg(n));
             return;
         }
-        m_scratch->setNChildren(ScratchInput, QStringLiteral("eq"), n);
+        m_scratch->setNChildren(ScratchInput, Zan::EqTag, n);
         for (int i = 0; i < n; ++i)
-            Zan::writeBiquadFilterToItem(*bank.at(std::size_t(i)), m_scratch->itemForAddress(ScratchInput.child("eq", i)));
+            Zan::writeBiquadFilterToItem(*bank.at(std::size_t(i)), m_scratch->itemForAddress(ScratchInput.child(Zan::EqTag, i)));
         setComputing(false);
         updateChannelSelectionLabel();
         updateOkayButtonState();
@@ -555,7 +555,7 @@ void ApplyAutoEqWidget::accept()
             Zan::DPreset *preset = channel.first ? channel.first->preset() : nullptr;
             const auto fir = channel.first ? m_firs.find(Qel::DCRUniversal::inputFirSize(channel.first->deviceTypeId()))
                                            : m_firs.end();
-            Zan::TreeItem *item = preset ? preset->itemForAddressOrNull(channel.second.child(QStringLiteral("fir"))) : nullptr;
+            Zan::TreeItem *item = preset ? preset->itemForAddressOrNull(channel.second.child(Zan::FirTag)) : nullptr;
             if (fir != m_firs.end() && item)
                 Zan::setItemCoeffsFromFirFilter(fir->second.get(), item);
         }

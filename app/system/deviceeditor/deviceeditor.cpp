@@ -51,6 +51,7 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/models/eqtablemodel.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -368,7 +369,7 @@ void DeviceEditor::connectPreset(Zan::DPreset *preset)
         }
     });
     connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &address) {
-        if (address == Zan::TIAddr{"device", "input", 0, "fir"})
+        if (address == Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::FirTag})
             updateCurrentFir();
         if (!address.isEmpty() && address.last().first == QLatin1String("samplerate"))
             updateSrSelectorValue();

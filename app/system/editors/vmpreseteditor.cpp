@@ -75,7 +75,7 @@ void VmPresetEditor::setObject(Qel::VirtualMatrixObject *obj)
     if (obj && obj->preset()) {
         Zan::DPreset *preset = obj->preset();
         connect(preset, &Zan::DPreset::structureChanged, this, [this](const Zan::TIAddr &parent) {
-            if (parent == Zan::TIAddr{QStringLiteral("device")})
+            if (parent == Zan::TIAddr{Zan::DeviceTag})
                 updateUiStructure();
         });
         connect(preset, &Zan::DPreset::presetChanged, this, &VmPresetEditor::updateUiStructure);
@@ -101,7 +101,7 @@ void VmPresetEditor::updateUiStructure()
     Zan::DPreset *preset = m_object->preset();
     if (preset && m_simulation) {
         const QList<Zan::TIAddr> outputs = preset->compileAddrs(
-            Zan::TIBAddr{QStringLiteral("device"), QStringLiteral("output"), Zan::TIBAddr::Wildcard{}});
+            Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}});
         for (const Zan::TIAddr &address : outputs) {
             auto *editor = new VirtualMatrixChannelEditor(this);
             editor->init(m_simulation);

@@ -150,7 +150,7 @@ bool SpeakerGroupEditorDsp::showsMemberKey(const QString &key) const
 
 void SpeakerGroupEditorDsp::prepareFor(Qel::SpeakerGroupObject *group)
 {
-    m_eqModel->setAddress(group->groupPreset(), Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")));
+    m_eqModel->setAddress(group->groupPreset(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag});
 }
 
 void SpeakerGroupEditorDsp::updateUiState()

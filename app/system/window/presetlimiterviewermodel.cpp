@@ -166,7 +166,7 @@ void PresetLimiterViewerModel::updateAll()
         return;
     }
 
-    const QList<Zan::TreeItem *> outputs = preset->deviceItem()->childrenByXmlTag(QStringLiteral("output"));
+    const QList<Zan::TreeItem *> outputs = preset->deviceItem()->childrenByXmlTag(Zan::OutputTag);
     QVector<Qel::SpeakerComponentDescription::DspChannel> channels;
     for (const Qel::Kep::DspPlus &dsp : system->dspDescriptions())
         channels += dsp.dsp.channels;

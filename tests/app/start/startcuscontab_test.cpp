@@ -22,6 +22,7 @@
 #include "support/app/apptest.h"
 #include "support/app/startwindowonrun.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +74,7 @@ protected:
         gain.name = "Level";
         gain.type = Zan::CusConCtlType::Gain;
         for (const auto &amp : amps)
-            gain.connections.push_back({amp->uniqueId(), Zan::TIAddr{"device", "input", 0}});
+            gain.connections.push_back({amp->uniqueId(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}});
         definition->addControl(gain);
         Qel::Cus::SubmissionModel model(window->run().customControllers(), std::make_shared<NoTypeNames>());
         QSignalSpy installed(&model, &Qel::Cus::SubmissionModel::submissionFinished);

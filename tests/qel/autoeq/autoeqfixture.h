@@ -13,6 +13,7 @@
 #include "zan/filters/autoeqconfig.h"
 
 #include "support/projecttestsupport.h"
+#include "zan/preset/treetags.h"
 
 #include <QFutureInterface>
 #include <QSqlQuery>
@@ -93,7 +94,7 @@ public:
     }
 
 public:
-    int vmOutputs() const { return presets->virtualMatrixPreset()->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output")); }
+    int vmOutputs() const { return presets->virtualMatrixPreset()->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag); }
 
     FakeCurveSource source;
     Qel::ScenarioDbManager::Ptr manager{nullptr, nullptr};

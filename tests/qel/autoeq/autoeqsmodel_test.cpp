@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 #include "zan/preset/dpreset.h"
 #include "support/persistentobjectaccess.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
@@ -26,14 +27,14 @@ protected:
     {
         presets->performOperationOnVmPreset([&](Zan::DPreset *preset) {
             for (int i = 0; i < marks.size(); ++i)
-                preset->setNChildren(Zan::TIAddr{"device", "output", i}, QStringLiteral("eq"), marks[i]);
+                preset->setNChildren(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i}, Zan::EqTag, marks[i]);
         });
     }
     QVector<int> outputMarks() const
     {
         QVector<int> marks;
         for (int i = 0; i < vmOutputs(); ++i)
-            marks << presets->virtualMatrixPreset()->nChildren(Zan::TIAddr{"device", "output", i}, QStringLiteral("eq"));
+            marks << presets->virtualMatrixPreset()->nChildren(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i}, Zan::EqTag);
         return marks;
     }
     void expectAligned()
@@ -152,7 +153,7 @@ TEST_F(AutoEqsModelTest, AFailedRemovalLeavesRowsAndOutputsAligned)
     {
         // The output goes missing behind the model's back: the removal throws before anything changes.
         presets->performOperationOnVmPreset(
-            [](Zan::DPreset *preset) { preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2); });
+            [](Zan::DPreset *preset) { preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 2); });
         EXPECT_ANY_THROW(model->autoEqObject(2)->remove());
         EXPECT_EQ(model->rowCount(), 3);
         EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM auto_eq;")), QStringLiteral("3"));

@@ -193,9 +193,9 @@ TEST(BeamBlobReader, TextThatIsNoRecordThrows)
 std::unique_ptr<Zan::DPreset> beamPreset(int algorithmId, int algorithmVersion, const QString &blob)
 {
     auto preset = emptyPreset(251);
-    preset->itemForAddress(Zan::TIAddr{"device", "algorithm-id"})->setData(algorithmId);
-    preset->itemForAddress(Zan::TIAddr{"device", "algorithm-version"})->setData(algorithmVersion);
-    preset->itemForAddress(Zan::TIAddr{"device", "beam-blob"})->setData(blob);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::AlgorithmIdTag})->setData(algorithmId);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::AlgorithmVersionTag})->setData(algorithmVersion);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::BeamBlobTag})->setData(blob);
     return preset;
 }
 
@@ -234,7 +234,7 @@ TEST(BeamBlobReader, PresetWithoutTheItemsGivesNothing)
 {
     EXPECT_FALSE(tryExtractMomBeamBlob(nullptr).has_value());
     const auto userPreset = emptyPreset(6501);
-    ASSERT_FALSE(userPreset->hasAddress(Zan::TIAddr{"device", "beam-blob"}));
+    ASSERT_FALSE(userPreset->hasAddress(Zan::TIAddr{Zan::DeviceTag, Zan::BeamBlobTag}));
     EXPECT_FALSE(tryExtractMomBeamBlob(userPreset.get()).has_value());
 }
 

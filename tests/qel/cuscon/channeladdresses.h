@@ -5,10 +5,10 @@
 // Channel addresses the controller tests connect controls to.
 inline Zan::TIAddr input(int n)
 {
-    return Zan::TIAddr{"device", "input", n};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 inline Zan::TIAddr output(int n)
 {
-    return Zan::TIAddr{"device", "output", n};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, n};
 }

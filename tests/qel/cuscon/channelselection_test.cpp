@@ -15,6 +15,7 @@
 #include "support/fakecusconpeer.h"
 
 #include "support/projecttestsupport.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -89,11 +90,11 @@ TEST_F(ChannelOverviewTest, ListsTheInputsOfAmp2DevicesOnly)
 
     // Renaming a channel rebuilds the table; other values do not.
     QSignalSpy reset(&overview, &QAbstractItemModel::modelReset);
-    livePreset->writeValue(input(2).child("name"), QStringLiteral("fill"), false);
+    livePreset->writeValue(input(2).child(Zan::NameTag), QStringLiteral("fill"), false);
     EXPECT_EQ(reset.count(), 1);
-    livePreset->writeValue(output(0).child("mute"), true, false);
+    livePreset->writeValue(output(0).child(Zan::MuteTag), true, false);
     EXPECT_EQ(reset.count(), 1);
-    livePreset->writeValue(output(2).child("input-ref"), 2, false);
+    livePreset->writeValue(output(2).child(Zan::InputRefTag), 2, false);
     EXPECT_EQ(reset.count(), 2);
     EXPECT_EQ(overview.index(2, 1).data().toString(), QStringLiteral("3: fill"));
 }

@@ -17,6 +17,7 @@
 
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -89,9 +90,9 @@ TEST_F(ConnectionModelTest, EmptyConnectionAndChoosingADevice)
     EXPECT_EQ(model.controlledDeviceUidEntries(), QSet<Zan::DeviceUniqueId>{0_uid});
 
     // A channel the device does not offer moves to its first; an unknown device leaves the channel.
-    ASSERT_TRUE(model.setData(model.index(0, 1), QVariant::fromValue(TIAddr{"device", "input", 40}), Qt::EditRole));
+    ASSERT_TRUE(model.setData(model.index(0, 1), QVariant::fromValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 40}), Qt::EditRole));
     ASSERT_TRUE(model.setData(model.index(0, 0), 12345u, Qt::EditRole));
-    EXPECT_EQ(model.buildConnections().at(0).address, (TIAddr{"device", "input", 40}));
+    EXPECT_EQ(model.buildConnections().at(0).address, (TIAddr{Zan::DeviceTag, Zan::InputTag, 40}));
     EXPECT_FALSE(model.isInValidState());
     ASSERT_TRUE(model.setData(model.index(0, 0), 7u, Qt::EditRole));
     EXPECT_EQ(model.buildConnections().at(0).address, input(0));

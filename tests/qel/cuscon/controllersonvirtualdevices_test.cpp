@@ -24,6 +24,7 @@
 #include "support/virtualdevicepeer.h"
 #include "support/waitfor.h"
 #include "zan/protocol/slipdataexchanger.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -60,8 +61,8 @@ std::unique_ptr<RefusingAmp2Device> mappedAmp2Device()
     auto made = refusingAmp2Device();
     std::unique_ptr<Zan::DPreset> live = made->getLivePresetClone();
     for (int k = 0; k < 4; ++k) {
-        live->writeValue(Zan::TIAddr{"device", "output", k, "input-ref"}, k / 2, false);
-        live->writeValue(Zan::TIAddr{"device", "output", k, "speaker-component-channel-id"}, k % 2, false);
+        live->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::InputRefTag}, k / 2, false);
+        live->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::SpeakerComponentChannelIdTag}, k % 2, false);
     }
     made->setLivePreset(live.get());
     return made;
@@ -81,9 +82,9 @@ std::shared_ptr<const Zan::CusConDefinition> stage()
 {
     auto def = std::make_shared<Zan::CusConDefinition>(QStringLiteral("Stage"), Qt::darkGreen);
     def->addControl(control("Level", CusConCtlType::Gain,
-                            {{JovUid, Zan::TIAddr{"device", "input", 0}}, {Amp2Uid, Zan::TIAddr{"device", "input", 0}}}));
+                            {{JovUid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}}, {Amp2Uid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}}}));
     def->addControl(control("Kill", CusConCtlType::Mute,
-                            {{JovUid, Zan::TIAddr{"device", "input", 0}}, {Amp2Uid, Zan::TIAddr{"device", "input", 0}}}));
+                            {{JovUid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}}, {Amp2Uid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}}}));
     return def;
 }
 
@@ -113,7 +114,7 @@ Zan::CusConValues storedValues(const Device &device, const QByteArray &id)
 
 bool outputMuted(const Qel::Amp2MockDevice &device, int k)
 {
-    return device.getLivePresetClone()->readValue(Zan::TIAddr{"device", "output", k, "mute"}).toBool();
+    return device.getLivePresetClone()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::MuteTag}).toBool();
 }
 
 // The two virtual devices; a base of the rigs listed first, so they outlive the device manager, whose sync
@@ -327,7 +328,7 @@ TEST_F(ControllersInProcessTest, MuteGoesThroughTheLivePresetOnAmp2AndByValueCom
         return jovValues().ctlValues.value(MutePos).value.value<CusConMuteValue>() == CusConMuteValue::Muted;
     })) << rig.log.text().toStdString();
     const std::unique_ptr<Zan::DPreset> patched = rig.jov->buildCusConPatchedPreset();
-    EXPECT_TRUE(patched->readValue(Zan::TIAddr{"device", "input", 0, "mute"}).toBool());
+    EXPECT_TRUE(patched->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::MuteTag}).toBool());
     ASSERT_TRUE(waitFor([&] { return settled(); })) << int(syncer->valueState()) << syncer->isBusy() << rig.log.text().toStdString();
 
     // Unmuting on the device (the live preset) reads back as the controller's value.

@@ -12,6 +12,7 @@
 #include "support/fakecusconpeer.h"
 
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -102,7 +103,7 @@ TEST_F(DeviceListModelsTest, InstalledControllerCountsItsMissingDevices)
     gain.name = "g";
     gain.type = Zan::CusConCtlType::Gain;
     for (Zan::DeviceUniqueId uid : {3_uid, 5_uid, 7_uid})
-        gain.connections.push_back({uid, Zan::TIAddr{"device", "output", 0}});
+        gain.connections.push_back({uid, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0}});
     def.addControl(gain);
     for (FakeCusConDevice *device : {&d3, &d5, &d7})
         install(*device, def);

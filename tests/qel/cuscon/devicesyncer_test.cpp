@@ -15,6 +15,7 @@
 #include "qel/sync/deviceresourcestate.h"
 #include "zan/common/lebytes.h"
 #include "zan/device/devicedataextension.h"
+#include "zan/preset/treetags.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ Zan::CusConDefinition stage()
         Zan::CusConCtlDefinition control;
         control.name = c.first;
         control.type = c.second;
-        control.connections = {{7_uid, Zan::TIAddr{"device", "output", channel}}, {9_uid, Zan::TIAddr{"device", "input", channel}}};
+        control.connections = {{7_uid, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, channel}}, {9_uid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, channel}}};
         if (c.second == CusConCtlType::EqParametric)
             control.defaultValueEq = Zan::CusConEqValue::buildZeroEq(3);
         def.addControl(control);

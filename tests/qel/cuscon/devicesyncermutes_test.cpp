@@ -13,6 +13,7 @@
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -26,12 +27,12 @@ namespace {
 
 Zan::TIAddr channel(int n)
 {
-    return Zan::TIAddr{"device", "input", n};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 Zan::TIAddr outputMute(int k)
 {
-    return Zan::TIAddr{"device", "output", k, "mute"};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::MuteTag};
 }
 
 struct Ctl {
@@ -140,8 +141,8 @@ TEST_F(DeviceSyncerMutesTest, ValuesAreDerivedFromTheChannelsOutputs)
     EXPECT_EQ(muteAt(syncer->values(), 3), CusConMuteValue::PartiallyMuted);
     EXPECT_EQ(loaded.count(), 1);
     // A value change elsewhere re-derives, but nothing changed: no signal.
-    livePreset->writeValue(Zan::TIAddr{"device", "output", 2, "mute"}, true, false);
-    livePreset->writeValue(Zan::TIAddr{"device", "input", 0, "name"}, QStringLiteral("x"), false);
+    livePreset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 2, Zan::MuteTag}, true, false);
+    livePreset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}, QStringLiteral("x"), false);
     EXPECT_EQ(loaded.count(), 1);
 }
 

@@ -12,6 +12,7 @@
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -22,8 +23,8 @@ using Zan::CusConCtlType;
 
 namespace {
 
-const Zan::TIAddr Out0{"device", "output", 0};
-const Zan::TIAddr Out1{"device", "output", 1};
+const Zan::TIAddr Out0{Zan::DeviceTag, Zan::OutputTag, 0};
+const Zan::TIAddr Out1{Zan::DeviceTag, Zan::OutputTag, 1};
 
 struct Ctl {
     const char *name;

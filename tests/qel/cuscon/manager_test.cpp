@@ -10,6 +10,7 @@
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -25,7 +26,7 @@ Zan::CusConDefinition controller(const char *name)
     Zan::CusConCtlDefinition gain;
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
-    gain.connections = {{7_uid, Zan::TIAddr{"device", "output", 0}}, {9_uid, Zan::TIAddr{"device", "output", 0}}};
+    gain.connections = {{7_uid, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0}}, {9_uid, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0}}};
     def.addControl(gain);
     return def;
 }

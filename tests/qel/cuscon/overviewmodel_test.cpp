@@ -11,6 +11,7 @@
 
 #include "support/logcapture.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -29,7 +30,7 @@ Zan::CusConDefinition controller(const char *name, std::vector<quint32> devices)
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
     for (quint32 uid : devices)
-        gain.connections.push_back({Zan::DeviceUniqueId(uid), Zan::TIAddr{"device", "output", 0}});
+        gain.connections.push_back({Zan::DeviceUniqueId(uid), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0}});
     def.addControl(gain);
     return def;
 }

@@ -44,8 +44,8 @@ TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
     FakeCusConDevice device{5_uid, 150_dti};
     auto preset = emptyPreset(6501);
     preset->deviceItem()->resizeChildArray(QStringLiteral("output"), 3);
-    preset->itemForAddress(output(1).child("active"))->setData(true);
-    preset->itemForAddress(output(2).child("active"))->setData(QStringLiteral("not a flag"));
+    preset->itemForAddress(output(1).child(Zan::ActiveTag))->setData(true);
+    preset->itemForAddress(output(2).child(Zan::ActiveTag))->setData(QStringLiteral("not a flag"));
     preset->itemForAddress(input(0))->resizeChildArray(QStringLiteral("eq"), 5);
     Qel::SyncManagerAmp manager(preset.get(), &device);
     const auto helper = getDevicePresetHelper(&manager);
@@ -73,10 +73,10 @@ TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
     int calls = 0;
     const auto connections = helper->connectToRelevantPresetChanges(&context, [&] { ++calls; });
     EXPECT_EQ(connections.size(), 1);
-    emit preset->valueChanged(TIAddr{"context", "base-preset"});
+    emit preset->valueChanged(TIAddr{Zan::ContextTag, Zan::BasePresetTag});
     EXPECT_EQ(calls, 1);
-    emit preset->valueChanged(output(1).child("active"));
-    emit preset->valueChanged(TIAddr{"context", "Base-Preset"});
+    emit preset->valueChanged(output(1).child(Zan::ActiveTag));
+    emit preset->valueChanged(TIAddr{Zan::ContextTag, "Base-Preset"});
     emit preset->presetChanged();
     EXPECT_EQ(calls, 1);
 }
@@ -105,7 +105,7 @@ TEST_F(PresetHelperTest, Amp2LogicalChannels)
         {input(3), true, false, 24, "<inactive channel #4>"},
         // Without a name item the number is shown, active or not.
         {input(4), false, false, 24, "<channel #5>"},
-        {TIAddr{"device", "input", 0, "name"}, true, true, 0, "<channel #1>"},
+        {TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}, true, true, 0, "<channel #1>"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(helper->isAddressAvailable(c.addr), c.available) << c.text;
@@ -118,8 +118,8 @@ TEST_F(PresetHelperTest, Amp2LogicalChannels)
     auto connections = helper->connectToRelevantPresetChanges(&context, [&] { ++calls; });
     EXPECT_EQ(connections.size(), 2);
     emit preset->presetChanged();
-    emit preset->structureChanged(input(0), Zan::ChangeType::Add, TIAddr{"eq", 2});
-    emit preset->valueChanged(input(0).child("name"));
+    emit preset->structureChanged(input(0), Zan::ChangeType::Add, TIAddr{Zan::EqTag, 2});
+    emit preset->valueChanged(input(0).child(Zan::NameTag));
     EXPECT_EQ(calls, 2);
     for (const QMetaObject::Connection &c : connections)
         QObject::disconnect(c);

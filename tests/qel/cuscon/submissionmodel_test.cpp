@@ -11,6 +11,7 @@
 #include "support/fakecusconpeer.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -38,7 +39,7 @@ std::shared_ptr<const Zan::CusConDefinition> controller(const char *name, std::v
     gain.name = "Main";
     gain.type = Zan::CusConCtlType::Gain;
     for (quint32 uid : devices)
-        gain.connections.push_back({Zan::DeviceUniqueId(uid), Zan::TIAddr{"device", "output", 0}});
+        gain.connections.push_back({Zan::DeviceUniqueId(uid), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0}});
     def->addControl(gain);
     return def;
 }

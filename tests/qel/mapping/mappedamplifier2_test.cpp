@@ -355,12 +355,12 @@ TEST_F(MappedAmplifier2Test, MissingCrossoverPresetsGoUpFirstInReferenceOrder)
     auto *amp = qobject_cast<Qel::Amplifier2Object *>(devices->deviceObject(devices->rowById(id)));
     ASSERT_TRUE(amp);
     Zan::DPreset *preset = amp->preset();
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 2);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 2);
     for (int i = 0; i < 2; ++i)
-        preset->writeValue(Zan::TIAddr{"device", "output", i, "input-ref"}, i, false);
-    Qel::Amp2::writeFullId(preset, Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"}, p("p2"));
-    Qel::Amp2::writeFullId(preset, Zan::TIAddr{"device", "input", 1, "speaker-preset-ref"}, p("p1"));
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i, Zan::InputRefTag}, i, false);
+    Qel::Amp2::writeFullId(preset, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SpeakerPresetRefTag}, p("p2"));
+    Qel::Amp2::writeFullId(preset, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::SpeakerPresetRefTag}, p("p1"));
     ASSERT_EQ(Qel::Amp2::xoverPresetIds(preset), (QVector<Qel::Amp2::FullId>{p("p2"), p("p1")}));
 
     Qel::MappedAmplifier2 *m = mapped(amp);

@@ -16,7 +16,7 @@ using Zan::TIAddr;
 
 TIAddr channel(int n)
 {
-    return TIAddr{"device", "input", n};
+    return TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 Zan::XoverPresetInfoProvider::Info nWays(int n)
@@ -29,8 +29,8 @@ Zan::XoverPresetInfoProvider::Info nWays(int n)
 QVector<int> read(const Zan::DPreset *preset, const char *tag)
 {
     QVector<int> values;
-    for (int k = 0; k < preset->nChildren(TIAddr{"device"}, QStringLiteral("output")); ++k)
-        values << preset->readValue(TIAddr{"device", "output", k, QString::fromLatin1(tag)}).toInt();
+    for (int k = 0; k < preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag); ++k)
+        values << preset->readValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, k, QString::fromLatin1(tag)}).toInt();
     return values;
 }
 
@@ -97,13 +97,13 @@ TEST(ChannelConsistency, CopiesSpeakerPresetAndEqs)
     catalogue.addInfo(info);
 
     EXPECT_TRUE(copySpeakerPresetAssociation(source.get(), channel(1), target.get(), channel(3), catalogue));
-    EXPECT_EQ(target->readValue(channel(3).child(QStringLiteral("speaker-preset-ref")).child(QStringLiteral("preset-id"))),
+    EXPECT_EQ(target->readValue(channel(3).child(Zan::SpeakerPresetRefTag).child(Zan::PresetIdTag)),
               QStringLiteral("p1"));
     EXPECT_EQ(read(target.get(), "input-ref"), (QVector<int>{0, 255, 3, 3}));
 
     copyEqs(source.get(), channel(1), target.get(), channel(3));
-    EXPECT_EQ(target->nChildren(channel(3), QStringLiteral("eq")), 3);
-    EXPECT_TRUE(target->readValue(channel(3).child(QStringLiteral("bypass-eq"))).toBool());
+    EXPECT_EQ(target->nChildren(channel(3), Zan::EqTag), 3);
+    EXPECT_TRUE(target->readValue(channel(3).child(Zan::BypassEqTag)).toBool());
 }
 
 TEST(ChannelConsistency, NullChannelFreesItsOutputs)
@@ -113,8 +113,8 @@ TEST(ChannelConsistency, NullChannelFreesItsOutputs)
     setChannelToNull(preset.get(), channel(2));
     EXPECT_EQ(read(preset.get(), "input-ref"), (QVector<int>{255, 255, 0, 255}));
     EXPECT_EQ(read(preset.get(), "speaker-component-channel-id"), (QVector<int>{0, 1, 0, 0}));
-    EXPECT_FALSE(preset->readValue(channel(2).child(QStringLiteral("mute"))).toBool());
-    EXPECT_EQ(preset->readValue(channel(2).child(QStringLiteral("name"))),
+    EXPECT_FALSE(preset->readValue(channel(2).child(Zan::MuteTag)).toBool());
+    EXPECT_EQ(preset->readValue(channel(2).child(Zan::NameTag)),
               preset->itemDescriptionByTag(QStringLiteral("name"))->defaultValue());
 }
 
@@ -135,15 +135,15 @@ TEST(ChannelConsistency, ChannelsFollowTheirOutputs)
         EXPECT_EQ(completeAndOrderChannelsByOutput(preset.get()), c.order);
         EXPECT_EQ(read(preset.get(), "input-ref"), c.refsAfter);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(preset->readValue(channel(i).child(QStringLiteral("name"))).toString(),
+            EXPECT_EQ(preset->readValue(channel(i).child(Zan::NameTag)).toString(),
                       QStringLiteral("ch%1").arg(c.order.at(i)));
         }
     }
     // A preset with fewer channels than outputs gets one channel per output.
     const auto preset = GlobalPresets::make({255, 255, 255, 255});
-    preset->setNChildren(TIAddr{"device"}, QStringLiteral("input"), 1);
+    preset->setNChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag, 1);
     EXPECT_EQ(completeAndOrderChannelsByOutput(preset.get()).size(), 4);
-    EXPECT_EQ(preset->nChildren(TIAddr{"device"}, QStringLiteral("input")), 4);
+    EXPECT_EQ(preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag), 4);
 }
 
 TEST(ChannelConsistency, UnusedChannelsAreStripped)
@@ -165,8 +165,8 @@ TEST(ChannelConsistency, UnusedChannelsAreStripped)
         EXPECT_EQ(stripUnusedChannels(preset.get(), c.selected < 0 ? TIAddr() : channel(c.selected)), c.selectedAfter);
         EXPECT_EQ(read(preset.get(), "input-ref"), c.refsAfter);
         QStringList names;
-        for (int n = 0; n < preset->nChildren(TIAddr{"device"}, QStringLiteral("input")); ++n)
-            names << preset->readValue(channel(n).child(QStringLiteral("name"))).toString();
+        for (int n = 0; n < preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag); ++n)
+            names << preset->readValue(channel(n).child(Zan::NameTag)).toString();
         EXPECT_EQ(names, c.names);
     }
 }

@@ -97,9 +97,9 @@ TEST(HasSelectableInputTest, aUserInputTypeOnAnyInput)
 TEST(LogicalChannelMimeDataTest, keepsItsCloneWhenTheSourceChangesOrGoes)
 {
     auto source = emptyPreset(4001);
-    source->setNChildren(TIAddr::fromString("/device"), QStringLiteral("input"), 2);
+    source->setNChildren(TIAddr::fromString("/device"), Zan::InputTag, 2);
     const TIAddr channel = TIAddr::fromString("/device/input[1]");
-    const TIAddr name = channel.child(QStringLiteral("name"), 0);
+    const TIAddr name = channel.child(Zan::NameTag, 0);
     source->writeValue(name, QStringLiteral("Left"), true);
 
     const Qel::LogicalChannelMimeData data(source.get(), channel);
@@ -108,12 +108,12 @@ TEST(LogicalChannelMimeDataTest, keepsItsCloneWhenTheSourceChangesOrGoes)
     ASSERT_NE(data.preset(), source.get());
 
     source->writeValue(name, QStringLiteral("Right"), true);
-    source->setNChildren(TIAddr::fromString("/device"), QStringLiteral("input"), 0);
+    source->setNChildren(TIAddr::fromString("/device"), Zan::InputTag, 0);
     EXPECT_EQ(data.preset()->readValue(name).toString(), "Left");
     source.reset();
     // Read after the source is gone: the address sanitizer would stop a clone that shares its tree.
     EXPECT_EQ(data.preset()->readValue(name).toString(), "Left");
-    EXPECT_EQ(data.preset()->nChildren(TIAddr::fromString("/device"), QStringLiteral("input")), 2);
+    EXPECT_EQ(data.preset()->nChildren(TIAddr::fromString("/device"), Zan::InputTag), 2);
 }
 
 TEST(InputSelectorModelTest, rowsFollowTheOfferedInputs)

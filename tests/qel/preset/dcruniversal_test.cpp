@@ -68,11 +68,11 @@ TEST(DCRUniversalDescriptions, DeveloperPresetTypesFollowTheWriteRules)
 
     // A write into an empty developer preset runs the rules: a sample rate change rescales delays.
     std::unique_ptr<Zan::DPreset> preset(r.createEmptyPreset(6500));
-    const Zan::TIAddr delay{"device", "output", 0, "post-fir-delay"};
+    const Zan::TIAddr delay{Zan::DeviceTag, Zan::OutputTag, 0, Zan::PostFirDelayTag};
     preset->writeValue(delay, 480, false);
-    preset->writeValue(Zan::TIAddr{"device", "samplerate"}, 96000, false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::SampleRateTag}, 96000, false);
     EXPECT_EQ(preset->readValue(delay).toInt(), 960);
-    EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "output", 0, "delay"}).toInt(), 960);
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::DelayTag}).toInt(), 960);
 }
 
 TEST(DCRUniversalDescriptions, EveryFamilyTypeHasAMapperThatReadsBackWhatItWrites)

@@ -37,17 +37,17 @@ const Qel::DCRUniversal &repo()
 std::shared_ptr<SettablePresetContext> deviceContext(Zan::DeviceTypeId dti)
 {
     auto context = std::make_shared<SettablePresetContext>();
-    context->setValue(TIAddr{"context", "device-type-id"}, int(dti.value()));
+    context->setValue(TIAddr{Zan::ContextTag, Zan::DeviceTypeIdTag}, int(dti.value()));
     QVariantList inputs;
     for (Zan::Inputtype type : Zan::AmplifierCharacteristic(dti).availableInputs())
         inputs << int(type);
-    context->setValue(TIAddr{"context", "available-inputs"}, inputs);
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AvailableInputsTag}, inputs);
     return context;
 }
 
 int count(const Zan::DPreset *preset, const char *tag)
 {
-    return preset->nChildren(TIAddr{"device"}, QString::fromLatin1(tag));
+    return preset->nChildren(TIAddr{Zan::DeviceTag}, QString::fromLatin1(tag));
 }
 
 QVariant value(const Zan::DPreset *preset, const QString &address)
@@ -61,14 +61,14 @@ QVariant value(const Zan::DPreset *preset, const QString &address)
 float storedFirDeviation(const Zan::DPreset *preset, int k)
 {
     const Zan::SamplingMetaData grid(48000.0, 8193);
-    const TIAddr output{"device", "output", k};
+    const TIAddr output{Zan::DeviceTag, Zan::OutputTag, k};
     const Zan::CrossoverConfig config =
-        Zan::crossoverConfigFromItem(preset->itemForAddress(output.child(QStringLiteral("crossover-fir"))));
+        Zan::crossoverConfigFromItem(preset->itemForAddress(output.child(Zan::CrossoverFirTag)));
     const std::vector<float> designed =
         Zan::FirFilter::buildCrossover({}, grid, config, Qel::Dev::buildChannelCrossoverTarget(preset, k), grid)
             ->getFirCoeffs();
     const std::vector<float> stored =
-        Zan::buildFirFilterFromCoeffsItem(preset->itemForAddress(output.child(QStringLiteral("fir"))), grid,
+        Zan::buildFirFilterFromCoeffsItem(preset->itemForAddress(output.child(Zan::FirTag)), grid,
                                           Zan::FirFilter::LinearPhase)
             ->getFirCoeffs();
     if (stored.size() != designed.size())
@@ -193,7 +193,7 @@ TEST_F(DefaultPresets, ConsistentForTheirDevices)
         // A preset of a slot of its own is checked against its device's amplifier as well.
         const Zan::AmplifierCharacteristic amplifier(row.dti);
         if (row.slot >= DefaultPresetRepo::Dti154)
-            context->setValue(TIAddr{"context", "amplifier-characteristic"},
+            context->setValue(TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag},
                               QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&amplifier)));
         p->setContext(context);
         EXPECT_EQ(p->errorReports(), QList<Zan::PresetErrorReport>{}) << DeveloperPresets::describe(p->errorReports());

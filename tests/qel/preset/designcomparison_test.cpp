@@ -62,30 +62,30 @@ std::unique_ptr<DPreset> made(Zan::PresetTypeId type, const Change &prepare, con
 // The input and three outputs, each output with its fixed set of EQ bands.
 void beamOutputs(DPreset *p)
 {
-    resize(p, TIAddr{"device"}, "input", 1);
-    resize(p, TIAddr{"device"}, "output", 3);
+    resize(p, TIAddr{Zan::DeviceTag}, "input", 1);
+    resize(p, TIAddr{Zan::DeviceTag}, "output", 3);
 }
 
 // Three outputs with one EQ band each (this family's outputs have none to begin with).
 void beamOutputsWithEq(DPreset *p)
 {
-    resize(p, TIAddr{"device"}, "output", 3);
+    resize(p, TIAddr{Zan::DeviceTag}, "output", 3);
     for (int k = 0; k < 3; ++k)
-        resize(p, TIAddr{"device", "output", k}, "eq", 1);
+        resize(p, TIAddr{Zan::DeviceTag, Zan::OutputTag, k}, "eq", 1);
 }
 
 // Two channels.
 void globalChannels(DPreset *p)
 {
-    resize(p, TIAddr{"device"}, "input", 2);
+    resize(p, TIAddr{Zan::DeviceTag}, "input", 2);
 }
 
 // Two inputs and two outputs, one EQ band on input 0.
 void userChannels(DPreset *p)
 {
-    resize(p, TIAddr{"device"}, "input", 2);
-    resize(p, TIAddr{"device"}, "output", 2);
-    resize(p, TIAddr{"device", "input", 0}, "eq", 1);
+    resize(p, TIAddr{Zan::DeviceTag}, "input", 2);
+    resize(p, TIAddr{Zan::DeviceTag}, "output", 2);
+    resize(p, TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, "eq", 1);
 }
 
 struct Case
@@ -100,29 +100,29 @@ struct Case
 
 TEST(DesignComparison, IdentityAndCompatibilityByPresetType)
 {
-    const TIAddr device{"device"};
-    const TIAddr out0eq{"device", "output", 0, "eq", 0, "gain"};
+    const TIAddr device{Zan::DeviceTag};
+    const TIAddr out0eq{Zan::DeviceTag, Zan::OutputTag, 0, Zan::EqTag, 0, Zan::GainTag};
     const Case cases[] = {
         {"beam: same", 251, beamOutputs, {}, true, true},
-        {"beam: name only", 251, beamOutputs, setter(TIAddr{"device", "name"}, QStringLiteral("Other")), true, true},
-        {"beam: record", 251, beamOutputs, setter(TIAddr{"device", "beam-blob"}, QStringLiteral("AAAA")), false, true},
-        {"beam: algorithm", 251, beamOutputs, setter(TIAddr{"device", "algorithm-id"}, 2), false, true},
-        {"beam: output delay", 251, beamOutputs, setter(TIAddr{"device", "output", 1, "delay"}, 0.5), false, true},
+        {"beam: name only", 251, beamOutputs, setter(TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Other")), true, true},
+        {"beam: record", 251, beamOutputs, setter(TIAddr{Zan::DeviceTag, Zan::BeamBlobTag}, QStringLiteral("AAAA")), false, true},
+        {"beam: algorithm", 251, beamOutputs, setter(TIAddr{Zan::DeviceTag, Zan::AlgorithmIdTag}, 2), false, true},
+        {"beam: output delay", 251, beamOutputs, setter(TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::DelayTag}, 0.5), false, true},
         {"beam: output EQ", 251, beamOutputs, setter(out0eq, 3.0), false, false},
-        {"beam: input gain", 251, beamOutputs, setter(TIAddr{"device", "input", "gain"}, -6.0), false, true},
+        {"beam: input gain", 251, beamOutputs, setter(TIAddr{Zan::DeviceTag, Zan::InputTag, Zan::GainTag}, -6.0), false, true},
         {"beam: four outputs", 251, beamOutputs, resizer(device, "output", 4), false, false},
-        {"beam 252: filter set", 252, beamOutputsWithEq, setter(TIAddr{"device", "filterset-id"}, QStringLiteral("fs")), false, true},
+        {"beam 252: filter set", 252, beamOutputsWithEq, setter(TIAddr{Zan::DeviceTag, Zan::FiltersetIdTag}, QStringLiteral("fs")), false, true},
         {"beam 252: output EQ", 252, beamOutputsWithEq, setter(out0eq, -2.0), false, false},
         {"global: same", 4001, globalChannels, {}, true, true},
-        {"global: channel name", 4001, globalChannels, setter(TIAddr{"device", "input", 0, "name"}, QStringLiteral("x")), false, true},
-        {"global: device name", 4001, globalChannels, setter(TIAddr{"device", "name"}, QStringLiteral("x")), false, true},
+        {"global: channel name", 4001, globalChannels, setter(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}, QStringLiteral("x")), false, true},
+        {"global: device name", 4001, globalChannels, setter(TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("x")), false, true},
         {"user: same", 6501, userChannels, {}, true, true},
-        {"user: name only", 6501, userChannels, setter(TIAddr{"device", "name"}, QStringLiteral("Other")), true, true},
-        {"user: base preset", 6501, userChannels, setter(TIAddr{"device", "base", "preset-idx"}, 3), false, true},
-        {"user: output gain", 6501, userChannels, setter(TIAddr{"device", "output", 1, "gain"}, -3.0), false, true},
-        {"user: input mute", 6501, userChannels, setter(TIAddr{"device", "input", 1, "mute"}, true), false, true},
-        {"user: input EQ count", 6501, userChannels, resizer(TIAddr{"device", "input", 0}, "eq", 2), false, true},
-        {"user: input EQ gain", 6501, userChannels, setter(TIAddr{"device", "input", 0, "eq", 0, "gain"}, 4.0), false, true},
+        {"user: name only", 6501, userChannels, setter(TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Other")), true, true},
+        {"user: base preset", 6501, userChannels, setter(TIAddr{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag}, 3), false, true},
+        {"user: output gain", 6501, userChannels, setter(TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::GainTag}, -3.0), false, true},
+        {"user: input mute", 6501, userChannels, setter(TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::MuteTag}, true), false, true},
+        {"user: input EQ count", 6501, userChannels, resizer(TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, "eq", 2), false, true},
+        {"user: input EQ gain", 6501, userChannels, setter(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, 0, Zan::GainTag}, 4.0), false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,30 +157,30 @@ double gainAt(const DPreset *p, const TIAddr &a)
 
 TEST(DesignComparison, CopyTakesOverEqBandsAndLevelsOnly)
 {
-    const TIAddr in0{"device", "input", 0};
+    const TIAddr in0{Zan::DeviceTag, Zan::InputTag, 0};
     auto src = made(6501, userChannels, [&](DPreset *p) {
         resize(p, in0, "eq", 2);
-        set(p, TIAddr{"device", "input", 0, "eq", 1, "gain"}, 5.0);
-        set(p, TIAddr{"device", "output", 1, "gain"}, -4.0);
-        set(p, TIAddr{"device", "output", 0, "mute"}, true);
-        set(p, TIAddr{"device", "base", "preset-idx"}, 7);
-        set(p, TIAddr{"device", "name"}, QStringLiteral("Source"));
+        set(p, TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, 1, Zan::GainTag}, 5.0);
+        set(p, TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::GainTag}, -4.0);
+        set(p, TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::MuteTag}, true);
+        set(p, TIAddr{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag}, 7);
+        set(p, TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Source"));
     });
     auto dst = made(6501, userChannels, [&](DPreset *p) { resize(p, in0, "eq", 5); });
-    const QVariant dstBase = dst->readValue(TIAddr{"device", "base", "preset-idx"});
+    const QVariant dstBase = dst->readValue(TIAddr{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag});
 
     QSignalSpy about(dst.get(), &DPreset::presetAboutToChange);
     QSignalSpy changed(dst.get(), &DPreset::presetChanged);
     EXPECT_TRUE(copyRelevantChanges(src.get(), dst.get()));
     EXPECT_EQ(about.count(), 1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(dst->nChildren(in0, QStringLiteral("eq")), 2);
-    EXPECT_EQ(gainAt(dst.get(), TIAddr{"device", "input", 0, "eq", 1, "gain"}), 5.0);
-    EXPECT_EQ(gainAt(dst.get(), TIAddr{"device", "output", 1, "gain"}), -4.0);
-    EXPECT_TRUE(dst->readValue(TIAddr{"device", "output", 0, "mute"}).toBool());
+    EXPECT_EQ(dst->nChildren(in0, Zan::EqTag), 2);
+    EXPECT_EQ(gainAt(dst.get(), TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, 1, Zan::GainTag}), 5.0);
+    EXPECT_EQ(gainAt(dst.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::GainTag}), -4.0);
+    EXPECT_TRUE(dst->readValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::MuteTag}).toBool());
     // The base preset and the name stay the destination's.
-    EXPECT_EQ(dst->readValue(TIAddr{"device", "base", "preset-idx"}), dstBase);
-    EXPECT_NE(dst->readValue(TIAddr{"device", "name"}).toString(), QStringLiteral("Source"));
+    EXPECT_EQ(dst->readValue(TIAddr{Zan::DeviceTag, Zan::BaseTag, Zan::PresetIdxTag}), dstBase);
+    EXPECT_NE(dst->readValue(TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(), QStringLiteral("Source"));
 
     EXPECT_FALSE(copyRelevantChanges(src.get(), dst.get()));
     EXPECT_EQ(changed.count(), 1);
@@ -206,9 +206,9 @@ TEST(DesignComparison, ChannelNamesFollowThePresetKind)
         const char *name;
     };
     const NameCase cases[] = {
-        {global.get(), TIAddr{"device", "input", 2}, "1/3: ch2"},
-        {global.get(), TIAddr{"device", "input", 1}, ": ch1"},
-        {user.get(), TIAddr{"device", "output", 1}, "Out 2"},
+        {global.get(), TIAddr{Zan::DeviceTag, Zan::InputTag, 2}, "1/3: ch2"},
+        {global.get(), TIAddr{Zan::DeviceTag, Zan::InputTag, 1}, ": ch1"},
+        {user.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 1}, "Out 2"},
     };
     for (const NameCase &c : cases)
         EXPECT_EQ(fullChannelName(c.preset, c.channel), QString::fromLatin1(c.name));

@@ -7,6 +7,7 @@
 #include "support/settablepresetcontext.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/exception.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,10 @@ struct Amplified
           characteristic(dti)
     {
         characteristic.setModuleType(dti, mode);
-        context->setValue(TIAddr{"context", "device-type-id"}, int(dti.value()));
-        context->setValue(TIAddr{"context", "required-hw-features"}, hwFeatures);
+        context->setValue(TIAddr{Zan::ContextTag, Zan::DeviceTypeIdTag}, int(dti.value()));
+        context->setValue(TIAddr{Zan::ContextTag, Zan::RequiredHwFeaturesTag}, hwFeatures);
         if (withCharacteristic)
-            context->setValue(TIAddr{"context", "amplifier-characteristic"},
+            context->setValue(TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag},
                               QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&characteristic)));
         preset->setContext(context);
     }
@@ -43,7 +44,7 @@ struct Amplified
     Zan::AmplifierCharacteristic characteristic;
 };
 
-const TIAddr Out0{"device", "output", 0};
+const TIAddr Out0{Zan::DeviceTag, Zan::OutputTag, 0};
 
 TEST(DevAmplifier, LevelsOfAStoredConverterVoltage)
 {
@@ -94,7 +95,7 @@ TEST(DevAmplifier, FamiliesWithoutStoredVoltageTakeTheModelsConverterLevel)
     // Type 155 in mode 0: three channels of 10.85 dBu and one of -0.92 dBu.
     Amplified a(QStringLiteral("dsp1.fax"), 4, 155_dti);
     EXPECT_DOUBLE_EQ(Qel::Dev::readDacOut_dBu(a.preset.get(), Out0), 10.85);
-    EXPECT_DOUBLE_EQ(Qel::Dev::readDacOut_dBu(a.preset.get(), TIAddr{"device", "output", 3}), -0.92);
+    EXPECT_DOUBLE_EQ(Qel::Dev::readDacOut_dBu(a.preset.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 3}), -0.92);
 }
 
 TEST(DevAmplifier, OutputLimitIsTheAmplifiersOrTheFamilys)
@@ -118,7 +119,7 @@ TEST(DevAmplifier, AddedOutputsStayWithinTheAmplifiersLimit)
     Amplified a(QStringLiteral("dsp.fax"), 3, 154_dti);
     Qel::Dev::addRealOutput(a.preset.get());
     Qel::Dev::addRealOutput(a.preset.get());
-    EXPECT_EQ(a.preset->nChildren(TIAddr{"device"}, QStringLiteral("output")), 4);
+    EXPECT_EQ(a.preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag), 4);
 }
 
 TEST(DevAmplifier, FirLengthLimitByPresetTypeDeviceTypeAndFeatures)
@@ -186,7 +187,7 @@ TEST(DevAmplifier, FirLengthWritesStayWithinWhatTheDeviceAndTheDesignTake)
 QVector<QPair<int, bool>> hardwareOutputs(const Zan::DPreset *preset)
 {
     QVector<QPair<int, bool>> entries;
-    const int n = preset->nChildren(TIAddr{"device"}, QStringLiteral("hardwareoutput"));
+    const int n = preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag);
     for (int i = 0; i < n; ++i) {
         const QString entry = QStringLiteral("/device/hardwareoutput[%1]/").arg(i);
         entries.append({read(preset, entry + "output-map").toInt(), read(preset, entry + "phase-inversion").toBool()});

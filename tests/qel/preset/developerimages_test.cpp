@@ -54,23 +54,23 @@ std::unique_ptr<Zan::DPreset> populated(Zan::PresetTypeId type, int nInputs, int
 {
     std::unique_ptr<Zan::DPreset> preset(repo().createEmptyPreset(type));
     preset->setPresetTypeId(type);
-    const TIAddr device{"device"};
-    if (preset->presetDescription()->hasAddress(TIAddr{"device", "input", nInputs - 1}))
-        preset->setNChildren(device, QStringLiteral("input"), nInputs);
+    const TIAddr device{Zan::DeviceTag};
+    if (preset->presetDescription()->hasAddress(TIAddr{Zan::DeviceTag, Zan::InputTag, nInputs - 1}))
+        preset->setNChildren(device, Zan::InputTag, nInputs);
     // The Jov image keeps one stereo link between each pair of neighbouring inputs.
-    if (preset->presetDescription()->hasAddress(TIAddr{"device", "stereo-link"}))
-        preset->setNChildren(device, QStringLiteral("stereo-link"), nInputs - 1);
-    preset->setNChildren(device, QStringLiteral("output"), nOutputs);
+    if (preset->presetDescription()->hasAddress(TIAddr{Zan::DeviceTag, Zan::StereoLinkTag}))
+        preset->setNChildren(device, Zan::StereoLinkTag, nInputs - 1);
+    preset->setNChildren(device, Zan::OutputTag, nOutputs);
     int salt = 0;
     TestTrees::perturb(preset->deviceItem(), salt,
                        {QStringLiteral("virtual"), QStringLiteral("inputtype"), QStringLiteral("xover-lock"),
                         QStringLiteral("eq"), QStringLiteral("filter"), QStringLiteral("crossover-fir"),
                         QStringLiteral("fir"), QStringLiteral("hardwareoutput"), QStringLiteral("stereo-link")});
     for (int o = 0; o < nOutputs; ++o) {
-        TreeItem *out = preset->itemForAddress(TIAddr{"device", "output", o});
+        TreeItem *out = preset->itemForAddress(TIAddr{Zan::DeviceTag, Zan::OutputTag, o});
         const int taps = o == 0 ? firTaps : 16 + o;
         out->setChildData(QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(taps)));
-        if (TreeItem *xo = out->childOrNull(QStringLiteral("crossover-fir"), 0))
+        if (TreeItem *xo = out->childOrNull(Zan::CrossoverFirTag, 0))
             xo->setChildData(QStringLiteral("taps"), taps);
     }
     return preset;
@@ -104,8 +104,8 @@ TEST(DeveloperPresetImages, ReadBackUnderTheWriteRules)
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
         // The crossover image keeps the FIR but none of its design settings.
         if (c.type != 4000) {
-            EXPECT_EQ(back->readValue(TIAddr{"device", "output", 0, "crossover-fir", "taps"}).toInt(), c.firTaps);
+            EXPECT_EQ(back->readValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::CrossoverFirTag, Zan::TapsTag}).toInt(), c.firTaps);
         }
-        EXPECT_EQ(Zan::variantToFloatVector(back->readValue(TIAddr{"device", "output", 0, "fir"})).size(), c.firTaps);
+        EXPECT_EQ(Zan::variantToFloatVector(back->readValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::FirTag})).size(), c.firTaps);
     }
 }

@@ -7,6 +7,7 @@
 #include "support/settablepresetcontext.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(DeveloperPresetReports, StepsInOrder)
              setRaw(c.preset.get(), "/device/xover-lock[0]/order-locked", false);
              setRaw(c.preset.get(), "/device/xover-lock[0]/characteristic-locked", false);
              setRaw(c.preset.get(), output(2, "crossover-fir/order[0]"), 2);
-             c.context->setValue(TIAddr{"context", "amplifier-characteristic"},
+             c.context->setValue(TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag},
                                  QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&c.amplifier)));
          },
          {report(PresetErrorReport::IllegalValue, {"/device/xover-lock[0]/output-map[0]"}),

@@ -7,6 +7,7 @@
 #include "support/testrepository.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <map>
 
@@ -143,7 +144,7 @@ Fitted::Fitted(Zan::DeviceTypeId dti, int nVirtualBelow)
         setRaw(preset.get(), output(i, "extgain"), characteristic.voltageGain_dB(c));
         setRaw(preset.get(), output(i, "maxv"), characteristic.maxV(c));
     }
-    context->setValue(Zan::TIAddr{"context", "amplifier-characteristic"},
+    context->setValue(Zan::TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag},
                       QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(&characteristic)));
     preset->setContext(context);
 }

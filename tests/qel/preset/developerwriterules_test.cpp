@@ -6,6 +6,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,10 @@ TEST(DeveloperWriteRules, TwoBandLimiterGetsOneFilterPerBand)
                  {"band-peaklimiter[1]", Zan::EqHighPass12}, {"band-rmslimiter[1]", Zan::EqHighPass12}};
     for (const auto &band : bands) {
         const Zan::TreeItem *limiter = preset->itemForAddress(TIAddr::fromString(output(2, band.limiter)));
-        EXPECT_TRUE(limiter->childData("active", 0).toBool()) << band.limiter;
-        ASSERT_EQ(limiter->childCountByXmlTag("eq"), 1) << band.limiter;
-        EXPECT_TRUE(limiter->child("eq", 0)->childData("active", 0).toBool()) << band.limiter;
-        EXPECT_EQ(limiter->child("eq", 0)->childBinaryValue("eqtype", 0), band.eqtype) << band.limiter;
+        EXPECT_TRUE(limiter->childData(Zan::ActiveTag, 0).toBool()) << band.limiter;
+        ASSERT_EQ(limiter->childCountByXmlTag(Zan::EqTag), 1) << band.limiter;
+        EXPECT_TRUE(limiter->child(Zan::EqTag, 0)->childData(Zan::ActiveTag, 0).toBool()) << band.limiter;
+        EXPECT_EQ(limiter->child(Zan::EqTag, 0)->childBinaryValue(Zan::EqTypeTag, 0), band.eqtype) << band.limiter;
     }
     EXPECT_FALSE(read(preset.get(), output(2, "limiter-configurable")).toBool());
 

@@ -5,6 +5,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/common/exception.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST(DevOutputs, VirtualOutputsAreAddedAndRemovedAtEitherEnd)
 QVector<QPair<int, int>> lockPairs(const Zan::DPreset *preset)
 {
     QVector<QPair<int, int>> pairs;
-    const int n = preset->nChildren(TIAddr{"device"}, QStringLiteral("xover-lock"));
+    const int n = preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::XoverLockTag);
     for (int j = 0; j < n; ++j)
         pairs.append({read(preset, QStringLiteral("/device/xover-lock[%1]/output-map[0]").arg(j)).toInt(),
                       read(preset, QStringLiteral("/device/xover-lock[%1]/output-map[1]").arg(j)).toInt()});
@@ -246,7 +247,7 @@ TEST(DevOutputs, ConsistencyAfterAddingChannelsUsesTheInputsTheDeviceOffers)
     Qel::Dev::restoreConsistencyAfterAddingChannels(preset.get());
     EXPECT_EQ(read(preset.get(), output(0, "inputtype")).toInt(), int(Zan::InputUser1));
 
-    context->setValue(TIAddr{"context", "available-inputs"}, QVariantList{3, 4, 5});
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AvailableInputsTag}, QVariantList{3, 4, 5});
     Qel::Dev::restoreConsistencyAfterAddingChannels(preset.get());
     EXPECT_EQ(read(preset.get(), output(0, "inputtype")).toInt(), int(Zan::InputAnalog1));
     EXPECT_EQ(read(preset.get(), output(1, "inputtype")).toInt(), int(Zan::InputAnalogSum));
@@ -254,7 +255,7 @@ TEST(DevOutputs, ConsistencyAfterAddingChannelsUsesTheInputsTheDeviceOffers)
     // The inputs follow the outputs: Analog 1 and Analog 2.
     EXPECT_EQ(Qel::Dev::nameForInput(preset.get(), 0), "Analog 1");
     EXPECT_EQ(Qel::Dev::nameForInput(preset.get(), 1), "Analog 2");
-    EXPECT_EQ(preset->nChildren(TIAddr{"device"}, QStringLiteral("input")), 2);
+    EXPECT_EQ(preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag), 2);
     // Outputs 0 and 2 share a type: they form the only crossover pair.
     EXPECT_EQ(lockPairs(preset.get()), (QVector<QPair<int, int>>{{0, 2}}));
 }

@@ -11,6 +11,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ TEST(DevRepair, InputTypesFallBackOnTheFirstOfferedInput)
     for (const auto &c : cases) {
         auto preset = DeveloperPresets::preset(QStringLiteral("dsp.fax"), 2);
         auto context = std::make_shared<SettablePresetContext>();
-        context->setValue(TIAddr{"context", "available-inputs"}, c.available);
+        context->setValue(TIAddr{Zan::ContextTag, Zan::AvailableInputsTag}, c.available);
         preset->setContext(context);
         setRaw(preset.get(), output(1, "inputtype"), c.current);
         const PresetErrorReport r = report(PresetErrorReport::Inconsistency, {"/context/available-inputs", output(1, "inputtype")});

@@ -3,6 +3,7 @@
 #include "support/logcapture.h"
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ protected:
     {
         TestRepository::initResources();
         preset = std::make_unique<Zan::DPreset>(repo.descriptionOfFile("dsp_amp_global.fax"));
-        preset->setNChildren(addr("/device"), "input", 2);
-        preset->setNChildren(addr("/device/input[1]"), "eq", 3);
+        preset->setNChildren(addr("/device"), Zan::InputTag, 2);
+        preset->setNChildren(addr("/device/input[1]"), Zan::EqTag, 3);
     }
 
     TestRepository repo;
@@ -96,13 +97,13 @@ TEST_F(LiveModeCmdGroupTest, AnEditWithoutCommandGivesAnEmptyGroup)
 TEST_F(LiveModeCmdGroupTest, StructureChanges)
 {
     const Zan::LiveCmdGroup removal =
-        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Remove, TIAddr{"eq", 2}, preset.get());
+        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Remove, TIAddr{Zan::EqTag, 2}, preset.get());
     ASSERT_EQ(removal.size(), 1);
     EXPECT_EQ(removal.first().first.toByteArray().toHex(' '),
               QByteArray("00 00 03 02 01 01 00 00 00 00 00 00 00 00 00 00"));
 
     const Zan::LiveCmdGroup addition =
-        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Add, TIAddr{"eq", 2}, preset.get());
+        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Add, TIAddr{Zan::EqTag, 2}, preset.get());
     EXPECT_EQ(addressesOf(addition), QStringList("/device[0]/input[1]/eq[2]") + BandOfInput1Eq2);
     ASSERT_FALSE(addition.isEmpty());
     EXPECT_EQ(addition.first().first.toByteArray().toHex(' '),
@@ -111,10 +112,10 @@ TEST_F(LiveModeCmdGroupTest, StructureChanges)
 
     LogCapture log;
     EXPECT_TRUE(
-        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Other, TIAddr{"eq", 2}, preset.get())
+        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Other, TIAddr{Zan::EqTag, 2}, preset.get())
             .isEmpty());
     EXPECT_TRUE(
-        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Remove, TIAddr{"eq", -1}, preset.get())
+        Qel::buildLiveModeCmdGroupS(addr("/device/input[1]"), Zan::ChangeType::Remove, TIAddr{Zan::EqTag, -1}, preset.get())
             .isEmpty());
     EXPECT_EQ(log.messages({QtWarningMsg}).filter("No live cmd for structure change").size(), 2);
 }

@@ -16,12 +16,12 @@ using Zan::TIAddr;
 
 TIAddr channel(int n)
 {
-    return TIAddr{"device", "input", n};
+    return TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 TIAddr output(int k)
 {
-    return TIAddr{"device", "output", k};
+    return TIAddr{Zan::DeviceTag, Zan::OutputTag, k};
 }
 
 TEST(LogicalChannels, ListFunctions)
@@ -78,29 +78,29 @@ TEST(LogicalChannels, AmplifierChannelInTheContext)
     const auto preset = GlobalPresets::make({255, 255});
     GlobalPresets::setOutput(preset.get(), 1, "amp-ref", 2);
     GlobalPresets::setOutput(preset.get(), 1, "amp-channel", 3);
-    EXPECT_EQ(readAmpCtxRef(preset.get(), output(1)), (TIAddr{"context", "amp-ref", 2, "amp-channel", 3}));
+    EXPECT_EQ(readAmpCtxRef(preset.get(), output(1)), (TIAddr{Zan::ContextTag, Zan::AmpRefTag, 2, Zan::AmpChannelTag, 3}));
 }
 
 TEST(LogicalChannels, EmptyAndSingleChannelPresets)
 {
     const std::unique_ptr<Zan::DPreset> empty(buildEmptyPreset(&testRepository(), Zan::DeviceSpecMini()));
     EXPECT_EQ(empty->presetTypeId(), 4001);
-    EXPECT_EQ(empty->nChildren(TIAddr{"device"}, QStringLiteral("amp")), 1);
-    EXPECT_EQ(empty->nChildren(TIAddr{"device"}, QStringLiteral("input")), 4);
-    ASSERT_EQ(empty->nChildren(TIAddr{"device"}, QStringLiteral("output")), 4);
+    EXPECT_EQ(empty->nChildren(TIAddr{Zan::DeviceTag}, Zan::AmpTag), 1);
+    EXPECT_EQ(empty->nChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag), 4);
+    ASSERT_EQ(empty->nChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag), 4);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(empty->readValue(output(k).child(QStringLiteral("input-ref"))).toInt(), 255);
-        EXPECT_EQ(empty->readValue(output(k).child(QStringLiteral("amp-ref"))).toInt(), 0);
-        EXPECT_EQ(empty->readValue(output(k).child(QStringLiteral("amp-channel"))).toInt(), k);
+        EXPECT_EQ(empty->readValue(output(k).child(Zan::InputRefTag)).toInt(), 255);
+        EXPECT_EQ(empty->readValue(output(k).child(Zan::AmpRefTag)).toInt(), 0);
+        EXPECT_EQ(empty->readValue(output(k).child(Zan::AmpChannelTag)).toInt(), k);
     }
 
     const auto preset = GlobalPresets::make({1, 1, 255, 255});
     const std::unique_ptr<Zan::DPreset> single(extractChannelPreset(preset.get(), channel(2), &testRepository()));
     EXPECT_EQ(single->presetTypeId(), 4003);
-    EXPECT_EQ(single->nChildren(TIAddr{"device"}, QStringLiteral("input")), 1);
-    EXPECT_EQ(single->nChildren(TIAddr{"device"}, QStringLiteral("output")), 0);
-    EXPECT_EQ(single->readValue(TIAddr{"device", "input", 0, "name"}).toString(), QStringLiteral("ch2"));
-    EXPECT_EQ(single->readValue(TIAddr{"device", "input", 0, "speaker-preset-ref", "preset-id"}).toString(),
+    EXPECT_EQ(single->nChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag), 1);
+    EXPECT_EQ(single->nChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag), 0);
+    EXPECT_EQ(single->readValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}).toString(), QStringLiteral("ch2"));
+    EXPECT_EQ(single->readValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SpeakerPresetRefTag, Zan::PresetIdTag}).toString(),
               QStringLiteral("p2"));
 }
 

@@ -18,7 +18,7 @@ using Zan::TIAddr;
 
 TIAddr channel(int n)
 {
-    return TIAddr{"device", "input", n};
+    return TIAddr{DeviceTag, InputTag, n};
 }
 
 QByteArray bytes(std::initializer_list<int> values)

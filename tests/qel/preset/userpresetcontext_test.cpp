@@ -2,6 +2,7 @@
 
 #include "support/testrepository.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -10,9 +11,9 @@
 TEST(UserPresetContextBase, AnswersTheBasePresetAddress)
 {
     Qel::UserPresetContext context;
-    const Zan::TIAddr address{QStringLiteral("context"), QStringLiteral("base-preset")};
+    const Zan::TIAddr address{Zan::ContextTag, Zan::BasePresetTag};
     EXPECT_TRUE(context.hasAddress(address));
-    EXPECT_FALSE(context.hasAddress(Zan::TIAddr{QStringLiteral("context"), QStringLiteral("other")}));
+    EXPECT_FALSE(context.hasAddress(Zan::TIAddr{Zan::ContextTag, Zan::OtherTag}));
     const QVariant none = context.readValue(address);
     EXPECT_TRUE(none.canConvert<Zan::DPreset *>());
     EXPECT_EQ(none.value<Zan::DPreset *>(), nullptr);
@@ -23,7 +24,7 @@ TEST(UserPresetContextBase, AnswersTheBasePresetAddress)
     context.setBasePreset(std::move(base));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(context.readValue(address).value<Zan::DPreset *>(), raw);
-    EXPECT_FALSE(context.readValue(Zan::TIAddr{QStringLiteral("context"), QStringLiteral("other")}).isValid());
+    EXPECT_FALSE(context.readValue(Zan::TIAddr{Zan::ContextTag, Zan::OtherTag}).isValid());
 }
 
 // Below "base-preset" the context answers with the base preset's own items, and only while it has one.

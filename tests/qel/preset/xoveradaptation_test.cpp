@@ -6,6 +6,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -198,11 +199,11 @@ TEST(XoverAdaptation, CrossoversPairEachOutputWithTheNextOfItsType)
 TEST(XoverAdaptation, ResizingOutputsWithoutInputTypesPairsNeighbours)
 {
     const auto preset = DeveloperPresets::preset("dsp1.fax", 1);
-    preset->setNChildren(TIAddr{"device"}, "output", 4);
-    EXPECT_EQ(preset->nChildren(TIAddr{"device"}, "output"), 4);
+    preset->setNChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
+    EXPECT_EQ(preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag), 4);
     EXPECT_EQ(lockPairs(preset.get()), QVector<int>({0, 1, 1, 2, 2, 3}));
 
-    EXPECT_THROW(preset->setNChildren(TIAddr{"device"}, "output", 5), Zan::IllegalChildArraySizeError);
+    EXPECT_THROW(preset->setNChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag, 5), Zan::IllegalChildArraySizeError);
     EXPECT_EQ(lockPairs(preset.get()), QVector<int>({0, 1, 1, 2, 2, 3}));
 }
 

@@ -132,7 +132,7 @@ TEST(XoverPresetInfo, RecordOfACrossoverPreset)
 TEST(XoverPresetInfo, DisplayForms)
 {
     const auto preset = twoWayXover();
-    const Zan::TreeItem *meta = preset->itemForAddress(Zan::TIAddr{"device", "speaker-meta"});
+    const Zan::TreeItem *meta = preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag});
     EXPECT_EQ(renderBandwidth(meta), QStringLiteral("45 Hz - 18 kHz"));
     DeveloperPresets::setRaw(preset.get(), QStringLiteral("/device/speaker-meta/nominal-band[0]"), 1500);
     DeveloperPresets::setRaw(preset.get(), QStringLiteral("/device/speaker-meta/nominal-band[1]"), 24000);
@@ -166,8 +166,8 @@ TEST(XoverPresetIds, ChannelsPlayedByOutputs)
 TEST(XoverPresetIds, ChannelLookups)
 {
     const auto preset = globalPreset({0, 1, 255, 255});
-    const Zan::TIAddr channel1{"device", "input", 1};
-    EXPECT_EQ(readFullId(preset->itemForAddress(channel1.child(QStringLiteral("speaker-preset-ref")))),
+    const Zan::TIAddr channel1{Zan::DeviceTag, Zan::InputTag, 1};
+    EXPECT_EQ(readFullId(preset->itemForAddress(channel1.child(Zan::SpeakerPresetRefTag))),
               fullId("zel.line", "top", "p1"));
 
     Zan::XoverPresetInfoList catalogue;
@@ -189,7 +189,7 @@ TEST(XoverPresetIds, ChannelLookups)
     ASSERT_TRUE(origin.has_value());
     EXPECT_EQ(origin->toString(), QStringLiteral("zel.speakers"));
     EXPECT_FALSE(origins.asked);
-    EXPECT_FALSE(findDsdOriginForChannel(preset.get(), Zan::TIAddr{"device", "input", 0}, origins).has_value());
+    EXPECT_FALSE(findDsdOriginForChannel(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, origins).has_value());
 }
 
 TEST(XoverPresetIds, DuplicatesBetweenCatalogues)

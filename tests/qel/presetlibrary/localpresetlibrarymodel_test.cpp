@@ -139,7 +139,7 @@ protected:
     std::unique_ptr<Zan::DPreset> amplifierPreset(const QString &name) const
     {
         std::unique_ptr<Zan::DPreset> preset(Qel::Amp2::buildEmptyPreset(projectTestRepository(), DAGlobalBin::SpecVYK260K));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
         return preset;
     }
 
@@ -307,9 +307,9 @@ TEST_F(LocalPresetLibraryModelTest, APresetTheDeviceRefusesIsMarkedAndNotLoaded)
     QByteArray xml = amp2Preset({Zan::InputAnalog1}, {0});
     QBuffer buffer(&xml);
     const std::unique_ptr<Zan::DPreset> foreignTree = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
-    Qel::Amp2::writeFullId(foreignTree.get(), Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"},
+    Qel::Amp2::writeFullId(foreignTree.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SpeakerPresetRefTag},
                            CrossoverDefinition::fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QStringLiteral("p1")));
-    foreignTree->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Foreign"), false);
+    foreignTree->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Foreign"), false);
     Qel::PresetObject *foreign =
         presets->presetObject(presets->rowById(presets->addPresetWithSpecInternal(foreignTree.get(), device->deviceSpec())));
     ASSERT_NE(foreign, nullptr);

@@ -81,7 +81,7 @@ protected:
     const Qel::PresetObject *add(const char *name, const DeviceSpec &spec)
     {
         const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(6501));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QString::fromLatin1(name), false);
         const int id = presets->addPresetWithSpecInternal(preset.get(), spec);
         EXPECT_GT(id, 1);
         return presets->presetObject(presets->rowById(id));

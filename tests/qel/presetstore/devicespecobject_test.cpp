@@ -18,6 +18,7 @@
 #include "qel/store/devicespec.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ protected:
 
     static void shapeBase(Zan::DPreset *preset)
     {
-        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), QStringLiteral("eq"), 2);
+        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), Zan::EqTag, 2);
         for (const char *eq : {"/device/input[0]/eq[0]/is-special", "/device/input[0]/eq[1]/is-special"})
             preset->itemForAddress(Zan::TIAddr::fromString(QString::fromLatin1(eq)))->setData(true);
     }

@@ -8,6 +8,7 @@
 #include "support/persistentobjectaccess.h"
 #include "support/presetstorefixture.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -129,7 +130,7 @@ TEST_F(PresetStoreTest, AddOrFindRenamesOnlyWhatDiffers)
         ASSERT_GT(id, 1);
         EXPECT_EQ(presets->rowCount(), before + (s.added ? 1 : 0));
         EXPECT_EQ(sql(QStringLiteral("SELECT name FROM preset WHERE id=%1;").arg(id)), s.storedAs);
-        EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "name"}).toString(), s.storedAs);
+        EXPECT_EQ(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(), s.storedAs);
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F(PresetStoreTest, BurstOfEditsGivesOneWrite)
     Qel::PresetObject *object = presets->presetObject(presets->rowById(id));
     QSignalSpy changes(object, &Qel::AbstractPersistentObject::somethingChanged);
     for (int i = 0; i < 10; ++i) {
-        object->preset()->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, -double(i), false);
+        object->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}, -double(i), false);
         QTest::qWait(5);
     }
     ASSERT_TRUE(waitFor([&] { return !object->hasPendingChanges() && changes.count() > 0; }));
@@ -182,7 +183,7 @@ TEST_F(PresetStoreTest, RenamingWritesNameAndXmlTogether)
     const auto a = userPreset(QStringLiteral("A"));
     const int id = presets->addPresetWithSpecInternal(a.get(), amplifierSpec());
     Qel::PresetObject *object = presets->presetObject(presets->rowById(id));
-    object->preset()->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, -4.0, false);
+    object->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}, -4.0, false);
     Qel::writeText(*object, QStringLiteral("name"), QStringLiteral("Renamed"));
     QSignalSpy changes(object, &Qel::AbstractPersistentObject::somethingChanged);
     ASSERT_TRUE(waitFor([&] { return !object->hasPendingChanges(); }));
@@ -199,7 +200,7 @@ TEST_F(PresetStoreTest, ForcedSaveCarriesTheLatestEditOnce)
     const auto a = userPreset(QStringLiteral("A"));
     const int id = presets->addPresetWithSpecInternal(a.get(), amplifierSpec());
     Qel::PresetObject *object = presets->presetObject(presets->rowById(id));
-    object->preset()->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, -7.0, false);
+    object->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}, -7.0, false);
     QSignalSpy changes(object, &Qel::AbstractPersistentObject::somethingChanged);
     ASSERT_TRUE(object->carryOutSqlNow([] {}));
     EXPECT_EQ(changes.count(), 1);
@@ -215,7 +216,7 @@ TEST_F(PresetStoreTest, VirtualMatrixFollowsTheSubsystems)
     for (const char *name : {"Main", "Front", "Delay"})
         addSubsystem(QString::fromLatin1(name));
     presets->performOperationOnVmPreset([](Zan::DPreset *p) {
-        p->setNChildren(Zan::TIAddr{"device", "input", 0}, QStringLiteral("eq"), 2);
+        p->setNChildren(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, Zan::EqTag, 2);
     });
     EXPECT_FALSE(presets->validateVMPreset());
     presets->restoreConsistencyWithSubsystems();

@@ -8,6 +8,7 @@
 #include "qel/speakers/speakerlibrary.h"
 #include "zan/binary/vyk/presetcontext.h"
 #include "zan/preset/devicespecmini.h"
+#include "zan/preset/treetags.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ protected:
     Qel::PresetObject *stored(const DeviceSpec &spec, int nOutputs)
     {
         auto preset = emptyPreset(6501);
-        preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), nOutputs);
+        preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, nOutputs);
         const int id = presets->addPresetWithSpecInternal(preset.get(), spec);
         return presets->presetObject(presets->rowById(id));
     }

@@ -7,6 +7,7 @@
 #include "support/waitfor.h"
 #include "zan/devices/presetlistsyncer.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -24,7 +25,7 @@ namespace {
 std::unique_ptr<Zan::DPreset> presetNamed(const QString &name)
 {
     std::unique_ptr<Zan::DPreset> preset(Qel::Amp2::buildEmptyPreset(projectTestRepository(), DAGlobalBin::SpecVYK260K));
-    preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
     return preset;
 }
 

@@ -9,6 +9,7 @@
 #include "support/waitfor.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/devices/deviceidentity.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -38,7 +39,7 @@ protected:
     {
         std::unique_ptr<Zan::DPreset> preset(
             Qel::Amp2::buildEmptyPreset(projectTestRepository(), DAGlobalBin::SpecVYK260K));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
         return preset;
     }
 

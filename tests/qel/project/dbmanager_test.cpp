@@ -15,6 +15,7 @@
 #include "support/testdata.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/presetcontext.h"
+#include "zan/preset/treetags.h"
 
 #include <QDir>
 #include <QFile>
@@ -775,9 +776,9 @@ TEST_F(DbManagerTest, MeasurementListsFollowReadAndClear)
 TEST_F(DbManagerTest, ContextFollowsTheSettings)
 {
     const std::shared_ptr<Zan::PresetContext> context = project->presetContext();
-    const Zan::TIAddr deviceType{QStringLiteral("context"), QStringLiteral("device-type-id")};
-    const Zan::TIAddr flatDelay{QStringLiteral("context"), QStringLiteral("measurement-delay"), 0};
-    const Zan::TIAddr features{QStringLiteral("context"), QStringLiteral("required-hw-features")};
+    const Zan::TIAddr deviceType{Zan::ContextTag, Zan::DeviceTypeIdTag};
+    const Zan::TIAddr flatDelay{Zan::ContextTag, Zan::MeasurementDelayTag, 0};
+    const Zan::TIAddr features{Zan::ContextTag, Zan::RequiredHwFeaturesTag};
     EXPECT_EQ(context->readValue(deviceType).toInt(), 141);
     EXPECT_TRUE(context->hasAddress(flatDelay));
     EXPECT_EQ(context->readValue(flatDelay).toDouble(), 0.0);
@@ -801,7 +802,7 @@ TEST_F(DbManagerTest, ContextFollowsTheSettings)
 TEST_F(DbManagerTest, ContextAnswersStoredMeasurementDelays)
 {
     const std::shared_ptr<Zan::PresetContext> context = project->presetContext();
-    const auto delay = [](int id) { return Zan::TIAddr{QStringLiteral("context"), QStringLiteral("measurement-delay"), id}; };
+    const auto delay = [](int id) { return Zan::TIAddr{Zan::ContextTag, Zan::MeasurementDelayTag, id}; };
     fillProject();
     ASSERT_TRUE(project->writeProject(path(QStringLiteral("filled.jovp"))));
     ASSERT_TRUE(project->clearDb());

@@ -28,7 +28,7 @@
 
 namespace {
 
-const Zan::TIAddr DeviceName{QStringLiteral("device"), QStringLiteral("name")};
+const Zan::TIAddr DeviceName{Zan::DeviceTag, Zan::NameTag};
 
 class PresetListTest : public ProjectFileTest
 {
@@ -48,7 +48,7 @@ protected:
     static QString xml()
     {
         const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(2000));
-        const Zan::TIAddr xoverType{QStringLiteral("device"), QStringLiteral("xover-type")};
+        const Zan::TIAddr xoverType{Zan::DeviceTag, Zan::XoverTypeTag};
         preset->writeValue(xoverType, preset->readValue(xoverType), false);
         return QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(preset.get()));
     }

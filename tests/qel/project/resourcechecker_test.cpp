@@ -8,6 +8,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(ResourceChecker, LimitsDependOnTheFamily)
         const Qel::ResourceChecker checker(preset.get(), nullptr, -1);
         EXPECT_EQ(checker.biquads().totalAmount(), c.biquadsTotal) << c.presetTypeId;
         EXPECT_EQ(checker.firTaps().totalAmount(), c.firTapsTotal) << c.presetTypeId;
-        EXPECT_EQ(checker.inputs().usedAmount(), preset->deviceItem()->childrenByXmlTag(QStringLiteral("input")).size())
+        EXPECT_EQ(checker.inputs().usedAmount(), preset->deviceItem()->childrenByXmlTag(Zan::InputTag).size())
             << c.presetTypeId;
     }
 

@@ -15,6 +15,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treetags.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -47,8 +48,8 @@ TEST_F(Amplifier2ObjectTest, SourcesOfOutputs)
     Qel::Amplifier2Object *amp =
         addAmp(amp2Preset({Zan::InputAnalog1, Zan::InputAnalog2, Zan::InputAesSum}, {2, 0, 255}));
     ASSERT_NE(amp, nullptr);
-    const Zan::TIAddr input0{"device", "input", 0};
-    const Zan::TIAddr input2{"device", "input", 2};
+    const Zan::TIAddr input0{Zan::DeviceTag, Zan::InputTag, 0};
+    const Zan::TIAddr input2{Zan::DeviceTag, Zan::InputTag, 2};
     const struct
     {
         const char *port;
@@ -89,7 +90,7 @@ TEST_F(Amplifier2ObjectTest, OutputsFollowThePresetStructure)
 {
     Qel::Amplifier2Object *amp = addAmp(amp2Preset({Zan::InputAnalog1}, {0}));
     EXPECT_EQ(amp->availableOutputs(), QStringList{QStringLiteral("amp.0")});
-    amp->preset()->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2);
+    amp->preset()->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 2);
     EXPECT_EQ(amp->availableOutputs(), (QStringList{"amp.0", "amp.1"}));
     // Saving prepares (writes the preset back) first.
     amp->forceSave();
@@ -110,7 +111,7 @@ TEST_F(Amplifier2ObjectTest, PlainStoredPresetIsWrittenBackEncryptedOnceAfterThe
     };
 
     for (int i = 0; i < 10; ++i) {
-        amp->preset()->writeValue(Zan::TIAddr{"device", "input", 0, "gain"}, -double(i + 1), false);
+        amp->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::GainTag}, -double(i + 1), false);
         QTest::qWait(10);
     }
     EXPECT_EQ(count("dsp.user_preset"), 0);
@@ -127,7 +128,7 @@ TEST_F(Amplifier2ObjectTest, PlainStoredPresetIsWrittenBackEncryptedOnceAfterThe
 
     // Renaming is written without being announced as a change of the sound.
     changes.clear();
-    amp->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Renamed"), false);
+    amp->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Renamed"), false);
     ASSERT_TRUE(waitFor([&] { return count("dsp.user_preset") == 1; }));
     EXPECT_EQ(count("calc.preset_audio"), 0);
 
@@ -135,13 +136,13 @@ TEST_F(Amplifier2ObjectTest, PlainStoredPresetIsWrittenBackEncryptedOnceAfterThe
     manager->reloadModels();
     Qel::Amplifier2Object *reread = devices->amplifier2s().value(0);
     ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(reread->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(reread->preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(), QStringLiteral("Renamed"));
 }
 
 TEST_F(Amplifier2ObjectTest, PendingPresetEditIsPartOfAnImmediateSave)
 {
     Qel::Amplifier2Object *amp = addAmp(amp2Preset({Zan::InputAnalog1}, {0}));
-    amp->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Now"), false);
+    amp->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Now"), false);
     ASSERT_TRUE(manager->forceSaveAllPendingChanges());
     const QByteArray xml = Zan::AesCrypt::decrypt(storedPreset(), Qel::FileEncryptionPw::value());
     EXPECT_TRUE(xml.contains("Now")) << xml.constData();
@@ -170,7 +171,7 @@ TEST_F(Amplifier2ObjectTest, PendingPresetEditOutlivesAnotherObjectsFailedSave)
         const int first = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("First"), 176, amp2Preset({Zan::InputAnalog1}, {0}));
         const int second = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Second"), 176, amp2Preset({Zan::InputAnalog1}, {0}));
         manager->reloadModels();
-        device<Qel::Amplifier2Object>(first)->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Kept"), false);
+        device<Qel::Amplifier2Object>(first)->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Kept"), false);
         Qel::writeText(*device(second), QStringLiteral("name"), QStringLiteral("Refused"));
         ASSERT_TRUE(device(second)->hasPendingChanges());
         ASSERT_FALSE(device(first)->hasPendingChanges());
@@ -206,7 +207,7 @@ TEST_F(Amplifier2ObjectTest, PresetsReferringToMissingSpeakerPresetsAreRefused)
         QBuffer buffer(&xml);
         auto built = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
         for (int i = 0; i < refs.size(); ++i)
-            Qel::Amp2::writeFullId(built.get(), Zan::TIAddr{"device", "input", i, "speaker-preset-ref"}, refs.at(i));
+            Qel::Amp2::writeFullId(built.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::SpeakerPresetRefTag}, refs.at(i));
         return built;
     };
     const QString missing = QStringLiteral("Missing speaker definition");

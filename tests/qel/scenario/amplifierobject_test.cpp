@@ -5,6 +5,7 @@
 #include "support/scenariomodelsfixture.h"
 #include "support/logcapture.h"
 #include "support/persistentobjectaccess.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 #include <functional>
@@ -103,12 +104,12 @@ void shapeBase(Zan::DPreset *preset, int position)
     const QVector<Zan::Inputtype> outputs = position == 0
                                                 ? QVector<Zan::Inputtype>{Zan::InputAnalogSum, Zan::InputAnalog2, Zan::InputOff}
                                                 : QVector<Zan::Inputtype>{Zan::InputAnalog1};
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputs.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), outputs.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, inputs.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, outputs.size());
     for (int i = 0; i < inputs.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputs.at(i)), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::InputTypeTag}, int(inputs.at(i)), false);
     for (int o = 0; o < outputs.size(); ++o)
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "inputtype"}, int(outputs.at(o)), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputTypeTag}, int(outputs.at(o)), false);
 }
 
 class AmplifierWithDefinitionTest : public ScenarioModelsTest
@@ -141,8 +142,8 @@ TEST_F(AmplifierWithDefinitionTest, BasePresetGivesTheSourcesOfOutputs)
     ASSERT_NE(amp->basePreset(), nullptr);
     EXPECT_EQ(amp->itypePreset(), amp->basePreset());
     EXPECT_EQ(Qel::readText(*amp, QStringLiteral("calc.device_type")).toString(), QStringLiteral("Test Amp"));
-    const Zan::TIAddr input0{"device", "input", 0};
-    const Zan::TIAddr input1{"device", "input", 1};
+    const Zan::TIAddr input0{Zan::DeviceTag, Zan::InputTag, 0};
+    const Zan::TIAddr input1{Zan::DeviceTag, Zan::InputTag, 1};
     using Sources = QVector<Qel::AmplifierGenericObject::Source>;
     const struct
     {
@@ -177,7 +178,7 @@ TEST_F(AmplifierWithDefinitionTest, ChoosingAnotherBaseAdaptsTheUserPreset)
     amp->setActiveBasePreset(second);
     EXPECT_EQ(amp->activeBasePresetIndex().position, 1);
     ASSERT_NE(amp->basePreset(), nullptr);
-    EXPECT_EQ(amp->basePreset()->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output")), 1);
+    EXPECT_EQ(amp->basePreset()->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag), 1);
     EXPECT_TRUE(amp->validatePresetCompat());
 
     // A position the definition lacks gives no base and changes nothing.
@@ -186,7 +187,7 @@ TEST_F(AmplifierWithDefinitionTest, ChoosingAnotherBaseAdaptsTheUserPreset)
     EXPECT_TRUE(log.has(QtCriticalMsg, {"makeBaseForIndex failed"})) << log.text().toStdString();
     EXPECT_TRUE(log.has(QtCriticalMsg, {"setActiveBasePreset failed: Index not found"})) << log.text().toStdString();
     EXPECT_EQ(amp->activeBasePresetIndex().position, 1);
-    EXPECT_EQ(amp->basePreset()->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output")), 1);
+    EXPECT_EQ(amp->basePreset()->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag), 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treetags.h"
 
 #include <QBuffer>
 
@@ -108,7 +109,7 @@ TEST_F(CrossoverUseTest, AmplifiersPlayingCrossoverPresetsNoLongerInstalled)
         QByteArray xml = amp2Preset({Zan::InputAnalog1}, {0});
         QBuffer buffer(&xml);
         auto preset = Zan::PresetXmlReader::buildPresetUP(&buffer, projectTestRepository());
-        Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"}, id);
+        Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SpeakerPresetRefTag}, id);
         return Zan::PresetXmlWriter::presetToXml(preset.get());
     };
     DsdTest::Folder folder;

@@ -14,6 +14,7 @@
 #include "support/waitfor.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
+#include "zan/preset/treetags.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -131,20 +132,20 @@ TEST_F(DeviceObjectTest, LinkedLibraryPresetFollowsTheDevicePreset)
     EXPECT_TRUE(amp->computePresetModifiedState());
 
     std::unique_ptr<Zan::DPreset> library(amp->preset()->clone());
-    library->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Library"), false);
+    library->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Library"), false);
     const int presetId = presets->addPresetWithSpecInternal(library.get(), amp->deviceSpec());
     ASSERT_GT(presetId, 1);
     const Qel::PresetObject *linked = presets->presetObject(presets->rowById(presetId));
     amp->setLocalPreset(linked);
     EXPECT_EQ(amp->localPresetObj(), linked);
     EXPECT_FALSE(amp->isPresetModfied());
-    EXPECT_EQ(amp->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(), QStringLiteral("Library"));
+    EXPECT_EQ(amp->preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(), QStringLiteral("Library"));
     amp->forceSave();
     EXPECT_EQ(sql(QStringLiteral("SELECT local_preset_id FROM dsp")), QString::number(presetId));
 
     // An edit of the device's preset makes it differ from the library once it is written back.
     QSignalSpy changes(amp, &Qel::AbstractPersistentObject::somethingChanged);
-    amp->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Edited"), false);
+    amp->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Edited"), false);
     ASSERT_TRUE(waitFor([&] { return amp->isPresetModfied(); }));
     bool reported = false;
     for (const QList<QVariant> &args : changes)
@@ -164,7 +165,7 @@ TEST_F(DeviceObjectTest, RemovedLibraryPresetIsUnlinkedEvenWithASavePending)
     Qel::PresetObject *other = nullptr;
     {
         std::unique_ptr<Zan::DPreset> second(amp->preset()->clone());
-        second->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Other"), false);
+        second->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Other"), false);
         const int otherId = presets->addPresetWithSpecInternal(second.get(), amp->deviceSpec());
         other = presets->presetObject(presets->rowById(otherId));
     }
@@ -207,7 +208,7 @@ TEST_F(DeviceObjectTest, CurrentStateBecomesALibraryPresetOfTheDevicesSpec)
     ASSERT_GT(presetId, 1);
     const Qel::PresetObject *stored = presets->presetObject(presets->rowById(presetId));
     EXPECT_EQ(stored->name(), QStringLiteral("Stored"));
-    EXPECT_EQ(amp->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(), QStringLiteral("Stored"));
+    EXPECT_EQ(amp->preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(), QStringLiteral("Stored"));
     EXPECT_EQ(sql(QStringLiteral("SELECT s.vendor_id, s.device_type_id, s.model_id FROM preset p "
                                  "JOIN preset_device_spec s ON s.id = p.device_spec_id WHERE p.id = %1").arg(presetId)),
               QStringLiteral("1|176|3"));

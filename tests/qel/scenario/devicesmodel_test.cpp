@@ -16,6 +16,7 @@
 #include "testdevicesmodel.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -247,7 +248,7 @@ TEST_F(DevicesModelTest, VirtualMatrixRelaysItsPresetAndHasOneOutput)
     QSignalSpy changes(devices, &Qel::AbstractPersistentObjectsModel::objectChanged);
     QSignalSpy data(devices, &QAbstractItemModel::dataChanged);
     presets->performOperationOnVmPreset(
-        [](Zan::DPreset *preset) { preset->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("VM 2"), false); });
+        [](Zan::DPreset *preset) { preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("VM 2"), false); });
     bool relayed = false;
     for (const QList<QVariant> &args : changes)
         relayed = relayed || (args.at(0).toInt() == 0 && args.at(1).toString() == QLatin1String("preset.xml"));
@@ -325,7 +326,7 @@ TEST_F(AddingDevicesTest, CloneHasItsOwnUnmappedDspRowAndDefaultRouting)
     ASSERT_GT(source, 1);
     Qel::DeviceObject *original = device(source);
     Qel::writeText(*original, QStringLiteral("dsp.master_gain"), -4.5);
-    original->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Edited"), false);
+    original->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Edited"), false);
 
     const int copy = devices->cloneDevice(original);
     ASSERT_GT(copy, source);
@@ -342,7 +343,7 @@ TEST_F(AddingDevicesTest, CloneHasItsOwnUnmappedDspRowAndDefaultRouting)
               QStringLiteral("NULL"));
     EXPECT_NE(sql(QStringLiteral("SELECT dsp_id FROM device WHERE id = %1").arg(copy)),
               sql(QStringLiteral("SELECT dsp_id FROM device WHERE id = %1").arg(source)));
-    EXPECT_EQ(device(copy)->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(device(copy)->preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(), QStringLiteral("Edited"));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM routing WHERE in_device_id = %1").arg(copy)),
               sql(QStringLiteral("SELECT count(*) FROM routing WHERE in_device_id = %1").arg(source)));
     EXPECT_EQ(routing->rowCount(), sql(QStringLiteral("SELECT count(*) FROM routing")).toInt());

@@ -11,6 +11,7 @@
 #include "support/dsdsystemfile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
+#include "zan/preset/treetags.h"
 
 #include <QDir>
 #include <QFont>
@@ -116,10 +117,10 @@ protected:
     int addAmpPlayingP1()
     {
         const std::unique_ptr<Zan::DPreset> preset(projectTestRepository()->createEmptyPreset(4001));
-        preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 1);
-        preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 1);
-        preset->writeValue(Zan::TIAddr{"device", "output", 0, "input-ref"}, 0, false);
-        Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", 0, "speaker-preset-ref"}, p1);
+        preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 1);
+        preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 1);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputRefTag}, 0, false);
+        Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SpeakerPresetRefTag}, p1);
         const int id = addDspDevice(Qel::Kep::DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176,
                                     Zan::PresetXmlWriter::presetToXml(preset.get()));
         manager->reloadModels();

@@ -20,6 +20,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlwriter.h"
 #include "support/persistentobjectaccess.h"
+#include "zan/preset/treetags.h"
 
 #include <QColor>
 #include <QDir>
@@ -230,7 +231,7 @@ TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
     const int amp = devices->addAmplifier2(Zan::DeviceTypeId(176), Zan::DeviceUniqueId(11), 2, Zan::VendorId(49), QStringLiteral("Krel"), {});
     ASSERT_GT(amp, 1);
     // Still waiting in the write-back timer when the project is written.
-    devices->amplifier2s().first()->preset()->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("Live"), false);
+    devices->amplifier2s().first()->preset()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("Live"), false);
     EXPECT_EQ(Qel::fileState(*source), State::Okay);
     EXPECT_EQ(Qel::compileHtmlSummary(*source), QStringLiteral("<h3>My System Setup</h3>(Empty)"));
 
@@ -242,7 +243,7 @@ TEST(ProjectOperations, ScenarioWithDevicesRoundTripsThroughTheModels)
     EXPECT_EQ(Qel::fileState(*target), State::Okay);
     const auto *read = target->part<Qel::DevicesModel>();
     ASSERT_EQ(read->amplifier2s().size(), 1);
-    EXPECT_EQ(read->amplifier2s().first()->preset()->readValue(Zan::TIAddr{"device", "name"}).toString(),
+    EXPECT_EQ(read->amplifier2s().first()->preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString(),
               QStringLiteral("Live"));
     EXPECT_EQ(target->part<Qel::RoutingModel>()->rowCount(), source->part<Qel::RoutingModel>()->rowCount());
 

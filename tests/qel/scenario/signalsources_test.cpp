@@ -8,6 +8,7 @@
 #include "qel/scenario/virtualmatrixobject.h"
 #include "qel/scenario/routingobject.h"
 #include "support/logcapture.h"
+#include "zan/preset/treetags.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(SignalSourcesTest, AnAmplifierWithoutInputTypePresetCountsAsOther)
     ASSERT_TRUE(amplifier);
     ASSERT_EQ(amplifier->itypePreset(), nullptr);
     LogCapture log;
-    EXPECT_EQ(Qel::Kep::inputClassForDspChannel(amplifier, Zan::TIAddr{"device", "input", 0}), InputClass::Other);
+    EXPECT_EQ(Qel::Kep::inputClassForDspChannel(amplifier, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}), InputClass::Other);
     EXPECT_TRUE(log.has(QtWarningMsg, {"Preset for", "Jov", "misses itypepreset - can't determine InputClass"}))
         << log.text().toStdString();
 }

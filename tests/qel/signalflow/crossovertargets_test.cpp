@@ -51,24 +51,24 @@ protected:
     {
         preset = emptyPreset(6500);
         const TIAddr device = TIAddr::fromString(QStringLiteral("/device"));
-        preset->writeValue(device.child(QStringLiteral("samplerate")), 96000, false);
-        preset->setNChildren(device, QStringLiteral("output"), 2);
-        preset->setNChildren(device, QStringLiteral("xover-lock"), 1);
-        preset->setNChildren(firAddress(0), QStringLiteral("eq"), 2);
-        preset->setNChildren(firAddress(1), QStringLiteral("eq"), 0);
+        preset->writeValue(device.child(SampleRateTag), 96000, false);
+        preset->setNChildren(device, OutputTag, 2);
+        preset->setNChildren(device, XoverLockTag, 1);
+        preset->setNChildren(firAddress(0), EqTag, 2);
+        preset->setNChildren(firAddress(1), EqTag, 0);
 
         TreeItem *low = fir(0);
         setValues(low, "characteristic", {int(CharButterworth), int(CharLinkwitzRiley)});
         setValues(low, "order", {2, 4});
         setValues(low, "frequency", {100.0, 1000.0});
         low->setChildData(QStringLiteral("low-pass-only"), false);
-        TreeItem *bell = low->child(QStringLiteral("eq"), 0);
+        TreeItem *bell = low->child(EqTag, 0);
         setValues(bell, "eqtype", {int(EqBell)});
         setValues(bell, "frequency", {3000.0});
         setValues(bell, "quality", {2.0});
         setValues(bell, "gain", {3.0});
         setValues(bell, "active", {true});
-        TreeItem *inactive = low->child(QStringLiteral("eq"), 1);
+        TreeItem *inactive = low->child(EqTag, 1);
         setValues(inactive, "gain", {12.0});
         setValues(inactive, "active", {false});
 
@@ -153,18 +153,18 @@ TEST(ApplyActiveFilterItems, MultipliesByActiveItemsAndEndsQuietlyAtHalfTheRate)
 {
     std::unique_ptr<DPreset> preset = emptyPreset(6500);
     const TIAddr output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
-    preset->setNChildren(output, QStringLiteral("eq"), 2);
-    preset->setNChildren(output, QStringLiteral("filter"), 1);
-    TreeItem *shelf = preset->itemForAddress(output.child(QStringLiteral("eq"), 0));
+    preset->setNChildren(output, EqTag, 2);
+    preset->setNChildren(output, FilterTag, 1);
+    TreeItem *shelf = preset->itemForAddress(output.child(EqTag, 0));
     setValues(shelf, "eqtype", {int(EqLowShelf12)});
     setValues(shelf, "frequency", {200.0});
     setValues(shelf, "quality", {0.7});
     setValues(shelf, "gain", {6.0});
     setValues(shelf, "active", {true});
-    TreeItem *inactive = preset->itemForAddress(output.child(QStringLiteral("eq"), 1));
+    TreeItem *inactive = preset->itemForAddress(output.child(EqTag, 1));
     setValues(inactive, "gain", {-12.0});
     setValues(inactive, "active", {false});
-    TreeItem *highPass = preset->itemForAddress(output.child(QStringLiteral("filter"), 0));
+    TreeItem *highPass = preset->itemForAddress(output.child(FilterTag, 0));
     setValues(highPass, "filtertype", {int(FilterHighPass)});
     setValues(highPass, "characteristic", {int(CharButterworth)});
     setValues(highPass, "order", {3});

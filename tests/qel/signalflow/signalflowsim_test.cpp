@@ -503,7 +503,7 @@ TEST_F(SignalFlowSimTest, ReplacedPresetRebuildsEverything)
     const QList<FullCurveId> before = allIds();
     const std::unique_ptr<DPreset> other(preset->clone());
     other->itemForAddress(TIAddr::fromString(QStringLiteral("/device/samplerate")))->setData(96000);
-    other->setNChildren(TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);
+    other->setNChildren(TIAddr::fromString(QStringLiteral("/device")), OutputTag, 1);
     QSignalSpy invalidated(sim.get(), &Qel::SignalFlowSim::resultInvalidated);
     QSignalSpy routing(sim.get(), &Qel::SignalFlowSim::routingChanged);
     QSignalSpy rate(sim.get(), &Qel::SignalFlowSim::samplerateChanged);

@@ -22,18 +22,18 @@ using Routing = std::vector<std::vector<std::size_t>>;
 void shapeChannels(Zan::DPreset *preset, const QVector<Zan::Inputtype> &inputs, const QVector<Zan::Inputtype> &outputs,
                    const QVector<int> &maps, bool raw = false)
 {
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputs.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), outputs.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, inputs.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, outputs.size());
     for (int o = 0; raw && o < outputs.size(); ++o)
         ASSERT_TRUE(preset->writeValuesRaw(Zan::TIBAddr::fromString(QStringLiteral("/device/output[%1]/inputtype").arg(o)),
                                            int(outputs.at(o))));
     for (int i = 0; i < inputs.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, int(inputs.at(i)), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::InputTypeTag}, int(inputs.at(i)), false);
     for (int o = 0; !raw && o < outputs.size(); ++o)
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "inputtype"}, int(outputs.at(o)), false);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), maps.size());
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputTypeTag}, int(outputs.at(o)), false);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag, maps.size());
     for (int j = 0; j < maps.size(); ++j)
-        preset->writeValue(Zan::TIAddr{"device", "hardwareoutput", j, "output-map"}, maps.at(j), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::HardwareOutputTag, j, Zan::OutputMapTag}, maps.at(j), false);
 }
 
 // Inputs Analog1 and Analog2: output channels playing AnalogSum, Analog2 and nothing; hardware outputs
@@ -110,7 +110,7 @@ TEST_F(InconsistentBaseDspTest, ASourceNoInputTakesIsLeftOutOfTheRoutingAndSaysS
 {
     const Zan::DPreset *base = amp->basePreset();
     ASSERT_TRUE(base);
-    ASSERT_EQ(base->nChildren(Zan::TIAddr{"device"}, QStringLiteral("input")), 2); // as the definition holds it
+    ASSERT_EQ(base->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag), 2); // as the definition holds it
     LogCapture log;
     const auto table = Qel::buildDspsForAmplifiers({amp}, true);
     ASSERT_EQ(table.size(), 1);

@@ -38,9 +38,9 @@ using Zan::TIAddr;
 namespace {
 
 constexpr double DigitalAdcIn_dBu = 2.218487487657987;
-const TIAddr Output0{"device", "output", 0};
-const TIAddr Input0{"device", "input", 0};
-const TIAddr Input1{"device", "input", 1};
+const TIAddr Output0{Zan::DeviceTag, Zan::OutputTag, 0};
+const TIAddr Input0{Zan::DeviceTag, Zan::InputTag, 0};
+const TIAddr Input1{Zan::DeviceTag, Zan::InputTag, 1};
 
 double fromDb(double dB)
 {
@@ -71,7 +71,7 @@ public:
         preset = std::make_unique<Zan::DPreset>(description);
         context = std::make_shared<SettablePresetContext>();
         preset->setContext(context);
-        preset->setNChildren(TIAddr{"device"}, QStringLiteral("input"), 2);
+        preset->setNChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag, 2);
     }
 
     // The item, created when its last step is missing.
@@ -101,7 +101,7 @@ public:
         const TIAddr band = parent.child(tag, n);
         for (const auto &value : values)
             set(band.child(QString::fromLatin1(value.first)), value.second);
-        set(band.child(QStringLiteral("active")), active);
+        set(band.child(Zan::ActiveTag), active);
     }
     void addEq(const TIAddr &parent, double hz, double dB, bool active = true)
     {
@@ -116,7 +116,7 @@ public:
     void storeTaps(const TIAddr &channel, std::vector<float> taps)
     {
         const auto fir = Zan::FirFilter::fromFirCoeffs(std::move(taps), Zan::StandardGrid, Zan::FirFilter::LinearPhase);
-        Zan::setItemCoeffsFromFirFilter(fir.get(), ensure(channel.child(QStringLiteral("fir"))));
+        Zan::setItemCoeffsFromFirFilter(fir.get(), ensure(channel.child(Zan::FirTag)));
     }
 
     std::unique_ptr<Qel::ChannelFilterStack> outputStack(bool withFilters = true,
@@ -155,12 +155,12 @@ TEST_F(ChannelFilterBuildersTest, DelayFromSamplesOr192kUnits)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         freshPreset();
-        set(TIAddr{"device", "samplerate"}, row.sampleRateHz);
+        set(TIAddr{Zan::DeviceTag, Zan::SampleRateTag}, row.sampleRateHz);
         if (row.delay)
-            set(Output0.child("delay"), *row.delay);
+            set(Output0.child(Zan::DelayTag), *row.delay);
         if (row.delay192)
-            set(Output0.child("delay192"), *row.delay192);
-        set(Output0.child("bypass-delay"), row.bypass);
+            set(Output0.child(Zan::Delay192Tag), *row.delay192);
+        set(Output0.child(Zan::BypassDelayTag), row.bypass);
         EXPECT_NEAR(outputStack()->delay(), row.expectedS, 1e-15);
     }
 }
@@ -191,7 +191,7 @@ TEST_F(ChannelFilterBuildersTest, ActiveBandsInOrderUnlessBypassedOrLeftOut)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        set(Output0.child("bypass-eq"), row.bypassEq);
+        set(Output0.child(Zan::BypassEqTag), row.bypassEq);
         const auto stack = outputStack(row.withFilters);
         std::vector<double> eqHz, iirHz;
         for (const Zan::BiquadFilter *eq : stack->eqs())
@@ -221,12 +221,12 @@ TEST_F(ChannelFilterBuildersTest, OutputFirIsCentredInputFirIsNot)
 
 TEST_F(ChannelFilterBuildersTest, OutputChannelMatchesScipy)
 {
-    set(TIAddr{"device", "samplerate"}, 96000);
+    set(TIAddr{Zan::DeviceTag, Zan::SampleRateTag}, 96000);
     addEq(Output0, 2000.0, 5.0);
     addFilter(Output0, Zan::FilterHighPass, Zan::CharLinkwitzRiley, 4, 800.0);
-    set(Output0.child("gain"), -3.0);
-    set(Output0.child("delay"), 12);
-    set(Output0.child("phase-inversion"), true);
+    set(Output0.child(Zan::GainTag), -3.0);
+    set(Output0.child(Zan::DelayTag), 12);
+    set(Output0.child(Zan::PhaseInversionTag), true);
     const auto stack = outputStack();
     for (const QVector<double> &row : TestData::readCsvNumbers(QStringLiteral("simulation/channel_reference.csv"), 3)) {
         SCOPED_TRACE(row[0]);
@@ -257,12 +257,12 @@ TEST_F(ChannelFilterBuildersTest, GainStructureOfAmplifiedOutputs)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         freshPreset();
-        context->setValue(TIAddr{"context", "adc-in-dbu"}, 18.0);
-        set(Output0.child("gain"), -6.0);
-        set(Output0.child("extgain"), 32.0);
-        set(Output0.child("inputtype"), int(row.type));
+        context->setValue(TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}, 18.0);
+        set(Output0.child(Zan::GainTag), -6.0);
+        set(Output0.child(Zan::ExtGainTag), 32.0);
+        set(Output0.child(Zan::InputTypeTag), int(row.type));
         if (row.amplified)
-            set(Output0.child("maxv"), 7.75);
+            set(Output0.child(Zan::MaxVTag), 7.75);
         const auto stack = outputStack(true, row.user);
         EXPECT_NEAR(stack->gain_dB(), -6.0, 1e-9);
         EXPECT_NEAR(stack->adcIn_dBu(), row.expectedAdc_dBu, 1e-12);
@@ -272,10 +272,10 @@ TEST_F(ChannelFilterBuildersTest, GainStructureOfAmplifiedOutputs)
     }
     // 20 dBu out of the DAC (7.746 V), 18 dBu in, 32 dB of amplifier: the factor of the Part's example.
     freshPreset();
-    context->setValue(TIAddr{"context", "adc-in-dbu"}, 18.0);
-    set(Output0.child("gain"), -6.0);
-    set(Output0.child("extgain"), 32.0);
-    set(Output0.child("maxv"), 7.75);
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}, 18.0);
+    set(Output0.child(Zan::GainTag), -6.0);
+    set(Output0.child(Zan::ExtGainTag), 32.0);
+    set(Output0.child(Zan::MaxVTag), 7.75);
     EXPECT_NEAR(outputStack()->gainFactor(), std::pow(10.0, 1.4), 1e-3 * std::pow(10.0, 1.4));
 }
 
@@ -287,16 +287,16 @@ TEST_F(ChannelFilterBuildersTest, ItemsReadDirectlyMustBeThere)
         std::function<void(ChannelFilterBuildersTest &)> damage;
     };
     const Row rows[] = {
-        {"amplified output without amplifier gain", [](ChannelFilterBuildersTest &t) { t.set(Output0.child("maxv"), 7.75); }},
+        {"amplified output without amplifier gain", [](ChannelFilterBuildersTest &t) { t.set(Output0.child(Zan::MaxVTag), 7.75); }},
         {"EQ without active flag",
          [](ChannelFilterBuildersTest &t) {
              t.addEq(Output0, 1000.0, 3.0);
-             t.remove(Output0.child("eq").child("active"));
+             t.remove(Output0.child(Zan::EqTag).child(Zan::ActiveTag));
          }},
         {"crossover filter without active flag",
          [](ChannelFilterBuildersTest &t) {
              t.addFilter(Output0, Zan::FilterHighPass, Zan::CharButterworth, 2, 100.0);
-             t.remove(Output0.child("filter").child("active"));
+             t.remove(Output0.child(Zan::FilterTag).child(Zan::ActiveTag));
          }},
     };
     for (const Row &row : rows) {
@@ -329,12 +329,12 @@ TEST_F(ChannelFilterBuildersTest, InputGainOfTheInputsKind)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         freshPreset();
-        set(TIAddr{"device", "analog-gain"}, 6.0);
-        set(TIAddr{"device", "aes-gain"}, -2.0);
-        set(TIAddr{"device", "ultimo-gain"}, 1.5);
+        set(TIAddr{Zan::DeviceTag, Zan::AnalogGainTag}, 6.0);
+        set(TIAddr{Zan::DeviceTag, Zan::AesGainTag}, -2.0);
+        set(TIAddr{Zan::DeviceTag, Zan::UltimoGainTag}, 1.5);
         if (!row.allGainItems)
-            remove(TIAddr{"device", "ultimo-gain"});
-        set(Input0.child("inputtype"), int(row.type));
+            remove(TIAddr{Zan::DeviceTag, Zan::UltimoGainTag});
+        set(Input0.child(Zan::InputTypeTag), int(row.type));
         const auto stack = Qel::buildFilterFromChannelItem(preset.get(), Input0, true, row.user);
         // Only the gain/delay/phase stage, or that and the input gain after it.
         ASSERT_EQ(stack->stages().size(), row.expectedStageGain ? 2u : 1u);
@@ -351,8 +351,8 @@ TEST_F(ChannelFilterBuildersTest, InputGainOfTheInputsKind)
 TEST_F(ChannelFilterBuildersTest, InputOfNoGainKindIsSkippedWithADebugLine)
 {
     for (const char *tag : {"analog-gain", "aes-gain", "ultimo-gain"})
-        set(TIAddr{"device", QString::fromLatin1(tag)}, 3.0);
-    set(Input0.child("inputtype"), int(Zan::InputUser1));
+        set(TIAddr{Zan::DeviceTag, QString::fromLatin1(tag)}, 3.0);
+    set(Input0.child(Zan::InputTypeTag), int(Zan::InputUser1));
     LogCapture log;
     // Setting 2 (AES) would resolve User1; an unset setting (0) selects nothing.
     Qel::buildFilterFromChannelItem(preset.get(), Input0, true, Zan::UserInputType(0));
@@ -380,11 +380,11 @@ TEST_F(ChannelFilterBuildersTest, SoloAndMuteOfInputs)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         freshPreset();
-        set(Input0.child("gain"), -1.0);
-        set(Input0.child("mute"), row.mute);
+        set(Input0.child(Zan::GainTag), -1.0);
+        set(Input0.child(Zan::MuteTag), row.mute);
         if (row.ownSolo)
-            set(Input0.child("solo"), *row.ownSolo);
-        set(Input1.child("solo"), row.otherSolo);
+            set(Input0.child(Zan::SoloTag), *row.ownSolo);
+        set(Input1.child(Zan::SoloTag), row.otherSolo);
         const auto stack = Qel::buildFilterFromChannelItem(preset.get(), Input0, true, Zan::UserInputType::Analog);
         EXPECT_EQ(stack->gainFactor() == 0.0, row.expectedMuted);
     }
@@ -392,9 +392,9 @@ TEST_F(ChannelFilterBuildersTest, SoloAndMuteOfInputs)
 
 TEST_F(ChannelFilterBuildersTest, OutputsIgnoreSoloButFollowTheirMute)
 {
-    set(Input1.child("solo"), true);
+    set(Input1.child(Zan::SoloTag), true);
     EXPECT_NE(outputStack()->gainFactor(), 0.0);
-    set(Output0.child("mute"), true);
+    set(Output0.child(Zan::MuteTag), true);
     EXPECT_EQ(outputStack()->gainFactor(), 0.0);
 }
 
@@ -415,12 +415,12 @@ TEST_F(ChannelFilterBuildersTest, LimitersOfTheOutput)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         freshPreset();
-        set(Output0.child("impedance"), 8.0);
+        set(Output0.child(Zan::ImpedanceTag), 8.0);
         if (row.maxW)
-            set(Output0.child("maxw"), *row.maxW);
-        preset->setNChildren(Output0, QStringLiteral("band-peaklimiter"), 1);
-        set(Output0.child("band-peaklimiter").child("powerthreshold"), row.thresholdW);
-        set(Output0.child("band-peaklimiter").child("active"), true);
+            set(Output0.child(Zan::MaxWTag), *row.maxW);
+        preset->setNChildren(Output0, Zan::BandPeakLimiterTag, 1);
+        set(Output0.child(Zan::BandPeakLimiterTag).child(Zan::PowerThresholdTag), row.thresholdW);
+        set(Output0.child(Zan::BandPeakLimiterTag).child(Zan::ActiveTag), true);
         const auto limiters = Qel::buildLimitersFromChannelItem(preset.get(), Output0);
         ASSERT_EQ(limiters.size(), 1u);
         EXPECT_DOUBLE_EQ(limiters[0].limitV2, row.expectedV2);
@@ -430,14 +430,14 @@ TEST_F(ChannelFilterBuildersTest, LimitersOfTheOutput)
 
 TEST_F(ChannelFilterBuildersTest, LimiterBandsAreTheirActiveEqsInOrder)
 {
-    set(Output0.child("impedance"), 4.0);
-    preset->setNChildren(Output0, QStringLiteral("band-peaklimiter"), 2);
-    const TIAddr first = Output0.child("band-peaklimiter", 0);
-    const TIAddr second = Output0.child("band-peaklimiter", 1);
+    set(Output0.child(Zan::ImpedanceTag), 4.0);
+    preset->setNChildren(Output0, Zan::BandPeakLimiterTag, 2);
+    const TIAddr first = Output0.child(Zan::BandPeakLimiterTag, 0);
+    const TIAddr second = Output0.child(Zan::BandPeakLimiterTag, 1);
     for (const TIAddr &limiter : {first, second})
-        set(limiter.child("powerthreshold"), 100.0);
-    set(first.child("active"), false);
-    set(second.child("active"), true);
+        set(limiter.child(Zan::PowerThresholdTag), 100.0);
+    set(first.child(Zan::ActiveTag), false);
+    set(second.child(Zan::ActiveTag), true);
     addEq(first, 200.0, -6.0);
     addEq(first, 500.0, 4.0, false);
     addEq(first, 3000.0, 2.0);
@@ -461,7 +461,7 @@ TEST_F(ChannelFilterBuildersTest, LimiterBandsAreTheirActiveEqsInOrder)
     ASSERT_NE(flat, nullptr);
     EXPECT_TRUE(flat->stages().empty());
 
-    remove(second.child("powerthreshold"));
+    remove(second.child(Zan::PowerThresholdTag));
     EXPECT_THROW(Qel::buildLimitersFromChannelItem(preset.get(), Output0), Zan::ChildNotFoundError);
 }
 
@@ -473,20 +473,20 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
     global->setContext(context);
     GlobalPresets::setOutput(global.get(), 1, "amp-ref", 0);
     GlobalPresets::setOutput(global.get(), 1, "amp-channel", 1);
-    context->setValue(TIAddr{"context", "adc-in-dbu"}, 18.0);
-    context->setValue(TIAddr{"context", "amp-ref", 0, "amp-channel", 1, "extgain"}, 30.0);
-    context->setValue(TIAddr{"context", "amp-ref", 0, "amp-channel", 1, "dac-out-dbu"}, 21.0);
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}, 18.0);
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, 1, Zan::ExtGainTag}, 30.0);
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, 1, Zan::DacOutDbuTag}, 21.0);
     GlobalPresets::setChannel(global.get(), 0, "inputtype", int(Zan::InputAnalog1));
     GlobalPresets::setChannel(global.get(), 1, "inputtype", int(Zan::InputAes1));
 
     auto channelPreset = emptyPreset(4000);
-    const TIAddr channel{"device", "output", 0};
-    channelPreset->itemForAddress(channel.child("gain"))->setData(-4.0);
-    channelPreset->setNChildren(channel, QStringLiteral("filter"), 1);
+    const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
+    channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
+    channelPreset->setNChildren(channel, Zan::FilterTag, 1);
     for (const auto &value : std::initializer_list<QPair<const char *, QVariant>>{
              {"filtertype", int(Zan::FilterHighPass)}, {"characteristic", int(Zan::CharButterworth)},
              {"order", 2}, {"frequency", 120.0}, {"active", true}})
-        channelPreset->itemForAddress(channel.child("filter").child(QString::fromLatin1(value.first)))->setData(value.second);
+        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(QString::fromLatin1(value.first)))->setData(value.second);
 
     struct Row
     {
@@ -498,14 +498,14 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
         SCOPED_TRACE(row.name);
         GlobalPresets::setOutput(global.get(), 1, "input-ref", row.inputRef);
         const auto stack =
-            Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), TIAddr{"device", "output", 1});
+            Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 1});
         ASSERT_EQ(stack->iirFilters().size(), 1u);
         EXPECT_EQ(stack->iirFilters()[0]->freq(), 120.0);
         EXPECT_NEAR(stack->gain_dB(), -4.0, 1e-9);
         EXPECT_NEAR(stack->gainFactor(), fromDb(-4.0 + 21.0 - row.expectedAdc_dBu + 30.0), 1e-9);
     }
     GlobalPresets::setOutput(global.get(), 1, "mute", true);
-    EXPECT_EQ(Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), TIAddr{"device", "output", 1})
+    EXPECT_EQ(Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 1})
                   ->gainFactor(),
               0.0);
 }
@@ -517,25 +517,25 @@ TEST(ChannelFilterBuildersAmp2, OutputsPlayingOneChannelShareItsFiltersNotTheirS
     const auto global = GlobalPresets::make({0, 0});
     auto context = std::make_shared<SettablePresetContext>();
     global->setContext(context);
-    context->setValue(TIAddr{"context", "adc-in-dbu"}, 18.0);
+    context->setValue(TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}, 18.0);
     for (int k = 0; k < 2; ++k) {
         GlobalPresets::setOutput(global.get(), k, "amp-ref", 0);
         GlobalPresets::setOutput(global.get(), k, "amp-channel", k);
         GlobalPresets::setOutput(global.get(), k, "input-ref", 0);
-        context->setValue(TIAddr{"context", "amp-ref", 0, "amp-channel", k, "extgain"}, 30.0 - 6.0 * k);
-        context->setValue(TIAddr{"context", "amp-ref", 0, "amp-channel", k, "dac-out-dbu"}, 21.0);
+        context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, k, Zan::ExtGainTag}, 30.0 - 6.0 * k);
+        context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, k, Zan::DacOutDbuTag}, 21.0);
     }
     GlobalPresets::setChannel(global.get(), 0, "inputtype", int(Zan::InputAnalog1));
     GlobalPresets::setOutput(global.get(), 1, "mute", true);
 
     auto channelPreset = emptyPreset(4000);
-    const TIAddr channel{"device", "output", 0};
-    channelPreset->itemForAddress(channel.child("gain"))->setData(-4.0);
-    channelPreset->setNChildren(channel, QStringLiteral("filter"), 1);
+    const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
+    channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
+    channelPreset->setNChildren(channel, Zan::FilterTag, 1);
     for (const auto &value : std::initializer_list<QPair<const char *, QVariant>>{
              {"filtertype", int(Zan::FilterHighPass)}, {"characteristic", int(Zan::CharButterworth)},
              {"order", 2}, {"frequency", 120.0}, {"active", true}})
-        channelPreset->itemForAddress(channel.child("filter").child(QString::fromLatin1(value.first)))->setData(value.second);
+        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(QString::fromLatin1(value.first)))->setData(value.second);
 
     const auto played = Qel::buildChannelFilterStack(channelPreset->itemForAddress(channel), true,
                                                      Zan::readSamplerate(channelPreset.get()));
@@ -543,7 +543,7 @@ TEST(ChannelFilterBuildersAmp2, OutputsPlayingOneChannelShareItsFiltersNotTheirS
     std::vector<std::unique_ptr<Qel::ChannelFilterStack>> outputs;
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const TIAddr output{"device", "output", k};
+        const TIAddr output{Zan::DeviceTag, Zan::OutputTag, k};
         outputs.push_back(Qel::buildFilterFromOutItemAmp2(*played, global.get(), output));
         ASSERT_EQ(outputs.back()->iirFilters().size(), 1u);
         EXPECT_EQ(outputs.back()->iirFilters()[0], played->iirFilters()[0]);

@@ -57,6 +57,7 @@
 #include "zan/response/filter.h"
 #include "zan/response/logfrequencyset.h"
 #include "zan/response/serialfilter.h"
+#include "zan/preset/treetags.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -189,20 +190,20 @@ void shapeFirstGeneration(Zan::DPreset *preset, int)
     const QJsonArray inputs = firstGenerationAmplifier.value(QLatin1String("inputs")).toArray();
     const QJsonArray channels = firstGenerationAmplifier.value(QLatin1String("channels")).toArray();
     const QJsonArray maps = firstGenerationAmplifier.value(QLatin1String("hardware_outputs")).toArray();
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), inputs.size());
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), channels.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, inputs.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, channels.size());
     for (int i = 0; i < inputs.size(); ++i)
-        preset->writeValue(Zan::TIAddr{"device", "input", i, "inputtype"}, inputs[i].toInt(), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::InputTypeTag}, inputs[i].toInt(), false);
     for (int o = 0; o < channels.size(); ++o) {
         const QJsonObject c = channels[o].toObject();
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "inputtype"}, c.value(QLatin1String("plays")).toInt(), false);
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "delay"}, c.value(QLatin1String("delay_samples")).toInt(), false);
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "gain"}, c.value(QLatin1String("gain_db")).toDouble(), false);
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "phase-inversion"}, c.value(QLatin1String("inverted")).toBool(), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputTypeTag}, c.value(QLatin1String("plays")).toInt(), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::DelayTag}, c.value(QLatin1String("delay_samples")).toInt(), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::GainTag}, c.value(QLatin1String("gain_db")).toDouble(), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::PhaseInversionTag}, c.value(QLatin1String("inverted")).toBool(), false);
     }
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), maps.size());
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag, maps.size());
     for (int j = 0; j < maps.size(); ++j)
-        preset->writeValue(Zan::TIAddr{"device", "hardwareoutput", j, "output-map"}, maps[j].toInt(), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::HardwareOutputTag, j, Zan::OutputMapTag}, maps[j].toInt(), false);
 }
 
 class ScenarioReferenceTest : public ::testing::Test
@@ -337,12 +338,12 @@ protected:
         for (int i = 0; i < inputs.size(); ++i) {
             const QJsonArray plays = inputs[i].toObject().value(QLatin1String("plays")).toArray();
             using Provider = Zan::XoverPresetInfoProvider;
-            Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{"device", "input", i, "speaker-preset-ref"},
+            Qel::Amp2::writeFullId(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i, Zan::SpeakerPresetRefTag},
                                    Qel::Amp2::FullId(Provider::ProductLineId(plays[0].toString()), Provider::ComponentId(plays[1].toString()),
                                                      Provider::PresetId(plays[2].toString())));
         }
         for (int k = 0; k < outputs.size(); ++k)
-            preset->writeValue(Zan::TIAddr{"device", "output", k, "speaker-component-channel-id"},
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::SpeakerComponentChannelIdTag},
                                outputs[k].toObject().value(QLatin1String("channel")).toInt(), false);
         QSqlQuery update(manager.database());
         update.prepare(QStringLiteral("UPDATE dsp SET user_preset = ? WHERE id = (SELECT dsp_id FROM device WHERE id = ?)"));

@@ -178,14 +178,14 @@ TEST(BuiltInSpeakerFilesTest, factoryPresetsAreNamedAndPlayLibraryChannels)
         names.append(name);
         const QVector<int> refs = Qel::Amp2::readInputRefs(preset);
         int played = 0;
-        for (int channel = 0; channel < preset->nChildren(Zan::TIAddr{QStringLiteral("device")}, QStringLiteral("input"));
+        for (int channel = 0; channel < preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag);
              ++channel) {
             if (!refs.contains(channel))
                 continue;
             ++played;
             const Zan::TIAddr address = Zan::inputItemAddress(channel);
-            EXPECT_FALSE(preset->readValue(address.child(QStringLiteral("name"))).toString().isEmpty()) << name.toStdString();
-            const auto id = Qel::Amp2::readFullId(preset->itemForAddress(address.child(QStringLiteral("speaker-preset-ref"))));
+            EXPECT_FALSE(preset->readValue(address.child(Zan::NameTag)).toString().isEmpty()) << name.toStdString();
+            const auto id = Qel::Amp2::readFullId(preset->itemForAddress(address.child(Zan::SpeakerPresetRefTag)));
             const Zan::XoverPresetInfoList &catalogue = catalogues[SpeakerLibrary::DsdKey(std::get<0>(id).toString())];
             EXPECT_TRUE(Zan::XoverPresetInfoList::isPresetCoord(catalogue.coordsForPreset(id)))
                 << name.toStdString() << " channel " << channel;

@@ -29,11 +29,11 @@ QByteArray resourceRecord(const std::array<quint64, 8> &sets, int length = 66)
 
 Zan::TIAddr input(int i)
 {
-    return Zan::TIAddr{QStringLiteral("device"), QStringLiteral("input"), i};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i};
 }
 Zan::TIAddr output(int i)
 {
-    return Zan::TIAddr{QStringLiteral("device"), QStringLiteral("output"), i};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i};
 }
 
 } // namespace

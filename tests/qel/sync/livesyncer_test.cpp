@@ -5,6 +5,7 @@
 #include "support/testrepository.h"
 #include "support/loopbackfixture.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -34,8 +35,8 @@ protected:
         record.typeId = 176_dti;
         device.data = Zan::DeviceData(record);
         preset = std::make_unique<Zan::DPreset>(repo.descriptionOfFile(QStringLiteral("dsp_amp_global.fax")));
-        preset->setNChildren(addr(QStringLiteral("/device")), QStringLiteral("input"), 4);
-        preset->setNChildren(addr(QStringLiteral("/device/input[1]")), QStringLiteral("eq"), 4);
+        preset->setNChildren(addr(QStringLiteral("/device")), Zan::InputTag, 4);
+        preset->setNChildren(addr(QStringLiteral("/device/input[1]")), Zan::EqTag, 4);
         syncer = std::make_unique<LiveSyncer>(preset.get(), &device);
         QObject::connect(syncer.get(), &LiveSyncer::syncStateChanged,
                          [this](LiveSyncer::State state, LiveSyncer::Reason reason) { states << qMakePair(state, reason); });
@@ -174,7 +175,7 @@ TEST_F(LiveSyncerTest, EqBandRemovalRenumbersQueuedEditsAndGoesOutAfterThem)
     write(QStringLiteral("/device/input[1]/eq[1]/gain"), 3.0);
     write(QStringLiteral("/device/input[1]/eq[3]/gain"), 4.0);
     Zan::TreeItem *input = preset->itemForAddress(addr(QStringLiteral("/device/input[1]")));
-    input->removeChild(input->child(QStringLiteral("eq"), 1));
+    input->removeChild(input->child(Zan::EqTag, 1));
     ASSERT_TRUE(settlesInSync());
     const QList<Zan::LiveCmdGroup> groups = sentGroups();
     ASSERT_EQ(groups.size(), 2);

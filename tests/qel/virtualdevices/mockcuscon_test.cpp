@@ -15,6 +15,7 @@
 #include "zan/live/livecommand.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -416,7 +417,7 @@ TEST(Amp2MockDeviceCusConTest, eqBandsThatDoNotFitMarkTheirInput)
     const auto patched = dev->buildCusConPatchedPreset();
     EXPECT_EQ(patched.second, 0x4u);
     EXPECT_EQ(patched.first->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")))
-                  ->childCountByXmlTag(QStringLiteral("eq")),
+                  ->childCountByXmlTag(Zan::EqTag),
               13);
 
     // Bypassing the controller frees the bands again.

@@ -95,7 +95,7 @@ TEST_F(MockDeviceFactoryTest, exampleDataGivesSevenBandsOnTheFirstChannel)
     factory.setDeviceTypeId(Zan::DeviceTypeId(176));
     const auto device = factory.buildAmp2Device(true);
     const auto live = device->getLivePresetClone();
-    EXPECT_EQ(live->nChildren(Zan::TIAddr::fromString("/device/input[0]"), QStringLiteral("eq")), 7);
+    EXPECT_EQ(live->nChildren(Zan::TIAddr::fromString("/device/input[0]"), Zan::EqTag), 7);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const QString band = QStringLiteral("/device/input[0]/eq[%1]/").arg(i);

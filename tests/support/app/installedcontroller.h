@@ -10,6 +10,7 @@
 #include "support/waitfor.h"
 #include "zan/cuscondef/cuscondefinition.h"
 #include "zan/devices/device.h"
+#include "zan/preset/treetags.h"
 
 #include <QColor>
 #include <QSignalSpy>
@@ -32,7 +33,7 @@ inline Qel::Cus::DeviceSyncer *installGain(Qel::Cus::Manager *manager, Zan::Devi
     Zan::CusConCtlDefinition gain;
     gain.name = "Level";
     gain.type = Zan::CusConCtlType::Gain;
-    gain.connections.push_back({device->uniqueId(), Zan::TIAddr{"device", "input", 0}});
+    gain.connections.push_back({device->uniqueId(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}});
     definition->addControl(gain);
     Qel::Cus::SubmissionModel model(manager, std::make_shared<PlainTypeNames>());
     QSignalSpy installed(&model, &Qel::Cus::SubmissionModel::submissionFinished);

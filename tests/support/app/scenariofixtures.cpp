@@ -14,6 +14,7 @@
 #include "support/testdata.h"
 #include "zan/common/dspenums.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -40,23 +41,23 @@ constexpr int DefinitionModel = 2;
 // Two analogue inputs; the outputs play their sum and the second.
 void shapeJovBase(Zan::DPreset *preset, int)
 {
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 2);
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "inputtype"}, int(Zan::InputAnalog1), false);
-    preset->writeValue(Zan::TIAddr{"device", "input", 1, "inputtype"}, int(Zan::InputAnalog2), false);
-    preset->writeValue(Zan::TIAddr{"device", "output", 0, "inputtype"}, int(Zan::InputAnalogSum), false);
-    preset->writeValue(Zan::TIAddr{"device", "output", 1, "inputtype"}, int(Zan::InputAnalog2), false);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 2);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 2);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::InputTypeTag}, int(Zan::InputAnalog1), false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::InputTypeTag}, int(Zan::InputAnalog2), false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag}, int(Zan::InputAnalogSum), false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::InputTypeTag}, int(Zan::InputAnalog2), false);
 }
 
 // Two analogue channels, each feeding two outputs.
 void shapeAmp2Base(Zan::DPreset *preset, int)
 {
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 4);
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "inputtype"}, int(Zan::InputAnalog1), false);
-    preset->writeValue(Zan::TIAddr{"device", "input", 1, "inputtype"}, int(Zan::InputAnalog2), false);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 2);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::InputTypeTag}, int(Zan::InputAnalog1), false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::InputTypeTag}, int(Zan::InputAnalog2), false);
     for (int o = 0; o < 4; ++o)
-        preset->writeValue(Zan::TIAddr{"device", "output", o, "input-ref"}, o / 2, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputRefTag}, o / 2, false);
 }
 
 // The DSP definitions of the two amplifiers, written into the folder; the library over them.

@@ -4,6 +4,7 @@
 #include "zan/binary/binaryconverter.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -95,9 +96,9 @@ TEST(BinaryConverterLookup, ConvertsReadsAndRenamesThroughTheMapper)
     const auto preset = namedPreset(QStringLiteral("Front"));
     const QByteArray image = converter.convertPresetToBinary(preset.get());
     const auto back = converter.buildPresetFromBinary(image);
-    EXPECT_EQ(back->deviceItem()->childData(QStringLiteral("name"), 0).toString(), "Front");
+    EXPECT_EQ(back->deviceItem()->childData(Zan::NameTag, 0).toString(), "Front");
     const auto renamed = converter.buildPresetFromBinary(converter.patchRawPresetName(image, QStringLiteral("Rear")));
-    EXPECT_EQ(renamed->deviceItem()->childData(QStringLiteral("name"), 0).toString(), "Rear");
+    EXPECT_EQ(renamed->deviceItem()->childData(Zan::NameTag, 0).toString(), "Rear");
 }
 
 TEST(BinaryConverterPreprocessing, TrivialPreprocessorKeepsOneImage)
@@ -110,7 +111,7 @@ TEST(BinaryConverterPreprocessing, TrivialPreprocessorKeepsOneImage)
     EXPECT_EQ(images.first(), converter.convertPresetToBinary(preset.get()));
 
     const auto merged = converter.buildAndMergePresetFromBinaries(images, &trivial, Zan::DeviceData());
-    EXPECT_EQ(merged->deviceItem()->childData(QStringLiteral("name"), 0).toString(), "One");
+    EXPECT_EQ(merged->deviceItem()->childData(Zan::NameTag, 0).toString(), "One");
     try {
         converter.buildAndMergePresetFromBinaries({images.first(), images.first()}, &trivial, Zan::DeviceData());
         ADD_FAILURE() << "no error";
@@ -127,7 +128,7 @@ TEST(BinaryConverterPreprocessing, PartsAreConvertedInOrderAndReleasedLater)
     const QVector<QByteArray> images = converter.preprocAndConvertPresetToBinary(preset.get(), &splitter, Zan::DeviceData());
     ASSERT_EQ(images.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(converter.buildPresetFromBinary(images.at(i))->deviceItem()->childData(QStringLiteral("name"), 0),
+        EXPECT_EQ(converter.buildPresetFromBinary(images.at(i))->deviceItem()->childData(Zan::NameTag, 0),
                   QStringLiteral("part %1").arg(i));
     for (const auto &part : splitter.made)
         EXPECT_FALSE(part.isNull());
@@ -136,7 +137,7 @@ TEST(BinaryConverterPreprocessing, PartsAreConvertedInOrderAndReleasedLater)
         EXPECT_TRUE(part.isNull());
 
     const auto merged = converter.buildAndMergePresetFromBinaries(images, &splitter, Zan::DeviceData());
-    EXPECT_EQ(merged->deviceItem()->childData(QStringLiteral("name"), 0).toString(), "part 2");
+    EXPECT_EQ(merged->deviceItem()->childData(Zan::NameTag, 0).toString(), "part 2");
 }
 
 TEST(BinaryConverterPreprocessing, FailingPartStillReleasesEveryPart)

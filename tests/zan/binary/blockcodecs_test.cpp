@@ -17,7 +17,7 @@ namespace {
 
 Zan::TreeItem *output0(const Zan::DPreset &preset)
 {
-    return preset.deviceItem()->child(QStringLiteral("output"), 0);
+    return preset.deviceItem()->child(Zan::OutputTag, 0);
 }
 
 void setBell(Zan::TreeItem *eq)
@@ -50,7 +50,7 @@ struct BandLimiterImage
 TEST(BlockCodecsEq, BellWritesItsCodesAndReadsBack)
 {
     const auto preset = emptyPreset(6500);
-    Zan::TreeItem *eq = output0(*preset)->createChild(QStringLiteral("eq"));
+    Zan::TreeItem *eq = output0(*preset)->createChild(Zan::EqTag);
     setBell(eq);
     Zan::tBiquad record{};
     Zan::Bin::writeEQ(eq, &record);
@@ -60,7 +60,7 @@ TEST(BlockCodecsEq, BellWritesItsCodesAndReadsBack)
     EXPECT_EQ((Zan::Rec::get<quint32, 0>(&record)), 800U);
     EXPECT_EQ((Zan::Rec::get<quint16, 10>(&record)), 0);
 
-    Zan::TreeItem *copy = output0(*preset)->createChild(QStringLiteral("eq"));
+    Zan::TreeItem *copy = output0(*preset)->createChild(Zan::EqTag);
     Zan::Bin::readEQ(copy, &record);
     for (const char *tag : {"eqtype", "gain", "frequency", "quality", "active"})
         EXPECT_EQ(copy->childData(QString::fromLatin1(tag), 0), eq->childData(QString::fromLatin1(tag), 0)) << tag;
@@ -69,7 +69,7 @@ TEST(BlockCodecsEq, BellWritesItsCodesAndReadsBack)
 TEST(BlockCodecsEq, InvalidMarksAreRejected)
 {
     const auto preset = emptyPreset(6500);
-    Zan::TreeItem *eq = output0(*preset)->createChild(QStringLiteral("eq"));
+    Zan::TreeItem *eq = output0(*preset)->createChild(Zan::EqTag);
     struct Case { quint16 flags; const char *message; };
     for (const Case &c : {Case{0x4000, "EQ is not marked valid"}, Case{0x8000, "EQ is not marked as an EQ"}}) {
         Zan::tBiquad record{};
@@ -84,13 +84,13 @@ TEST(BlockCodecsFilter, RoundTripAndBiquadCount)
     Zan::TreeItem *output = output0(*preset);
     output->removeAllChildrenWithTag(QStringLiteral("filter"));
     EXPECT_EQ(Zan::Bin::countFilterBiquads(output), 0);
-    Zan::TreeItem *a = output->createChild(QStringLiteral("filter"));
+    Zan::TreeItem *a = output->createChild(Zan::FilterTag);
     a->setChildData(QStringLiteral("order"), 3);
     a->setChildData(QStringLiteral("frequency"), 120.0);
     a->setChildData(QStringLiteral("filtertype"), int(Zan::FilterHighPass));
     a->setChildData(QStringLiteral("active"), true);
     EXPECT_EQ(Zan::Bin::countFilterBiquads(output), 2);
-    output->createChild(QStringLiteral("filter"))->setChildData(QStringLiteral("order"), 4);
+    output->createChild(Zan::FilterTag)->setChildData(QStringLiteral("order"), 4);
     EXPECT_EQ(Zan::Bin::countFilterBiquads(output), 4);
 
     Zan::tFilter record{};
@@ -100,7 +100,7 @@ TEST(BlockCodecsFilter, RoundTripAndBiquadCount)
     EXPECT_EQ((Zan::Rec::get<quint8, 6>(&record)), 2);
     EXPECT_EQ((Zan::Rec::get<quint8, 7>(&record)) & 0x3, 0x3);
 
-    Zan::TreeItem *b = output->child(QStringLiteral("filter"), 1);
+    Zan::TreeItem *b = output->child(Zan::FilterTag, 1);
     Zan::Bin::readFilter(b, &record);
     for (const char *tag : {"order", "frequency", "filtertype", "characteristic", "active"})
         EXPECT_EQ(b->childData(QString::fromLatin1(tag), 0), a->childData(QString::fromLatin1(tag), 0)) << tag;
@@ -111,7 +111,7 @@ TEST(BlockCodecsFilter, SingleFirstOrderFilterNeedsOneBiquad)
     const auto preset = emptyPreset(6500);
     Zan::TreeItem *output = output0(*preset);
     output->removeAllChildrenWithTag(QStringLiteral("filter"));
-    output->createChild(QStringLiteral("filter"))->setChildData(QStringLiteral("order"), 1);
+    output->createChild(Zan::FilterTag)->setChildData(QStringLiteral("order"), 1);
     EXPECT_EQ(Zan::Bin::countFilterBiquads(output), 1);
 }
 
@@ -120,7 +120,7 @@ TEST(BlockCodecsLimiter, RmsRoundTrip)
     const auto preset = emptyPreset(6501);
     Zan::TreeItem *output = output0(*preset);
     output->resizeChildArray(QStringLiteral("rmslimiter"), 1);
-    Zan::TreeItem *limiter = output->child(QStringLiteral("rmslimiter"), 0);
+    Zan::TreeItem *limiter = output->child(Zan::RmsLimiterTag, 0);
     limiter->setChildData(QStringLiteral("powerthreshold"), 1234.0);
     limiter->setChildData(QStringLiteral("release-rate"), 2.5);
     limiter->setChildData(QStringLiteral("timeconstant"), 300.0);
@@ -146,7 +146,7 @@ TEST(BlockCodecsLimiter, MissingChildIsATreeError)
     // The Kt5 peak limiter stores only a threshold: there is no attack rate to write.
     const auto preset = emptyPreset(2000);
     Zan::tLimiter record{};
-    EXPECT_THROW(Zan::Bin::writeLimiter(output0(*preset)->child(QStringLiteral("peaklimiter"), 0), &record),
+    EXPECT_THROW(Zan::Bin::writeLimiter(output0(*preset)->child(Zan::PeakLimiterTag, 0), &record),
                  Zan::ChildNotFoundError);
 }
 
@@ -154,7 +154,7 @@ TEST(BlockCodecsLimiter, RecordNotMarkedValidLeavesTheItem)
 {
     const auto preset = emptyPreset(6501);
     output0(*preset)->resizeChildArray(QStringLiteral("rmslimiter"), 1);
-    Zan::TreeItem *limiter = output0(*preset)->child(QStringLiteral("rmslimiter"), 0);
+    Zan::TreeItem *limiter = output0(*preset)->child(Zan::RmsLimiterTag, 0);
     std::unique_ptr<Zan::TreeItem> before(limiter->clone());
     Zan::tLimiter record{};
     for (quint8 &byte : record.bytes)
@@ -167,8 +167,8 @@ TEST(BlockCodecsLimiter, RecordNotMarkedValidLeavesTheItem)
 TEST(BlockCodecsBandLimiter, ReadKeepsOnlyValidBiquadsInOrder)
 {
     const auto preset = emptyPreset(4000); // allows four band EQs
-    Zan::TreeItem *limiter = output0(*preset)->child(QStringLiteral("band-peaklimiter"), 0);
-    Zan::TreeItem *scratch = output0(*preset)->createChild(QStringLiteral("eq"));
+    Zan::TreeItem *limiter = output0(*preset)->child(Zan::BandPeakLimiterTag, 0);
+    Zan::TreeItem *scratch = output0(*preset)->createChild(Zan::EqTag);
     BandLimiterImage image(8);
     Zan::BandLimiterBlock block = image.block();
     const double freqs[] = {0, 0, 250.0, 0, 0, 4000.0, 0, 0};
@@ -180,10 +180,10 @@ TEST(BlockCodecsBandLimiter, ReadKeepsOnlyValidBiquadsInOrder)
     Zan::Rec::set<quint16, 4>(block.rawBiquad(3), 0x8000); // valid but not an EQ: skipped
     block.setFlags(0x80 | (2 << 5));
     Zan::Bin::readBandLimiter(limiter, block, 8);
-    const QList<Zan::TreeItem *> eqs = limiter->childrenByXmlTag(QStringLiteral("eq"));
+    const QList<Zan::TreeItem *> eqs = limiter->childrenByXmlTag(Zan::EqTag);
     ASSERT_EQ(eqs.size(), 2);
-    EXPECT_EQ(eqs.at(0)->childData(QStringLiteral("frequency"), 0).toDouble(), 250.0);
-    EXPECT_EQ(eqs.at(1)->childData(QStringLiteral("frequency"), 0).toDouble(), 4000.0);
+    EXPECT_EQ(eqs.at(0)->childData(Zan::FrequencyTag, 0).toDouble(), 250.0);
+    EXPECT_EQ(eqs.at(1)->childData(Zan::FrequencyTag, 0).toDouble(), 4000.0);
 }
 
 TEST(BlockCodecsBandLimiter, WriteThenReadRestoresTheLimiter)
@@ -193,7 +193,7 @@ TEST(BlockCodecsBandLimiter, WriteThenReadRestoresTheLimiter)
         Zan::TreeItem *limiter = output0(*preset)->child(QString::fromLatin1(tag), 0);
         limiter->setChildData(QStringLiteral("powerthreshold"), 500.0);
         limiter->setChildData(QStringLiteral("active"), true);
-        const int nEqs = limiter->childCountByXmlTag(QStringLiteral("eq"));
+        const int nEqs = limiter->childCountByXmlTag(Zan::EqTag);
         BandLimiterImage image(qMax(nEqs, 1));
         Zan::BandLimiterBlock block = image.block();
         Zan::Bin::writeBandLimiter(limiter, block);
@@ -203,15 +203,15 @@ TEST(BlockCodecsBandLimiter, WriteThenReadRestoresTheLimiter)
         copy->setChildData(QStringLiteral("powerthreshold"), 20.0);
         copy->removeAllChildrenWithTag(QStringLiteral("eq"));
         Zan::Bin::readBandLimiter(copy.get(), block, nEqs);
-        EXPECT_EQ(copy->childData(QStringLiteral("powerthreshold"), 0).toDouble(), 500.0) << tag;
-        EXPECT_EQ(copy->childCountByXmlTag(QStringLiteral("eq")), nEqs) << tag;
+        EXPECT_EQ(copy->childData(Zan::PowerThresholdTag, 0).toDouble(), 500.0) << tag;
+        EXPECT_EQ(copy->childCountByXmlTag(Zan::EqTag), nEqs) << tag;
     }
 }
 
 TEST(BlockCodecsBandLimiter, BiquadArrayOutsideTheImageThrows)
 {
     const auto preset = emptyPreset(6500);
-    Zan::TreeItem *limiter = output0(*preset)->child(QStringLiteral("band-peaklimiter"), 0);
+    Zan::TreeItem *limiter = output0(*preset)->child(Zan::BandPeakLimiterTag, 0);
     BandLimiterImage image(2);
     Zan::BandLimiterBlock block = image.block();
     block.setFlags(0x80 | (2 << 5));

@@ -18,7 +18,7 @@ using Zan::TreeItem;
 namespace {
 
 constexpr Zan::PresetTypeId GlobalType = 4001;
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 const Zan::PresetDescription *globalDescription()
 {
@@ -34,18 +34,18 @@ TreeItem *childOf(const DPreset *p, const QString &tag, int i)
 std::unique_ptr<DPreset> fullPreset(int nInputs, int nOutputs, int nAmps)
 {
     std::unique_ptr<DPreset> p = emptyPreset(GlobalType);
-    p->setNChildren(Device, QStringLiteral("input"), nInputs);
-    p->setNChildren(Device, QStringLiteral("output"), nOutputs);
-    p->setNChildren(Device, QStringLiteral("amp"), nAmps);
-    for (TreeItem *in : p->deviceItem()->childrenByXmlTag(QStringLiteral("input"))) {
+    p->setNChildren(Device, Zan::InputTag, nInputs);
+    p->setNChildren(Device, Zan::OutputTag, nOutputs);
+    p->setNChildren(Device, Zan::AmpTag, nAmps);
+    for (TreeItem *in : p->deviceItem()->childrenByXmlTag(Zan::InputTag)) {
         in->removeAllChildrenWithTag(QStringLiteral("eq"));
         for (int e = 0; e < 3; ++e)
-            in->createChild(QStringLiteral("eq"));
+            in->createChild(Zan::EqTag);
     }
     int salt = 0;
     perturb(p->deviceItem(), salt, {QStringLiteral("input-ref")});
     for (int o = 0; o < nOutputs; ++o)
-        childOf(p.get(), QStringLiteral("output"), o)->child(QStringLiteral("input-ref"), 0)->setData(o % qMax(nInputs, 1));
+        childOf(p.get(), QStringLiteral("output"), o)->child(Zan::InputRefTag, 0)->setData(o % qMax(nInputs, 1));
     return p;
 }
 
@@ -154,7 +154,7 @@ TEST(DAGlobalMapper, InUseFollowsTheOutputReferences)
     std::unique_ptr<DPreset> p = fullPreset(3, 4, 0);
     const int refs[] = {0, 0, 1, 255};
     for (int o = 0; o < 4; ++o)
-        childOf(p.get(), QStringLiteral("output"), o)->child(QStringLiteral("input-ref"), 0)->setData(refs[o]);
+        childOf(p.get(), QStringLiteral("output"), o)->child(Zan::InputRefTag, 0)->setData(refs[o]);
     const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const DAGlobalFile file(image);
     const DeviceBlock device = file.deviceBlock();
@@ -163,7 +163,7 @@ TEST(DAGlobalMapper, InUseFollowsTheOutputReferences)
     EXPECT_TRUE(device.input(2).isValid());
     EXPECT_FALSE(device.input(2).isInUse());
     EXPECT_FALSE(device.input(3).isValid());
-    EXPECT_EQ(presetOf(image)->deviceItem()->childCountByXmlTag(QStringLiteral("input")), 3);
+    EXPECT_EQ(presetOf(image)->deviceItem()->childCountByXmlTag(Zan::InputTag), 3);
 }
 
 // Reading drops invalid slots; output references must follow the inputs to their new positions.
@@ -172,27 +172,27 @@ TEST(DAGlobalMapper, CompactedInputsKeepTheirOutputs)
     std::unique_ptr<DPreset> p = fullPreset(3, 3, 0);
     const int refs[] = {0, 2, 1};
     for (int o = 0; o < 3; ++o)
-        childOf(p.get(), QStringLiteral("output"), o)->child(QStringLiteral("input-ref"), 0)->setData(refs[o]);
-    const QString name2 = childOf(p.get(), QStringLiteral("input"), 2)->childData(QStringLiteral("name"), 0).toString();
+        childOf(p.get(), QStringLiteral("output"), o)->child(Zan::InputRefTag, 0)->setData(refs[o]);
+    const QString name2 = childOf(p.get(), QStringLiteral("input"), 2)->childData(Zan::NameTag, 0).toString();
     QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     image[InputStatus + InputSize] = char(image.at(InputStatus + InputSize) & ~1); // slot 1 invalid
     const std::unique_ptr<DPreset> back = presetOf(image);
-    ASSERT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("input")), 2);
-    EXPECT_EQ(childOf(back.get(), QStringLiteral("input"), 1)->childData(QStringLiteral("name"), 0).toString(), name2);
-    EXPECT_EQ(childOf(back.get(), QStringLiteral("output"), 0)->childData(QStringLiteral("input-ref"), 0).toInt(), 0);
-    EXPECT_EQ(childOf(back.get(), QStringLiteral("output"), 1)->childData(QStringLiteral("input-ref"), 0).toInt(), 1);
-    EXPECT_EQ(childOf(back.get(), QStringLiteral("output"), 2)->childData(QStringLiteral("input-ref"), 0).toInt(), 255);
+    ASSERT_EQ(back->deviceItem()->childCountByXmlTag(Zan::InputTag), 2);
+    EXPECT_EQ(childOf(back.get(), QStringLiteral("input"), 1)->childData(Zan::NameTag, 0).toString(), name2);
+    EXPECT_EQ(childOf(back.get(), QStringLiteral("output"), 0)->childData(Zan::InputRefTag, 0).toInt(), 0);
+    EXPECT_EQ(childOf(back.get(), QStringLiteral("output"), 1)->childData(Zan::InputRefTag, 0).toInt(), 1);
+    EXPECT_EQ(childOf(back.get(), QStringLiteral("output"), 2)->childData(Zan::InputRefTag, 0).toInt(), 255);
 }
 
 TEST(DAGlobalMapper, AmplifierCountIsWrittenAndEmptyIdsAreSkipped)
 {
     std::unique_ptr<DPreset> p = fullPreset(1, 1, 3);
-    childOf(p.get(), QStringLiteral("amp"), 1)->child(QStringLiteral("amp-id"), 0)->setData(QString());
+    childOf(p.get(), QStringLiteral("amp"), 1)->child(Zan::AmpIdTag, 0)->setData(QString());
     const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const DAGlobalFile file(image);
     EXPECT_EQ(file.deviceBlock().nAmps(), 3);
     const std::unique_ptr<DPreset> back = presetOf(image);
-    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("amp")), 2);
+    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(Zan::AmpTag), 2);
 }
 
 TEST(DAGlobalMapper, DamagedImagesFailWithImportErrors)

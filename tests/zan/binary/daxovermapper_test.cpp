@@ -25,7 +25,7 @@ using Zan::TreeItem;
 namespace {
 
 constexpr Zan::PresetTypeId XoverType = 4000;
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 const Zan::PresetDescription *xoverDescription()
 {
@@ -34,7 +34,7 @@ const Zan::PresetDescription *xoverDescription()
 
 TreeItem *outputOf(const DPreset *p, int o)
 {
-    return p->deviceItem()->child(QStringLiteral("output"), o);
+    return p->deviceItem()->child(Zan::OutputTag, o);
 }
 
 // Every stored item off its default: three EQs and three filters per output (two active), four EQs
@@ -42,19 +42,19 @@ TreeItem *outputOf(const DPreset *p, int o)
 std::unique_ptr<DPreset> fullPreset(int nOutputs)
 {
     std::unique_ptr<DPreset> p = emptyPreset(XoverType);
-    p->setNChildren(Device, QStringLiteral("output"), nOutputs);
-    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
+    p->setNChildren(Device, Zan::OutputTag, nOutputs);
+    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(Zan::OutputTag)) {
         out->removeAllChildrenWithTag(QStringLiteral("eq"));
         out->removeAllChildrenWithTag(QStringLiteral("filter"));
         for (int e = 0; e < 3; ++e)
-            out->createChild(QStringLiteral("eq"));
+            out->createChild(Zan::EqTag);
         for (int f = 0; f < 3; ++f)
-            out->createChild(QStringLiteral("filter"));
+            out->createChild(Zan::FilterTag);
         for (const QString &tag : {QStringLiteral("band-peaklimiter"), QStringLiteral("band-rmslimiter")}) {
             for (TreeItem *limiter : out->childrenByXmlTag(tag)) {
                 limiter->removeAllChildrenWithTag(QStringLiteral("eq"));
                 for (int e = 0; e < 4; ++e)
-                    limiter->createChild(QStringLiteral("eq"));
+                    limiter->createChild(Zan::EqTag);
             }
         }
     }
@@ -63,7 +63,7 @@ std::unique_ptr<DPreset> fullPreset(int nOutputs)
     for (int o = 0; o < nOutputs; ++o) {
         TreeItem *out = outputOf(p.get(), o);
         setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(16 + o, -float(o), 0.25f)));
-        const QList<TreeItem *> filters = out->childrenByXmlTag(QStringLiteral("filter"));
+        const QList<TreeItem *> filters = out->childrenByXmlTag(Zan::FilterTag);
         for (int f = 0; f < filters.size(); ++f) {
             setChild(filters.at(f), QStringLiteral("characteristic"), 2);
             setChild(filters.at(f), QStringLiteral("order"), 2 + f);
@@ -211,14 +211,14 @@ namespace {
 std::unique_ptr<DPreset> outputWith(int nEqs, const QList<int> &filterOrders)
 {
     std::unique_ptr<DPreset> p = emptyPreset(XoverType);
-    p->setNChildren(Device, QStringLiteral("output"), 1);
+    p->setNChildren(Device, Zan::OutputTag, 1);
     TreeItem *out = outputOf(p.get(), 0);
     out->removeAllChildrenWithTag(QStringLiteral("eq"));
     out->removeAllChildrenWithTag(QStringLiteral("filter"));
     for (int e = 0; e < nEqs; ++e)
-        out->createChild(QStringLiteral("eq"));
+        out->createChild(Zan::EqTag);
     for (int order : filterOrders) {
-        TreeItem *filter = out->createChild(QStringLiteral("filter"));
+        TreeItem *filter = out->createChild(Zan::FilterTag);
         setChild(filter, QStringLiteral("characteristic"), 2);
         setChild(filter, QStringLiteral("order"), qMax(order, 1));
         setChild(filter, QStringLiteral("active"), order > 0);
@@ -251,8 +251,8 @@ TEST(DAXoverMapper, FiltersTakeTheSlotsAfterTheEqs)
             EXPECT_EQ(flags & 0xD000, c.flags.at(s)) << c.nEqs << " slot " << s;
         }
         const std::unique_ptr<DPreset> back = presetOf(image);
-        EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(QStringLiteral("eq")), c.nEqs);
-        EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(QStringLiteral("filter")), c.orders.size());
+        EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(Zan::EqTag), c.nEqs);
+        EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(Zan::FilterTag), c.orders.size());
     }
 }
 
@@ -272,7 +272,7 @@ TEST(DAXoverMapper, FirChecksumCoversTheScrambledCoefficients)
     const QByteArray empty = imageOf<PresetBinaryFileMapper>(p.get());
     EXPECT_EQ(u16(empty, 100 + 40), 0);
     EXPECT_EQ(u16(empty, 100 + 46), 0);
-    EXPECT_TRUE(Zan::variantToFloatVector(outputOf(presetOf(empty).get(), 0)->childData(QStringLiteral("fir"), 0)).isEmpty());
+    EXPECT_TRUE(Zan::variantToFloatVector(outputOf(presetOf(empty).get(), 0)->childData(Zan::FirTag, 0)).isEmpty());
 
     const FloatVector plain = ramp(10, -0.5f, 0.25f);
     setChild(outputOf(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(plain));
@@ -287,7 +287,7 @@ TEST(DAXoverMapper, FirChecksumCoversTheScrambledCoefficients)
     }
     EXPECT_EQ(image.mid(1236, 40), stored);
     EXPECT_EQ(u16(image, 100 + 40), Zan::partialCrc(stored.constData(), 40));
-    EXPECT_EQ(Zan::variantToFloatVector(outputOf(presetOf(image).get(), 0)->childData(QStringLiteral("fir"), 0)), plain);
+    EXPECT_EQ(Zan::variantToFloatVector(outputOf(presetOf(image).get(), 0)->childData(Zan::FirTag, 0)), plain);
 
 }
 
@@ -309,11 +309,11 @@ TEST(DAXoverMapper, HeaderMarksTheImageCompleteAndCrcStopsBeforeTheFir)
 TEST(DAXoverMapper, DescriptionUpToItsFieldMinusOneSurvives)
 {
     std::unique_ptr<DPreset> p = outputWith(0, {});
-    TreeItem *meta = p->deviceItem()->child(QStringLiteral("speaker-meta"), 0);
+    TreeItem *meta = p->deviceItem()->child(Zan::SpeakerMetaTag, 0);
     const QString text(280, QLatin1Char('d'));
-    meta->child(QStringLiteral("description"), 0)->setData(text);
+    meta->child(Zan::DescriptionTag, 0)->setData(text);
     const std::unique_ptr<DPreset> back = presetOf(imageOf<PresetBinaryFileMapper>(p.get()));
-    EXPECT_EQ(back->deviceItem()->child(QStringLiteral("speaker-meta"), 0)->childData(QStringLiteral("description"), 0).toString(),
+    EXPECT_EQ(back->deviceItem()->child(Zan::SpeakerMetaTag, 0)->childData(Zan::DescriptionTag, 0).toString(),
               text);
 }
 

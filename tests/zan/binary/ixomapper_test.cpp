@@ -10,6 +10,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ using Zan::TreeItem;
 
 namespace {
 
-const TIAddr Device{"device"};
+const TIAddr Device{Zan::DeviceTag};
 
 std::unique_ptr<DPreset> readImage(const QByteArray &image, const Zan::PresetDescription *d = IxoTestSupport::ixo())
 {
@@ -78,10 +79,10 @@ const struct
 std::unique_ptr<DPreset> fullPreset()
 {
     std::unique_ptr<DPreset> p = emptyPreset();
-    p->setNChildren(Device, QStringLiteral("output"), 3);
-    p->setNChildren(Device, QStringLiteral("xhardwareinput"), 3);
-    p->setNChildren(Device, QStringLiteral("beam-parameter"), 2);
-    p->setNChildren(Device, QStringLiteral("mount-angle"), 2);
+    p->setNChildren(Device, Zan::OutputTag, 3);
+    p->setNChildren(Device, Zan::XHardwareInputTag, 3);
+    p->setNChildren(Device, Zan::BeamParameterTag, 2);
+    p->setNChildren(Device, Zan::MountAngleTag, 2);
     for (const auto &v : Values)
         set(p.get(), v.address, v.value);
     return p;
@@ -162,9 +163,9 @@ TEST(IxoMapper, RoundTripRestoresTheVariantItemsAndTheChannels)
 {
     const std::unique_ptr<DPreset> back = readImage(imageOf<IxoPresetBinaryFileMapper>(fullPreset().get()));
     EXPECT_EQ(back->presetTypeId(), IxoTestSupport::TypeId);
-    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 3);
-    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("beam-parameter")), 2);
-    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("mount-angle")), 2);
+    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(Zan::OutputTag), 3);
+    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(Zan::BeamParameterTag), 2);
+    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(Zan::MountAngleTag), 2);
     for (const auto &v : Values) {
         const TreeItem *item = back->itemForAddressOrNull(v.address);
         ASSERT_NE(item, nullptr) << v.address.toString().toStdString();
@@ -177,16 +178,16 @@ TEST(IxoMapper, RoundTripRestoresTheVariantItemsAndTheChannels)
 TEST(IxoMapper, BeamRecordsNotInUseAreSkipped)
 {
     const std::unique_ptr<DPreset> preset = emptyPreset();
-    preset->setNChildren(Device, QStringLiteral("beam-parameter"), 3);
-    set(preset.get(), TIAddr{"device", "beam-parameter", 2, "beam-width"}, 60.0);
+    preset->setNChildren(Device, Zan::BeamParameterTag, 3);
+    set(preset.get(), TIAddr{Zan::DeviceTag, Zan::BeamParameterTag, 2, Zan::BeamWidthTag}, 60.0);
     QByteArray image = imageOf<IxoPresetBinaryFileMapper>(preset.get());
     image[2044 + 12] = 0; // record 1's flags: not in use
     const std::unique_ptr<DPreset> back = readImage(image);
-    const QList<TreeItem *> beams = back->deviceItem()->childrenByXmlTag(QStringLiteral("beam-parameter"));
+    const QList<TreeItem *> beams = back->deviceItem()->childrenByXmlTag(Zan::BeamParameterTag);
     ASSERT_EQ(beams.size(), 2);
-    EXPECT_EQ(beams.at(0)->childData(QStringLiteral("nr"), 0).toInt(), 1);
-    EXPECT_EQ(beams.at(1)->childData(QStringLiteral("nr"), 0).toInt(), 3);
-    EXPECT_DOUBLE_EQ(beams.at(1)->childData(QStringLiteral("beam-width"), 0).toDouble(), 60.0);
+    EXPECT_EQ(beams.at(0)->childData(Zan::NrTag, 0).toInt(), 1);
+    EXPECT_EQ(beams.at(1)->childData(Zan::NrTag, 0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(beams.at(1)->childData(Zan::BeamWidthTag, 0).toDouble(), 60.0);
 }
 
 // One mount angle between each two neighbouring units.
@@ -202,8 +203,8 @@ TEST(IxoMapper, UnitCountGivesOneMountAngleFewer)
         QByteArray image = written;
         image[58] = char(c.units);
         const std::unique_ptr<DPreset> back = readImage(image);
-        EXPECT_EQ(back->readValue(TIAddr{"device", "n-units"}).toInt(), c.units);
-        EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("mount-angle")), c.angles) << int(c.units);
+        EXPECT_EQ(back->readValue(TIAddr{Zan::DeviceTag, Zan::NUnitsTag}).toInt(), c.units);
+        EXPECT_EQ(back->deviceItem()->childCountByXmlTag(Zan::MountAngleTag), c.angles) << int(c.units);
     }
     // No units, or more angles than the description allows: the tree's array size error.
     for (quint8 units : {0, 9}) {
@@ -221,22 +222,22 @@ TEST(IxoMapper, DescriptionDecidesFocusAndUnitItems)
     const auto reciprocal = IxoTestSupport::description("<child><xml-tag>beam-focus</xml-tag></child>",
                                                         "<child><xml-tag>beam-reciprocal-focus</xml-tag></child>");
     std::unique_ptr<DPreset> preset = emptyPreset(reciprocal.get());
-    preset->setNChildren(Device, QStringLiteral("beam-parameter"), 1);
-    set(preset.get(), TIAddr{"device", "beam-parameter", 0, "beam-reciprocal-focus"}, 0.125);
+    preset->setNChildren(Device, Zan::BeamParameterTag, 1);
+    set(preset.get(), TIAddr{Zan::DeviceTag, Zan::BeamParameterTag, 0, Zan::BeamReciprocalFocusTag}, 0.125);
     const QByteArray image = imageOf<IxoPresetBinaryFileMapper>(preset.get());
     EXPECT_EQ(u16(image, 2044 + 6), 125);
     const std::unique_ptr<DPreset> back = readImage(image, reciprocal.get());
-    EXPECT_DOUBLE_EQ(back->readValue(TIAddr{"device", "beam-parameter", 0, "beam-reciprocal-focus"}).toDouble(), 0.125);
+    EXPECT_DOUBLE_EQ(back->readValue(TIAddr{Zan::DeviceTag, Zan::BeamParameterTag, 0, Zan::BeamReciprocalFocusTag}).toDouble(), 0.125);
 
     const auto noUnits = IxoTestSupport::description("<child><xml-tag>n-units</xml-tag></child>", "");
     const auto plain = IxoTestSupport::description("<child><xml-tag>algorithm-version</xml-tag></child>", "");
     QByteArray units = imageOf<IxoPresetBinaryFileMapper>(fullPreset().get());
     units[58] = 4;
     const std::unique_ptr<DPreset> withoutUnits = readImage(units, noUnits.get());
-    EXPECT_EQ(withoutUnits->deviceItem()->childCountByXmlTag(QStringLiteral("mount-angle")), 0);
+    EXPECT_EQ(withoutUnits->deviceItem()->childCountByXmlTag(Zan::MountAngleTag), 0);
     const std::unique_ptr<DPreset> withoutVersion = readImage(units, plain.get());
     EXPECT_FALSE(withoutVersion->deviceItem()->hasChild(QStringLiteral("algorithm-version")));
-    EXPECT_EQ(withoutVersion->deviceItem()->childCountByXmlTag(QStringLiteral("mount-angle")), 3);
+    EXPECT_EQ(withoutVersion->deviceItem()->childCountByXmlTag(Zan::MountAngleTag), 3);
 }
 
 // Items the image has no record for are refused before they overwrite the region that follows.

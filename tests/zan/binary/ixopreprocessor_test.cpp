@@ -7,6 +7,7 @@
 #include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using Zan::DPreset;
 
 namespace {
 
-const Zan::TIAddr Device{"device"};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 Zan::DeviceData device(int nComponents, bool flip)
 {
@@ -32,7 +33,7 @@ Zan::DeviceData device(int nComponents, bool flip)
 std::unique_ptr<DPreset> presetWithOutputs(int n)
 {
     std::unique_ptr<DPreset> p = IxoTestSupport::emptyPreset();
-    p->setNChildren(Device, QStringLiteral("output"), n);
+    p->setNChildren(Device, Zan::OutputTag, n);
     for (int o = 0; o < n; ++o)
         p->itemForAddress(Zan::outputItemAddress(o))->setChildData(QStringLiteral("delay"), o + 1);
     return p;
@@ -41,7 +42,7 @@ std::unique_ptr<DPreset> presetWithOutputs(int n)
 QVector<int> values(const DPreset *p, const char *tag)
 {
     QVector<int> result;
-    for (const Zan::TreeItem *o : p->deviceItem()->childrenByXmlTag(QStringLiteral("output")))
+    for (const Zan::TreeItem *o : p->deviceItem()->childrenByXmlTag(Zan::OutputTag))
         result << o->childData(QLatin1String(tag), 0).toInt();
     return result;
 }
@@ -101,7 +102,7 @@ TEST(IxoPresetPreprocessor, SplitsIntoPartsOfEightOutputs)
         for (const auto &part : parts.owned) {
             EXPECT_EQ(part->presetTypeId(), IxoTestSupport::TypeId);
             EXPECT_EQ(Zan::deviceName(part.get()), QLatin1String("Array"));
-            EXPECT_EQ(part->deviceItem()->childCountByXmlTag(QStringLiteral("input")), 1);
+            EXPECT_EQ(part->deviceItem()->childCountByXmlTag(Zan::InputTag), 1);
         }
     }
     EXPECT_EQ(values(preset.get(), "delay").size(), 12);

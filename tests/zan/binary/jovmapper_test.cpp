@@ -10,6 +10,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -25,7 +26,7 @@ using Zan::TreeItem;
 
 namespace {
 
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 TreeItem *device(const DPreset *p)
 {
@@ -42,19 +43,19 @@ TreeItem *output(const DPreset *p, int i)
 std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutputs)
 {
     std::unique_ptr<DPreset> p = emptyPreset(id);
-    p->setNChildren(Device, QStringLiteral("input"), nInputs);
-    p->setNChildren(Device, QStringLiteral("output"), nOutputs);
+    p->setNChildren(Device, Zan::InputTag, nInputs);
+    p->setNChildren(Device, Zan::OutputTag, nOutputs);
     TreeItem *dev = device(p.get());
     if (dev->description()->hasChild(QStringLiteral("stereo-link")))
-        p->setNChildren(Device, QStringLiteral("stereo-link"), nInputs - 1);
+        p->setNChildren(Device, Zan::StereoLinkTag, nInputs - 1);
     for (TreeItem *channel : dev->childItems()) {
         if (channel->xmlTag() != QLatin1String("input") && channel->xmlTag() != QLatin1String("output"))
             continue;
         for (int e = 0; e < 3; ++e)
-            channel->createChild(QStringLiteral("eq"));
+            channel->createChild(Zan::EqTag);
         if (channel->xmlTag() == QLatin1String("output")) {
             for (int f = 0; f < 3; ++f)
-                channel->createChild(QStringLiteral("filter"));
+                channel->createChild(Zan::FilterTag);
         }
     }
     int salt = 0;
@@ -62,7 +63,7 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutp
     for (int i = 0; i < nInputs; ++i) {
         TreeItem *in = p->itemForAddress(Zan::inputItemAddress(i));
         setChild(in, QStringLiteral("inputtype"), 3 + i);
-        const QList<TreeItem *> eqs = in->childrenByXmlTag(QStringLiteral("eq"));
+        const QList<TreeItem *> eqs = in->childrenByXmlTag(Zan::EqTag);
         for (int e = 0; e < eqs.size(); ++e)
             setChild(eqs.at(e), QStringLiteral("is-special"), e == 0);
     }
@@ -73,10 +74,10 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutp
         setChild(out, QStringLiteral("post-fir-delay"), 100);
         setChild(out, QStringLiteral("pre-fir-delay"), 200 + o);
         setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(16 + o, -1.5f, 0.25f)));
-        const QList<TreeItem *> eqs = out->childrenByXmlTag(QStringLiteral("eq"));
+        const QList<TreeItem *> eqs = out->childrenByXmlTag(Zan::EqTag);
         for (int e = 0; e < eqs.size(); ++e)
             setChild(eqs.at(e), QStringLiteral("is-special"), e == 0);
-        const QList<TreeItem *> filters = out->childrenByXmlTag(QStringLiteral("filter"));
+        const QList<TreeItem *> filters = out->childrenByXmlTag(Zan::FilterTag);
         for (int f = 0; f < filters.size(); ++f) {
             TreeItem *filter = filters.at(f);
             setChild(filter, QStringLiteral("filtertype"), f % 2);
@@ -86,7 +87,7 @@ std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nInputs, int nOutp
             setChild(filter, QStringLiteral("active"), f != 2);
             setChild(filter, QStringLiteral("is-special"), f == 1);
         }
-        TreeItem *xo = out->child(QStringLiteral("crossover-fir"), 0);
+        TreeItem *xo = out->child(Zan::CrossoverFirTag, 0);
         setChild(xo, QStringLiteral("taps"), 16 + o);
         setChild(xo, QStringLiteral("target-spl"), 12.5);
         setChild(xo, QStringLiteral("algorithm-id"), 2 + o);
@@ -155,8 +156,8 @@ TEST(JovPresetMapper, FullyPopulatedPresetsSurviveTheRoundTrip)
                 ASSERT_EQ(ca.size(), cb.size()) << tag.toStdString();
                 for (int i = 0; i < ca.size(); ++i) {
                     if (ca.at(i)->hasChild(QStringLiteral("active"))) {
-                        EXPECT_EQ(ca.at(i)->childData(QStringLiteral("active"), 0),
-                                  cb.at(i)->childData(QStringLiteral("active"), 0))
+                        EXPECT_EQ(ca.at(i)->childData(Zan::ActiveTag, 0),
+                                  cb.at(i)->childData(Zan::ActiveTag, 0))
                             << tag.toStdString() << i;
                     }
                 }
@@ -177,24 +178,24 @@ TEST(JovPresetMapper, DeviceGainAndCrossoverTypeAreStoredAndRestored)
     EXPECT_EQ(file.deviceBlock().gain(), quint16(-12.5 * 10 + 800));
     EXPECT_EQ(file.deviceBlock().xoverType(), 3);
     const std::unique_ptr<DPreset> back = mapper.binaryToPreset(image);
-    EXPECT_DOUBLE_EQ(device(back.get())->childData(QStringLiteral("gain"), 0).toDouble(), -12.5);
-    EXPECT_EQ(device(back.get())->childData(QStringLiteral("xover-type"), 0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(device(back.get())->childData(Zan::GainTag, 0).toDouble(), -12.5);
+    EXPECT_EQ(device(back.get())->childData(Zan::XoverTypeTag, 0).toInt(), 3);
 }
 
 TEST(JovPresetMapper, TargetSplKeepsOnlyTheLowByteOfItsCode)
 {
     // The device stores one byte; 25.6 dB (code 256) and more cannot be held. A loss of the format.
     std::unique_ptr<DPreset> p = emptyPreset(6500);
-    setChild(output(p.get(), 0)->child(QStringLiteral("crossover-fir"), 0), QStringLiteral("target-spl"), 30.0);
+    setChild(output(p.get(), 0)->child(Zan::CrossoverFirTag, 0), QStringLiteral("target-spl"), 30.0);
     const std::unique_ptr<DPreset> back = roundTrip(p.get());
-    EXPECT_NEAR(output(back.get(), 0)->child(QStringLiteral("crossover-fir"), 0)->childData(QStringLiteral("target-spl"), 0).toDouble(),
+    EXPECT_NEAR(output(back.get(), 0)->child(Zan::CrossoverFirTag, 0)->childData(Zan::TargetSplTag, 0).toDouble(),
                 (300 % 256) / 10.0, 1e-9);
 }
 
 TEST(JovPresetMapper, VirtualOutputsGetNoRecord)
 {
     std::unique_ptr<DPreset> p = emptyPreset(6500);
-    p->setNChildren(Device, QStringLiteral("output"), 3);
+    p->setNChildren(Device, Zan::OutputTag, 3);
     setChild(output(p.get(), 0), QStringLiteral("virtual"), true);
     setChild(output(p.get(), 1), QStringLiteral("gain"), -3.0);
     setChild(output(p.get(), 2), QStringLiteral("gain"), -6.0);
@@ -206,9 +207,9 @@ TEST(JovPresetMapper, VirtualOutputsGetNoRecord)
     EXPECT_EQ(file.deviceBlock().completeFirLength(), 0);
     const std::unique_ptr<DPreset> back = mapper.binaryToPreset(image);
     ASSERT_EQ(Zan::TreeItemAddressHelper::nOutputs(back.get()), 2);
-    EXPECT_DOUBLE_EQ(output(back.get(), 0)->childData(QStringLiteral("gain"), 0).toDouble(), -3.0);
-    EXPECT_DOUBLE_EQ(output(back.get(), 1)->childData(QStringLiteral("gain"), 0).toDouble(), -6.0);
-    EXPECT_FALSE(output(back.get(), 0)->childData(QStringLiteral("virtual"), 0).toBool());
+    EXPECT_DOUBLE_EQ(output(back.get(), 0)->childData(Zan::GainTag, 0).toDouble(), -3.0);
+    EXPECT_DOUBLE_EQ(output(back.get(), 1)->childData(Zan::GainTag, 0).toDouble(), -6.0);
+    EXPECT_FALSE(output(back.get(), 0)->childData(Zan::VirtualTag, 0).toBool());
 }
 
 TEST(JovPresetMapper, SwitchedOffOutputStoresOnlyMuteAndInputType)
@@ -218,7 +219,7 @@ TEST(JovPresetMapper, SwitchedOffOutputStoresOnlyMuteAndInputType)
     setChild(out, QStringLiteral("inputtype"), int(Zan::InputOff));
     setChild(out, QStringLiteral("gain"), -6.0);
     setChild(out, QStringLiteral("fir"), Zan::variantFromFloatVector(ramp(8, -1.5f, 0.25f)));
-    out->createChild(QStringLiteral("eq"));
+    out->createChild(Zan::EqTag);
     PresetBinaryFileMapper mapper(p->presetDescription());
     const JovFile file(mapper.presetToBinary(p.get()));
     const OutputBlock record = file.deviceBlock().output(0);
@@ -236,7 +237,7 @@ TEST(JovPresetMapper, InputUserEqsComeFirst)
     std::unique_ptr<DPreset> p = emptyPreset(6500);
     TreeItem *in = p->itemForAddress(Zan::inputItemAddress(0));
     for (int e = 0; e < 3; ++e) {
-        TreeItem *eq = in->createChild(QStringLiteral("eq"));
+        TreeItem *eq = in->createChild(Zan::EqTag);
         setChild(eq, QStringLiteral("frequency"), 100.0 * (e + 1));
         setChild(eq, QStringLiteral("is-special"), e == 1);
     }
@@ -253,19 +254,19 @@ TEST(JovPresetMapper, OutputSlotsHoldUserEqsUserFiltersOtherEqsOtherFilters)
 {
     std::unique_ptr<DPreset> p = emptyPreset(6500);
     TreeItem *out = output(p.get(), 0);
-    TreeItem *userEq = out->createChild(QStringLiteral("eq"));
+    TreeItem *userEq = out->createChild(Zan::EqTag);
     setChild(userEq, QStringLiteral("is-special"), true);
-    TreeItem *userFilter = out->createChild(QStringLiteral("filter"));
+    TreeItem *userFilter = out->createChild(Zan::FilterTag);
     setChild(userFilter, QStringLiteral("is-special"), true);
     setChild(userFilter, QStringLiteral("active"), false);
     setChild(userFilter, QStringLiteral("max-order"), 4);
-    TreeItem *fixedFilter = out->createChild(QStringLiteral("filter"));
+    TreeItem *fixedFilter = out->createChild(Zan::FilterTag);
     setChild(fixedFilter, QStringLiteral("active"), true);
     setChild(fixedFilter, QStringLiteral("order"), 3);
     setChild(fixedFilter, QStringLiteral("characteristic"), 2);
-    TreeItem *offFilter = out->createChild(QStringLiteral("filter"));
+    TreeItem *offFilter = out->createChild(Zan::FilterTag);
     setChild(offFilter, QStringLiteral("active"), false);
-    out->createChild(QStringLiteral("eq"));
+    out->createChild(Zan::EqTag);
     PresetBinaryFileMapper mapper(p->presetDescription());
     const QByteArray image = mapper.presetToBinary(p.get());
     const JovFile file(image);
@@ -278,26 +279,26 @@ TEST(JovPresetMapper, OutputSlotsHoldUserEqsUserFiltersOtherEqsOtherFilters)
     EXPECT_EQ(flagsOf(record.rawBiquad(5)) & 0xF001, 0x9000);
     EXPECT_EQ(flagsOf(record.rawBiquad(6)), 0);                // the switched-off filter takes none
     const std::unique_ptr<DPreset> back = mapper.binaryToPreset(image);
-    EXPECT_EQ(output(back.get(), 0)->childCountByXmlTag(QStringLiteral("eq")), 2);
-    EXPECT_EQ(output(back.get(), 0)->childCountByXmlTag(QStringLiteral("filter")), 3);
+    EXPECT_EQ(output(back.get(), 0)->childCountByXmlTag(Zan::EqTag), 2);
+    EXPECT_EQ(output(back.get(), 0)->childCountByXmlTag(Zan::FilterTag), 3);
 }
 
 TEST(JovPresetMapper, TooManySectionsAreRefusedInsteadOfOverwritingTheNextOutput)
 {
     std::unique_ptr<DPreset> p = emptyPreset(6500);
-    p->setNChildren(Device, QStringLiteral("output"), 2);
+    p->setNChildren(Device, Zan::OutputTag, 2);
     TreeItem *out = output(p.get(), 0);
     for (int e = 0; e < 20; ++e)
-        out->createChild(QStringLiteral("eq"));
+        out->createChild(Zan::EqTag);
     for (int f = 0; f < 3; ++f) {
-        TreeItem *filter = out->createChild(QStringLiteral("filter"));
+        TreeItem *filter = out->createChild(Zan::FilterTag);
         setChild(filter, QStringLiteral("is-special"), true);
         setChild(filter, QStringLiteral("max-order"), 10); // 15 sections + 20 EQs > 32 slots
     }
     PresetBinaryFileMapper mapper(p->presetDescription());
     EXPECT_THROW(mapper.presetToBinary(p.get()), Zan::TreeExportFailure);
     // At the limit it still fits: 20 EQs and 12 sections.
-    for (TreeItem *filter : out->childrenByXmlTag(QStringLiteral("filter")))
+    for (TreeItem *filter : out->childrenByXmlTag(Zan::FilterTag))
         setChild(filter, QStringLiteral("max-order"), 8);
     EXPECT_NO_THROW(mapper.presetToBinary(p.get()));
 }
@@ -314,7 +315,7 @@ TEST(JovPresetMapper, FirCrcCoversTheStoredBytes)
     EXPECT_EQ(record.crcFir(), Zan::partialCrc(stored.constData(), stored.size()));
     // Scrambled in the image, restored on reading.
     EXPECT_NE(record.fir(), ramp(64, -1.5f, 0.25f));
-    EXPECT_EQ(Zan::variantToFloatVector(output(mapper.binaryToPreset(image).get(), 0)->childData(QStringLiteral("fir"), 0)),
+    EXPECT_EQ(Zan::variantToFloatVector(output(mapper.binaryToPreset(image).get(), 0)->childData(Zan::FirTag, 0)),
               ramp(64, -1.5f, 0.25f));
     // The partial CRC ends where the coefficients start.
     const Zan::FileBlock header = file.fileBlock();
@@ -329,7 +330,7 @@ TEST(JovPresetMapper, FirCrcCoversTheStoredBytes)
 TEST(JovPresetMapper, FirBeyondSixteenBitsIsRefused)
 {
     std::unique_ptr<DPreset> p = emptyPreset(6500);
-    p->setNChildren(Device, QStringLiteral("output"), 2);
+    p->setNChildren(Device, Zan::OutputTag, 2);
     setChild(output(p.get(), 0), QStringLiteral("fir"), Zan::variantFromFloatVector(FloatVector(40000)));
     setChild(output(p.get(), 1), QStringLiteral("fir"), Zan::variantFromFloatVector(FloatVector(30000)));
     PresetBinaryFileMapper mapper(p->presetDescription());
@@ -340,9 +341,9 @@ TEST(JovPresetMapper, StereoLinksFollowTheInputCount)
 {
     for (int nInputs : {1, 8}) {
         std::unique_ptr<DPreset> p = emptyPreset(6500);
-        p->setNChildren(Device, QStringLiteral("input"), nInputs);
+        p->setNChildren(Device, Zan::InputTag, nInputs);
         const std::unique_ptr<DPreset> back = roundTrip(p.get());
-        EXPECT_EQ(device(back.get())->childCountByXmlTag(QStringLiteral("stereo-link")), nInputs - 1);
+        EXPECT_EQ(device(back.get())->childCountByXmlTag(Zan::StereoLinkTag), nInputs - 1);
     }
 }
 
@@ -357,15 +358,15 @@ TEST(JovPresetMapper, LongNameIsStoredWithItsTerminator)
 TEST(JovPresetMapper, HardwareOutputMapMinusOneIsStoredAs255)
 {
     std::unique_ptr<DPreset> p = emptyPreset(6500);
-    p->setNChildren(Device, QStringLiteral("hardwareoutput"), 2);
-    p->itemForAddress(Device.child(QStringLiteral("hardwareoutput"), 1))->setChildData(QStringLiteral("output-map"), 4);
+    p->setNChildren(Device, Zan::HardwareOutputTag, 2);
+    p->itemForAddress(Device.child(Zan::HardwareOutputTag, 1))->setChildData(QStringLiteral("output-map"), 4);
     PresetBinaryFileMapper mapper(p->presetDescription());
     const QByteArray image = mapper.presetToBinary(p.get());
     const JovFile file(image);
     EXPECT_EQ((Zan::Rec::get<quint8, 0>(file.deviceBlock().rawHardwareoutput(0))), 255);
     EXPECT_EQ((Zan::Rec::get<quint8, 0>(file.deviceBlock().rawHardwareoutput(1))), 4);
     const std::unique_ptr<DPreset> back = mapper.binaryToPreset(image);
-    EXPECT_EQ(back->readValue(Device.child(QStringLiteral("hardwareoutput"), 0).child(QStringLiteral("output-map"))).toInt(), -1);
+    EXPECT_EQ(back->readValue(Device.child(Zan::HardwareOutputTag, 0).child(Zan::OutputMapTag)).toInt(), -1);
 }
 
 TEST(JovPresetMapper, HostileImagesFailCleanly)
@@ -399,7 +400,7 @@ TEST(JovTreeHelpers, AddressesNamesAndInputTypes)
     std::unique_ptr<DPreset> p = emptyPreset(6500);
     EXPECT_EQ(Zan::outputItemAddress(2), Zan::TIAddr::fromString(QStringLiteral("/device/output[2]")));
     EXPECT_EQ(Zan::inputItemAddress(1), Zan::TIAddr::fromString(QStringLiteral("/device/input[1]")));
-    p->setNChildren(Device, QStringLiteral("input"), 3);
+    p->setNChildren(Device, Zan::InputTag, 3);
     EXPECT_EQ(Zan::nInputs(p.get()), 3);
     setChild(device(p.get()), QStringLiteral("name"), QStringLiteral("Stage"));
     EXPECT_EQ(Zan::deviceName(p.get()), QStringLiteral("Stage"));

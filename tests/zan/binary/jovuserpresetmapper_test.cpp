@@ -7,6 +7,7 @@
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QRandomGenerator>
 
@@ -19,7 +20,7 @@ using Zan::TreeItem;
 
 namespace {
 
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 // Supplies a base preset the way the program's user preset context does.
 class BaseContext : public Zan::PresetContext
@@ -35,7 +36,7 @@ public:
     }
     bool hasAddress(const Zan::TIAddr &address) const override
     {
-        return address == Zan::TIAddr{QStringLiteral("context"), QStringLiteral("base-preset")};
+        return address == Zan::TIAddr{Zan::ContextTag, Zan::BasePresetTag};
     }
 
 private:
@@ -49,7 +50,7 @@ TreeItem *output(const DPreset *p, int i)
 
 TreeItem *addFilter(TreeItem *out, bool special, int maxOrder, bool active)
 {
-    TreeItem *filter = out->createChild(QStringLiteral("filter"));
+    TreeItem *filter = out->createChild(Zan::FilterTag);
     if (filter->description()->hasChild(QStringLiteral("is-special")))
         setChild(filter, QStringLiteral("is-special"), special);
     if (filter->description()->hasChild(QStringLiteral("max-order")))
@@ -64,7 +65,7 @@ TreeItem *addFilter(TreeItem *out, bool special, int maxOrder, bool active)
 std::unique_ptr<DPreset> basePreset()
 {
     std::unique_ptr<DPreset> base = emptyPreset(6500);
-    base->setNChildren(Device, QStringLiteral("output"), 2);
+    base->setNChildren(Device, Zan::OutputTag, 2);
     TreeItem *out = output(base.get(), 0);
     addFilter(out, true, 4, false);
     addFilter(out, false, 4, true);
@@ -80,26 +81,26 @@ struct UserFixture
     UserFixture()
     {
         user->setContext(std::make_shared<BaseContext>(base.get()));
-        user->setNChildren(Device, QStringLiteral("input"), 2);
-        user->setNChildren(Device, QStringLiteral("output"), 2);
-        user->setNChildren(Device, QStringLiteral("stereo-link"), 1);
-        user->writeValue(Device.child(QStringLiteral("stereo-link")), true, false);
-        user->writeValue(Device.child(QStringLiteral("name")), QStringLiteral("Evening"), false);
-        user->writeValue(Device.child(QStringLiteral("base")).child(QStringLiteral("preset-idx")), 7, false);
+        user->setNChildren(Device, Zan::InputTag, 2);
+        user->setNChildren(Device, Zan::OutputTag, 2);
+        user->setNChildren(Device, Zan::StereoLinkTag, 1);
+        user->writeValue(Device.child(Zan::StereoLinkTag), true, false);
+        user->writeValue(Device.child(Zan::NameTag), QStringLiteral("Evening"), false);
+        user->writeValue(Device.child(Zan::BaseTag).child(Zan::PresetIdxTag), 7, false);
         TreeItem *in = user->itemForAddress(Zan::inputItemAddress(1));
         setChild(in, QStringLiteral("gain"), -4.0);
         setChild(in, QStringLiteral("delay"), 12);
         setChild(in, QStringLiteral("mute"), true);
-        setChild(in->createChild(QStringLiteral("eq")), QStringLiteral("frequency"), 250.0);
+        setChild(in->createChild(Zan::EqTag), QStringLiteral("frequency"), 250.0);
         TreeItem *out = output(user.get(), 0);
         setChild(out, QStringLiteral("gain"), -2.5);
         setChild(out, QStringLiteral("post-fir-delay"), 40);
         setChild(out, QStringLiteral("mute"), true);
         setChild(out, QStringLiteral("phase-inversion"), true);
-        setChild(out, QStringLiteral("active"), !out->childData(QStringLiteral("active"), 0).toBool());
-        user->writeValue(Device.child(QStringLiteral("base")).child(QStringLiteral("name")), QStringLiteral("Factory 7"), false);
+        setChild(out, QStringLiteral("active"), !out->childData(Zan::ActiveTag, 0).toBool());
+        user->writeValue(Device.child(Zan::BaseTag).child(Zan::NameTag), QStringLiteral("Factory 7"), false);
         for (int e = 0; e < 3; ++e)
-            setChild(out->createChild(QStringLiteral("eq")), QStringLiteral("gain"), -1.0 - e);
+            setChild(out->createChild(Zan::EqTag), QStringLiteral("gain"), -1.0 - e);
         setChild(addFilter(out, false, 0, true), QStringLiteral("frequency"), 120.0);
         setChild(addFilter(out, false, 0, false), QStringLiteral("frequency"), 3000.0);
     }
@@ -108,13 +109,13 @@ struct UserFixture
 // Adds the limiter items of a configurable output with values off their defaults.
 void addLimiters(TreeItem *out, int salt)
 {
-    out->createChild(QStringLiteral("extgain"))->setData(30.0 + salt);
-    out->createChild(QStringLiteral("maxw"))->setData(400.0 + salt);
-    out->createChild(QStringLiteral("impedance"))->setData(4.5 + salt);
-    TreeItem *peak = out->createChild(QStringLiteral("peaklimiter"));
+    out->createChild(Zan::ExtGainTag)->setData(30.0 + salt);
+    out->createChild(Zan::MaxWTag)->setData(400.0 + salt);
+    out->createChild(Zan::ImpedanceTag)->setData(4.5 + salt);
+    TreeItem *peak = out->createChild(Zan::PeakLimiterTag);
     setChild(peak, QStringLiteral("powerthreshold"), 100.0 + salt);
     setChild(peak, QStringLiteral("active"), true);
-    TreeItem *rms = out->createChild(QStringLiteral("rmslimiter"));
+    TreeItem *rms = out->createChild(Zan::RmsLimiterTag);
     setChild(rms, QStringLiteral("timeconstant"), 50 + salt);
     setChild(rms, QStringLiteral("release-rate"), 2.5);
     setChild(rms, QStringLiteral("powerthreshold"), 90.0 + salt);
@@ -145,17 +146,17 @@ TEST_F(JovUserPresetMapper, RoundTripKeepsEveryStoredItem)
     const std::unique_ptr<DPreset> back = mapper.binaryToPreset(image);
     EXPECT_EQ(back->presetTypeId(), 6501);
     EXPECT_EQ(Zan::deviceName(back.get()), QStringLiteral("Evening"));
-    EXPECT_EQ(back->readValue(Device.child(QStringLiteral("base")).child(QStringLiteral("preset-idx"))).toInt(), 7);
+    EXPECT_EQ(back->readValue(Device.child(Zan::BaseTag).child(Zan::PresetIdxTag)).toInt(), 7);
     // Loss of the format: only the base preset's index is stored, not its name.
-    EXPECT_NE(back->readValue(Device.child(QStringLiteral("base")).child(QStringLiteral("name"))).toString(),
+    EXPECT_NE(back->readValue(Device.child(Zan::BaseTag).child(Zan::NameTag)).toString(),
               QStringLiteral("Factory 7"));
-    EXPECT_TRUE(back->readValue(Device.child(QStringLiteral("stereo-link"))).toBool());
+    EXPECT_TRUE(back->readValue(Device.child(Zan::StereoLinkTag)).toBool());
     const TreeItem *in = back->itemForAddress(Zan::inputItemAddress(1));
-    EXPECT_DOUBLE_EQ(in->childData(QStringLiteral("gain"), 0).toDouble(), -4.0);
-    EXPECT_EQ(in->childData(QStringLiteral("delay"), 0).toInt(), 12);
-    EXPECT_TRUE(in->childData(QStringLiteral("mute"), 0).toBool());
-    ASSERT_EQ(in->childCountByXmlTag(QStringLiteral("eq")), 1);
-    EXPECT_DOUBLE_EQ(in->child(QStringLiteral("eq"), 0)->childData(QStringLiteral("frequency"), 0).toDouble(), 250.0);
+    EXPECT_DOUBLE_EQ(in->childData(Zan::GainTag, 0).toDouble(), -4.0);
+    EXPECT_EQ(in->childData(Zan::DelayTag, 0).toInt(), 12);
+    EXPECT_TRUE(in->childData(Zan::MuteTag, 0).toBool());
+    ASSERT_EQ(in->childCountByXmlTag(Zan::EqTag), 1);
+    EXPECT_DOUBLE_EQ(in->child(Zan::EqTag, 0)->childData(Zan::FrequencyTag, 0).toDouble(), 250.0);
     for (int o = 0; o < 2; ++o) {
         const TreeItem *a = output(user.get(), o);
         const TreeItem *b = output(back.get(), o);

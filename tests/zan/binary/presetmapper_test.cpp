@@ -5,6 +5,7 @@
 #include "zan/binary/partialcrc.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
+#include "zan/preset/treetags.h"
 
 #include <QtEndian>
 
@@ -23,7 +24,7 @@ std::unique_ptr<Zan::DPreset> tinyPreset(const QString &name)
     Zan::TreeItem *root = preset->deviceItem();
     root->setChildData(QStringLiteral("name"), name);
     root->resizeChildArray(QStringLiteral("output"), 2);
-    Zan::TreeItem *eq = root->child(QStringLiteral("output"), 1)->createChild(QStringLiteral("eq"));
+    Zan::TreeItem *eq = root->child(Zan::OutputTag, 1)->createChild(Zan::EqTag);
     eq->setChildData(QStringLiteral("frequency"), 500.0);
     eq->setChildData(QStringLiteral("gain"), -6.0);
     eq->setChildData(QStringLiteral("active"), true);
@@ -57,11 +58,11 @@ TEST(PresetMapperFlow, WriteThenReadRestoresThePreset)
 
     const auto back = mapper.binaryToPreset(image);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->deviceItem()->childData(QStringLiteral("name"), 0).toString(), "Stage left");
-    ASSERT_EQ(back->nChildren(Zan::TIAddr{{QStringLiteral("device")}}, QStringLiteral("output")), 2);
-    const Zan::TreeItem *eq = back->deviceItem()->child(QStringLiteral("output"), 1)->child(QStringLiteral("eq"), 0);
-    EXPECT_EQ(eq->childData(QStringLiteral("frequency"), 0).toDouble(), 500.0);
-    EXPECT_EQ(eq->childData(QStringLiteral("gain"), 0).toDouble(), -6.0);
+    EXPECT_EQ(back->deviceItem()->childData(Zan::NameTag, 0).toString(), "Stage left");
+    ASSERT_EQ(back->nChildren(Zan::TIAddr{{Zan::DeviceTag}}, Zan::OutputTag), 2);
+    const Zan::TreeItem *eq = back->deviceItem()->child(Zan::OutputTag, 1)->child(Zan::EqTag, 0);
+    EXPECT_EQ(eq->childData(Zan::FrequencyTag, 0).toDouble(), 500.0);
+    EXPECT_EQ(eq->childData(Zan::GainTag, 0).toDouble(), -6.0);
 }
 
 TEST(PresetMapperFlow, ShortImageFailsWithTheSizeMessage)
@@ -117,7 +118,7 @@ TEST(PresetMapperRename, ChangesOnlyTheNameAndKeepsTheCrcValid)
     }
     EXPECT_EQ(storedCrc(renamed), crcOf(renamed, CrcLength));
     EXPECT_NE(storedCrc(renamed), storedCrc(image));
-    EXPECT_EQ(mapper.binaryToPreset(renamed)->deviceItem()->childData(QStringLiteral("name"), 0).toString(), "Renamed");
+    EXPECT_EQ(mapper.binaryToPreset(renamed)->deviceItem()->childData(Zan::NameTag, 0).toString(), "Renamed");
 }
 
 TEST(PresetMapperRename, WrongCrcIsLeftAlone)
@@ -135,7 +136,7 @@ TEST(PresetMapperRename, NameAsLongAsTheFieldStaysReadable)
     const QString longName(TinyFamily::NameLength, QLatin1Char('n'));
     const QByteArray renamed = mapper.patchPresetName(image, longName);
     EXPECT_EQ(renamed.at(60 + TinyFamily::NameLength - 1), '\0');
-    EXPECT_EQ(mapper.binaryToPreset(renamed)->deviceItem()->childData(QStringLiteral("name"), 0).toString(),
+    EXPECT_EQ(mapper.binaryToPreset(renamed)->deviceItem()->childData(Zan::NameTag, 0).toString(),
               longName.left(TinyFamily::NameLength - 1));
 }
 

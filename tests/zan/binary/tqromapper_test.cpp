@@ -29,16 +29,16 @@ using Zan::TreeItem;
 namespace {
 
 constexpr Zan::PresetTypeId TqroType = 252;
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{DeviceTag};
 
 TreeItem *outputOf(const DPreset *p, int o)
 {
-    return p->deviceItem()->child(QStringLiteral("output"), o);
+    return p->deviceItem()->child(OutputTag, o);
 }
 
 TreeItem *componentOf(const DPreset *p)
 {
-    return p->deviceItem()->child(QStringLiteral("component-spec-mini"), 0);
+    return p->deviceItem()->child(ComponentSpecMiniTag, 0);
 }
 
 void setEqs(TreeItem *item, int n)
@@ -66,9 +66,9 @@ void setFilters(TreeItem *output, const QList<int> &orders)
 std::unique_ptr<DPreset> fullPreset(int nOutputs)
 {
     std::unique_ptr<DPreset> p = emptyPreset(TqroType);
-    p->setNChildren(Device, QStringLiteral("output"), nOutputs);
-    p->setNChildren(Device.child(QStringLiteral("component-spec-mini")), QStringLiteral("model-id"), 3);
-    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
+    p->setNChildren(Device, OutputTag, nOutputs);
+    p->setNChildren(Device.child(ComponentSpecMiniTag), ModelIdTag, 3);
+    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(OutputTag)) {
         setEqs(out, 6);
         setFilters(out, {2, 3, 4});
         int n = 1;
@@ -85,7 +85,7 @@ std::unique_ptr<DPreset> fullPreset(int nOutputs)
     // Plain integers without a range; the record holds one byte of each.
     setChild(device, QStringLiteral("algorithm-id"), 7);
     setChild(device, QStringLiteral("algorithm-version"), 3);
-    setChild(device->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(40, -3.0f, 0.125f)));
+    setChild(device->child(InputTag, 0), FirTag, Zan::variantFromFloatVector(ramp(40, -3.0f, 0.125f)));
     for (int o = 0; o < nOutputs; ++o) {
         TreeItem *out = outputOf(p.get(), o);
         setChild(out, FirTag, Zan::variantFromFloatVector(ramp(16 + o, -float(o), 0.125f)));
@@ -129,7 +129,7 @@ void forceChild(TreeItem *parent, const QString &tag)
 std::unique_ptr<DPreset> outputWith(int nEqs, const QList<int> &filterOrders)
 {
     std::unique_ptr<DPreset> p = emptyPreset(TqroType);
-    p->setNChildren(Device, QStringLiteral("output"), 1);
+    p->setNChildren(Device, OutputTag, 1);
     setEqs(outputOf(p.get(), 0), nEqs);
     setFilters(outputOf(p.get(), 0), filterOrders);
     return p;
@@ -215,8 +215,8 @@ TEST(TqroMapper, InactiveFilterTakesNoSlot)
     EXPECT_EQ(outputOf(back.get(), 0)->childCountByXmlTag(EqTag), 2);
     const QList<TreeItem *> filters = outputOf(back.get(), 0)->childrenByXmlTag(FilterTag);
     ASSERT_EQ(filters.size(), 3);
-    EXPECT_FALSE(filters.at(0)->childData(QStringLiteral("active"), 0).toBool());
-    EXPECT_EQ(filters.at(0)->childData(QStringLiteral("order"), 0).toInt(), 4);
+    EXPECT_FALSE(filters.at(0)->childData(ActiveTag, 0).toBool());
+    EXPECT_EQ(filters.at(0)->childData(OrderTag, 0).toInt(), 4);
 }
 
 TEST(TqroMapper, OffOutputStoresOnlyMuteAndInputType)
@@ -243,8 +243,8 @@ TEST(TqroMapper, OffOutputStoresOnlyMuteAndInputType)
 
     const std::unique_ptr<DPreset> back = presetOf(image);
     const TreeItem *read = outputOf(back.get(), 1);
-    EXPECT_TRUE(read->childData(QStringLiteral("mute"), 0).toBool());
-    EXPECT_EQ(read->childData(QStringLiteral("inputtype"), 0).toInt(), PresetBinaryFileMapper::InputtypeOff);
+    EXPECT_TRUE(read->childData(MuteTag, 0).toBool());
+    EXPECT_EQ(read->childData(InputTypeTag, 0).toInt(), PresetBinaryFileMapper::InputtypeOff);
     EXPECT_TRUE(Zan::variantToFloatVector(read->childData(FirTag, 0)).isEmpty());
     EXPECT_EQ(read->childCountByXmlTag(EqTag), 0);
     EXPECT_EQ(read->childCountByXmlTag(FilterTag), 0);
@@ -275,7 +275,7 @@ TEST(TqroMapper, BeamBlobLengths)
         const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
         EXPECT_EQ(u16(image, 60 + 40), c.stored);
         EXPECT_EQ(u32(image, 60 + 16) - u32(image, 60 + 24), quint32((c.stored + 3) / 4 * 4));
-        EXPECT_EQ(presetOf(image)->deviceItem()->childData(QStringLiteral("beam-blob"), 0).toString(), blob);
+        EXPECT_EQ(presetOf(image)->deviceItem()->childData(BeamBlobTag, 0).toString(), blob);
     }
 }
 
@@ -285,7 +285,7 @@ TEST(TqroMapper, ImageWithoutBlobReadsAnEmptyText)
     setChild(p->deviceItem(), QStringLiteral("beam-blob"), QStringLiteral("abc"));
     QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     qToLittleEndian<quint16>(0, image.data() + 60 + 40);
-    EXPECT_EQ(presetOf(image)->deviceItem()->childData(QStringLiteral("beam-blob"), 0).toString(), QString());
+    EXPECT_EQ(presetOf(image)->deviceItem()->childData(BeamBlobTag, 0).toString(), QString());
 }
 
 TEST(TqroMapper, ComponentIndexOnlyWithSeveralModelIds)
@@ -300,7 +300,7 @@ TEST(TqroMapper, ComponentIndexOnlyWithSeveralModelIds)
     const Case cases[] = {{1, 7, 0, 0}, {2, 7, 7, 7}, {2, -1, 0xFF, -1}, {32, 200, 200, 200}};
     for (const Case &c : cases) {
         std::unique_ptr<DPreset> p = outputWith(0, {});
-        p->setNChildren(Device.child(QStringLiteral("component-spec-mini")), QStringLiteral("model-id"), c.nModelIds);
+        p->setNChildren(Device.child(ComponentSpecMiniTag), ModelIdTag, c.nModelIds);
         setChild(componentOf(p.get()), QStringLiteral("component-idx"), c.index);
         setChild(componentOf(p.get()), QStringLiteral("model-id"), 1234, c.nModelIds - 1);
         const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
@@ -309,8 +309,8 @@ TEST(TqroMapper, ComponentIndexOnlyWithSeveralModelIds)
         EXPECT_EQ(quint8(image.at(record + 68)), c.stored) << c.nModelIds << " " << c.index;
         EXPECT_EQ(u16(image, record + 2 * (c.nModelIds - 1)), 1234);
         const std::unique_ptr<DPreset> back = presetOf(image);
-        EXPECT_EQ(componentOf(back.get())->childData(QStringLiteral("component-idx"), 0).toInt(), c.readBack);
-        EXPECT_EQ(componentOf(back.get())->childCountByXmlTag(QStringLiteral("model-id")), c.nModelIds);
+        EXPECT_EQ(componentOf(back.get())->childData(ComponentIdxTag, 0).toInt(), c.readBack);
+        EXPECT_EQ(componentOf(back.get())->childCountByXmlTag(ModelIdTag), c.nModelIds);
     }
 }
 
@@ -319,7 +319,7 @@ TEST(TqroMapper, OlderFileVersionsReadFewerFields)
     std::unique_ptr<DPreset> p = fullPreset(1);
     setChild(p->deviceItem(), QStringLiteral("beam-blob"), QStringLiteral("abc"));
     // Enough coefficients behind the blob for the 512 bytes older versions read there.
-    setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(200, -1.0f, 0.125f)));
+    setChild(p->deviceItem()->child(InputTag, 0), FirTag, Zan::variantFromFloatVector(ramp(200, -1.0f, 0.125f)));
     const QByteArray current = imageOf<PresetBinaryFileMapper>(p.get());
     const std::unique_ptr<DPreset> defaults = emptyPreset(TqroType);
     struct Case
@@ -337,12 +337,12 @@ TEST(TqroMapper, OlderFileVersionsReadFewerFields)
         const std::unique_ptr<DPreset> back = presetOf(image);
         const TreeItem *device = back->deviceItem();
         // From version 3 down the blob is read as a 512-byte field.
-        EXPECT_EQ(device->childData(QStringLiteral("beam-blob"), 0).toString(), QStringLiteral("abc"));
-        EXPECT_EQ(device->childData(QStringLiteral("filterset-id"), 0),
-                  (c.filtersetId ? p.get() : defaults.get())->deviceItem()->childData(QStringLiteral("filterset-id"), 0));
+        EXPECT_EQ(device->childData(BeamBlobTag, 0).toString(), QStringLiteral("abc"));
+        EXPECT_EQ(device->childData(FiltersetIdTag, 0),
+                  (c.filtersetId ? p.get() : defaults.get())->deviceItem()->childData(FiltersetIdTag, 0));
         QStringList differences;
-        compareTrees((c.component ? p.get() : defaults.get())->deviceItem()->child(QStringLiteral("component-spec-mini"), 0),
-                     device->child(QStringLiteral("component-spec-mini"), 0), QStringLiteral("csm"), {}, differences);
+        compareTrees((c.component ? p.get() : defaults.get())->deviceItem()->child(ComponentSpecMiniTag, 0),
+                     device->child(ComponentSpecMiniTag, 0), QStringLiteral("csm"), {}, differences);
         EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
         // Version 1 knows one EQ per band limiter.
         const TreeItem *out = outputOf(back.get(), 0);
@@ -365,7 +365,7 @@ TEST(TqroMapper, RmsLimiterEqsKeepTheirOrder)
     const TreeItem *read = outputOf(back.get(), 0)->child(BandRmsLimiterTag, 0);
     ASSERT_EQ(read->childCountByXmlTag(EqTag), 3);
     for (int m = 0; m < 3; ++m)
-        EXPECT_DOUBLE_EQ(read->child(EqTag, m)->childData(QStringLiteral("frequency"), 0).toDouble(), 100.0 * (m + 1));
+        EXPECT_DOUBLE_EQ(read->child(EqTag, m)->childData(FrequencyTag, 0).toDouble(), 100.0 * (m + 1));
 }
 
 TEST(TqroMapper, FirChecksumsCoverTheScrambledBytesAndAreVerified)
@@ -373,7 +373,7 @@ TEST(TqroMapper, FirChecksumsCoverTheScrambledBytesAndAreVerified)
     std::unique_ptr<DPreset> p = outputWith(0, {});
     const FloatVector plain = ramp(10, -0.5f, 0.125f);
     setChild(outputOf(p.get(), 0), FirTag, Zan::variantFromFloatVector(plain));
-    setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag, Zan::variantFromFloatVector(ramp(5, -1.0f, 0.125f)));
+    setChild(p->deviceItem()->child(InputTag, 0), FirTag, Zan::variantFromFloatVector(ramp(5, -1.0f, 0.125f)));
     const QByteArray image = imageOf<PresetBinaryFileMapper>(p.get());
     const int r = outputRecord(image, 0);
     FloatVector scrambled = plain;
@@ -406,9 +406,9 @@ TEST(TqroMapper, PresetsTheFormatCannotCarryAreRefusedBeforeWriting)
         QString failure;
     };
     const QList<Case> cases = {
-        {"outputs", [](DPreset *p) { p->setNChildren(Device, QStringLiteral("output"), 129); },
+        {"outputs", [](DPreset *p) { p->setNChildren(Device, OutputTag, 129); },
          QStringLiteral("129 outputs with 2 band limiters each exceed the 256 an image can number")},
-        {"input EQs", [](DPreset *p) { forceChild(p->deviceItem()->child(QStringLiteral("input"), 0), EqTag); },
+        {"input EQs", [](DPreset *p) { forceChild(p->deviceItem()->child(InputTag, 0), EqTag); },
          QStringLiteral("Input needs 9 EQs but its record has 8")},
         {"filters",
          [](DPreset *p) {
@@ -426,7 +426,7 @@ TEST(TqroMapper, PresetsTheFormatCannotCarryAreRefusedBeforeWriting)
          QStringLiteral("Max number of components exceeded: 34 > 32")},
         {"FIR total",
          [](DPreset *p) {
-             setChild(p->deviceItem()->child(QStringLiteral("input"), 0), FirTag,
+             setChild(p->deviceItem()->child(InputTag, 0), FirTag,
                       Zan::variantFromFloatVector(FloatVector(40000)));
              setChild(outputOf(p, 0), FirTag, Zan::variantFromFloatVector(FloatVector(30000)));
          },
@@ -439,8 +439,8 @@ TEST(TqroMapper, PresetsTheFormatCannotCarryAreRefusedBeforeWriting)
     }
     // 128 outputs still number their limiters in one byte.
     std::unique_ptr<DPreset> p = outputWith(0, {});
-    p->setNChildren(Device, QStringLiteral("output"), 128);
-    EXPECT_EQ(presetOf(imageOf<PresetBinaryFileMapper>(p.get()))->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 128);
+    p->setNChildren(Device, OutputTag, 128);
+    EXPECT_EQ(presetOf(imageOf<PresetBinaryFileMapper>(p.get()))->deviceItem()->childCountByXmlTag(OutputTag), 128);
 }
 
 TEST(TqroMapper, DamagedImagesFailWithExceptions)

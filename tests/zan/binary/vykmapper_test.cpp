@@ -12,6 +12,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QSet>
 
@@ -26,23 +27,23 @@ using Zan::TreeItem;
 
 namespace {
 
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 // Every item off its default, full-length FIRs (shorter ones read back padded with zeros).
 std::unique_ptr<DPreset> fullPreset(Zan::PresetTypeId id, int nOutputs)
 {
     std::unique_ptr<DPreset> p = emptyPreset(id);
-    p->setNChildren(Device, QStringLiteral("output"), nOutputs);
-    p->setNChildren(Device, QStringLiteral("xhardwareinput"), 3);
+    p->setNChildren(Device, Zan::OutputTag, nOutputs);
+    p->setNChildren(Device, Zan::XHardwareInputTag, 3);
     int salt = 0;
     perturb(p->deviceItem(), salt);
     // Unbounded integers: values that fit their byte fields.
-    p->deviceItem()->child(QStringLiteral("algorithm-id"), 0)->setData(7);
-    p->deviceItem()->child(QStringLiteral("algorithm-version"), 0)->setData(3);
-    for (TreeItem *in : p->deviceItem()->childrenByXmlTag(QStringLiteral("input")))
-        in->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(1024, -3.0f, 0.25f)));
-    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(QStringLiteral("output")))
-        out->child(QStringLiteral("fir"), 0)->setData(Zan::variantFromFloatVector(ramp(512, -float(out->position()), 0.25f)));
+    p->deviceItem()->child(Zan::AlgorithmIdTag, 0)->setData(7);
+    p->deviceItem()->child(Zan::AlgorithmVersionTag, 0)->setData(3);
+    for (TreeItem *in : p->deviceItem()->childrenByXmlTag(Zan::InputTag))
+        in->child(Zan::FirTag, 0)->setData(Zan::variantFromFloatVector(ramp(1024, -3.0f, 0.25f)));
+    for (TreeItem *out : p->deviceItem()->childrenByXmlTag(Zan::OutputTag))
+        out->child(Zan::FirTag, 0)->setData(Zan::variantFromFloatVector(ramp(512, -float(out->position()), 0.25f)));
     return p;
 }
 
@@ -85,7 +86,7 @@ TEST(VykMapper, WritesFieldsWhereTheLayoutPutsThem)
     const DeviceBlock d = file.deviceBlock();
     EXPECT_TRUE(d.input(0).flag(BitInUse));
     EXPECT_TRUE(d.output(1).flag(BitInUse));
-    EXPECT_EQ(d.output(1).name(), output(preset.get(), 1)->childData(QStringLiteral("name"), 0).toString());
+    EXPECT_EQ(d.output(1).name(), output(preset.get(), 1)->childData(Zan::NameTag, 0).toString());
     EXPECT_EQ(d.output(0).bandLimiter(0).limiterType(), Zan::BandLimiterBlock::Peak);
     EXPECT_EQ(d.output(0).bandLimiter(2).limiterType(), Zan::BandLimiterBlock::Rms);
 }
@@ -93,23 +94,23 @@ TEST(VykMapper, WritesFieldsWhereTheLayoutPutsThem)
 TEST(VykMapper, TwoHardwareInputsReadBackAsThree)
 {
     const std::unique_ptr<DPreset> preset = emptyPreset(250);
-    preset->setNChildren(Device, QStringLiteral("xhardwareinput"), 2);
+    preset->setNChildren(Device, Zan::XHardwareInputTag, 2);
     const std::unique_ptr<DPreset> back = readImage(imageOf<PresetBinaryFileMapper>(preset.get()));
-    const QList<TreeItem *> hw = back->deviceItem()->childrenByXmlTag(QStringLiteral("xhardwareinput"));
+    const QList<TreeItem *> hw = back->deviceItem()->childrenByXmlTag(Zan::XHardwareInputTag);
     ASSERT_EQ(hw.size(), 3);
-    EXPECT_DOUBLE_EQ(hw.at(2)->childData(QStringLiteral("gain"), 0).toDouble(), -80.0);
-    EXPECT_FALSE(hw.at(2)->childData(QStringLiteral("active"), 0).toBool());
-    EXPECT_EQ(hw.at(2)->childData(QStringLiteral("vyk-inputtype"), 0).toInt(), 0);
-    EXPECT_EQ(hw.at(2)->childData(QStringLiteral("stereo-channel"), 0).toInt(), 0);
+    EXPECT_DOUBLE_EQ(hw.at(2)->childData(Zan::GainTag, 0).toDouble(), -80.0);
+    EXPECT_FALSE(hw.at(2)->childData(Zan::ActiveTag, 0).toBool());
+    EXPECT_EQ(hw.at(2)->childData(Zan::VykInputTypeTag, 0).toInt(), 0);
+    EXPECT_EQ(hw.at(2)->childData(Zan::StereoChannelTag, 0).toInt(), 0);
 }
 
 TEST(VykMapper, StereoChannelBits)
 {
     const std::unique_ptr<DPreset> preset = emptyPreset(250);
-    preset->setNChildren(Device, QStringLiteral("xhardwareinput"), 3);
-    const QList<TreeItem *> hw = preset->deviceItem()->childrenByXmlTag(QStringLiteral("xhardwareinput"));
+    preset->setNChildren(Device, Zan::XHardwareInputTag, 3);
+    const QList<TreeItem *> hw = preset->deviceItem()->childrenByXmlTag(Zan::XHardwareInputTag);
     for (int k = 0; k < 3; ++k)
-        hw.at(k)->child(QStringLiteral("stereo-channel"), 0)->setData(k);
+        hw.at(k)->child(Zan::StereoChannelTag, 0)->setData(k);
     const QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     const VykFile written(image);
     const DeviceBlock d = written.deviceBlock();
@@ -118,7 +119,7 @@ TEST(VykMapper, StereoChannelBits)
         EXPECT_EQ((Zan::Rec::get<quint16, 2>(d.hardwareInput(k)) & 0xC), expected[k]) << k;
     const std::unique_ptr<DPreset> back = readImage(image);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(back->deviceItem()->child(QStringLiteral("xhardwareinput"), k)->childData(QStringLiteral("stereo-channel"), 0).toInt(), k);
+        EXPECT_EQ(back->deviceItem()->child(Zan::XHardwareInputTag, k)->childData(Zan::StereoChannelTag, 0).toInt(), k);
 }
 
 TEST(VykMapper, RefusesIncompleteOrCalculatedImages)
@@ -159,10 +160,10 @@ TEST(VykMapper, BandLimiterSlotsFollowChildOrderAndReadByType)
     const TreeItem *out = output(back.get(), 0);
     const TreeItem *orig = output(preset.get(), 0);
     // Slot 0 now holds the first RMS limiter and slot 2 the first peak limiter, so both kinds keep order.
-    EXPECT_TRUE(sameValue(out->child(QStringLiteral("band-rmslimiter"), 0)->childData(QStringLiteral("timeconstant"), 0),
-                          orig->child(QStringLiteral("band-rmslimiter"), 0)->childData(QStringLiteral("timeconstant"), 0)));
-    EXPECT_TRUE(sameValue(out->child(QStringLiteral("band-peaklimiter"), 1)->childData(QStringLiteral("attack-rate"), 0),
-                          orig->child(QStringLiteral("band-peaklimiter"), 0)->childData(QStringLiteral("attack-rate"), 0)));
+    EXPECT_TRUE(sameValue(out->child(Zan::BandRmsLimiterTag, 0)->childData(Zan::TimeConstantTag, 0),
+                          orig->child(Zan::BandRmsLimiterTag, 0)->childData(Zan::TimeConstantTag, 0)));
+    EXPECT_TRUE(sameValue(out->child(Zan::BandPeakLimiterTag, 1)->childData(Zan::AttackRateTag, 0),
+                          orig->child(Zan::BandPeakLimiterTag, 0)->childData(Zan::AttackRateTag, 0)));
 }
 
 TEST(VykMapper, UnusedBandLimiterSlotIsSkipped)
@@ -171,7 +172,7 @@ TEST(VykMapper, UnusedBandLimiterSlotIsSkipped)
     const quint32 p0 = VykFile(image).deviceBlock().output(0).bandLimiterAddress();
     image.replace(int(p0) + 36, 12, QByteArray(12, '\0'));
     const std::unique_ptr<DPreset> back = readImage(image);
-    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 1);
+    EXPECT_EQ(back->deviceItem()->childCountByXmlTag(Zan::OutputTag), 1);
 }
 
 TEST(VykMapper, OlderFileVersionsSkipPilotAndBandLimiters)
@@ -183,12 +184,12 @@ TEST(VykMapper, OlderFileVersionsSkipPilotAndBandLimiters)
         qToLittleEndian<quint32>(version, image.data() + 8);
         const std::unique_ptr<DPreset> back = readImage(image);
         const TreeItem *in = back->itemForAddress(Zan::inputItemAddress(0));
-        EXPECT_FALSE(in->childData(QStringLiteral("pilot-active"), 0).toBool());
-        EXPECT_DOUBLE_EQ(in->childData(QStringLiteral("pilot-frequency"), 0).toDouble(), 19000.0);
-        EXPECT_EQ(in->childData(QStringLiteral("pilot-threshold"), 0).toInt(), -10);
-        const TreeItem *limiter = output(back.get(), 0)->child(QStringLiteral("band-peaklimiter"), 0);
-        const TreeItem *written = output(preset.get(), 0)->child(QStringLiteral("band-peaklimiter"), 0);
-        const TreeItem *defaults = output(fresh.get(), 0)->child(QStringLiteral("band-peaklimiter"), 0);
+        EXPECT_FALSE(in->childData(Zan::PilotActiveTag, 0).toBool());
+        EXPECT_DOUBLE_EQ(in->childData(Zan::PilotFrequencyTag, 0).toDouble(), 19000.0);
+        EXPECT_EQ(in->childData(Zan::PilotThresholdTag, 0).toInt(), -10);
+        const TreeItem *limiter = output(back.get(), 0)->child(Zan::BandPeakLimiterTag, 0);
+        const TreeItem *written = output(preset.get(), 0)->child(Zan::BandPeakLimiterTag, 0);
+        const TreeItem *defaults = output(fresh.get(), 0)->child(Zan::BandPeakLimiterTag, 0);
         const QString tag = QStringLiteral("attack-rate");
         EXPECT_TRUE(sameValue(limiter->childData(tag, 0), (version == 0 ? defaults : written)->childData(tag, 0))) << version;
     }
@@ -198,12 +199,12 @@ TEST(VykMapper, OlderFileVersionsSkipPilotAndBandLimiters)
 TEST(VykMapper, RefusesMoreOutputsThanTheHeaderCounts)
 {
     const std::unique_ptr<DPreset> preset = emptyPreset(250);
-    preset->setNChildren(Device, QStringLiteral("output"), 256);
+    preset->setNChildren(Device, Zan::OutputTag, 256);
     EXPECT_THROW(imageOf<PresetBinaryFileMapper>(preset.get()), Zan::TreeExportFailure);
-    preset->setNChildren(Device, QStringLiteral("output"), 255);
+    preset->setNChildren(Device, Zan::OutputTag, 255);
     const QByteArray image = imageOf<PresetBinaryFileMapper>(preset.get());
     EXPECT_EQ(image.size(), 4652 + 2296 * 255);
-    EXPECT_EQ(readImage(image)->deviceItem()->childCountByXmlTag(QStringLiteral("output")), 255);
+    EXPECT_EQ(readImage(image)->deviceItem()->childCountByXmlTag(Zan::OutputTag), 255);
 }
 
 TEST(VykMapper, TruncatedAndDamagedImagesFailCleanly)
@@ -230,18 +231,18 @@ TEST(VykPresetContext, AnswersItsFourAddresses)
 {
     for (Zan::DeviceTypeId type : {257_dti, 1025_dti}) {
         PresetContext context(type);
-        const Zan::TIAddr adc{"context", "adc-in-dbu"};
+        const Zan::TIAddr adc{Zan::ContextTag, Zan::AdcInDbuTag};
         EXPECT_DOUBLE_EQ(context.readValue(adc).toDouble(), 24.2);
         context.adcInDbu = 12.5;
         EXPECT_DOUBLE_EQ(context.readValue(adc).toDouble(), 12.5);
-        EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "device-type-id"}).toInt(), int(type.value()));
-        EXPECT_EQ(context.readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), QVector<int>());
-        const auto *amp = context.readValue(Zan::TIAddr{"context", "amplifier-characteristic"})
+        EXPECT_EQ(context.readValue(Zan::TIAddr{Zan::ContextTag, Zan::DeviceTypeIdTag}).toInt(), int(type.value()));
+        EXPECT_EQ(context.readValue(Zan::TIAddr{Zan::ContextTag, Zan::OutDivisionTag}).value<QVector<int>>(), QVector<int>());
+        const auto *amp = context.readValue(Zan::TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag})
                               .value<const Zan::AmplifierCharacteristic *>();
         EXPECT_EQ(amp, &context.amplifierCharacteristic);
         EXPECT_TRUE(context.hasAddress(adc));
-        EXPECT_FALSE(context.hasAddress(Zan::TIAddr{"context", "name"}));
-        EXPECT_FALSE(context.readValue(Zan::TIAddr{"context", "name"}).isValid());
+        EXPECT_FALSE(context.hasAddress(Zan::TIAddr{Zan::ContextTag, Zan::NameTag}));
+        EXPECT_FALSE(context.readValue(Zan::TIAddr{Zan::ContextTag, Zan::NameTag}).isValid());
         EXPECT_EQ(context.deviceSpecMini().deviceTypeId, 0_dti);
     }
 }

@@ -6,6 +6,7 @@
 #include "zan/common/exception.h"
 #include "zan/device/devicedata.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using Zan::DPreset;
 
 namespace {
 
-const Zan::TIAddr Device{QStringLiteral("device")};
+const Zan::TIAddr Device{Zan::DeviceTag};
 
 Zan::DeviceData device(int nComponents)
 {
@@ -30,7 +31,7 @@ Zan::DeviceData device(int nComponents)
 std::unique_ptr<DPreset> presetWithOutputs(int n, const QVector<int> &division)
 {
     std::unique_ptr<DPreset> p = emptyPreset(251);
-    p->setNChildren(Device, QStringLiteral("output"), n);
+    p->setNChildren(Device, Zan::OutputTag, n);
     for (int o = 0; o < n; ++o)
         p->itemForAddress(Zan::outputItemAddress(o))->setChildData(QStringLiteral("delay"), o + 1);
     auto context = std::make_shared<PresetContext>(257_dti);
@@ -42,8 +43,8 @@ std::unique_ptr<DPreset> presetWithOutputs(int n, const QVector<int> &division)
 QVector<int> delays(const DPreset *p)
 {
     QVector<int> result;
-    for (const Zan::TreeItem *o : p->deviceItem()->childrenByXmlTag(QStringLiteral("output")))
-        result << o->childData(QStringLiteral("delay"), 0).toInt();
+    for (const Zan::TreeItem *o : p->deviceItem()->childrenByXmlTag(Zan::OutputTag))
+        result << o->childData(Zan::DelayTag, 0).toInt();
     return result;
 }
 
@@ -78,7 +79,7 @@ TEST(VykPresetPreprocessor, SplitsAndJoinsByDivision)
         }
         std::unique_ptr<DPreset> joined(pre.unprocess(parts, device(c.division.size())));
         EXPECT_EQ(delays(joined.get()), (QVector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-        EXPECT_EQ(joined->readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), c.division);
+        EXPECT_EQ(joined->readValue(Zan::TIAddr{Zan::ContextTag, Zan::OutDivisionTag}).value<QVector<int>>(), c.division);
         qDeleteAll(parts);
     }
 }
@@ -104,13 +105,13 @@ TEST(VykPresetPreprocessor, SinglePartIsReturnedWithFreshContext)
     const auto before = part->context();
     EXPECT_EQ(pre.unprocess({part.get()}, device(1)), part.get());
     EXPECT_NE(part->context(), before);
-    EXPECT_EQ(part->readValue(Zan::TIAddr{"context", "out-division"}).value<QVector<int>>(), QVector<int>{3});
+    EXPECT_EQ(part->readValue(Zan::TIAddr{Zan::ContextTag, Zan::OutDivisionTag}).value<QVector<int>>(), QVector<int>{3});
 }
 
 TEST(VykPresetPreprocessor, ComponentIndicesOfTqroParts)
 {
     const PresetPreprocessor pre(&testRepository());
-    const Zan::TIAddr idx{"device", "component-spec-mini", "component-idx"};
+    const Zan::TIAddr idx{Zan::DeviceTag, Zan::ComponentSpecMiniTag, Zan::ComponentIdxTag};
     const struct
     {
         int first;

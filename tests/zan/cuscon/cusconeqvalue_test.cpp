@@ -114,7 +114,7 @@ TEST(CusConEqValueVmPreset, RoundTripThroughTheVirtualMatrixPreset)
 {
     const std::unique_ptr<DPreset> preset = twoBands().toVmPreset(&testRepository());
     ASSERT_TRUE(preset);
-    EXPECT_EQ(preset->nChildren(TIAddr::fromString(QStringLiteral("/device/input[0]")), QStringLiteral("eq")), 2);
+    EXPECT_EQ(preset->nChildren(TIAddr::fromString(QStringLiteral("/device/input[0]")), EqTag), 2);
     EXPECT_EQ(CusConEqValue::fromVmPreset(preset.get()), twoBands());
 
     TreeItem *eq = preset->itemForAddress(TIAddr::fromString(QStringLiteral("/device/input[0]/eq[0]")));

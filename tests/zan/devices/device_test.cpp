@@ -12,6 +12,7 @@
 #include "support/testdevice.h"
 #include "support/testrepository.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -320,7 +321,7 @@ TEST(DeviceIdentityTest, ItemIdentityRoundTrips)
     for (const QVector<quint16> &models : {QVector<quint16>{0x1234, 0xFFFF, 7}, QVector<quint16>{42}}) {
         const Zan::DeviceSpecMini written{Zan::VendorId(3), Zan::DeviceTypeId(0x0301), models};
         Zan::setDeviceSpecMiniOnItem(written, &item);
-        EXPECT_EQ(item.childCountByXmlTag(QStringLiteral("model-id")), models.size());
+        EXPECT_EQ(item.childCountByXmlTag(Zan::ModelIdTag), models.size());
         EXPECT_EQ(Zan::deviceSpecMiniFromItem(&item), written);
     }
 }

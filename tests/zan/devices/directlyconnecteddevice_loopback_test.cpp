@@ -9,6 +9,7 @@
 #include "support/scriptedudpdevice.h"
 #include "support/testdevice.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,8 @@ TEST_F(DirectlyConnectedDeviceLoopbackTest, MonitoringWithoutNotificationBit)
 TEST_F(DirectlyConnectedDeviceLoopbackTest, LiveGroupGoesOutAsOneMessage)
 {
     const Zan::LiveCmdGroup group{
-        *Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 1, "eq", 3, "gain"}, 0x1234, false),
-        *Zan::buildV2LiveCmdFromString(Zan::TIAddr{"device", "input", 0, "name"}, QStringLiteral("Kick"))};
+        *Zan::buildV2LiveCmdFromValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::EqTag, 3, Zan::GainTag}, 0x1234, false),
+        *Zan::buildV2LiveCmdFromString(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}, QStringLiteral("Kick"))};
     const QByteArray golden = QByteArray::fromHex("0000"
                                                   "04000303010100000000"
                                                   "34120000"

@@ -15,6 +15,7 @@
 #include "support/logcapture.h"
 #include "support/testdevice.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -248,8 +249,8 @@ TEST_F(DirectlyConnectedDeviceTest, DeviceDataNotificationsGoToTheInstalledProce
 
 TEST_F(DirectlyConnectedDeviceTest, LiveCommandNotifications)
 {
-    const Zan::LiveCmdGroup group{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 1, "gain"}, 300, false),
-                                  *Zan::buildV2LiveCmdFromString(Zan::TIAddr{"device", "input", 0, "name"},
+    const Zan::LiveCmdGroup group{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::GainTag}, 300, false),
+                                  *Zan::buildV2LiveCmdFromString(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag},
                                                                  QStringLiteral("Kick"))};
     QByteArray bytes;
     for (const auto &cmd : group)
@@ -285,7 +286,7 @@ TEST_F(DirectlyConnectedDeviceTest, LiveCommandsSmudgeTheSyncersActivePresetFirs
     QObject::connect(&device, &DirectlyConnectedDevice::liveCmdGroupReceived,
                      [&] { order << (syncer.isDirty() ? "group after dirty" : "group while clean"); });
 
-    const Zan::LiveCmdGroup group{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 1, "gain"}, 300, false)};
+    const Zan::LiveCmdGroup group{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::GainTag}, 300, false)};
     QByteArray bytes = group[0].first.toByteArray() + group[0].second;
     QByteArray unsupported = bytes;
     unsupported[0] = char(0x02);

@@ -19,6 +19,7 @@
 #include "support/scriptedtftppeer.h"
 #include "support/tinyfamily.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -588,7 +589,7 @@ namespace {
 
 QString presetName(const Zan::DPreset *p)
 {
-    return p->deviceItem()->childData(QStringLiteral("name"), 0).toString();
+    return p->deviceItem()->childData(Zan::NameTag, 0).toString();
 }
 
 // A version-2 device that also keeps presets: it lists factory positions 0..n-1, hands out an

@@ -6,6 +6,7 @@
 
 #include "support/testdevice.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QtEndian>
 
@@ -56,7 +57,7 @@ TEST_F(LiveRequestTest, EmptyGroupFinishesWithoutSending)
 
 TEST_F(LiveRequestTest, RefusesDevicesOfTheOtherProtocolVersion)
 {
-    const auto group = Zan::LiveCmdGroup{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 0, "mute"}, 1, false)};
+    const auto group = Zan::LiveCmdGroup{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::MuteTag}, 1, false)};
     EXPECT_THROW(Zan::buildV2LiveRequest(&v1Device, group), Zan::Exception);
     EXPECT_THROW(Zan::buildV1LiveRequest(&v2Device, Zan::tDevParHeader(11, false, false)), Zan::Exception);
 }
@@ -65,7 +66,7 @@ TEST_F(LiveRequestTest, RefusesDevicesOfTheOtherProtocolVersion)
 // version is queued, and the caller learns that the command did not reach the device.
 TEST_F(LiveRequestTest, ProtocolChangeBeforeSendingQueuesNothing)
 {
-    const auto group = Zan::LiveCmdGroup{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{"device", "input", 0, "mute"}, 1, false)};
+    const auto group = Zan::LiveCmdGroup{*Zan::buildV2LiveCmdFromValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::MuteTag}, 1, false)};
     Zan::SimpleCommandRequest *request = Zan::buildV2LiveRequest(&v2Device, group);
     Ended ended(request);
     v2Device.setContactData(Contact, Zan::AbstractHeader::V1);

@@ -9,6 +9,7 @@
 #include "presetlistsyncerfixture.h"
 
 #include "support/tinyfamily.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -27,7 +28,7 @@ protected:
     QByteArray image(const QString &name) const { return converter.convertPresetToBinary(namedPreset(name).get()); }
     static QString nameOf(const Zan::DPreset *p)
     {
-        return p->deviceItem()->childData(QStringLiteral("name"), 0).toString();
+        return p->deviceItem()->childData(Zan::NameTag, 0).toString();
     }
     // The slot a download or upload names, from its message data.
     Index slotOf(int cmd) const

@@ -13,6 +13,7 @@
 #include "support/testrepository.h"
 #include "support/tinyfamily.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ protected:
     }
     QString nameIn(const QByteArray &img) const
     {
-        return converter.buildPresetFromBinary(img)->deviceItem()->childData(QStringLiteral("name"), 0).toString();
+        return converter.buildPresetFromBinary(img)->deviceItem()->childData(Zan::NameTag, 0).toString();
     }
     // The commands queued from index from on, once there are n in all.
     void waitQueued(int n) { ASSERT_TRUE(waitFor([&] { return communicator.queued.size() == n; })); }

@@ -6,6 +6,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QtEndian>
 
@@ -36,10 +37,10 @@ protected:
     {
         TestRepository::initResources();
         preset = std::make_unique<Zan::DPreset>(repo.descriptionOfFile("dsp_amp_global.fax"));
-        preset->setNChildren(addr("/device"), "input", 3);
-        preset->setNChildren(addr("/device"), "output", 3);
-        preset->setNChildren(addr("/device/input[1]"), "eq", 4);
-        preset->setNChildren(addr("/device/input[2]"), "eq", 3);
+        preset->setNChildren(addr("/device"), Zan::InputTag, 3);
+        preset->setNChildren(addr("/device"), Zan::OutputTag, 3);
+        preset->setNChildren(addr("/device/input[1]"), Zan::EqTag, 4);
+        preset->setNChildren(addr("/device/input[2]"), Zan::EqTag, 3);
         preset->initRoutingMatrix();
     }
 

@@ -6,6 +6,7 @@
 #include "zan/preset/deviceconfigrepo.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/trivialpresetpreprocessor.h"
+#include "zan/preset/treetags.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(DeviceConfigRepoTest, CreateEmptyPreset)
     EXPECT_EQ(preset->parent(), &owner);
     EXPECT_EQ(DeviceConfigRepo::presetTypeId(preset), 17);
     EXPECT_EQ(preset->presetDescription(), repo.configByPresetTypeId(17));
-    EXPECT_EQ(preset->readValue(TIAddr{"device", "input", 0, "eqtype"}), QVariant(2));
+    EXPECT_EQ(preset->readValue(TIAddr{DeviceTag, InputTag, 0, EqTypeTag}), QVariant(2));
     EXPECT_TRUE(preset->errorReports().isEmpty());
 
     std::unique_ptr<DPreset> orphan(repo.createEmptyPreset(17));

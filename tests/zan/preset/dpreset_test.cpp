@@ -8,6 +8,7 @@
 #include "zan/preset/presetcontext.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -22,8 +23,8 @@ using namespace Zan;
 
 namespace {
 
-const TIAddr Device{"device"};
-const TIAddr DeviceTypeAddress{"context", "device-type-id"};
+const TIAddr Device{DeviceTag};
+const TIAddr DeviceTypeAddress{ContextTag, DeviceTypeIdTag};
 
 DeviceSpecMini deviceOfVendor(int vendorId)
 {
@@ -71,7 +72,7 @@ public:
     {
         if (address.isEmpty() || address.last().first != QLatin1String("gain") || !address.contains(QStringLiteral("output")))
             return {};
-        return TIBAddr{TIAddr{"device"}, "output", TIBAddr::Wildcard(), "frequency"};
+        return TIBAddr{TIAddr{DeviceTag}, OutputTag, TIBAddr::Wildcard(), FrequencyTag};
     }
 
     mutable QVariant written;
@@ -97,11 +98,11 @@ TEST_F(DPresetTest, NewPresetHasTheDefaultTree)
     EXPECT_EQ(preset.presetTypeId(), -3);
     EXPECT_EQ(preset.itemForAddress(TIAddr()), preset.rootItem());
     EXPECT_EQ(preset.deviceItem(), preset.itemForAddress(Device));
-    EXPECT_EQ(preset.nChildren(Device, QStringLiteral("input")), 1);
-    EXPECT_EQ(preset.nChildren(Device, QStringLiteral("output")), 0);
+    EXPECT_EQ(preset.nChildren(Device, InputTag), 1);
+    EXPECT_EQ(preset.nChildren(Device, OutputTag), 0);
     EXPECT_EQ(preset.routingMatrix()->inputCount(), 1);
-    EXPECT_EQ(preset.readValue(TIAddr{"device", "input", 0, "eqtype"}), QVariant(2));
-    EXPECT_EQ(preset.readValue(TIAddr{"device", "name"}).toString(), QStringLiteral("Preset"));
+    EXPECT_EQ(preset.readValue(TIAddr{DeviceTag, InputTag, 0, EqTypeTag}), QVariant(2));
+    EXPECT_EQ(preset.readValue(TIAddr{DeviceTag, NameTag}).toString(), QStringLiteral("Preset"));
     EXPECT_EQ(DPreset::maximumNameLength(), 22);
 
     // A description without the root kind cannot build a tree.
@@ -112,25 +113,25 @@ TEST_F(DPresetTest, NewPresetHasTheDefaultTree)
 TEST_F(DPresetTest, AddressLookups)
 {
     DPreset preset(description.get());
-    preset.setNChildren(Device, QStringLiteral("input"), 3);
-    preset.setNChildren(Device, QStringLiteral("output"), 2);
+    preset.setNChildren(Device, InputTag, 3);
+    preset.setNChildren(Device, OutputTag, 2);
 
     EXPECT_FALSE(preset.hasAddress(TIAddr()));
-    EXPECT_TRUE(preset.hasAddress(TIAddr{"device", "input", 2, "gain"}));
-    EXPECT_FALSE(preset.hasAddress(TIAddr{"device", "input", 3, "gain"}));
-    EXPECT_FALSE(preset.hasAddress(TIAddr{"device", "input", 0, "frequency"}));
-    EXPECT_EQ(preset.itemForAddressOrNull(TIAddr{"device", "output", 2}), nullptr);
-    EXPECT_THROW(preset.itemForAddress(TIAddr{"device", "output", 2, "gain"}), ChildNotFoundError);
-    EXPECT_THROW(preset.readValue(TIAddr{"device", "output", 2, "gain"}), ChildNotFoundError);
+    EXPECT_TRUE(preset.hasAddress(TIAddr{DeviceTag, InputTag, 2, GainTag}));
+    EXPECT_FALSE(preset.hasAddress(TIAddr{DeviceTag, InputTag, 3, GainTag}));
+    EXPECT_FALSE(preset.hasAddress(TIAddr{DeviceTag, InputTag, 0, FrequencyTag}));
+    EXPECT_EQ(preset.itemForAddressOrNull(TIAddr{DeviceTag, OutputTag, 2}), nullptr);
+    EXPECT_THROW(preset.itemForAddress(TIAddr{DeviceTag, OutputTag, 2, GainTag}), ChildNotFoundError);
+    EXPECT_THROW(preset.readValue(TIAddr{DeviceTag, OutputTag, 2, GainTag}), ChildNotFoundError);
 
-    TreeItem *gain = preset.itemForAddress(TIAddr{"device", "output", 1, "gain"});
+    TreeItem *gain = preset.itemForAddress(TIAddr{DeviceTag, OutputTag, 1, GainTag});
     EXPECT_EQ(preset.addressForItem(gain), TIAddr({"device", "output", 1, "gain"}));
     EXPECT_EQ(preset.addressForItem(preset.rootItem()), TIAddr());
 
-    TIBAddr batch{TIAddr{"device"}, "input", TIBAddr::Wildcard(), "gain"};
-    batch << TIAddr{"device", "output", 5, "gain"} << TIAddr{"device", "output", 1};
-    const QList<TIAddr> expected{TIAddr{"device", "input", 0, "gain"}, TIAddr{"device", "input", 1, "gain"},
-                                 TIAddr{"device", "input", 2, "gain"}, TIAddr{"device", "output", 1}};
+    TIBAddr batch{TIAddr{DeviceTag}, InputTag, TIBAddr::Wildcard(), GainTag};
+    batch << TIAddr{DeviceTag, OutputTag, 5, GainTag} << TIAddr{DeviceTag, OutputTag, 1};
+    const QList<TIAddr> expected{TIAddr{DeviceTag, InputTag, 0, GainTag}, TIAddr{DeviceTag, InputTag, 1, GainTag},
+                                 TIAddr{DeviceTag, InputTag, 2, GainTag}, TIAddr{DeviceTag, OutputTag, 1}};
     EXPECT_EQ(preset.compileAddrs(batch), expected);
     EXPECT_EQ(preset.nItems(batch), 4);
     const QList<TreeItem *> items = preset.itemsForAddress(batch);
@@ -149,7 +150,7 @@ TEST_F(DPresetTest, ContextAddressesAreAskedOfTheContext)
     auto context = std::make_shared<FakeContext>();
     preset.setContext(context);
     EXPECT_TRUE(preset.hasAddress(DeviceTypeAddress));
-    EXPECT_FALSE(preset.hasAddress(TIAddr{"context", "adc-in-dbu"}));
+    EXPECT_FALSE(preset.hasAddress(TIAddr{ContextTag, AdcInDbuTag}));
     EXPECT_EQ(preset.readValue(DeviceTypeAddress), QVariant(7));
     // Context and matrix addresses are not tree items.
     EXPECT_THROW(preset.writeValue(DeviceTypeAddress, 3, false), ChildNotFoundError);
@@ -170,8 +171,8 @@ TEST_F(DPresetTest, RoutingAddressesDependOnTheDescriptionFlag)
     const auto withMatrix = makeDescription(true);
     DPreset on(withMatrix.get());
     DPreset off(description.get());
-    on.setNChildren(Device, QStringLiteral("output"), 2);
-    off.setNChildren(Device, QStringLiteral("output"), 2);
+    on.setNChildren(Device, OutputTag, 2);
+    off.setNChildren(Device, OutputTag, 2);
     EXPECT_EQ(off.routingMatrix()->outputCount(), 0); // the description keeps no matrix in step
     off.routingMatrix()->setDimensions(1, 2);
     off.routingMatrix()->setGain(0, 1, -6.0);
@@ -198,10 +199,10 @@ TEST_F(DPresetTest, WriteValueCleansWhenAsked)
     RecordingDescription recording;
     TestFamily::fillDescription(recording, false);
     DPreset preset(&recording);
-    preset.setNChildren(Device, QStringLiteral("output"), 1);
-    const TIAddr name{"device", "name"};
-    const TIAddr frequency{"device", "output", 0, "frequency"};
-    const TIAddr eqtype{"device", "input", 0, "eqtype"};
+    preset.setNChildren(Device, OutputTag, 1);
+    const TIAddr name{DeviceTag, NameTag};
+    const TIAddr frequency{DeviceTag, OutputTag, 0, FrequencyTag};
+    const TIAddr eqtype{DeviceTag, InputTag, 0, EqTypeTag};
 
     preset.writeValue(name, QString(30, QLatin1Char('n')), true);
     EXPECT_EQ(preset.readValue(name).toString(), QString(22, QLatin1Char('n')));
@@ -228,8 +229,8 @@ TEST_F(DPresetTest, DoublesAreClampedToTheModelLimitsOfAKnownDevice)
     const auto limited = TestFamily::makeDescription(false, &repo);
     DPreset preset(limited.get());
     preset.setPresetTypeId(7);
-    preset.setNChildren(Device, QStringLiteral("output"), 1);
-    const TIAddr frequency{"device", "output", 0, "frequency"};
+    preset.setNChildren(Device, OutputTag, 1);
+    const TIAddr frequency{DeviceTag, OutputTag, 0, FrequencyTag};
 
     EXPECT_EQ(preset.deviceSpecRange(frequency), qMakePair(20.0, 20000.0)); // no context
     preset.setContext(std::make_shared<FakeContext>()); // vendor 255: the model is unknown
@@ -237,7 +238,7 @@ TEST_F(DPresetTest, DoublesAreClampedToTheModelLimitsOfAKnownDevice)
 
     preset.setContext(std::make_shared<FakeContext>(deviceOfVendor(4)));
     EXPECT_EQ(preset.deviceSpecRange(frequency), qMakePair(100.0, 1000.0));
-    EXPECT_EQ(preset.deviceSpecRange(TIAddr{"device", "input", 0, "gain"}), qMakePair(-80.0, 20.0));
+    EXPECT_EQ(preset.deviceSpecRange(TIAddr{DeviceTag, InputTag, 0, GainTag}), qMakePair(-80.0, 20.0));
     preset.writeValue(frequency, 5000.0, true);
     EXPECT_EQ(preset.readValue(frequency).toDouble(), 1000.0);
     preset.writeValue(frequency, 5.0, true);
@@ -250,12 +251,12 @@ TEST_F(DPresetTest, DoublesAreClampedToTheModelLimitsOfAKnownDevice)
 TEST_F(DPresetTest, WriteValuesRawReportsChanges)
 {
     DPreset preset(description.get());
-    preset.setNChildren(Device, QStringLiteral("input"), 2);
-    const TIBAddr gains{TIAddr{"device"}, "input", TIBAddr::Wildcard(), "gain"};
+    preset.setNChildren(Device, InputTag, 2);
+    const TIBAddr gains{TIAddr{DeviceTag}, InputTag, TIBAddr::Wildcard(), GainTag};
     EXPECT_TRUE(preset.writeValuesRaw(gains, -3.0));
-    EXPECT_EQ(preset.readValue(TIAddr{"device", "input", 1, "gain"}).toDouble(), -3.0);
+    EXPECT_EQ(preset.readValue(TIAddr{DeviceTag, InputTag, 1, GainTag}).toDouble(), -3.0);
     EXPECT_FALSE(preset.writeValuesRaw(gains, -3.0));
-    EXPECT_FALSE(preset.writeValuesRaw(TIBAddr{TIAddr{"device"}, "output", TIBAddr::Wildcard(), "gain"}, 1.0));
+    EXPECT_FALSE(preset.writeValuesRaw(TIBAddr{TIAddr{DeviceTag}, OutputTag, TIBAddr::Wildcard(), GainTag}, 1.0));
     // No range check here.
     EXPECT_TRUE(preset.writeValuesRaw(gains, 50.0));
     EXPECT_EQ(preset.errorReports().size(), 2);
@@ -266,26 +267,26 @@ TEST_F(DPresetTest, TreeChangesBecomeAddressSignals)
     RecordingDescription recording;
     TestFamily::fillDescription(recording, false);
     DPreset preset(&recording);
-    preset.setNChildren(Device, QStringLiteral("output"), 2);
+    preset.setNChildren(Device, OutputTag, 2);
 
     QSignalSpy values(&preset, &DPreset::valueChanged);
     QSignalSpy ranges(&preset, &DPreset::recommendedRangeChanged);
     QSignalSpy structure(&preset, &DPreset::structureChanged);
 
-    preset.writeValue(TIAddr{"device", "output", 1, "gain"}, -10.0, false);
+    preset.writeValue(TIAddr{DeviceTag, OutputTag, 1, GainTag}, -10.0, false);
     ASSERT_EQ(values.size(), 1);
     EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "gain"}));
     ASSERT_EQ(ranges.size(), 2);
     EXPECT_EQ(ranges.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 0, "frequency"}));
     EXPECT_EQ(ranges.at(1).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "frequency"}));
 
-    preset.setNChildren(Device, QStringLiteral("input"), 3);
+    preset.setNChildren(Device, InputTag, 3);
     ASSERT_EQ(structure.size(), 1);
     EXPECT_EQ(structure.at(0).at(0).value<TIAddr>(), Device);
     EXPECT_EQ(structure.at(0).at(1).value<ChangeType>(), ChangeType::Other);
     EXPECT_EQ(structure.at(0).at(2).value<TIAddr>(), TIAddr({"input", -1}));
 
-    preset.itemForAddress(Device)->createChild(QStringLiteral("output"));
+    preset.itemForAddress(Device)->createChild(OutputTag);
     ASSERT_EQ(structure.size(), 2);
     EXPECT_EQ(structure.at(1).at(1).value<ChangeType>(), ChangeType::Add);
     EXPECT_EQ(structure.at(1).at(2).value<TIAddr>(), TIAddr({"output", 2}));
@@ -295,9 +296,9 @@ TEST_F(DPresetTest, CloneSharesTheContextWithoutListening)
 {
     const auto withMatrix = makeDescription(true);
     DPreset source(withMatrix.get());
-    source.setNChildren(Device, QStringLiteral("output"), 3);
+    source.setNChildren(Device, OutputTag, 3);
     source.routingMatrix()->setData(0, 2, -6.0, 0.001, true, true);
-    source.writeValue(TIAddr{"device", "output", 2, "gain"}, -12.0, false);
+    source.writeValue(TIAddr{DeviceTag, OutputTag, 2, GainTag}, -12.0, false);
     source.setPresetTypeId(6500);
     auto context = std::make_shared<FakeContext>();
     source.setContext(context);
@@ -306,7 +307,7 @@ TEST_F(DPresetTest, CloneSharesTheContextWithoutListening)
     EXPECT_EQ(copy->parent(), nullptr);
     EXPECT_EQ(copy->presetTypeId(), 6500);
     EXPECT_EQ(copy->context(), source.context());
-    EXPECT_EQ(copy->readValue(TIAddr{"device", "output", 2, "gain"}).toDouble(), -12.0);
+    EXPECT_EQ(copy->readValue(TIAddr{DeviceTag, OutputTag, 2, GainTag}).toDouble(), -12.0);
     EXPECT_EQ(copy->routingMatrix()->routingItem(0, 2), source.routingMatrix()->routingItem(0, 2));
     EXPECT_NE(copy->deviceItem(), source.deviceItem());
 
@@ -320,15 +321,15 @@ TEST_F(DPresetTest, CloneSharesTheContextWithoutListening)
     EXPECT_EQ(copyChanges.size(), 1);
 
     // The copy is independent of the source.
-    copy->writeValue(TIAddr{"device", "output", 2, "gain"}, 0.0, false);
-    EXPECT_EQ(source.readValue(TIAddr{"device", "output", 2, "gain"}).toDouble(), -12.0);
+    copy->writeValue(TIAddr{DeviceTag, OutputTag, 2, GainTag}, 0.0, false);
+    EXPECT_EQ(source.readValue(TIAddr{DeviceTag, OutputTag, 2, GainTag}).toDouble(), -12.0);
 }
 
 TEST_F(DPresetTest, CopyStateFromTakesEverythingButAKeptContext)
 {
     const auto otherDescription = makeDescription(true);
     DPreset source(otherDescription.get());
-    source.setNChildren(Device, QStringLiteral("output"), 2);
+    source.setNChildren(Device, OutputTag, 2);
     source.routingMatrix()->setGain(0, 1, -3.0);
     source.setPresetTypeId(4000);
     auto sourceContext = std::make_shared<FakeContext>();
@@ -346,7 +347,7 @@ TEST_F(DPresetTest, CopyStateFromTakesEverythingButAKeptContext)
         EXPECT_EQ(changed.size(), 1);
         EXPECT_EQ(target.presetDescription(), otherDescription.get());
         EXPECT_EQ(target.presetTypeId(), 4000);
-        EXPECT_EQ(target.nChildren(Device, QStringLiteral("output")), 2);
+        EXPECT_EQ(target.nChildren(Device, OutputTag), 2);
         EXPECT_EQ(target.routingMatrix()->gain(0, 1), -3.0);
         EXPECT_EQ(target.context(), keepContext ? std::shared_ptr<PresetContext>(ownContext)
                                                 : std::shared_ptr<PresetContext>(sourceContext));
@@ -355,25 +356,25 @@ TEST_F(DPresetTest, CopyStateFromTakesEverythingButAKeptContext)
         sourceContext->setDeviceTypeId(3);
         EXPECT_EQ(values.size(), keepContext ? 0 : 1);
         // The new tree still reports its changes.
-        target.writeValue(TIAddr{"device", "output", 1, "gain"}, -1.0, false);
+        target.writeValue(TIAddr{DeviceTag, OutputTag, 1, GainTag}, -1.0, false);
         EXPECT_EQ(values.size(), keepContext ? 1 : 2);
     }
 
     DPreset self(description.get());
-    self.writeValue(TIAddr{"device", "input", 0, "gain"}, -2.0, false);
+    self.writeValue(TIAddr{DeviceTag, InputTag, 0, GainTag}, -2.0, false);
     self.copyStateFrom(&self, true);
-    EXPECT_EQ(self.readValue(TIAddr{"device", "input", 0, "gain"}).toDouble(), -2.0);
+    EXPECT_EQ(self.readValue(TIAddr{DeviceTag, InputTag, 0, GainTag}).toDouble(), -2.0);
 }
 
 TEST_F(DPresetTest, SwitchPresetDescriptionResetsValuesAndKeepsCells)
 {
     const auto first = makeDescription(true);
     DPreset preset(first.get());
-    preset.setNChildren(Device, QStringLiteral("input"), 2);
-    preset.setNChildren(Device, QStringLiteral("output"), 2);
+    preset.setNChildren(Device, InputTag, 2);
+    preset.setNChildren(Device, OutputTag, 2);
     preset.routingMatrix()->setGain(0, 0, -4.0);
     preset.routingMatrix()->setGain(1, 1, -5.0);
-    preset.writeValue(TIAddr{"device", "input", 0, "gain"}, -9.0, false);
+    preset.writeValue(TIAddr{DeviceTag, InputTag, 0, GainTag}, -9.0, false);
     auto context = std::make_shared<FakeContext>();
     preset.setContext(context);
 
@@ -384,19 +385,19 @@ TEST_F(DPresetTest, SwitchPresetDescriptionResetsValuesAndKeepsCells)
     EXPECT_EQ(about.size(), 1);
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(preset.presetTypeId(), 2000);
-    EXPECT_EQ(preset.readValue(TIAddr{"device", "input", 0, "gain"}).toDouble(), 0.0);
+    EXPECT_EQ(preset.readValue(TIAddr{DeviceTag, InputTag, 0, GainTag}).toDouble(), 0.0);
     EXPECT_EQ(preset.routingMatrix()->inputCount(), 1);
     EXPECT_EQ(preset.routingMatrix()->outputCount(), 1);
     EXPECT_EQ(preset.routingMatrix()->gain(0, 0), -4.0);
     EXPECT_EQ(preset.context(), std::shared_ptr<PresetContext>(context));
 
     // Growing again shows that cell (1, 1) was dropped.
-    preset.setNChildren(Device, QStringLiteral("input"), 2);
-    preset.setNChildren(Device, QStringLiteral("output"), 2);
+    preset.setNChildren(Device, InputTag, 2);
+    preset.setNChildren(Device, OutputTag, 2);
     EXPECT_EQ(preset.routingMatrix()->gain(1, 1), 0.0);
     EXPECT_EQ(preset.routingMatrix()->gain(0, 0), -4.0);
     QSignalSpy values(&preset, &DPreset::valueChanged);
-    preset.writeValue(TIAddr{"device", "input", 0, "gain"}, -1.0, false);
+    preset.writeValue(TIAddr{DeviceTag, InputTag, 0, GainTag}, -1.0, false);
     EXPECT_EQ(values.size(), 1);
 }
 
@@ -418,9 +419,9 @@ TEST_F(DPresetTest, ListenersFromBeforeATreeIsRebuiltKeepHearingIt)
         QSignalSpy values(&preset, &DPreset::valueChanged);
         QSignalSpy structure(&preset, &DPreset::structureChanged);
         rebuilds[r](preset);
-        preset.setNChildren(Device, QStringLiteral("output"), 2);
+        preset.setNChildren(Device, OutputTag, 2);
         EXPECT_EQ(structure.size(), 1);
-        preset.writeValue(TIAddr{"device", "output", 1, "gain"}, -1.0, false);
+        preset.writeValue(TIAddr{DeviceTag, OutputTag, 1, GainTag}, -1.0, false);
         ASSERT_EQ(values.size(), 1);
         EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "gain"}));
     }
@@ -441,9 +442,9 @@ TEST_F(DPresetTest, ReplaceDeviceItemCorrectsTheStructure)
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(preset.deviceItem(), device);
     // Missing children were added: a name, a sample rate, one input, and each output's leaves.
-    EXPECT_EQ(preset.nChildren(Device, QStringLiteral("input")), 1);
-    EXPECT_TRUE(preset.hasAddress(TIAddr{"device", "name"}));
-    EXPECT_TRUE(preset.hasAddress(TIAddr{"device", "output", 2, "frequency"}));
+    EXPECT_EQ(preset.nChildren(Device, InputTag), 1);
+    EXPECT_TRUE(preset.hasAddress(TIAddr{DeviceTag, NameTag}));
+    EXPECT_TRUE(preset.hasAddress(TIAddr{DeviceTag, OutputTag, 2, FrequencyTag}));
     EXPECT_EQ(preset.routingMatrix()->inputCount(), 1);
     EXPECT_EQ(preset.routingMatrix()->outputCount(), 3);
 
@@ -457,7 +458,7 @@ TEST_F(DPresetTest, ConstructorFromPartsCopiesAndSizesTheMatrix)
 {
     const auto withMatrix = makeDescription(true);
     DPreset source(withMatrix.get());
-    source.setNChildren(Device, QStringLiteral("output"), 2);
+    source.setNChildren(Device, OutputTag, 2);
     RoutingMatrix matrix;
     matrix.setDimensions(3, 3);
     matrix.setGain(0, 1, -7.0);
@@ -469,5 +470,5 @@ TEST_F(DPresetTest, ConstructorFromPartsCopiesAndSizesTheMatrix)
     EXPECT_EQ(preset.routingMatrix()->outputCount(), 2);
     EXPECT_EQ(preset.routingMatrix()->gain(0, 1), -7.0);
     EXPECT_NE(preset.deviceItem(), source.deviceItem());
-    EXPECT_EQ(source.nChildren(Device, QStringLiteral("output")), 2); // the caller keeps its item
+    EXPECT_EQ(source.nChildren(Device, OutputTag), 2); // the caller keeps its item
 }

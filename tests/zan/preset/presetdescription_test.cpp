@@ -5,6 +5,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
@@ -63,8 +64,8 @@ TEST(PresetDescriptionTest, HasAddressFollowsMaximumCounts)
     EXPECT_TRUE(description->hasAddress(TIAddr()));
     for (const auto &c : cases)
         EXPECT_EQ(description->hasAddress(TIAddr::fromString(QString::fromLatin1(c.address))), c.fits) << c.address;
-    EXPECT_TRUE(description->hasAddress(TIAddr{"device", "input", -1}));
-    EXPECT_FALSE(description->hasAddress(TIAddr{"device", "output", -1}));
+    EXPECT_TRUE(description->hasAddress(TIAddr{DeviceTag, InputTag, -1}));
+    EXPECT_FALSE(description->hasAddress(TIAddr{DeviceTag, OutputTag, -1}));
 }
 
 TEST(PresetDescriptionTest, BuildingErrorsNameTheDescription)
@@ -131,7 +132,7 @@ TEST(PresetDescriptionTest, LookupsOfMissingKindsGiveEmptyAnswers)
     const auto range = description->hardRangeForTag(QStringLiteral("delay"));
     EXPECT_EQ(range.first, std::numeric_limits<double>::lowest());
     EXPECT_EQ(range.second, std::numeric_limits<double>::max());
-    EXPECT_TRUE(description->affectedRanges(TIAddr{"device", "input"}).isEmpty());
+    EXPECT_TRUE(description->affectedRanges(TIAddr{DeviceTag, InputTag}).isEmpty());
 
     PresetDescription withoutRoot;
     EXPECT_FALSE(withoutRoot.hasAddress(TIAddr()));
@@ -141,17 +142,17 @@ TEST(PresetDescriptionTest, WriteValueChecksLegality)
 {
     const auto description = TestFamily::makeDescription();
     DPreset preset(description.get());
-    const TIAddr gain{"device", "input", 0, "gain"};
+    const TIAddr gain{DeviceTag, InputTag, 0, GainTag};
 
     EXPECT_THROW(description->writeValue(&preset, gain, 25.0), IllegalItemData);
     EXPECT_EQ(preset.readValue(gain).toDouble(), 0.0);
     EXPECT_TRUE(description->writeValue(&preset, gain, -6.0));
     EXPECT_FALSE(description->writeValue(&preset, gain, -6.0));
     EXPECT_EQ(preset.readValue(gain).toDouble(), -6.0);
-    EXPECT_THROW(description->writeValue(&preset, TIAddr{"device", "input", 3, "gain"}, 1.0), ChildNotFoundError);
+    EXPECT_THROW(description->writeValue(&preset, TIAddr{DeviceTag, InputTag, 3, GainTag}, 1.0), ChildNotFoundError);
 
     // The refusal names the item and what it allows, in words a user reads in a box.
-    const TIAddr name{"device", "name"};
+    const TIAddr name{DeviceTag, NameTag};
     const struct
     {
         TIAddr address;
@@ -162,9 +163,9 @@ TEST(PresetDescriptionTest, WriteValueChecksLegality)
         {gain, 999.0, "\"Gain\" must lie between -80 and 20; 999 is outside that range."},
         {name, QString(30, QLatin1Char('x')),
          "\"Name\" may hold at most 22 characters; \"xxxxxxxxxxxxxxxxxxxx\u2026\" has 30."},
-        {TIAddr{"device", "samplerate"}, QStringLiteral("12345"),
+        {TIAddr{DeviceTag, SampleRateTag}, QStringLiteral("12345"),
          "\"Samplerate\" cannot be \"12345\"; it takes \"44100\" or \"48000\"."},
-        {TIAddr{"device", "input", 0, "eqtype"}, 5,
+        {TIAddr{DeviceTag, InputTag, 0, EqTypeTag}, 5,
          "\"EQ type\" has no choice number 5; it takes \"Low Pass\", \"High Pass\" or \"Bell\"."},
     };
     for (const auto &c : refusals) {
@@ -191,21 +192,21 @@ TEST(PresetDescriptionTest, ResizeAdaptsTheMatrixOnlyForDeviceInputsAndOutputs)
     for (const auto &c : cases) {
         const auto description = TestFamily::makeDescription(c.hasRoutingMatrix);
         DPreset preset(description.get());
-        description->resizeChildArray(&preset, TIAddr{"device"}, QString::fromLatin1(c.tag), 3);
-        EXPECT_EQ(preset.nChildren(TIAddr{"device"}, QStringLiteral("output")), 3);
+        description->resizeChildArray(&preset, TIAddr{DeviceTag}, QString::fromLatin1(c.tag), 3);
+        EXPECT_EQ(preset.nChildren(TIAddr{DeviceTag}, OutputTag), 3);
         EXPECT_EQ(preset.routingMatrix()->outputCount(), c.expectedOutputs) << c.hasRoutingMatrix;
     }
 
     const auto description = TestFamily::makeDescription(true);
     DPreset preset(description.get());
-    description->resizeChildArray(&preset, TIAddr{"device"}, QStringLiteral("input"), 2);
+    description->resizeChildArray(&preset, TIAddr{DeviceTag}, QStringLiteral("input"), 2);
     EXPECT_EQ(preset.routingMatrix()->inputCount(), 2);
     // Another address: the tree changes, the matrix does not follow.
-    description->resizeChildArray(&preset, TIAddr{"device"}, QStringLiteral("output"), 1);
+    description->resizeChildArray(&preset, TIAddr{DeviceTag}, QStringLiteral("output"), 1);
     preset.routingMatrix()->setDimensions(0, 0);
-    description->resizeChildArray(&preset, TIAddr{"device", "output"}, QStringLiteral("gain"), 1);
+    description->resizeChildArray(&preset, TIAddr{DeviceTag, OutputTag}, QStringLiteral("gain"), 1);
     EXPECT_EQ(preset.routingMatrix()->inputCount(), 0);
-    EXPECT_THROW(description->resizeChildArray(&preset, TIAddr{"device"}, QStringLiteral("input"), 5),
+    EXPECT_THROW(description->resizeChildArray(&preset, TIAddr{DeviceTag}, QStringLiteral("input"), 5),
                  IllegalChildArraySizeError);
 }
 
@@ -213,12 +214,12 @@ TEST(PresetDescriptionTest, ErrorReportsListIllegalItemsInPreOrder)
 {
     const auto description = TestFamily::makeDescription();
     DPreset preset(description.get());
-    preset.setNChildren(TIAddr{"device"}, QStringLiteral("input"), 2);
+    preset.setNChildren(TIAddr{DeviceTag}, InputTag, 2);
     EXPECT_TRUE(preset.errorReports().isEmpty());
 
     // setData does not check ranges, so the items can be made illegal.
-    preset.itemForAddress(TIAddr{"device", "input", 1, "gain"})->setData(30.0);
-    preset.itemForAddress(TIAddr{"device", "name"})->setData(QString(23, QLatin1Char('x')));
+    preset.itemForAddress(TIAddr{DeviceTag, InputTag, 1, GainTag})->setData(30.0);
+    preset.itemForAddress(TIAddr{DeviceTag, NameTag})->setData(QString(23, QLatin1Char('x')));
     const QList<PresetErrorReport> reports = preset.errorReports();
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports.at(0).kind, PresetErrorReport::IllegalValue);
@@ -230,7 +231,7 @@ TEST(PresetDescriptionTest, RecommendedRangeIsTheHardRange)
 {
     const auto description = TestFamily::makeDescription();
     DPreset preset(description.get());
-    const auto range = preset.recommendedRange(TIAddr{"device", "output", 5, "frequency"});
+    const auto range = preset.recommendedRange(TIAddr{DeviceTag, OutputTag, 5, FrequencyTag});
     EXPECT_EQ(range.first, 20.0);
     EXPECT_EQ(range.second, 20000.0);
 }

@@ -6,6 +6,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/presetdescriptionxmlreader.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -115,7 +116,7 @@ TEST_F(PresetDescriptionXmlReaderTest, ReadsAFamilyOnItsBase)
     const auto delay = description.itemConnection(QStringLiteral("output"), QStringLiteral("delay"));
     EXPECT_EQ(delay.minElements, 0);
     EXPECT_EQ(delay.maxElements, 2);
-    EXPECT_TRUE(description.hasAddress(TIAddr{"device", "output", 5, "delay", 1}));
+    EXPECT_TRUE(description.hasAddress(TIAddr{DeviceTag, OutputTag, 5, DelayTag, 1}));
 }
 
 TEST_F(PresetDescriptionXmlReaderTest, AlternativeValuesPointAtTheValueBeforeThem)

@@ -31,9 +31,9 @@ std::unique_ptr<DPreset> dspPreset()
 {
     std::unique_ptr<DPreset> preset = emptyPreset(6500);
     const TIAddr device = TIAddr::fromString(QStringLiteral("/device"));
-    if (preset->nChildren(device, QStringLiteral("output")) < 1)
-        preset->setNChildren(device, QStringLiteral("output"), 1);
-    preset->setNChildren(TIAddr::fromString(QStringLiteral("/device/output[0]")), QStringLiteral("filter"), 1);
+    if (preset->nChildren(device, OutputTag) < 1)
+        preset->setNChildren(device, OutputTag, 1);
+    preset->setNChildren(TIAddr::fromString(QStringLiteral("/device/output[0]")), FilterTag, 1);
     return preset;
 }
 
@@ -420,7 +420,7 @@ TEST(PresetFiltersWriters, WrittenFiltersReadBackActiveAndUnchanged)
 {
     auto preset = dspPreset();
     const TIAddr output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
-    preset->setNChildren(output, QStringLiteral("eq"), 1);
+    preset->setNChildren(output, EqTag, 1);
     TreeItem *eqItem = preset->itemForAddress(TIAddr::fromString(QStringLiteral("/device/output[0]/eq[0]")));
     TreeItem *filter = filterItem(*preset);
 
@@ -428,7 +428,7 @@ TEST(PresetFiltersWriters, WrittenFiltersReadBackActiveAndUnchanged)
     for (const BiquadParam &band : bands) {
         eqItem->setChildData(QStringLiteral("active"), false);
         writeBiquadFilterToItem(BiquadFilter(band, Zan::StandardGrid), eqItem);
-        EXPECT_TRUE(eqItem->childData(QStringLiteral("active"), 0).toBool());
+        EXPECT_TRUE(eqItem->childData(ActiveTag, 0).toBool());
         const BiquadParam back = buildFilterFromEqItem(eqItem, 48000.0)->param();
         EXPECT_EQ(back.type, band.type);
         EXPECT_NEAR(back.freq, band.freq, 0.5);
@@ -444,7 +444,7 @@ TEST(PresetFiltersWriters, WrittenFiltersReadBackActiveAndUnchanged)
         filter->setChildData(QStringLiteral("active"), false);
         writeIirFilterToItem(IirFilter(c.freqHz, c.type, c.characteristic, c.order, SamplingMetaData(c.sampleRateHz, 8193)),
                              filter);
-        EXPECT_TRUE(filter->childData(QStringLiteral("active"), 0).toBool());
+        EXPECT_TRUE(filter->childData(ActiveTag, 0).toBool());
         const std::unique_ptr<IirFilter> back = buildFilterFromFilterItem(filter, c.sampleRateHz);
         EXPECT_EQ(back->filterType(), c.type);
         EXPECT_EQ(back->characteristic(), c.characteristic);
@@ -471,10 +471,10 @@ TEST(PresetFiltersCrossoverConfig, ReadsTheDesignSettingsOfACrossoverFirItem)
     item->setChildData(QStringLiteral("equalize-measurement"), false);
     item->setChildData(QStringLiteral("low-pass-only"), true);
     item->setChildData(QStringLiteral("use-optimizer"), true);
-    item->child(QStringLiteral("window-type"), 0)->setData(int(WindowPlanck));
-    item->child(QStringLiteral("window-type"), 1)->setData(int(WindowTukey));
-    item->child(QStringLiteral("window-parameter"), 0)->setData(0.25);
-    item->child(QStringLiteral("window-parameter"), 1)->setData(0.75);
+    item->child(WindowTypeTag, 0)->setData(int(WindowPlanck));
+    item->child(WindowTypeTag, 1)->setData(int(WindowTukey));
+    item->child(WindowParameterTag, 0)->setData(0.25);
+    item->child(WindowParameterTag, 1)->setData(0.75);
 
     const WindowCase cases[] = {{IrWindowingOff, false, false},
                                 {IrWindowingAutomatic, true, false},

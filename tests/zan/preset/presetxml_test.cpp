@@ -253,7 +253,7 @@ TEST(PresetXmlWriterTest, DocumentLayoutAndValueTexts)
     device->setChildData("colour", QColor(255, 128, 0));
     device->setChildData("coefficients", variantFromFloatVector({1.0f, -0.5f}));
     device->createChild(QStringLiteral("spacer"));
-    TreeItem *eq = device->child("input", 0)->createChild(QStringLiteral("eq"));
+    TreeItem *eq = device->child(InputTag, 0)->createChild(EqTag);
     eq->setChildData("eqtype", int(EqHighShelf12));
     eq->setChildData("gain", -3.5);
     eq->setChildData("frequency", 0.7 * 100);
@@ -363,7 +363,7 @@ TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
 {
     DPreset preset(family(), nullptr);
     preset.setPresetTypeId(77);
-    const TreeItem *input = preset.deviceItem()->child("input", 0);
+    const TreeItem *input = preset.deviceItem()->child(InputTag, 0);
     QBuffer buffer;
     PresetXmlWriter(&preset).writeSubTree(&buffer, input);
     EXPECT_FALSE(buffer.isOpen());
@@ -439,7 +439,7 @@ TEST(PresetXmlReaderTest, RoundTripOfTheTestFamilyKeepsEveryValueAndCell)
     preset.deviceItem()->resizeChildArray(QStringLiteral("output"), 4);
     for (TreeItem *channel : preset.deviceItem()->childItems())
         channel->resizeChildArray(QStringLiteral("eq"), channel->xmlTag() == QLatin1String("input") ? 10 : 0);
-    preset.deviceItem()->child("output", 2)->resizeChildArray(QStringLiteral("eq"), 3);
+    preset.deviceItem()->child(OutputTag, 2)->resizeChildArray(QStringLiteral("eq"), 3);
     preset.initRoutingMatrix();
     changeEveryValue(preset.rootItem());
     setRoutingCells(preset.routingMatrix());
@@ -945,7 +945,7 @@ TEST(PresetXmlReaderTest, UnknownTagsAndRoutingOddities)
                                            "<input/><output/>",
                                            routing)));
     EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Yes"));
-    EXPECT_EQ(preset.nChildren(addr("/device"), QStringLiteral("input")), 2);
+    EXPECT_EQ(preset.nChildren(addr("/device"), InputTag), 2);
     EXPECT_TRUE(log.has(QtWarningMsg, {"Skipping unknown element in routing matrix", "routing-extra"}));
     EXPECT_TRUE(log.has(QtCriticalMsg, {"Failed to write data to RoutingModel"}));
     EXPECT_EQ(preset.routingMatrix()->gain(0, 0), 2.5);
@@ -971,7 +971,7 @@ TEST(PresetXmlReaderTest, TypeIdsSubtreesAndSources)
     {
         DPreset preset(family(), nullptr);
         ASSERT_TRUE(readInto(&preset, "<subtree><device><input/><input/><input/><name>Sub</name></device></subtree>"));
-        EXPECT_EQ(preset.nChildren(addr("/device"), QStringLiteral("input")), 3);
+        EXPECT_EQ(preset.nChildren(addr("/device"), InputTag), 3);
         EXPECT_EQ(preset.routingMatrix()->inputCount(), 3);
         EXPECT_EQ(preset.readValue(addr("/device/name")).toString(), QStringLiteral("Sub"));
     }

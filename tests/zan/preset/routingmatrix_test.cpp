@@ -188,7 +188,7 @@ TEST_F(RoutingMatrixTest, ReadsAndWritesOutsideTheMatrixAreHarmless)
         EXPECT_FALSE(matrix.setDelay(i, o, 1.0));
         EXPECT_FALSE(matrix.setOnOffState(i, o, true));
         EXPECT_FALSE(matrix.setExcludeFromDelay(i, o, true));
-        EXPECT_FALSE(matrix.readValue(TIAddr{"matrix", "input", i, "output", o, "matrix"}).isValid());
+        EXPECT_FALSE(matrix.readValue(TIAddr{Zan::MatrixTag, Zan::InputTag, i, Zan::OutputTag, o, Zan::MatrixTag}).isValid());
     }
     EXPECT_TRUE(changes.isEmpty());
     EXPECT_EQ(matrix.inputCount(), 1);
@@ -198,7 +198,7 @@ TEST_F(RoutingMatrixTest, ReadsAndWritesOutsideTheMatrixAreHarmless)
 
 TEST_F(RoutingMatrixTest, CellAddressesAndHasAddress)
 {
-    EXPECT_EQ(RoutingMatrix::Tag, QStringLiteral("matrix"));
+    EXPECT_EQ(Zan::MatrixTag, QStringLiteral("matrix"));
     EXPECT_EQ(RoutingMatrix::addressForItem(1, 2).toString(), QStringLiteral("/matrix[0]/input[1]/output[2]/matrix[0]"));
 
     matrix.setDimensions(2, 3);
@@ -219,7 +219,7 @@ TEST_F(RoutingMatrixTest, CellAddressesAndHasAddress)
     for (const Case &c : cases)
         EXPECT_EQ(matrix.hasAddress(TIAddr::fromString(QString::fromUtf8(c.address))), c.has) << c.address;
     EXPECT_FALSE(matrix.hasAddress(TIAddr()));
-    EXPECT_FALSE(matrix.hasAddress(TIAddr{"matrix", "input", -1, "output", 0, "matrix"}));
+    EXPECT_FALSE(matrix.hasAddress(TIAddr{Zan::MatrixTag, Zan::InputTag, -1, Zan::OutputTag, 0, Zan::MatrixTag}));
 
     RoutingMatrix empty;
     EXPECT_FALSE(empty.hasAddress(RoutingMatrix::addressForItem(0, 0)));
@@ -236,8 +236,8 @@ TEST_F(RoutingMatrixTest, ReadValueAnswersTheCellOrNothing)
     EXPECT_EQ(matrix.readValue(RoutingMatrix::addressForItem(0, 0)).value<RoutingItem>(), RoutingItem());
 
     EXPECT_FALSE(matrix.readValue(TIAddr()).isValid());
-    EXPECT_FALSE(matrix.readValue(TIAddr{"matrix", "input", 1}).isValid());
-    EXPECT_FALSE(matrix.readValue(TIAddr{"matrix", "output", 1}).isValid());
+    EXPECT_FALSE(matrix.readValue(TIAddr{Zan::MatrixTag, Zan::InputTag, 1}).isValid());
+    EXPECT_FALSE(matrix.readValue(TIAddr{Zan::MatrixTag, Zan::OutputTag, 1}).isValid());
     EXPECT_FALSE(matrix.readValue(RoutingMatrix::addressForItem(2, 0)).isValid());
 }
 

@@ -157,11 +157,11 @@ TEST(TIAddrText, EmptyAddressPrintsEmptyAndNegativeIndexPrintsAsIs)
 
 TEST(TIAddrBuild, InitializerListAppendsAddressesTagsAndIndices)
 {
-    const TIAddr prefix{"device", "input", 2};
+    const TIAddr prefix{Zan::DeviceTag, Zan::InputTag, 2};
     EXPECT_EQ(prefix.steps(), steps({{"device", 0}, {"input", 2}}));
-    EXPECT_EQ((TIAddr{"device", "input", 2, "eq", 0, "gain"}),
+    EXPECT_EQ((TIAddr{Zan::DeviceTag, Zan::InputTag, 2, Zan::EqTag, 0, Zan::GainTag}),
               TIAddr::fromString(QStringLiteral("/device/input[2]/eq/gain")));
-    EXPECT_EQ((TIAddr{prefix, QStringLiteral("eq"), 3, prefix}).toString(),
+    EXPECT_EQ((TIAddr{prefix, Zan::EqTag, 3, prefix}).toString(),
               QStringLiteral("/device[0]/input[2]/eq[3]/device[0]/input[2]"));
     EXPECT_TRUE(TIAddr{}.isEmpty());
 }
@@ -173,11 +173,11 @@ TEST(TIAddrDerive, DerivedAddressesLeaveTheOriginalUnchanged)
 
     EXPECT_EQ(a.child(QStringLiteral("x")).toString(), original + QStringLiteral("/x[0]"));
     EXPECT_EQ(a.child(QStringLiteral("x"), 5).toString(), original + QStringLiteral("/x[5]"));
-    EXPECT_EQ(a.descendant(TIAddr{"eq", 1}).toString(), original + QStringLiteral("/eq[1]"));
+    EXPECT_EQ(a.descendant(TIAddr{Zan::EqTag, 1}).toString(), original + QStringLiteral("/eq[1]"));
     EXPECT_EQ(a.descendant(TIAddr()), a);
     EXPECT_EQ(a.parent().toString(), QStringLiteral("/device[0]/input[2]"));
     EXPECT_EQ(a.sibling(4).toString(), QStringLiteral("/device[0]/input[2]/gain[4]"));
-    EXPECT_EQ(a.cousin(QStringLiteral("input"), 3).toString(), QStringLiteral("/device[0]/input[3]/gain[0]"));
+    EXPECT_EQ(a.cousin(Zan::InputTag, 3).toString(), QStringLiteral("/device[0]/input[3]/gain[0]"));
     EXPECT_EQ(a.relativeFromLevel(1).toString(), QStringLiteral("/input[2]/gain[0]"));
     EXPECT_EQ(a.relativeFromLevel(0), a);
     EXPECT_TRUE(a.relativeFromLevel(3).isEmpty());
@@ -232,14 +232,14 @@ TEST(TIAddrCompare, OrderingIsLexicographicOverTagsThenIndices)
 TEST(TIAddrCompare, EqualAddressesHashEquallyAndWorkAsKeys)
 {
     const TIAddr a = TIAddr::fromString(QStringLiteral("/device/input[2]/gain"));
-    const TIAddr same = TIAddr{"device", "input", 2}.child(QStringLiteral("gain"));
+    const TIAddr same = TIAddr{Zan::DeviceTag, Zan::InputTag, 2}.child(Zan::GainTag);
     EXPECT_EQ(qHash(a), qHash(same));
     EXPECT_EQ(qHash(a, 17), qHash(same, 17));
 
     QHash<TIAddr, int> hash;
     hash.insert(a, 1);
     hash.insert(a.sibling(1), 2);
-    hash.insert(a.cousin(QStringLiteral("input"), 1), 3);
+    hash.insert(a.cousin(Zan::InputTag, 1), 3);
     hash.insert(same, 4);
     EXPECT_EQ(hash.size(), 3);
     EXPECT_EQ(hash.value(a), 4);

@@ -116,11 +116,11 @@ TEST(TIBAddrMatch, LaterPatternsAreTried)
 
 TEST(TIBAddrBuild, InitializerListBuildsOnePattern)
 {
-    const TIBAddr built{"device", "input", TIBAddr::Wildcard{}, "gain"};
+    const TIBAddr built{Zan::DeviceTag, Zan::InputTag, TIBAddr::Wildcard{}, Zan::GainTag};
     EXPECT_EQ(built, TIBAddr::fromString(QStringLiteral("/device/input[*]/gain")));
 
-    const TIAddr prefix{"device", "output", 1};
-    const TIBAddr fromAddress{prefix, QStringLiteral("eq"), TIBAddr::Wildcard{}, "frequency", 2};
+    const TIAddr prefix{Zan::DeviceTag, Zan::OutputTag, 1};
+    const TIBAddr fromAddress{prefix, Zan::EqTag, TIBAddr::Wildcard{}, Zan::FrequencyTag, 2};
     ASSERT_EQ(fromAddress.count(), 1);
     EXPECT_EQ(fromAddress.at(0).steps(),
               (TIAddr::Steps{{"device", 0}, {"output", 1}, {"eq", -1}, {"frequency", 2}}));
@@ -132,7 +132,7 @@ TEST(TIBAddrBuild, InitializerListBuildsOnePattern)
 TEST(TIBAddrCompare, UsableAsHashKey)
 {
     QHash<TIBAddr, int> hash;
-    hash.insert(TIBAddr{"device", "input", TIBAddr::Wildcard{}}, 1);
+    hash.insert(TIBAddr{Zan::DeviceTag, Zan::InputTag, TIBAddr::Wildcard{}}, 1);
     hash.insert(TIBAddr::fromString(QStringLiteral("/device/input[*]")), 2);
     hash.insert(TIBAddr::fromString(QStringLiteral("/device/input")), 3);
     EXPECT_EQ(hash.size(), 2);

@@ -5,6 +5,7 @@
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -85,10 +86,10 @@ std::unique_ptr<DPreset> makePreset(int inputs, int outputs, int eqsPerOutput, d
     TreeItem *device = preset->deviceItem();
     device->resizeChildArray(QStringLiteral("input"), inputs);
     device->resizeChildArray(QStringLiteral("output"), outputs);
-    for (TreeItem *output : device->childrenByXmlTag(QStringLiteral("output"))) {
+    for (TreeItem *output : device->childrenByXmlTag(OutputTag)) {
         output->resizeChildArray(QStringLiteral("eq"), eqsPerOutput);
         double gain = gainBase;
-        for (TreeItem *eq : output->childrenByXmlTag(QStringLiteral("eq")))
+        for (TreeItem *eq : output->childrenByXmlTag(EqTag))
             eq->setChildData(QStringLiteral("gain"), gain++);
     }
     preset->initRoutingMatrix();
@@ -100,8 +101,8 @@ QList<double> outputEqGains(const DPreset *preset, int output)
 {
     QList<double> gains;
     const TreeItem *item = preset->itemForAddress(TIAddr::fromString(QStringLiteral("/device/output[%1]").arg(output)));
-    for (const TreeItem *eq : item->childrenByXmlTag(QStringLiteral("eq")))
-        gains.append(eq->childData(QStringLiteral("gain"), 0).toDouble());
+    for (const TreeItem *eq : item->childrenByXmlTag(EqTag))
+        gains.append(eq->childData(GainTag, 0).toDouble());
     return gains;
 }
 
@@ -168,7 +169,7 @@ TEST(TreeItemAddressHelperCopy, CopyItemsBRemovesNestedAndRepeatedMatchesOnce)
     Helper::copyItemsB(source.get(), target.get(), pattern("/device/output[0], /device/output[*], /device/output[0]/eq[1]"));
     flushDeferredDeletes();
     // Copies: output[0] twice (two patterns match it in the source), then eq[1] of the new output[0].
-    EXPECT_EQ(target->nChildren(addr("/device"), QStringLiteral("output")), 2);
+    EXPECT_EQ(target->nChildren(addr("/device"), OutputTag), 2);
     EXPECT_EQ(outputEqGains(target.get(), 0), (QList<double>{-1.0, 0.0, 0.0}));
     EXPECT_EQ(outputEqGains(target.get(), 1), (QList<double>{-1.0, 0.0}));
 }
@@ -218,7 +219,7 @@ TEST(TreeItemAddressHelperCompare, IdentityOverAPattern)
     EXPECT_TRUE(Helper::isIdWithRespectToAddrs(a.get(), b.get(), pattern("/device/input[*]")));
 
     std::unique_ptr<DPreset> c(a->clone());
-    c->deviceItem()->createChild(QStringLiteral("output"));
+    c->deviceItem()->createChild(OutputTag);
     EXPECT_FALSE(Helper::isIdWithRespectToAddrs(a.get(), c.get(), outputs));
     EXPECT_TRUE(Helper::isIdWithRespectToAddrs(a.get(), c.get(), pattern("/device/nothing[*]")));
 }
@@ -265,9 +266,9 @@ TEST(TreeItemAddressHelperStructure, RemoveAddrRespectsTheMinimum)
     QSignalSpy structure(preset.get(), &DPreset::structureChanged);
     Helper::removeAddr(preset.get(), addr("/device/output[1]/eq[0]"));
     EXPECT_EQ(structure.count(), 1);
-    EXPECT_EQ(preset->nChildren(addr("/device/output[1]"), QStringLiteral("eq")), 2);
+    EXPECT_EQ(preset->nChildren(addr("/device/output[1]"), EqTag), 2);
     EXPECT_THROW(Helper::removeAddr(preset.get(), addr("/device/input[0]/eq[0]")), IllegalChildArraySizeError);
-    EXPECT_EQ(preset->nChildren(addr("/device/input[0]"), QStringLiteral("eq")), 2);
+    EXPECT_EQ(preset->nChildren(addr("/device/input[0]"), EqTag), 2);
     EXPECT_THROW(Helper::removeAddr(preset.get(), addr("/device/output[5]")), ChildNotFoundError);
     flushDeferredDeletes();
 }
@@ -279,8 +280,8 @@ TEST(TreeItemAddressHelperDevice, UnitsSamplerateChannelsAndLookups)
     EXPECT_EQ(Helper::nUnits(preset.get()), -1); // n-units has minimum 0: absent
     EXPECT_EQ(Helper::readSamplerateEnum(preset.get()), 0);
 
-    preset->deviceItem()->createChild(QStringLiteral("n-units"))->setData(3);
-    preset->deviceItem()->createChild(QStringLiteral("samplerate"))->setData(96000);
+    preset->deviceItem()->createChild(NUnitsTag)->setData(3);
+    preset->deviceItem()->createChild(SampleRateTag)->setData(96000);
     EXPECT_EQ(Helper::nUnits(preset.get()), 3);
     EXPECT_EQ(Helper::readSamplerateEnum(preset.get()), 3);
 

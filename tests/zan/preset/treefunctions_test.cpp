@@ -3,6 +3,7 @@
 #include "zan/common/exception.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -108,7 +109,7 @@ const TreeFunctionsGrammar &grammar()
 
 TreeItem *addBand(TreeItem *channel, Eqtype type, bool active)
 {
-    TreeItem *band = channel->createChild(QStringLiteral("eq"));
+    TreeItem *band = channel->createChild(EqTag);
     band->setChildData(QStringLiteral("eqtype"), int(type));
     band->setChildData(QStringLiteral("active"), active);
     return band;
@@ -116,7 +117,7 @@ TreeItem *addBand(TreeItem *channel, Eqtype type, bool active)
 
 TreeItem *addFilter(TreeItem *channel, int order, bool active)
 {
-    TreeItem *filter = channel->createChild(QStringLiteral("filter"));
+    TreeItem *filter = channel->createChild(FilterTag);
     filter->setChildData(QStringLiteral("order"), order);
     filter->setChildData(QStringLiteral("active"), active);
     return filter;
@@ -154,8 +155,8 @@ TEST(TreeFunctionsResources, OrderZeroFilterNeedsNoBiquad)
     channelKind.addChildItem(&filter, 1, 1);
     TreeItem channel(&channelKind, true);
     for (int i = 0; i < 3; ++i)
-        channel.child(QStringLiteral("eq"), i)->setChildData(QStringLiteral("active"), true);
-    TreeItem *f = channel.child(QStringLiteral("filter"), 0);
+        channel.child(EqTag, i)->setChildData(QStringLiteral("active"), true);
+    TreeItem *f = channel.child(FilterTag, 0);
     f->setChildData(QStringLiteral("active"), true);
     f->setChildData(QStringLiteral("order"), 0);
     EXPECT_EQ(nBiquadsForChannel(&channel), 3);
@@ -180,10 +181,10 @@ TEST(TreeFunctionsResources, AutoEqsTapsDelaysAndNoneActive)
 {
     auto channel = grammar().newChannel();
     for (const bool on : {true, false, true})
-        channel->createChild(QStringLiteral("auto-eq"))->setChildData(QStringLiteral("active"), on);
+        channel->createChild(AutoEqTag)->setChildData(QStringLiteral("active"), on);
     const int taps[] = {256, 1024};
     for (int i = 0; i < 2; ++i) {
-        TreeItem *fir = channel->createChild(QStringLiteral("crossover-fir"));
+        TreeItem *fir = channel->createChild(CrossoverFirTag);
         fir->setChildData(QStringLiteral("taps"), taps[i]);
         fir->setChildData(QStringLiteral("active"), i == 0);
     }
@@ -195,7 +196,7 @@ TEST(TreeFunctionsResources, AutoEqsTapsDelaysAndNoneActive)
     other->setChildData(QStringLiteral("delay"), 23);
     EXPECT_EQ(countDelaySamples({channel.get(), other.get()}), 123);
 
-    const QList<TreeItem *> autoEqs = channel->childrenByXmlTag(QStringLiteral("auto-eq"));
+    const QList<TreeItem *> autoEqs = channel->childrenByXmlTag(AutoEqTag);
     EXPECT_TRUE(noneActive({}));
     EXPECT_TRUE(noneActive({autoEqs.at(1)}));
     EXPECT_FALSE(noneActive(autoEqs));
@@ -208,12 +209,12 @@ TEST(TreeFunctionsEq, QualityAndGainMatterOnlyForTheirTypes)
     const bool gainMatters[] = {false, false, false, false, true, true, true, true, true, false, false};
     for (int type = EqLowPass6; type <= EqAllpass12; ++type) {
         TreeItem *band = addBand(channel.get(), Eqtype(type), true);
-        EXPECT_EQ(isEqValueMeaningful(band->child(QStringLiteral("quality"), 0)), qualityMatters[type]) << type;
-        EXPECT_EQ(isEqValueMeaningful(band->child(QStringLiteral("gain"), 0)), gainMatters[type]) << type;
-        EXPECT_TRUE(isEqValueMeaningful(band->child(QStringLiteral("frequency"), 0)));
+        EXPECT_EQ(isEqValueMeaningful(band->child(QualityTag, 0)), qualityMatters[type]) << type;
+        EXPECT_EQ(isEqValueMeaningful(band->child(GainTag, 0)), gainMatters[type]) << type;
+        EXPECT_TRUE(isEqValueMeaningful(band->child(FrequencyTag, 0)));
         channel->removeAllChildrenWithTag(QStringLiteral("eq"));
     }
-    EXPECT_TRUE(isEqValueMeaningful(channel->child(QStringLiteral("delay"), 0)));
+    EXPECT_TRUE(isEqValueMeaningful(channel->child(DelayTag, 0)));
 }
 
 TEST(TreeFunctionsEq, IllegalTypeThrowsOutOfRangeWithItsValue)
@@ -234,7 +235,7 @@ TEST(TreeFunctionsEq, IllegalTypeThrowsOutOfRangeWithItsValue)
         } catch (const TreeItemDataOutOfRange &e) {
             EXPECT_STREQ(e.what(), QStringLiteral("Illegal value %1 on item of tag eqtype").arg(bad).toUtf8().constData());
         }
-        EXPECT_THROW(isEqValueMeaningful(item.child(QStringLiteral("gain"), 0)), TreeItemDataOutOfRange);
+        EXPECT_THROW(isEqValueMeaningful(item.child(GainTag, 0)), TreeItemDataOutOfRange);
     }
     item.setChildData(QStringLiteral("eqtype"), 10);
     EXPECT_EQ(eqTypeOfItem(&item, 0), EqAllpass12);
@@ -282,7 +283,7 @@ TEST(TreeFunctionsEq, BandsCompareChildByChildAlongTheEqTags)
     b->setChildData(QStringLiteral("gain"), -3.0);
     EXPECT_FALSE(areEqsIdentical(a, b));
 
-    TreeItem *bare = channel->createChild(QStringLiteral("filter")); // has no "eqtype"
+    TreeItem *bare = channel->createChild(FilterTag); // has no "eqtype"
     EXPECT_THROW(areEqsIdentical(a, bare), ChildNotFoundError);
 }
 
@@ -300,7 +301,7 @@ TEST(TreeFunctionsTree, ValuesIdenticalFollowsTheConnections)
     addBand(b.get(), EqBell, true);
     EXPECT_TRUE(areValuesIdentical(a.get(), b.get()));
 
-    b->child(QStringLiteral("eq"), 0)->setChildData(QStringLiteral("quality"), 2.0);
+    b->child(EqTag, 0)->setChildData(QStringLiteral("quality"), 2.0);
     EXPECT_FALSE(areValuesIdentical(a.get(), b.get()));
 
     TreeItem leafA(grammar().gain, false), leafB(grammar().gain, false);
@@ -335,7 +336,7 @@ TEST(TreeFunctionsTree, RepairSetsCleanedValuesOnIllegalItemsOnly)
     auto channel = grammar().newChannel();
     TreeItem *band = addBand(channel.get(), EqBell, true);
     channel->setChildData(QStringLiteral("name"), QString(30, QLatin1Char('x'))); // stored, but too long
-    TreeItem *frequency = band->child(QStringLiteral("frequency"), 0);
+    TreeItem *frequency = band->child(FrequencyTag, 0);
     frequency->setDataFromBinaryImported(60000); // 30000 Hz, above the 24000 Hz limit
     ASSERT_FALSE(frequency->hasLegalValue());
 
@@ -343,7 +344,7 @@ TEST(TreeFunctionsTree, RepairSetsCleanedValuesOnIllegalItemsOnly)
     repairRangeViolations(channel.get());
     EXPECT_DOUBLE_EQ(frequency->data().toDouble(), 24000.0);
     // cleanData does not cut texts, so the name stays as it was (and still illegal).
-    EXPECT_EQ(channel->childData(QStringLiteral("name"), 0).toString().size(), 30);
+    EXPECT_EQ(channel->childData(NameTag, 0).toString().size(), 30);
     EXPECT_EQ(changes.count(), 1);
 }
 
@@ -363,19 +364,19 @@ TEST(TreeFunctionsTree, SetNActiveChildItems)
     // Below the minimum with an "active" child: keep the minimum, the first n active.
     TreeItem input(grammar().wideEq, true);
     setNActiveChildItems(&input, QStringLiteral("eq"), 2);
-    const QList<TreeItem *> bands = input.childrenByXmlTag(QStringLiteral("eq"));
+    const QList<TreeItem *> bands = input.childrenByXmlTag(EqTag);
     ASSERT_EQ(bands.size(), 4);
     const bool expected[] = {true, true, false, false};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(bands.at(i)->childData(QStringLiteral("active"), 0).toBool(), expected[i]) << i;
+        EXPECT_EQ(bands.at(i)->childData(ActiveTag, 0).toBool(), expected[i]) << i;
 
     // Within the limits: exactly n children, all active.
     setNActiveChildItems(&input, QStringLiteral("eq"), 6);
-    ASSERT_EQ(input.childCountByXmlTag(QStringLiteral("eq")), 6);
-    for (const TreeItem *band : input.childrenByXmlTag(QStringLiteral("eq")))
-        EXPECT_TRUE(band->childData(QStringLiteral("active"), 0).toBool());
+    ASSERT_EQ(input.childCountByXmlTag(EqTag), 6);
+    for (const TreeItem *band : input.childrenByXmlTag(EqTag))
+        EXPECT_TRUE(band->childData(ActiveTag, 0).toBool());
     EXPECT_THROW(setNActiveChildItems(&input, QStringLiteral("eq"), 9), IllegalChildArraySizeError);
-    EXPECT_EQ(input.childCountByXmlTag(QStringLiteral("eq")), 6);
+    EXPECT_EQ(input.childCountByXmlTag(EqTag), 6);
 
     // Below the minimum without an "active" child: refused, unchanged.
     auto channel = grammar().newChannel();
@@ -394,7 +395,7 @@ TEST(TreeFunctionsTree, CopyChildValueAndRoundToItemAccuracy)
     auto b = grammar().newChannel();
     a->setChildData(QStringLiteral("delay"), 480);
     copyChildValue(a.get(), b.get(), QStringLiteral("delay"));
-    EXPECT_EQ(b->childData(QStringLiteral("delay"), 0).toInt(), 480);
+    EXPECT_EQ(b->childData(DelayTag, 0).toInt(), 480);
 
     TreeItemDescription scalar(QStringLiteral("Scalar"), QStringLiteral("scalar"), QMetaType::Double);
     scalar.setTransformFactor(10);

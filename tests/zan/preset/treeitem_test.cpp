@@ -6,6 +6,7 @@
 #include "zan/preset/treeitemdescription.h"
 
 #include "support/logcapture.h"
+#include "zan/preset/treetags.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ protected:
         eq.addChildItem(&active, 1, 1);
 
         root = std::make_unique<TreeItem>(&configuration, true);
-        dev = root->child(QStringLiteral("device"), 0);
+        dev = root->child(Zan::DeviceTag, 0);
     }
     ~TreeItemTest() override
     {
@@ -91,7 +92,7 @@ protected:
         processDeferredDeletes();
     }
 
-    TreeItem *in(int index) const { return dev->child(QStringLiteral("input"), index); }
+    TreeItem *in(int index) const { return dev->child(Zan::InputTag, index); }
     TreeItem *at(const char *tag) const { return dev->child(QString::fromLatin1(tag), 0); }
 
     TreeItemDescription configuration{QStringLiteral("Configuration"), QStringLiteral("configuration"), QMetaType::Void};
@@ -116,8 +117,8 @@ protected:
 TEST_F(TreeItemTest, DefaultTreeHasEveryKindAtItsMinimum)
 {
     EXPECT_EQ(root->childItems().size(), 1);
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 2);
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("output")), 0);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 2);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::OutputTag), 0);
     EXPECT_EQ(dev->childCountByItemDescription(&input), 2);
     EXPECT_EQ(in(0)->childItems().size(), 2); // gain and frequency, recursively
     EXPECT_EQ(in(1)->position(), 1);
@@ -147,20 +148,20 @@ TEST_F(TreeItemTest, FindingChildren)
 {
     EXPECT_TRUE(dev->hasChild(QStringLiteral("input")));
     EXPECT_FALSE(dev->hasChild(QStringLiteral("output")));
-    EXPECT_EQ(dev->childrenByXmlTag(QStringLiteral("input")), (QList<TreeItem *>{in(0), in(1)}));
-    EXPECT_EQ(dev->childOrNull(QStringLiteral("input"), 2), nullptr);
-    EXPECT_EQ(dev->childOrNull(QStringLiteral("input"), -1), nullptr);
-    EXPECT_EQ(messageOf<Zan::ChildNotFoundError>([&] { dev->child(QStringLiteral("input"), 2); }),
+    EXPECT_EQ(dev->childrenByXmlTag(Zan::InputTag), (QList<TreeItem *>{in(0), in(1)}));
+    EXPECT_EQ(dev->childOrNull(Zan::InputTag, 2), nullptr);
+    EXPECT_EQ(dev->childOrNull(Zan::InputTag, -1), nullptr);
+    EXPECT_EQ(messageOf<Zan::ChildNotFoundError>([&] { dev->child(Zan::InputTag, 2); }),
               QStringLiteral("ChildNotFoundError: Device has not enough children named input"));
-    EXPECT_THROW(dev->childData(QStringLiteral("output"), 0), Zan::ChildNotFoundError);
+    EXPECT_THROW(dev->childData(Zan::OutputTag, 0), Zan::ChildNotFoundError);
 
-    EXPECT_TRUE(dev->mayAdd(QStringLiteral("input")));
+    EXPECT_TRUE(dev->mayAdd(Zan::InputTag));
     EXPECT_TRUE(dev->mayAdd(&output));
-    EXPECT_FALSE(dev->mayRemove(QStringLiteral("input")));
+    EXPECT_FALSE(dev->mayRemove(Zan::InputTag));
     EXPECT_FALSE(dev->mayRemove(&output));
     EXPECT_FALSE(dev->mayAdd(QStringLiteral("unknown")));
     EXPECT_FALSE(dev->mayRemove(QStringLiteral("unknown")));
-    EXPECT_FALSE(dev->mayAdd(QStringLiteral("name")));
+    EXPECT_FALSE(dev->mayAdd(Zan::NameTag));
 }
 
 TEST_F(TreeItemTest, CreateChildUpToTheMaximum)
@@ -168,20 +169,20 @@ TEST_F(TreeItemTest, CreateChildUpToTheMaximum)
     QSignalSpy rootSpy(root.get(), &TreeItem::structureChanged);
     QSignalSpy deviceSpy(dev, &TreeItem::structureChanged);
     for (int i = 0; i < 8; ++i) {
-        TreeItem *created = dev->createChild(QStringLiteral("output"));
+        TreeItem *created = dev->createChild(Zan::OutputTag);
         ASSERT_EQ(rootSpy.size(), i + 1);
         const QList<QVariant> args = rootSpy.last();
         EXPECT_EQ(args.at(0).value<TreeItem *>(), dev);
         EXPECT_EQ(args.at(1).value<ChangeType>(), ChangeType::Add);
         EXPECT_EQ(args.at(2).toString(), QStringLiteral("output"));
         EXPECT_EQ(args.at(3).toInt(), i);
-        EXPECT_EQ(created->childCountByXmlTag(QStringLiteral("eq")), 1); // built with default children
+        EXPECT_EQ(created->childCountByXmlTag(Zan::EqTag), 1); // built with default children
     }
     EXPECT_FALSE(dev->mayAdd(&output));
 
     const int childCount = dev->childItems().size();
     LogCapture log;
-    EXPECT_EQ(messageOf<Zan::FailedChildCreationError>([&] { dev->createChild(QStringLiteral("output")); }),
+    EXPECT_EQ(messageOf<Zan::FailedChildCreationError>([&] { dev->createChild(Zan::OutputTag); }),
               QStringLiteral("FailedChildCreationError: Device could not create output: Add not allowed."));
     EXPECT_TRUE(log.has(QtWarningMsg, {"Item xmlTag:", "device", ", failed to add child:", "output"}))
         << log.text().toStdString();
@@ -203,7 +204,7 @@ TEST_F(TreeItemTest, RemoveChildRespectsTheMinimumAndDeletesLater)
     EXPECT_EQ(dev->childItems(), before);
     EXPECT_EQ(spy.size(), 0);
 
-    TreeItem *third = dev->createChild(QStringLiteral("input"));
+    TreeItem *third = dev->createChild(Zan::InputTag);
     spy.clear();
     QPointer<TreeItem> removed = in(1);
     dev->removeChild(removed);
@@ -224,7 +225,7 @@ TEST_F(TreeItemTest, ResizeChildArray)
     TreeItem *first = in(0);
     TreeItem *second = in(1);
     dev->resizeChildArray(QStringLiteral("input"), 4);
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 4);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 4);
     EXPECT_EQ(in(3)->childItems().size(), 2);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy.last().at(1).value<ChangeType>(), ChangeType::Other);
@@ -236,12 +237,12 @@ TEST_F(TreeItemTest, ResizeChildArray)
     EXPECT_EQ(messageOf<Zan::IllegalChildArraySizeError>([&] { dev->resizeChildArray(QStringLiteral("input"), 5); }),
               QStringLiteral("Size 5 forbidden device > input, allowed range is 2..4"));
     EXPECT_THROW(dev->resizeChildArray(QStringLiteral("input"), 1), Zan::IllegalChildArraySizeError);
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 4);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 4);
 
     QPointer<TreeItem> third = in(2);
     QPointer<TreeItem> fourth = in(3);
     dev->resizeChildArray(QStringLiteral("input"), 2);
-    EXPECT_EQ(dev->childrenByXmlTag(QStringLiteral("input")), (QList<TreeItem *>{first, second}));
+    EXPECT_EQ(dev->childrenByXmlTag(Zan::InputTag), (QList<TreeItem *>{first, second}));
     EXPECT_EQ(spy.size(), 2);
     processDeferredDeletes();
     EXPECT_TRUE(third.isNull());
@@ -277,7 +278,7 @@ TEST_F(TreeItemTest, ReorderMovesTheTagBehindTheOtherChildren)
 
 TEST_F(TreeItemTest, SetDataQuantisesThroughTheBinaryValue)
 {
-    TreeItem *freq = in(1)->child(QStringLiteral("frequency"), 0);
+    TreeItem *freq = in(1)->child(Zan::FrequencyTag, 0);
     QSignalSpy spy(root.get(), &TreeItem::itemChanged);
     QSignalSpy inputSpy(in(1), &TreeItem::itemChanged);
     EXPECT_TRUE(freq->setData(20.3));
@@ -304,7 +305,7 @@ TEST_F(TreeItemTest, ValueListItems)
 {
     TreeItem *rate = at("samplerate");
     TreeItem *st = at("state");
-    TreeItem *type = dev->createChild(QStringLiteral("output"))->child(QStringLiteral("eq"), 0)->child(QStringLiteral("eqtype"), 0);
+    TreeItem *type = dev->createChild(Zan::OutputTag)->child(Zan::EqTag, 0)->child(Zan::EqTypeTag, 0);
     QSignalSpy spy(root.get(), &TreeItem::itemChanged);
 
     EXPECT_THROW(rate->setData(QStringLiteral("32000")), Zan::IllegalItemData);
@@ -329,9 +330,9 @@ TEST_F(TreeItemTest, ValueListItems)
 
 TEST_F(TreeItemTest, SetDataFromBinaryImported)
 {
-    TreeItem *type = dev->createChild(QStringLiteral("output"))->child(QStringLiteral("eq"), 0)->child(QStringLiteral("eqtype"), 0);
+    TreeItem *type = dev->createChild(Zan::OutputTag)->child(Zan::EqTag, 0)->child(Zan::EqTypeTag, 0);
     TreeItem *rate = at("samplerate");
-    TreeItem *gainItem = in(0)->child(QStringLiteral("gain"), 0);
+    TreeItem *gainItem = in(0)->child(Zan::GainTag, 0);
     QSignalSpy spy(root.get(), &TreeItem::itemChanged);
 
     EXPECT_THROW(type->setDataFromBinaryImported(11), Zan::IllegalItemData);
@@ -342,7 +343,7 @@ TEST_F(TreeItemTest, SetDataFromBinaryImported)
     EXPECT_TRUE(gainItem->setDataFromBinaryImported(1000));
     EXPECT_EQ(gainItem->data().toDouble(), 20.0);
     EXPECT_TRUE(dev->setChildDataFromBinaryImported(QStringLiteral("active"), 5));
-    EXPECT_EQ(dev->childData(QStringLiteral("active"), 0), QVariant(true));
+    EXPECT_EQ(dev->childData(Zan::ActiveTag, 0), QVariant(true));
     EXPECT_EQ(spy.size(), 2);
 
     // A binary value outside a value list has no value: refused, and the item stays writable.
@@ -372,13 +373,13 @@ TEST_F(TreeItemTest, BinaryValueReadsBackWhatWasImported)
         QVariant value;
     };
     const QList<Case> cases = {
-        {"double with offset", [&] { return in(0)->child(QStringLiteral("gain"), 0); }, 770, -3.0},
-        {"double with factor", [&] { return in(1)->child(QStringLiteral("frequency"), 0); }, 41, 20.5},
+        {"double with offset", [&] { return in(0)->child(Zan::GainTag, 0); }, 770, -3.0},
+        {"double with factor", [&] { return in(1)->child(Zan::FrequencyTag, 0); }, 41, 20.5},
         {"value list", [&] { return at("samplerate"); }, 3, QStringLiteral("96000")},
         {"enumeration",
          [&] {
-             TreeItem *band = dev->createChild(QStringLiteral("output"))->child(QStringLiteral("eq"), 0);
-             return band->child(QStringLiteral("eqtype"), 0);
+             TreeItem *band = dev->createChild(Zan::OutputTag)->child(Zan::EqTag, 0);
+             return band->child(Zan::EqTypeTag, 0);
          },
          int(Zan::EqAllpass12), int(Zan::EqAllpass12)},
         {"bool", [&] { return at("active"); }, 1, true},
@@ -397,9 +398,9 @@ TEST_F(TreeItemTest, BinaryValueReadsBackWhatWasImported)
     TreeItemDescription bank(QStringLiteral("Bank"), QStringLiteral("bank"), QMetaType::Void);
     bank.addChildItem(&gain, 2, 2);
     TreeItem gains(&bank, true);
-    gains.child(QStringLiteral("gain"), 1)->setDataFromBinaryImported(900);
-    EXPECT_EQ(gains.childBinaryValue(QStringLiteral("gain"), 0), 800);
-    EXPECT_EQ(gains.childBinaryValue(QStringLiteral("gain"), 1), 900);
+    gains.child(Zan::GainTag, 1)->setDataFromBinaryImported(900);
+    EXPECT_EQ(gains.childBinaryValue(Zan::GainTag, 0), 800);
+    EXPECT_EQ(gains.childBinaryValue(Zan::GainTag, 1), 900);
 }
 
 TEST_F(TreeItemTest, BinaryValueOfAValueWithoutOneThrows)
@@ -418,8 +419,8 @@ TEST_F(TreeItemTest, BinaryValueOfAValueWithoutOneThrows)
         SCOPED_TRACE(c.what);
         EXPECT_THROW(c.item->binaryValue(), Zan::IllegalItemData);
     }
-    EXPECT_THROW(dev->childBinaryValue(QStringLiteral("name"), 0), Zan::IllegalItemData);
-    EXPECT_THROW(in(0)->childBinaryValue(QStringLiteral("gain"), 1), Zan::ChildNotFoundError);
+    EXPECT_THROW(dev->childBinaryValue(Zan::NameTag, 0), Zan::IllegalItemData);
+    EXPECT_THROW(in(0)->childBinaryValue(Zan::GainTag, 1), Zan::ChildNotFoundError);
 }
 
 TEST_F(TreeItemTest, ItemWhoseValueHasNoBinaryValueStaysWritable)
@@ -474,7 +475,7 @@ TEST_F(TreeItemTest, TextAndOtherValues)
     EXPECT_FALSE(nameItem->hasLegalValue());
     EXPECT_FALSE(nameItem->setData(tooLong));
     EXPECT_TRUE(dev->setChildData(QStringLiteral("name"), QStringLiteral("Left")));
-    EXPECT_EQ(dev->childData(QStringLiteral("name"), 0), QVariant(QStringLiteral("Left")));
+    EXPECT_EQ(dev->childData(Zan::NameTag, 0), QVariant(QStringLiteral("Left")));
     EXPECT_TRUE(nameItem->valueEquals(QStringLiteral("Left")));
 
     TreeItem *colourItem = at("colour");
@@ -497,12 +498,12 @@ TEST_F(TreeItemTest, TextAndOtherValues)
     EXPECT_FALSE(dev->hasBinaryExportValue());
     EXPECT_TRUE(at("samplerate")->hasBinaryExportValue());
     EXPECT_TRUE(colourItem->hasBinaryExportValue());
-    EXPECT_TRUE(in(0)->child(QStringLiteral("gain"), 0)->hasBinaryExportValue());
+    EXPECT_TRUE(in(0)->child(Zan::GainTag, 0)->hasBinaryExportValue());
 }
 
 TEST_F(TreeItemTest, CloneIsADeepDetachedCopy)
 {
-    dev->createChild(QStringLiteral("output"));
+    dev->createChild(Zan::OutputTag);
     in(1)->setChildData(QStringLiteral("frequency"), 1000);
     dev->setChildData(QStringLiteral("name"), QStringLiteral("Left"));
     std::unique_ptr<TreeItem> copy(dev->clone());
@@ -526,7 +527,7 @@ TEST_F(TreeItemTest, CloneIsADeepDetachedCopy)
     copy->setChildData(QStringLiteral("name"), QStringLiteral("Right"));
     EXPECT_EQ(originalSpy.size(), 0);
     EXPECT_EQ(copySpy.size(), 1);
-    EXPECT_EQ(dev->childData(QStringLiteral("name"), 0), QVariant(QStringLiteral("Left")));
+    EXPECT_EQ(dev->childData(Zan::NameTag, 0), QVariant(QStringLiteral("Left")));
 }
 
 TEST_F(TreeItemTest, CorrectStructure)
@@ -541,7 +542,7 @@ TEST_F(TreeItemTest, CorrectStructure)
                                          "Correcting."}))
             << log.text().toStdString();
     }
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 2);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 2);
     EXPECT_EQ(in(1)->childItems().size(), 2);
 
     // Five where four are allowed: only logged.
@@ -555,10 +556,10 @@ TEST_F(TreeItemTest, CorrectStructure)
                                            "Ignoring."}))
             << log.text().toStdString();
     }
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 5);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 5);
 
     // Recursively: a gain missing below an input is restored.
-    TreeItem *gainItem = in(0)->child(QStringLiteral("gain"), 0);
+    TreeItem *gainItem = in(0)->child(Zan::GainTag, 0);
     gainItem->detachFromTree();
     delete gainItem;
     root->correctStructureRecursively();
@@ -574,7 +575,7 @@ TEST_F(TreeItemTest, ResetChildReplacesItWithADefaultItem)
     dev->resetChild(QStringLiteral("input"), 1);
     EXPECT_NE(in(1), old.data());
     EXPECT_EQ(in(1)->parentItem(), dev);
-    EXPECT_EQ(in(1)->childData(QStringLiteral("frequency"), 0).toDouble(), 0.0);
+    EXPECT_EQ(in(1)->childData(Zan::FrequencyTag, 0).toDouble(), 0.0);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy.last().at(1).value<ChangeType>(), ChangeType::Other);
     EXPECT_EQ(spy.last().at(3).toInt(), 1);
@@ -586,13 +587,13 @@ TEST_F(TreeItemTest, ResetChildReplacesItWithADefaultItem)
 TEST_F(TreeItemTest, ReplaceItemsOfTagWithCopiesOfThemselves)
 {
     in(0)->setChildData(QStringLiteral("gain"), 6);
-    const QList<TreeItem *> originals = dev->childrenByXmlTag(QStringLiteral("input"));
+    const QList<TreeItem *> originals = dev->childrenByXmlTag(Zan::InputTag);
     QSignalSpy spy(root.get(), &TreeItem::structureChanged);
     dev->replaceItemsOfTagWithCopiesOf(QStringLiteral("input"), originals);
-    const QList<TreeItem *> copies = dev->childrenByXmlTag(QStringLiteral("input"));
+    const QList<TreeItem *> copies = dev->childrenByXmlTag(Zan::InputTag);
     ASSERT_EQ(copies.size(), 2);
     EXPECT_FALSE(copies.contains(originals.at(0)));
-    EXPECT_EQ(copies.at(0)->childData(QStringLiteral("gain"), 0).toDouble(), 6.0);
+    EXPECT_EQ(copies.at(0)->childData(Zan::GainTag, 0).toDouble(), 6.0);
     EXPECT_EQ(copies.at(1)->parentItem(), dev);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy.last().at(3).toInt(), -1);
@@ -626,19 +627,19 @@ TEST_F(TreeItemTest, InsertReplaceDetachAndDelete)
     QPointer<TreeItem> old = appended;
     auto *replacement = new TreeItem(&output, true);
     dev->replaceItemInternal(appended, replacement);
-    EXPECT_EQ(dev->child(QStringLiteral("output"), 0), replacement);
+    EXPECT_EQ(dev->child(Zan::OutputTag, 0), replacement);
     EXPECT_EQ(replacement->parentItem(), dev);
     EXPECT_EQ(replacement->position(), 0);
     EXPECT_EQ(old->parentItem(), nullptr);
     processDeferredDeletes();
     EXPECT_TRUE(old.isNull());
     delete replacement;
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("output")), 1);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::OutputTag), 1);
 
     // A detached item is the root of its own tree.
     TreeItem *detached = in(0);
     detached->detachFromTree();
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 2);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 2);
     QSignalSpy detachedSpy(detached, &TreeItem::itemChanged);
     detached->setChildData(QStringLiteral("gain"), 3);
     EXPECT_EQ(detachedSpy.size(), 1);
@@ -647,7 +648,7 @@ TEST_F(TreeItemTest, InsertReplaceDetachAndDelete)
     // Deleting a child takes it out of its parent, silently.
     const int signalCount = spy.size();
     delete in(1);
-    EXPECT_EQ(dev->childCountByXmlTag(QStringLiteral("input")), 1);
+    EXPECT_EQ(dev->childCountByXmlTag(Zan::InputTag), 1);
     EXPECT_EQ(spy.size(), signalCount);
 }
 

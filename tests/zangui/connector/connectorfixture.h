@@ -4,6 +4,7 @@
 
 #include "zan/preset/dpreset.h"
 #include "zangui/connector/uipresetconnector.h"
+#include "zan/preset/treetags.h"
 
 #include <QDoubleSpinBox>
 #include <QLayout>
@@ -23,7 +24,7 @@ struct ConnectorFixture
         : preset(emptyPreset(6500))
         , connector(new ZanGui::UiPresetConnector(preset.get()))
     {
-        preset->setNChildren(Zan::TIAddr::fromString("/device"), "input", 2);
+        preset->setNChildren(Zan::TIAddr::fromString("/device"), Zan::InputTag, 2);
         window.setLayout(new QVBoxLayout);
         window.show();
     }

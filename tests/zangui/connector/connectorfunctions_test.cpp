@@ -1,6 +1,7 @@
 #include "zangui/connector/connectorfunctions.h"
 
 #include "connectorfixture.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,7 @@ TEST(OrderConversionTest, rowIsTheStoredOrderLessOne)
 
     // An order box over the stored order: order 4 selects row 3, row 0 writes order 1.
     ConnectorFixture w;
-    w.preset->setNChildren(TIAddr::fromString("/device"), "output", 1);
+    w.preset->setNChildren(TIAddr::fromString("/device"), Zan::OutputTag, 1);
     const TIAddr order = TIAddr::fromString("/device/output[0]/crossover-fir/order[1]");
     ASSERT_TRUE(w.preset->hasAddress(order));
     auto *box = w.make<QComboBox>();

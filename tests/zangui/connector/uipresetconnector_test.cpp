@@ -8,6 +8,7 @@
 
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -388,7 +389,7 @@ TEST(UiPresetConnectorTest, RangeBoxMarksValuesOutsideTheRecommendedRange)
     const NarrowGainDescription description(testRepository().configByPresetTypeId(6500));
     ConnectorFixture f;
     f.preset = std::make_unique<Zan::DPreset>(&description);
-    f.preset->setNChildren(TIAddr::fromString("/device"), "input", 2);
+    f.preset->setNChildren(TIAddr::fromString("/device"), Zan::InputTag, 2);
     f.connector = new UiPresetConnector(f.preset.get());
     QDoubleSpinBox *box = f.gainBox();
     f.connector->addBox(box, Gain);

@@ -15,6 +15,7 @@
 #include "support/testdata.h"
 #include "support/markericons.h"
 #include "support/testrepository.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -256,12 +257,12 @@ TEST(JcEqGuiExtraFilters, FollowsTheFilterPresetsChanges)
     ensureMarkerIcons();
     auto preset = emptyPreset(6500);
     EqTableModel model;
-    model.setAddress(preset.get(), Zan::TIAddr{"device", "output", 0});
+    model.setAddress(preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0});
     QTableView view;
     CountingEqGui gui;
     gui.resize(640, 400);
     gui.setEqModel(&model);
-    gui.init(&view, Zan::TIAddr{"device", "output", 0});
+    gui.init(&view, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0});
 
     auto filters = emptyPreset(6500);
     gui.setExtraFilterPreset(filters.get());
@@ -271,22 +272,22 @@ TEST(JcEqGuiExtraFilters, FollowsTheFilterPresetsChanges)
 
     // A value below the channel outside any filter: no recompute.
     int replots = gui.replots;
-    filters->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, -3.0, false);
+    filters->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}, -3.0, false);
     EXPECT_EQ(gui.replots, replots);
 
     // A preset replaced as a whole with one that filters the channel.
     auto lowPass = emptyPreset(6500);
-    Zan::TreeItem *output = lowPass->deviceItem()->child(QStringLiteral("output"), 0);
-    Zan::TreeItem *filter = output->createChild(QStringLiteral("filter"));
+    Zan::TreeItem *output = lowPass->deviceItem()->child(Zan::OutputTag, 0);
+    Zan::TreeItem *filter = output->createChild(Zan::FilterTag);
     filter->setChildData(QStringLiteral("frequency"), 1000.0);
     filter->setChildData(QStringLiteral("active"), true);
     filters->copyStateFrom(lowPass.get(), true);
     EXPECT_LT(levels(gui.mainCurve())[at10kHz], -20.0);
 
     // Switched off through a value: followed as well; Local leaves the filters out.
-    filters->writeValue(Zan::TIAddr{"device", "output", 0, "filter", 0, "active"}, false, false);
+    filters->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::FilterTag, 0, Zan::ActiveTag}, false, false);
     EXPECT_EQ(levels(gui.mainCurve())[at10kHz], 0.0);
-    filters->writeValue(Zan::TIAddr{"device", "output", 0, "filter", 0, "active"}, true, false);
+    filters->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::FilterTag, 0, Zan::ActiveTag}, true, false);
     gui.setDisplayMode(JcEqGui::Local);
     EXPECT_EQ(levels(gui.mainCurve())[at10kHz], 0.0);
     // Without controllers External is flat.

@@ -12,6 +12,7 @@
 #include "support/cusconamp2rig.h"
 #include "support/fakecusconpeer.h"
 #include "support/testrepository.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -32,9 +33,9 @@ void shapeChannels(Zan::DPreset *preset, const QVector<int> &bandsPerInput)
     Zan::TreeItem *device = preset->deviceItem();
     device->resizeChildArray(QStringLiteral("input"), bandsPerInput.size());
     for (int n = 0; n < bandsPerInput.size(); ++n) {
-        Zan::TreeItem *input = device->child(QStringLiteral("input"), n);
+        Zan::TreeItem *input = device->child(Zan::InputTag, n);
         input->resizeChildArray(QStringLiteral("eq"), bandsPerInput[n]);
-        for (Zan::TreeItem *eq : input->childrenByXmlTag(QStringLiteral("eq"))) {
+        for (Zan::TreeItem *eq : input->childrenByXmlTag(Zan::EqTag)) {
             eq->setChildData(QStringLiteral("active"), true);
             eq->setChildData(QStringLiteral("frequency"), 100.0);
             eq->setChildData(QStringLiteral("gain"), 6.0);
@@ -109,7 +110,7 @@ TEST_F(ControllerEqTableTest, ControllerBandsFollowTheOwnRowsReadOnly)
 
     // Colours: own rows by their band's state, controller rows in the controller colour while active.
     model.setColours(Qt::cyan, Qt::darkGray, Qt::magenta);
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "eq", 1, "active"}, false, false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, 1, Zan::ActiveTag}, false, false);
     const QColor expected[] = {Qt::cyan, Qt::darkGray, Qt::cyan, Qt::magenta, Qt::darkGray, Qt::magenta};
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(cell(model, row, 2, Qt::ForegroundRole).value<QColor>(), expected[row]) << row;
@@ -225,7 +226,7 @@ protected:
         def->addControl(control("e", CusConCtlType::EqParametric, CusConAmp2Rig::Uid, {n}, nBands));
         ASSERT_TRUE(rig.install(def, def->buildZeroValues())) << rig.log.text().toStdString();
     }
-    void link(bool on) { preset->writeValue(Zan::TIAddr{"device", "stereo-link", 0}, on, false); }
+    void link(bool on) { preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::StereoLinkTag, 0}, on, false); }
 
     CusConAmp2Rig rig;
     std::unique_ptr<Zan::DPreset> preset = emptyPreset(6501);
@@ -298,8 +299,8 @@ TEST_F(UserEqTableTest, ResetTakesTheBandBackFromTheBase)
     auto base = emptyPreset(6500);
     shapeChannels(base.get(), {4, 8});
     for (int k = 0; k < 4; ++k) {
-        base->writeValue(Zan::TIAddr{"device", "input", 0, "eq", k, "is-special"}, true, false);
-        base->writeValue(Zan::TIAddr{"device", "input", 0, "eq", k, "frequency"}, 3000.0, false);
+        base->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, k, Zan::IsSpecialTag}, true, false);
+        base->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, k, Zan::FrequencyTag}, 3000.0, false);
     }
     JcEqTableModel model(preset.get(), channel(0), nullptr);
     auto context = std::make_shared<Qel::UserPresetContext>();
@@ -308,7 +309,7 @@ TEST_F(UserEqTableTest, ResetTakesTheBandBackFromTheBase)
     ASSERT_TRUE(model.resetAction(1)->isEnabled());
 
     const auto frequency = [&](int row) {
-        return preset->readValue(Zan::TIAddr{"device", "input", 0, "eq", row, "frequency"}).toDouble();
+        return preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, row, Zan::FrequencyTag}).toDouble();
     };
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.resetAction(1)->trigger();

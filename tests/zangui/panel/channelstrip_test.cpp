@@ -18,6 +18,7 @@
 
 #include "support/cusconamp2rig.h"
 #include "support/markericons.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -150,8 +151,8 @@ TEST_F(ChannelStripTest, DrivenLikeTheControllerWindow)
     EXPECT_GT(midway, 1000.0) << "the plot writes while dragging";
     mouse(QEvent::MouseMove, to);
     mouse(QEvent::MouseButtonRelease, to);
-    const Zan::TIAddr frequency{"device", "input", 0, "eq", 0, "frequency"};
-    const Zan::TIAddr gainAt{"device", "input", 0, "eq", 0, "gain"};
+    const Zan::TIAddr frequency{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, 0, Zan::FrequencyTag};
+    const Zan::TIAddr gainAt{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, 0, Zan::GainTag};
     const double hz = preset->readValue(frequency).toDouble();
     const double dB = preset->readValue(gainAt).toDouble();
     EXPECT_GT(hz, midway);

@@ -9,6 +9,7 @@
 
 #include "support/cusconamp2rig.h"
 #include "support/testrepository.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QFile>
@@ -166,7 +167,7 @@ TEST_F(CusConConnectorTest, KeepsTheEditorsRangeWithoutADelayInTheDescription)
     Zan::PresetDescriptionXmlReader().readDescription(file, &description);
     Zan::DPreset strip(&description);
     ASSERT_EQ(strip.itemDescriptionByTag(QStringLiteral("delay")), nullptr);
-    ASSERT_TRUE(strip.hasAddress(channel(3).child(QStringLiteral("gain"))));
+    ASSERT_TRUE(strip.hasAddress(channel(3).child(Zan::GainTag)));
 
     JcCusConConnector panel(&rig.watcher, &strip);
     DelayEditor editor;

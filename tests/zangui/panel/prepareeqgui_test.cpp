@@ -9,6 +9,7 @@
 #include "support/markericons.h"
 #include "support/testrepository.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QTableView>
@@ -23,10 +24,10 @@ TEST(PrepareEqGui, WiresPlotTableAndModel)
 {
     ensureMarkerIcons();
     auto preset = emptyPreset(4001);
-    Zan::TreeItem *input = preset->deviceItem()->createChild(QStringLiteral("input"));
+    Zan::TreeItem *input = preset->deviceItem()->createChild(Zan::InputTag);
     input->resizeChildArray(QStringLiteral("eq"), 3);
     Amp2EqTableModel model(nullptr, &testRepository());
-    const Zan::TIAddr channel{"device", "input", 0};
+    const Zan::TIAddr channel{Zan::DeviceTag, Zan::InputTag, 0};
     model.setAddress(preset.get(), channel);
     JcEqGui plot;
     QTableView view;

@@ -5,6 +5,7 @@
 #include "support/logcapture.h"
 #include "zan/common/exception.h"
 #include "zangui/presetlibrary/nameexists.h"
+#include "zan/preset/treetags.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -215,7 +216,7 @@ TEST_F(PresetLibraryTest, AFailedSaveLeavesThePresetAsItsFileHasIt)
     const auto library = open();
     library->newPreset(named("Stage").get());
     auto other = named("Hall");
-    other->writeValue(Zan::TIAddr{"device", "output", 0, "gain"}, 3.0, false);
+    other->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}, 3.0, false);
     QSignalSpy changed(library.get(), &LocalPresetLibrary::presetChanged);
     {
         FileSizeLimit full(64);
@@ -224,7 +225,7 @@ TEST_F(PresetLibraryTest, AFailedSaveLeavesThePresetAsItsFileHasIt)
     }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(library->presetNames(), (QStringList{"Stage"}));
-    EXPECT_EQ(library->preset(0)->readValue(Zan::TIAddr{"device", "output", 0, "gain"}).toDouble(), 0.0);
+    EXPECT_EQ(library->preset(0)->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::GainTag}).toDouble(), 0.0);
     EXPECT_EQ(open()->presetNames(), (QStringList{"Stage"}));
 
     library->overwritePreset(0, other.get());

@@ -43,7 +43,7 @@ public:
     static std::unique_ptr<Zan::DPreset> named(const QString &name, Zan::PresetTypeId type = 6501)
     {
         auto preset = emptyPreset(type);
-        preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
         return preset;
     }
 

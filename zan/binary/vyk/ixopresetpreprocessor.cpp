@@ -88,7 +88,7 @@ QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset, int 
                     copy->setChildData(Zan::NrTag, i + 1);
                 device->addChild(copy);
                 qCDebug(Zan::lcBinary) << "part" << p << ", output:" << i + 1 << ", delay:"
-                                       << copy->childData(QStringLiteral("delay"), 0);
+                                       << copy->childData(Zan::DelayTag, 0);
             } else {
                 device->createChild(Zan::OutputTag)->setChildData(Zan::MuteTag, true);
             }

@@ -72,7 +72,7 @@ QList<Zan::DPreset *> PresetPreprocessor::split(const Zan::DPreset *preset) cons
             Zan::TreeItem *copy = preset->itemForAddress(Zan::outputItemAddress(first + j))->clone();
             device->addChild(copy);
             qCDebug(Zan::lcBinary) << "part" << k << ", output:" << j + 1 << ", delay:"
-                                   << copy->childData(QStringLiteral("delay"), 0);
+                                   << copy->childData(Zan::DelayTag, 0);
         }
         part->setPresetTypeId(preset->presetTypeId());
         parts.push_back(std::move(part));

@@ -6,6 +6,7 @@
 #include "app/designer/document/configurationglassoverlay.h"
 #include "support/deviceids.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,7 @@ protected:
     }
     static Zan::TIAddr firAddress(int output, const char *tag)
     {
-        return Zan::TIAddr{"device", "output", output, "crossover-fir", tag};
+        return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, tag};
     }
     void setFir(int output, bool active, int algorithm)
     {

@@ -175,7 +175,7 @@ TEST_F(DocumentTest, EditsReachTheDiskSoonAndOutliveACrash)
     HeldFirs held; // the FIRs never complete: keeping the edits must not wait for them
     openDocument(&held);
     manager->working()->setWorkingPresetAddr(Row0);
-    const Zan::TIAddr firstOutput{"device", "output", 0};
+    const Zan::TIAddr firstOutput{Zan::DeviceTag, Zan::OutputTag, 0};
     const int eqsBefore = working()->itemForAddress(firstOutput)->childCountByXmlTag(Zan::EqTag);
     QSignalSpy saving(manager->working(), &WorkingPresetKeeper::savingPreset);
     QSignalSpy listReset(presets(), &QAbstractItemModel::modelReset);
@@ -473,8 +473,8 @@ TEST_F(DocumentTest, SimulatedFirsReplaceOnlyInvalidOnes)
     manager->deviceType()->setCurrentDeviceTypeId(134_dti);
     manager->project()->clearProject();
     manager->working()->setWorkingPresetAddr({nullptr, 0});
-    const auto algorithm = [](int o) { return Zan::TIAddr{"device", "output", o, "crossover-fir", "algorithm-id"}; };
-    const auto taps = [](int o) { return Zan::TIAddr{"device", "output", o, "fir"}; };
+    const auto algorithm = [](int o) { return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::CrossoverFirTag, Zan::AlgorithmIdTag}; };
+    const auto taps = [](int o) { return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::FirTag}; };
     working()->writeValue(algorithm(0), 0, false);
     working()->writeValue(algorithm(1), 254, false);
     ASSERT_TRUE(waitFor([&] { return manager->signalFlowSim()->allFirsComplete(); }, 20000));

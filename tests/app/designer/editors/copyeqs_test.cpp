@@ -41,7 +41,7 @@ protected:
     {
         std::vector<std::pair<int, bool>> eqs;
         for (const Zan::TreeItem *eq : preset->itemForAddress(channel)->childrenByXmlTag(Zan::EqTag))
-            eqs.emplace_back(qRound(eq->childData(QStringLiteral("frequency"), 0).toDouble()),
+            eqs.emplace_back(qRound(eq->childData(Zan::FrequencyTag, 0).toDouble()),
                              eq->childData(IsSpecial, 0).toBool());
         return eqs;
     }
@@ -142,13 +142,13 @@ TEST_F(CopyEqsTest, AnUnfilteredCopyTakesTheTargetsKind)
 {
     addEqs(output(0), 2, true, 100);
     addEqs(output(2), 3, true, 500);
-    preset->writeValue(output(2).child(QStringLiteral("iirs-configurable")), false, false);
+    preset->writeValue(output(2).child(Zan::IirsConfigurableTag), false, false);
     CopyEqsToSiblingsDialog dialog(preset.get(), output(0), EqEditor::All, QStringLiteral("EQ"));
     dialog.accept();
     EXPECT_EQ(eqsOf(output(2)), (std::vector<std::pair<int, bool>>{{100, false}, {101, false}}));
 
     // Inputs have no such flag: the flags are copied as they are.
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 2);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 2);
     for (int i = 0; i < 2; ++i)
         preset->setNChildren(input(i), Zan::EqTag, 0);
     ASSERT_TRUE(preset->hasAddress(input(1)));

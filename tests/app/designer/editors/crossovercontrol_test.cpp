@@ -7,6 +7,7 @@
 #include "app/designer/editors/xovertypelistmodel.h"
 
 #include "qel/preset/devoutputs.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -18,11 +19,11 @@ namespace {
 
 Zan::TIAddr lockValue(int n, const char *tag, int index = 0)
 {
-    return Zan::TIAddr{"device", "xover-lock", n}.child(QLatin1String(tag), index);
+    return Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, n}.child(QLatin1String(tag), index);
 }
 Zan::TIAddr xoverValue(int out, const char *tag, int index)
 {
-    return Zan::TIAddr{"device", "output", out, "crossover-fir"}.child(QLatin1String(tag), index);
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::CrossoverFirTag}.child(QLatin1String(tag), index);
 }
 
 class CrossoverControlTest : public EditorTest
@@ -110,12 +111,12 @@ TEST_F(CrossoverControlTest, TheOutputMapMovesOrRetitlesTheControl)
 
 TEST_F(CrossoverControlTest, WithoutAnOutputMapBothSidesAreOutputZero)
 {
-    ASSERT_FALSE(preset->hasAddress(Zan::TIAddr{"device", "xover-lock", 4}));
+    ASSERT_FALSE(preset->hasAddress(Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, 4}));
     CrossoverControl missing(preset.get(), 4);
     EXPECT_EQ(missing.outPos(0), 0);
     EXPECT_EQ(missing.outPos(1), 0);
-    EXPECT_EQ(missing.lowerOutputAddr(), (Zan::TIAddr{"output", 0, "crossover-fir"}));
-    EXPECT_EQ(missing.relatedInputType(), preset->readValue(Zan::TIAddr{"device", "output", 0, "inputtype"}).toInt());
+    EXPECT_EQ(missing.lowerOutputAddr(), (Zan::TIAddr{Zan::OutputTag, 0, Zan::CrossoverFirTag}));
+    EXPECT_EQ(missing.relatedInputType(), preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag}).toInt());
     missing.reload();
     EXPECT_EQ(missing.title(), QStringLiteral("Crossover %1↔%1").arg(Qel::Dev::shortNameForOutput(preset.get(), 0)));
 }
@@ -141,7 +142,7 @@ TEST(XoverTypeListModel, WithoutIirFiltersOnlyFirTypesAndCustom)
 class ChannelEditorTest : public EditorTest
 {
 protected:
-    static Zan::TIAddr hwValue(int h, const char *tag) { return Zan::TIAddr{"device", "hardwareoutput", h}.child(QLatin1String(tag)); }
+    static Zan::TIAddr hwValue(int h, const char *tag) { return Zan::TIAddr{Zan::DeviceTag, Zan::HardwareOutputTag, h}.child(QLatin1String(tag)); }
     static int visibleRows(JovChannelEditor &editor)
     {
         int n = 0;
@@ -158,7 +159,7 @@ protected:
 TEST_F(ChannelEditorTest, RowsFollowTheHardwareOutputsAndEditsWriteTheMap)
 {
     auto preset = jovFourWay();
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), 4);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag, 4);
     JovChannelEditor editor;
     editor.show();
     editor.init(preset.get());
@@ -186,7 +187,7 @@ TEST_F(ChannelEditorTest, RowsFollowTheHardwareOutputsAndEditsWriteTheMap)
     EXPECT_EQ(editor.channelBox(0)->count(), n);
     EXPECT_EQ(editor.channelBox(0)->currentIndex(), 2);
     writes.clear();
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), 6);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag, 6);
     EXPECT_EQ(visibleRows(editor), 6);
     EXPECT_TRUE(writes.filter(QStringLiteral("hardwareoutput")).filter(QStringLiteral("output-map")).isEmpty())
         << "the refill wrote " << writes.join(QLatin1Char(' ')).toStdString();
@@ -201,13 +202,13 @@ TEST_F(ChannelEditorTest, AnotherPresetLeavesNoBindingToTheFirst)
 {
     auto first = jovFourWay();
     auto second = jovFourWay();
-    first->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput"), 2);
+    first->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag, 2);
     JovChannelEditor editor;
     editor.show();
     editor.init(first.get());
     EXPECT_EQ(visibleRows(editor), 2);
     editor.init(second.get());
-    EXPECT_EQ(visibleRows(editor), second->nChildren(Zan::TIAddr{"device"}, QStringLiteral("hardwareoutput")));
+    EXPECT_EQ(visibleRows(editor), second->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag));
     const int before = first->readValue(hwValue(0, "output-map")).toInt();
     editor.channelBox(0)->setCurrentIndex(before == 0 ? 2 : 1);
     EXPECT_EQ(first->readValue(hwValue(0, "output-map")).toInt(), before);

@@ -46,7 +46,7 @@ public:
 
 Zan::TIAddr fir(int out, const char *tag)
 {
-    return Zan::TIAddr{"device", "output", out, "crossover-fir"}.child(QLatin1String(tag));
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::CrossoverFirTag}.child(QLatin1String(tag));
 }
 
 class FirEditorTest : public EditorTest
@@ -56,9 +56,9 @@ protected:
     {
         EditorTest::SetUp();
         preset = jovFourWay();
-        for (int k = 0; k < preset->nChildren(Zan::TIAddr{"device"}, Zan::XoverLockTag); ++k)
+        for (int k = 0; k < preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::XoverLockTag); ++k)
             for (const QString &lock : {Zan::FrequencyLockedTag, Zan::OrderLockedTag, Zan::CharacteristicLockedTag})
-                preset->writeValue(Zan::TIAddr{"device", "xover-lock", k}.child(lock), false, false);
+                preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, k}.child(lock), false, false);
     }
     std::unique_ptr<CrossoverFirEditor> makeEditor(int out)
     {
@@ -79,7 +79,7 @@ protected:
             ++channelDialogs;
             if (!channelSource)
                 return std::nullopt;
-            return std::make_pair(channelSource, Zan::TIAddr{"device", "output", 2, "fir"});
+            return std::make_pair(channelSource, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 2, Zan::FirTag});
         };
         editor->setImportRunners(runners);
         editor->show();
@@ -101,7 +101,7 @@ protected:
             out << (i == 0 ? 1.0 : 0.0) << '\n';
         return path;
     }
-    int storedTaps(int out) { return Zan::variantToFloatVector(preset->readValue(Zan::TIAddr{"device", "output", out, "fir"})).size(); }
+    int storedTaps(int out) { return Zan::variantToFloatVector(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::FirTag})).size(); }
 
     std::unique_ptr<Zan::DPreset> preset;
     FakeWriteBack writeBack;
@@ -144,12 +144,12 @@ TEST_F(FirEditorTest, RulesFollowTheModeActiveLocksAndWindowing)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " active " << c.active << " windowing " << c.windowing
                                         << " delay-locked " << c.delayLocked << " equalize " << c.equalize);
-        preset->writeValue(Zan::TIAddr{"device", "xover-type"}, c.mode, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, c.mode, false);
         preset->writeValue(fir(1, "active"), c.active, false);
         preset->writeValue(fir(1, "ir-windowing"), c.windowing, false);
-        preset->writeValue(Zan::TIAddr{"device", "delay-locked"}, c.delayLocked, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::DelayLockedTag}, c.delayLocked, false);
         preset->writeValue(fir(1, "equalize-measurement"), c.equalize, false);
-        preset->writeValue(Zan::TIAddr{"device", "spl-locked"}, false, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::SplLockedTag}, false, false);
         const QString expected = QString::fromLatin1(c.states);
         for (int i = 0; i < expected.size(); ++i) {
             const QWidget *widget = widgets[i] ? editor->field(widgets[i]) : editor.get();
@@ -161,17 +161,17 @@ TEST_F(FirEditorTest, RulesFollowTheModeActiveLocksAndWindowing)
 
 TEST_F(FirEditorTest, CrossoverLocksDisableTheSideTheyName)
 {
-    preset->writeValue(Zan::TIAddr{"device", "xover-type"}, 4, false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, 4, false);
     for (int out : {0, 1})
         preset->writeValue(fir(out, "active"), true, false);
     // The lock whose upper output is 1 sets output 1's low side and output 0's high side.
     int lower = -1;
-    for (int k = 0; k < preset->nChildren(Zan::TIAddr{"device"}, Zan::XoverLockTag); ++k) {
-        if (preset->readValue(Zan::TIAddr{"device", "xover-lock", k, "output-map", 1}).toInt() == 1)
+    for (int k = 0; k < preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::XoverLockTag); ++k) {
+        if (preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, k, Zan::OutputMapTag, 1}).toInt() == 1)
             lower = k;
     }
     ASSERT_GE(lower, 0);
-    ASSERT_EQ(preset->readValue(Zan::TIAddr{"device", "xover-lock", lower, "output-map", 0}).toInt(), 0);
+    ASSERT_EQ(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, lower, Zan::OutputMapTag, 0}).toInt(), 0);
     auto upper = makeEditor(1);
     auto bottom = makeEditor(0);
     const struct
@@ -186,7 +186,7 @@ TEST_F(FirEditorTest, CrossoverLocksDisableTheSideTheyName)
     };
     for (const auto &l : locks) {
         SCOPED_TRACE(l.lock);
-        const Zan::TIAddr lock = Zan::TIAddr{"device", "xover-lock", lower}.child(QLatin1String(l.lock));
+        const Zan::TIAddr lock = Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, lower}.child(QLatin1String(l.lock));
         preset->writeValue(lock, true, false);
         EXPECT_EQ(stateOf(upper->field(l.lowField)), 'D');
         EXPECT_EQ(stateOf(upper->field("lowCutOffCheckBox")), 'D');
@@ -210,10 +210,10 @@ TEST_F(FirEditorTest, CrossoverLocksDisableTheSideTheyName)
 
     // Orders: row 0 writes 1, a stored 4 selects row 3.
     auto *order = static_cast<QComboBox *>(upper->field("highCutOffOrderComboBox"));
-    preset->writeValue(Zan::TIAddr{"device", "output", 1, "crossover-fir", "order", 1}, 4, false);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::CrossoverFirTag, Zan::OrderTag, 1}, 4, false);
     EXPECT_EQ(order->currentIndex(), 3);
     order->setCurrentIndex(0);
-    EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "output", 1, "crossover-fir", "order", 1}).toInt(), 1);
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::CrossoverFirTag, Zan::OrderTag, 1}).toInt(), 1);
 }
 
 TEST_F(FirEditorTest, StrategyPagesAndWrites)
@@ -356,7 +356,7 @@ TEST_F(FirEditorTest, FileImportPadsRemembersAndRefuses)
 TEST_F(FirEditorTest, ChannelImportWaitsForTheWriteBackAndRefusesTooManyTaps)
 {
     auto source = jovFourWay();
-    const Zan::TIAddr sourceFir{"device", "output", 2, "fir"};
+    const Zan::TIAddr sourceFir{Zan::DeviceTag, Zan::OutputTag, 2, Zan::FirTag};
     source->itemForAddress(sourceFir)->setData(Zan::variantFromFloatVector(FloatVector(512, 0.25f)));
     channelSource = source.get();
     auto editor = makeEditor(0);
@@ -370,7 +370,7 @@ TEST_F(FirEditorTest, ChannelImportWaitsForTheWriteBackAndRefusesTooManyTaps)
     writeBack.held = nullptr;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(channelDialogs, 1);
-    EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "output", 0, "fir"}), source->readValue(sourceFir));
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::FirTag}), source->readValue(sourceFir));
     EXPECT_EQ(editor->importedInfoLabel()->text(), QStringLiteral("Using FIR with 512 taps."));
 
     // A write that fails drops the rest: the cursor comes back all the same.

@@ -35,8 +35,8 @@ protected:
             *characteristic = Zan::AmplifierCharacteristic(dti);
         else
             characteristic = std::make_unique<Zan::AmplifierCharacteristic>(dti);
-        context->setValue(Zan::TIAddr{"context", "device-type-id"}, int(dti.value()));
-        context->setValue(Zan::TIAddr{"context", "amplifier-characteristic"},
+        context->setValue(Zan::TIAddr{Zan::ContextTag, Zan::DeviceTypeIdTag}, int(dti.value()));
+        context->setValue(Zan::TIAddr{Zan::ContextTag, Zan::AmplifierCharacteristicTag},
                           QVariant::fromValue(static_cast<const Zan::AmplifierCharacteristic *>(characteristic.get())));
     }
 
@@ -48,8 +48,8 @@ protected:
     std::unique_ptr<Zan::DPreset> jovFourWay() const { return build(Qel::DefaultPresetRepo::FourWay); }
     std::unique_ptr<Zan::DPreset> kt5() const { return build(Qel::DefaultPresetRepo::Kt5); }
 
-    static Zan::TIAddr output(int i) { return Zan::TIAddr{"device", "output", i}; }
-    static Zan::TIAddr input(int i) { return Zan::TIAddr{"device", "input", i}; }
+    static Zan::TIAddr output(int i) { return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i}; }
+    static Zan::TIAddr input(int i) { return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i}; }
 
     // Appends an EQ (or filter) with these values, past every rule.
     static Zan::TreeItem *addChild(Zan::DPreset *preset, const Zan::TIAddr &parent, const QString &tag, bool special)

@@ -70,7 +70,7 @@ TEST_F(EqEditorTest, NewRowsOfTheUnfilteredViewFollowTheOutputsFlag)
 {
     for (bool configurable : {false, true}) {
         SCOPED_TRACE(configurable);
-        preset->writeValue(output(2).child(QStringLiteral("iirs-configurable")), configurable, false);
+        preset->writeValue(output(2).child(Zan::IirsConfigurableTag), configurable, false);
         JovDeveloperFilterTableModel model;
         EqEditor editor;
         editor.init(preset.get(), &model, QStringLiteral("IIR Filter"), output(2), false);
@@ -112,7 +112,7 @@ TEST_F(EqEditorTest, ButtonsFollowTheLimitAndTheSiblings)
 
     // One output: nothing to copy to, also for output 1 of a preset that has one.
     auto oneWay = build(Qel::DefaultPresetRepo::OneWay);
-    ASSERT_EQ(oneWay->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output")), 1);
+    ASSERT_EQ(oneWay->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag), 1);
     DeveloperEqTableModel single;
     EqEditor lone;
     lone.init(oneWay.get(), &single, QStringLiteral("EQ"), output(0), true);
@@ -156,7 +156,7 @@ TEST_F(EqEditorTest, FilterTableShowsTheMaximumOrderOnlyForSpecialOutputs)
 
     // Another value does not lay the table out again; a resize keeps the fractions.
     editor.setColumnWidths({0.5});
-    preset->writeValue(output(0).child(QStringLiteral("iirs-configurable")), true, false);
+    preset->writeValue(output(0).child(Zan::IirsConfigurableTag), true, false);
     EXPECT_EQ(editor.columnWidths(), QList<double>{0.5});
     editor.resize(900, 300);
     QCoreApplication::processEvents();
@@ -167,8 +167,8 @@ TEST_F(EqEditorTest, FilterTableShowsTheMaximumOrderOnlyForSpecialOutputs)
 
 TEST_F(EqEditorTest, OrderListFollowsTheCharacteristics)
 {
-    const Zan::TIAddr low = output(0).descendant(Zan::TIAddr{"crossover-fir", "characteristic", 1});
-    const Zan::TIAddr high = output(1).descendant(Zan::TIAddr{"crossover-fir", "characteristic", 0});
+    const Zan::TIAddr low = output(0).descendant(Zan::TIAddr{Zan::CrossoverFirTag, Zan::CharacteristicTag, 1});
+    const Zan::TIAddr high = output(1).descendant(Zan::TIAddr{Zan::CrossoverFirTag, Zan::CharacteristicTag, 0});
     Zan::TIBAddr both{low};
     both << high;
     FilterOrderModel orders(preset.get(), both);

@@ -11,6 +11,7 @@
 #include "zan/filters/firfilter.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -43,7 +44,7 @@ protected:
     }
     void setStoredTaps(int output, const FloatVector &taps)
     {
-        working()->itemForAddress(Zan::TIAddr{"device", "output", output, "fir"})->setData(Zan::variantFromFloatVector(taps));
+        working()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::FirTag})->setData(Zan::variantFromFloatVector(taps));
     }
     QDomElement exported(const QList<int> &mapping)
     {

@@ -5,6 +5,7 @@
 #include "app/designer/measurement/measurementcleanupdialog.h"
 #include "app/designer/widgets/palette.h"
 #include "qel/project/measurementlistmodel.h"
+#include "zan/preset/treetags.h"
 
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
@@ -28,7 +29,7 @@ protected:
     }
     void useMeasurement(int id)
     {
-        const Zan::TIAddr address{"device", "output", 0, "measurement-id"};
+        const Zan::TIAddr address{Zan::DeviceTag, Zan::OutputTag, 0, Zan::MeasurementIdTag};
         working()->writeValue(address, id, false);
         ASSERT_EQ(working()->readValue(address).toInt(), id);
     }

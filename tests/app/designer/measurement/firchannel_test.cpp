@@ -8,6 +8,7 @@
 #include "support/deviceids.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
@@ -29,9 +30,9 @@ protected:
     }
     void setFir(int output, bool active, int algorithm, int taps)
     {
-        working()->writeValue(Zan::TIAddr{"device", "output", output, "crossover-fir", "active"}, active, false);
-        working()->writeValue(Zan::TIAddr{"device", "output", output, "crossover-fir", "algorithm-id"}, algorithm, false);
-        working()->itemForAddress(Zan::TIAddr{"device", "output", output, "fir"})
+        working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, Zan::ActiveTag}, active, false);
+        working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, Zan::AlgorithmIdTag}, algorithm, false);
+        working()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::FirTag})
             ->setData(Zan::variantFromFloatVector(FloatVector(taps, 0.125f)));
     }
     // Output 0: usable; 1: active, invalid; 2: inactive with taps; 3: active without taps.
@@ -90,7 +91,7 @@ TEST_F(FirChannelTest, DialogNeedsAChannelAndGivesItsAddress)
     EXPECT_FALSE(ok->isEnabled());
     dialog.channelList()->setCurrentIndex(channels->index(0, 0));
     EXPECT_TRUE(ok->isEnabled());
-    EXPECT_EQ(dialog.firAddr(), (Zan::TIAddr{"device", "output", 0, "fir", 0}));
+    EXPECT_EQ(dialog.firAddr(), (Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::FirTag, 0}));
 
     dialog.presetList()->selectionModel()->select(presets()->index(0, 1), QItemSelectionModel::ClearAndSelect);
     EXPECT_FALSE(ok->isEnabled()) << "another preset empties the channel selection";

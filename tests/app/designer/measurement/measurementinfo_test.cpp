@@ -4,6 +4,7 @@
 
 #include "app/designer/measurement/measurementinfodisplay.h"
 #include "qel/project/measurementlistmodel.h"
+#include "zan/preset/treetags.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -132,7 +133,7 @@ TEST_F(MeasurementInfoTest, TheStoredDistanceIsJudgedFromTheStart)
 {
     Qel::MeasurementListModel *model = manager->measurementListModel();
     const int row = addRow(QStringLiteral("Near"), delayed(48000, 8193, 1.2));
-    const Zan::TIAddr distance{"device", "measurement-mic-distance"};
+    const Zan::TIAddr distance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
     const struct
     {
         double storedM;

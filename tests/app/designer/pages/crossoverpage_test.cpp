@@ -32,7 +32,7 @@ protected:
         page->show();
         return page.get();
     }
-    void setType(int type) { working()->writeValue(Zan::TIAddr{"device", "xover-type"}, type, false); }
+    void setType(int type) { working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, type, false); }
     std::unique_ptr<CrossoverConfigurationWidget> page;
 };
 
@@ -63,19 +63,19 @@ TEST_F(CrossoverPageTest, TheTypeDecidesWhichControlsShow)
     }
     // Custom: the open padlock disables the box; checking it enables the box and stores the flag.
     setType(4);
-    working()->writeValue(Zan::TIAddr{"device", "spl-locked"}, false, false);
+    working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::SplLockedTag}, false, false);
     EXPECT_FALSE(p->splLock()->isChecked());
     EXPECT_TRUE(p->targetSplBox()->isVisible());
     EXPECT_FALSE(p->targetSplBox()->isEnabled());
     p->splLock()->click();
     EXPECT_TRUE(p->targetSplBox()->isEnabled());
-    EXPECT_TRUE(working()->readValue(Zan::TIAddr{"device", "spl-locked"}).toBool());
+    EXPECT_TRUE(working()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::SplLockedTag}).toBool());
 }
 
 TEST_F(CrossoverPageTest, SpeakerCompensationWarnsWhileAnOutputHasNoMeasurement)
 {
     setOutputs(2);
-    working()->writeValue(output(0).child(QStringLiteral("measurement-id")), 0, false);
+    working()->writeValue(output(0).child(Zan::MeasurementIdTag), 0, false);
     setType(2);
     CrossoverConfigurationWidget *p = make();
     EXPECT_TRUE(p->warningIcon()->isVisible());
@@ -84,7 +84,7 @@ TEST_F(CrossoverPageTest, SpeakerCompensationWarnsWhileAnOutputHasNoMeasurement)
     setType(2);
     EXPECT_TRUE(p->warningIcon()->isVisible());
     for (int o = 0; o < 2; ++o)
-        working()->writeValue(output(o).child(QStringLiteral("measurement-id")), 7, false);
+        working()->writeValue(output(o).child(Zan::MeasurementIdTag), 7, false);
     EXPECT_FALSE(p->warningIcon()->isVisible());
 }
 
@@ -105,16 +105,16 @@ TEST_F(CrossoverPageTest, ShapeAndOverlapReplotTheTargetsTapsDoNot)
         }
         return true;
     };
-    const Zan::TIAddr fir = output(2).child(QStringLiteral("crossover-fir"));
+    const Zan::TIAddr fir = output(2).child(Zan::CrossoverFirTag);
     const struct
     {
         Zan::TIAddr address;
         QVariant value;
         bool replots;
     } cases[] = {
-        {fir.child(QStringLiteral("taps")), 1024, false},
-        {fir.child(QStringLiteral("frequency"), 1), 900.0, true},
-        {Zan::TIAddr{"device", "xover-lock", 0, "overlap-ratio"}, 0.25, true},
+        {fir.child(Zan::TapsTag), 1024, false},
+        {fir.child(Zan::FrequencyTag, 1), 900.0, true},
+        {Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, 0, Zan::OverlapRatioTag}, 0.25, true},
     };
     for (const auto &c : cases) {
         if (!working()->presetDescription()->hasAddress(c.address)) {
@@ -132,8 +132,8 @@ TEST_F(CrossoverPageTest, BlockedPagesRecomputeAllButImportedFirs)
     setOutputs(3);
     const int ids[] = {1, 5, 254};
     for (int o = 0; o < 3; ++o) {
-        working()->writeValue(output(o).child(QStringLiteral("crossover-fir")).child(QStringLiteral("active")), true, false);
-        working()->writeValue(output(o).child(QStringLiteral("crossover-fir")).child(QStringLiteral("algorithm-id")), ids[o],
+        working()->writeValue(output(o).child(Zan::CrossoverFirTag).child(Zan::ActiveTag), true, false);
+        working()->writeValue(output(o).child(Zan::CrossoverFirTag).child(Zan::AlgorithmIdTag), ids[o],
                               false);
     }
     CrossoverConfigurationWidget *p = make();
@@ -142,7 +142,7 @@ TEST_F(CrossoverPageTest, BlockedPagesRecomputeAllButImportedFirs)
     p->overlay()->recomputeButton()->click();
     EXPECT_FALSE(p->overlay()->isVisible());
     for (int o = 0; o < 3; ++o)
-        EXPECT_EQ(working()->readValue(output(o).child(QStringLiteral("crossover-fir")).child(QStringLiteral("algorithm-id"))).toInt(),
+        EXPECT_EQ(working()->readValue(output(o).child(Zan::CrossoverFirTag).child(Zan::AlgorithmIdTag)).toInt(),
                   o == 2 ? 254 : 0);
 }
 
@@ -158,15 +158,15 @@ TEST_F(CrossoverPageTest, HelpTextsOfTheModuleTypeAndCopiedSets)
         << p->targetSplLabel()->text().toStdString();
 
     const std::unique_ptr<Zan::DPreset> before = presets()->preset(1, false);
-    const Zan::TIAddr inversion = output(1).child(QStringLiteral("phase-inversion"));
-    const Zan::TIAddr configurable = output(1).child(QStringLiteral("iirs-configurable"));
+    const Zan::TIAddr inversion = output(1).child(Zan::PhaseInversionTag);
+    const Zan::TIAddr configurable = output(1).child(Zan::IirsConfigurableTag);
     working()->writeValue(inversion, !before->readValue(inversion).toBool(), true);
     working()->writeValue(configurable, !before->readValue(configurable).toBool(), true);
     p->updateCopyMenu();
     ASSERT_EQ(p->copyMenu()->actions().size(), 1);
     p->copyMenu()->actions().at(0)->trigger();
     const std::unique_ptr<Zan::DPreset> target = presets()->preset(1, false);
-    EXPECT_EQ(target->readValue(Zan::TIAddr{"device", "xover-type"}).toInt(), 4);
+    EXPECT_EQ(target->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}).toInt(), 4);
     EXPECT_EQ(target->readValue(inversion), working()->readValue(inversion));
     EXPECT_EQ(target->readValue(configurable), before->readValue(configurable)) << "not a crossover setting";
 }

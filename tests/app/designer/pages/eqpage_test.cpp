@@ -32,20 +32,20 @@ protected:
         page->show();
         return page.get();
     }
-    void setInputs(int n) { working()->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), n); }
+    void setInputs(int n) { working()->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, n); }
     void setInputType(int input, Zan::Inputtype type)
     {
-        working()->writeValue(Zan::inputItemAddress(input).child(QStringLiteral("inputtype")), int(type), false);
+        working()->writeValue(Zan::inputItemAddress(input).child(Zan::InputTypeTag), int(type), false);
     }
     // Appends n EQs to the input of the working preset.
     void addEqs(int input, int n)
     {
         for (int k = 0; k < n; ++k)
-            working()->itemForAddress(Zan::inputItemAddress(input))->createChild(QStringLiteral("eq"));
+            working()->itemForAddress(Zan::inputItemAddress(input))->createChild(Zan::EqTag);
     }
     static int eqCount(const Zan::DPreset *preset, int input)
     {
-        return preset->compileAddrs(Zan::TIBAddr{"device", "input", input, "eq", Zan::TIBAddr::Wildcard{}}).size();
+        return preset->compileAddrs(Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, input, Zan::EqTag, Zan::TIBAddr::Wildcard{}}).size();
     }
     std::unique_ptr<EqConfigurationWidget> page;
 };
@@ -77,7 +77,7 @@ TEST_F(EqPageTest, FourteenDelayEditorsFollowTheSampleRate)
 {
     EqConfigurationWidget *p = make();
     ASSERT_EQ(p->delayEditors().size(), 14);
-    working()->writeValue(Zan::TIAddr{"device", "samplerate"}, 96000, false);
+    working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::SampleRateTag}, 96000, false);
     for (const ZanGui::DelayEditor *editor : p->delayEditors())
         EXPECT_DOUBLE_EQ(editor->makeDelay(1.0, Zan::DelayUnit::Milliseconds).sampleRate, 96000.0);
 }
@@ -86,13 +86,13 @@ TEST_F(EqPageTest, OutputMuteAndGainReachTheWorkingPreset)
 {
     setOutputs(2);
     EqConfigurationWidget *p = make();
-    const Zan::TIAddr mute = output(1).child(QStringLiteral("mute"));
+    const Zan::TIAddr mute = output(1).child(Zan::MuteTag);
     const bool before = working()->readValue(mute).toBool();
     p->muteButton(1)->click();
     EXPECT_EQ(working()->readValue(mute).toBool(), !before);
     EXPECT_TRUE(p->muteButton(1)->property("muteButton").toBool());
     p->outputGainBox(1)->setValue(-3.5);
-    EXPECT_DOUBLE_EQ(working()->readValue(output(1).child(QStringLiteral("gain"))).toDouble(), -3.5);
+    EXPECT_DOUBLE_EQ(working()->readValue(output(1).child(Zan::GainTag)).toDouble(), -3.5);
     EXPECT_FALSE(p->outputWidget(2)->isVisible());
 }
 
@@ -108,7 +108,7 @@ TEST_F(EqPageTest, CopyToFewerOrMoreInputsWarnsAndCopiesWhatPairs)
     setInputs(2);
     addEqs(0, 3);
     addEqs(1, 1);
-    working()->writeValue(output(1).child(QStringLiteral("gain")), -4.0, true);
+    working()->writeValue(output(1).child(Zan::GainTag), -4.0, true);
     ASSERT_EQ(eqCount(working(), 0), 3);
     ASSERT_EQ(eqCount(presets()->presetRef(2), 2), 2);
 
@@ -126,7 +126,7 @@ TEST_F(EqPageTest, CopyToFewerOrMoreInputsWarnsAndCopiesWhatPairs)
                                                          "therefore not all EQs could be copied."));
     const std::unique_ptr<Zan::DPreset> fewer = presets()->preset(1, false);
     EXPECT_EQ(eqCount(fewer.get(), 0), 3);
-    EXPECT_DOUBLE_EQ(fewer->readValue(output(1).child(QStringLiteral("gain"))).toDouble(), -4.0);
+    EXPECT_DOUBLE_EQ(fewer->readValue(output(1).child(Zan::GainTag)).toDouble(), -4.0);
 
     prompter.answer(QStringLiteral("OK"));
     p->updateCopyMenu();

@@ -6,6 +6,7 @@
 #include "qel/preset/inputtypes.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zangui/input/cautiousboxes.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,17 +101,17 @@ TEST_F(InputsPageTest, FromInputOffersTheDevicesInputsAndWritesTheChoice)
     const int aes2 = p->inputCombo(1)->findData(int(Zan::InputAes2));
     ASSERT_GE(aes2, 0);
     p->inputCombo(1)->setCurrentIndex(aes2);
-    EXPECT_EQ(working()->readValue(output(1).child(QStringLiteral("inputtype"))).toInt(), int(Zan::InputAes2));
+    EXPECT_EQ(working()->readValue(output(1).child(Zan::InputTypeTag)).toInt(), int(Zan::InputAes2));
 
     p->userControllableBox(1)->click();
-    EXPECT_EQ(working()->readValue(output(1).child(QStringLiteral("is-special"))).toBool(),
+    EXPECT_EQ(working()->readValue(output(1).child(Zan::IsSpecialTag)).toBool(),
               p->userControllableBox(1)->isChecked());
 }
 
 TEST_F(InputsPageTest, ASwitchedOffOutputKeepsItsBox)
 {
     setOutputs(3);
-    working()->writeValue(output(1).child(QStringLiteral("inputtype")), int(Zan::InputOff), false);
+    working()->writeValue(output(1).child(Zan::InputTypeTag), int(Zan::InputOff), false);
     InputConfigurationWidget *p = make();
     EXPECT_EQ(p->title(), QStringLiteral("Inputs"));
     EXPECT_EQ(p->currentOutputTab(), -1);
@@ -123,10 +124,10 @@ TEST_F(InputsPageTest, CopyTransfersTheInputAssignmentAndTheGainsOnly)
     setOutputs(2);
     addRowWithOutputs(QStringLiteral("Target"), 2);
     workOnRowZero(2);
-    const Zan::TIAddr inputType = output(1).child(QStringLiteral("inputtype"));
-    const Zan::TIAddr special = output(1).child(QStringLiteral("is-special"));
-    const Zan::TIAddr fallback{"device", "fallback-to-analog"};
-    const Zan::TIAddr analogGain{"device", "analog-gain"};
+    const Zan::TIAddr inputType = output(1).child(Zan::InputTypeTag);
+    const Zan::TIAddr special = output(1).child(Zan::IsSpecialTag);
+    const Zan::TIAddr fallback{Zan::DeviceTag, Zan::FallbackToAnalogTag};
+    const Zan::TIAddr analogGain{Zan::DeviceTag, Zan::AnalogGainTag};
     const std::unique_ptr<Zan::DPreset> before = presets()->preset(1, false);
     working()->writeValue(inputType, int(Zan::InputAes1), true);
     working()->writeValue(special, !before->readValue(special).toBool(), true);

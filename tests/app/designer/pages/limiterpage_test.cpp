@@ -32,7 +32,7 @@ TEST_F(LimiterPageTest, VirtualAndSwitchedOffOutputsAreDisabledTabs)
 {
     setOutputs(3);
     Qel::Dev::addVirtualOutputAbove(working());
-    working()->writeValue(output(1).child(QStringLiteral("inputtype")), int(Zan::InputOff), false);
+    working()->writeValue(output(1).child(Zan::InputTypeTag), int(Zan::InputOff), false);
     LimiterConfigurationWidget *p = make();
     EXPECT_EQ(p->title(), QStringLiteral("Limiter"));
     EXPECT_EQ(p->copyButton()->text(), QStringLiteral("Copy Limiter Settings to ..."));
@@ -52,8 +52,8 @@ TEST_F(LimiterPageTest, CopyReplacesEveryOutputsLimitersImpedanceAndType)
     setOutputs(2);
     addRowWithOutputs(QStringLiteral("Target"), 2);
     workOnRowZero(2);
-    const Zan::TIAddr impedance = output(1).child(QStringLiteral("impedance"));
-    const Zan::TIAddr threshold = output(1).child(QStringLiteral("band-peaklimiter"), 1).child(QStringLiteral("powerthreshold"));
+    const Zan::TIAddr impedance = output(1).child(Zan::ImpedanceTag);
+    const Zan::TIAddr threshold = output(1).child(Zan::BandPeakLimiterTag, 1).child(Zan::PowerThresholdTag);
     ASSERT_TRUE(working()->presetDescription()->hasAddress(threshold));
     working()->writeValue(impedance, 4.0, true);
     working()->writeValue(threshold, working()->readValue(threshold).toDouble() / 2, true);

@@ -7,6 +7,7 @@
 #include "qel/preset/devamplifier.h"
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/common/dspenums.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -52,7 +53,7 @@ protected:
     void unloadOutput(int output) override { calls << QStringLiteral("unload %1").arg(output); }
     void copyToPreset(Zan::DPreset *target) override
     {
-        target->writeValue(Zan::TIAddr{"device", "output", 0, "inputtype"}, int(Zan::InputOff), true);
+        target->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag}, int(Zan::InputOff), true);
     }
     Jov::ConfigurationBlockReason blockReason() const override { return reason; }
     void onUserUnblock() override
@@ -142,7 +143,7 @@ TEST_F(PageBaseTest, OutputTabsFollowTheQueuedReloadAndPlusMinusStopAtTheLimits)
     EXPECT_FALSE(plus->isEnabled()) << "at " << max << " outputs";
     EXPECT_TRUE(minus->isEnabled());
 
-    while (working()->itemForAddress(Zan::TIAddr{"device"})->mayRemove(QStringLiteral("output"))) {
+    while (working()->itemForAddress(Zan::TIAddr{Zan::DeviceTag})->mayRemove(Zan::OutputTag)) {
         const int before = outputs();
         p->removeOutput();
         settle();
@@ -177,14 +178,14 @@ TEST_F(PageBaseTest, CopyStoresIntoTheRowAndLeavesTheWorkingPreset)
     addRowWithOutputs(QStringLiteral("Target"), 2);
     workOnRowZero(2);
     RecordingPage *p = make(false);
-    const QVariant ownDelay = working()->readValue(Zan::TIAddr{"device", "output", 0, "inputtype"});
+    const QVariant ownDelay = working()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag});
     p->updateCopyMenu();
     ASSERT_EQ(p->copyMenu()->actions().size(), 1);
     p->copyMenu()->actions().at(0)->trigger();
 
-    EXPECT_EQ(presets()->preset(1, false)->readValue(Zan::TIAddr{"device", "output", 0, "inputtype"}).toInt(),
+    EXPECT_EQ(presets()->preset(1, false)->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag}).toInt(),
               int(Zan::InputOff));
-    EXPECT_EQ(working()->readValue(Zan::TIAddr{"device", "output", 0, "inputtype"}), ownDelay);
+    EXPECT_EQ(working()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag}), ownDelay);
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
@@ -194,7 +195,7 @@ TEST_F(PageBaseTest, RefusedCopyShowsOneBoxAndTheRowStaysAsItWas)
     addRowWithOutputs(QStringLiteral("Target"), 2);
     workOnRowZero(2);
     RecordingPage *p = make(false);
-    const QVariant before = presets()->preset(1, false)->readValue(Zan::TIAddr{"device", "output", 0, "inputtype"});
+    const QVariant before = presets()->preset(1, false)->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag});
     makeWorkingDbReadOnly();
     p->updateCopyMenu();
     prompter.answer(QStringLiteral("OK"));
@@ -204,7 +205,7 @@ TEST_F(PageBaseTest, RefusedCopyShowsOneBoxAndTheRowStaysAsItWas)
     EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Critical);
     EXPECT_TRUE(prompter.shown.at(0).text.contains(QStringLiteral("Target"))) << prompter.shown.at(0).text.toStdString();
     EXPECT_TRUE(prompter.shown.at(0).text.contains(QStringLiteral("readonly")));
-    EXPECT_EQ(presets()->preset(1, false)->readValue(Zan::TIAddr{"device", "output", 0, "inputtype"}), before);
+    EXPECT_EQ(presets()->preset(1, false)->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0, Zan::InputTypeTag}), before);
 }
 
 TEST_F(PageBaseTest, OutputInputtypeRelabelsWithoutAReloadAndInputInputtypeDoesNothing)
@@ -214,10 +215,10 @@ TEST_F(PageBaseTest, OutputInputtypeRelabelsWithoutAReloadAndInputInputtypeDoesN
     p->calls.clear();
     const int layoutChanges = p->layoutChanges;
 
-    working()->writeValue(Zan::TIAddr{"device", "input", 0, "inputtype"}, 1, false);
+    working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::InputTypeTag}, 1, false);
     EXPECT_EQ(p->layoutChanges, layoutChanges);
 
-    working()->writeValue(output(2).child(QStringLiteral("inputtype")), int(Zan::InputOff), false);
+    working()->writeValue(output(2).child(Zan::InputTypeTag), int(Zan::InputOff), false);
     EXPECT_EQ(p->layoutChanges, layoutChanges + 1);
     EXPECT_TRUE(p->calls.isEmpty()) << p->calls.join(',').toStdString();
     EXPECT_FALSE(p->outputTabWidget()->isTabEnabled(2)) << "an output that is off";
@@ -227,7 +228,7 @@ TEST_F(PageBaseTest, OutputInputtypeRelabelsWithoutAReloadAndInputInputtypeDoesN
 TEST_F(PageBaseTest, GroupBoxPagesHideOffOutputsAndReportNoTab)
 {
     setOutputs(4);
-    working()->writeValue(output(1).child(QStringLiteral("inputtype")), int(Zan::InputOff), false);
+    working()->writeValue(output(1).child(Zan::InputTypeTag), int(Zan::InputOff), false);
     RecordingPage *p = make(false);
     p->show();
     EXPECT_EQ(p->currentOutputTab(), -1);

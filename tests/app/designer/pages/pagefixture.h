@@ -7,6 +7,7 @@
 
 #include "qel/preset/devoutputs.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ protected:
         setOutputs(n);
     }
     static Zan::TIAddr addr(const QString &text) { return Zan::TIAddr::fromString(text); }
-    static Zan::TIAddr output(int i) { return Zan::TIAddr{"device", "output", i}; }
+    static Zan::TIAddr output(int i) { return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i}; }
 
     int outputs() const { return Zan::TreeItemAddressHelper::nOutputs(working()); }
     void setOutputs(int n)

@@ -37,7 +37,7 @@ protected:
     }
     static Zan::TIAddr fir(int output, const char *tag)
     {
-        return Zan::TIAddr{"device", "output", output, "crossover-fir", tag};
+        return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, tag};
     }
     void setFir(int output, bool active, int algorithm)
     {
@@ -46,7 +46,7 @@ protected:
     }
     double storedDistance() const
     {
-        return working()->readValue(Zan::TIAddr{"device", "measurement-mic-distance"}).toDouble();
+        return working()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::MeasurementMicDistanceTag}).toDouble();
     }
     std::unique_ptr<BasicConfigurationWidget> page;
 };
@@ -84,7 +84,7 @@ TEST_F(SpeakersPageTest, ADistanceBeyondThirtyMetresIsKeptAsTyped)
 TEST_F(SpeakersPageTest, AnUnknownMeasurementFallsBackToTheFirstRowOnlyOutsideAReload)
 {
     setOutputs(2);
-    const Zan::TIAddr id{"device", "output", 1, "measurement-id"};
+    const Zan::TIAddr id{Zan::DeviceTag, Zan::OutputTag, 1, Zan::MeasurementIdTag};
     working()->writeValue(id, 9999, false);
     BasicConfigurationWidget *p = make();
     const Qel::MeasurementListModel *list = manager->measurementListModel();
@@ -154,7 +154,7 @@ TEST_F(SpeakersPageTest, PreFirDelayEditableOnlyForAnActiveFirWithoutAutomaticDe
     } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
     for (const auto &c : cases) {
         working()->writeValue(fir(1, "active"), c.active, false);
-        working()->writeValue(Zan::TIAddr{"device", "auto-pre-delay"}, c.automatic, false);
+        working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::AutoPreDelayTag}, c.automatic, false);
         EXPECT_EQ(p->preFirDelayEditor(1)->isEnabled(), c.enabled) << c.active << c.automatic;
         EXPECT_TRUE(p->preFirDelayEditor(1)->isVisibleTo(p->outputWidget(1)));
     }
@@ -166,14 +166,14 @@ TEST_F(SpeakersPageTest, CopyTakesDelaysMeasurementsDistanceAndEqsButNoPreFirDel
     addRowWithOutputs(QStringLiteral("Target"), 2);
     workOnRowZero(2);
     const std::unique_ptr<Zan::DPreset> before = presets()->preset(1, false);
-    const Zan::TIAddr distance{"device", "measurement-mic-distance"};
-    const Zan::TIAddr automatic{"device", "auto-pre-delay"};
-    const Zan::TIAddr preFirDelay = output(1).child(QStringLiteral("pre-fir-delay"));
+    const Zan::TIAddr distance{Zan::DeviceTag, Zan::MeasurementMicDistanceTag};
+    const Zan::TIAddr automatic{Zan::DeviceTag, Zan::AutoPreDelayTag};
+    const Zan::TIAddr preFirDelay = output(1).child(Zan::PreFirDelayTag);
     working()->writeValue(distance, 7.5, true);
     working()->writeValue(automatic, !before->readValue(automatic).toBool(), true);
     working()->writeValue(preFirDelay, before->readValue(preFirDelay).toInt() + 96, true);
     ASSERT_NE(working()->readValue(preFirDelay), before->readValue(preFirDelay));
-    working()->itemForAddress(output(1))->createChild(QStringLiteral("eq"));
+    working()->itemForAddress(output(1))->createChild(Zan::EqTag);
     const int eqs = working()->compileAddrs(Zan::TIBAddr::fromString(QStringLiteral("/device/output[1]/eq[*]"))).size();
 
     BasicConfigurationWidget *p = make();
@@ -308,7 +308,7 @@ TEST_F(SpeakersPageTest, AListReloadKeepsEveryOutputsMeasurement)
             ASSERT_TRUE(list->removeMeasurementById(spare));
         }
         for (int o = 0; o < c.outputs; ++o) {
-            EXPECT_EQ(working()->readValue(output(o).child(QStringLiteral("measurement-id"))).toInt(), held.at(o))
+            EXPECT_EQ(working()->readValue(output(o).child(Zan::MeasurementIdTag)).toInt(), held.at(o))
                 << "output " << o;
             EXPECT_EQ(p->measurementBox(o)->currentIndex(), list->rowById(held.at(o))) << "output " << o;
         }

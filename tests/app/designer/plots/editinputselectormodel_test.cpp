@@ -4,6 +4,7 @@
 
 #include "app/designer/plots/editinputselectormodel.h"
 #include "zan/binary/mappertreehelpers.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -29,13 +30,13 @@ class InputSelectorTest : public DocumentTest
 protected:
     void setInputs(const QList<int> &inputTypes)
     {
-        working()->setNChildren(Device, QStringLiteral("input"), inputTypes.size());
+        working()->setNChildren(Device, Zan::InputTag, inputTypes.size());
         for (int i = 0; i < inputTypes.size(); ++i)
             setType(i, inputTypes.at(i));
     }
     void setType(int input, int type)
     {
-        working()->writeValue(Zan::inputItemAddress(input).child(QStringLiteral("inputtype")), type, false);
+        working()->writeValue(Zan::inputItemAddress(input).child(Zan::InputTypeTag), type, false);
     }
 };
 
@@ -89,27 +90,27 @@ TEST_F(InputSelectorTest, OnlyInputTypesAndTheInputCountMatter)
 
     // An output's input type may carry the inputs along (the description's follow-up rules); the rows
     // follow the inputs, not the output.
-    working()->writeValue(Zan::outputItemAddress(0).child(QStringLiteral("inputtype")), Zan::InputAes1, false);
+    working()->writeValue(Zan::outputItemAddress(0).child(Zan::InputTypeTag), Zan::InputAes1, false);
     QList<int> inputTypes;
     for (int i = 0; i < Zan::nInputs(working()); ++i) {
-        const int type = working()->readValue(Zan::inputItemAddress(i).child(QStringLiteral("inputtype"))).toInt();
+        const int type = working()->readValue(Zan::inputItemAddress(i).child(Zan::InputTypeTag)).toInt();
         if (!inputTypes.contains(type))
             inputTypes << type;
     }
     std::sort(inputTypes.begin(), inputTypes.end());
     EXPECT_EQ(types(model), inputTypes);
-    working()->setNChildren(Device, QStringLiteral("input"), 1);
+    working()->setNChildren(Device, Zan::InputTag, 1);
     setType(0, Zan::InputAnalog1);
     inserted.clear();
 
-    working()->setNChildren(Device, QStringLiteral("input"), 2);
+    working()->setNChildren(Device, Zan::InputTag, 2);
     setType(1, Zan::InputAes2);
     EXPECT_EQ(types(model), (QList<int>{Zan::InputAnalog1, Zan::InputAes2}));
-    working()->setNChildren(Device, QStringLiteral("input"), 1);
+    working()->setNChildren(Device, Zan::InputTag, 1);
     EXPECT_EQ(types(model), QList<int>{Zan::InputAnalog1}) << "removing an input updates the model";
 
     inserted.clear();
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    working()->setNChildren(Zan::inputItemAddress(0), QStringLiteral("eq"), 1);
+    working()->setNChildren(Zan::inputItemAddress(0), Zan::EqTag, 1);
     EXPECT_EQ(inserted.count() + removed.count(), 0) << "a change below an input";
 }

@@ -8,6 +8,7 @@
 #include "qel/project/measurementlistmodel.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        working()->setNChildren(Device, QStringLiteral("input"), 2);
+        working()->setNChildren(Device, Zan::InputTag, 2);
         source = std::make_unique<ScriptedCurveSource>(working());
         measurements = db->extraMeasurementListModel();
     }
@@ -56,12 +57,12 @@ protected:
     // A peak of +gainDb at 1 kHz on input's EQ slot, a room EQ when special.
     void setEq(int input, int slot, double gainDb, bool active, bool special)
     {
-        const Zan::TIAddr eq = Zan::inputItemAddress(input).child(QStringLiteral("eq"), slot);
-        if (working()->nChildren(Zan::inputItemAddress(input), QStringLiteral("eq")) <= slot)
-            working()->setNChildren(Zan::inputItemAddress(input), QStringLiteral("eq"), slot + 1);
-        working()->writeValue(eq.child(QStringLiteral("gain")), gainDb, false);
-        working()->writeValue(eq.child(QStringLiteral("active")), active, false);
-        working()->writeValue(eq.child(QStringLiteral("is-special")), special, false);
+        const Zan::TIAddr eq = Zan::inputItemAddress(input).child(Zan::EqTag, slot);
+        if (working()->nChildren(Zan::inputItemAddress(input), Zan::EqTag) <= slot)
+            working()->setNChildren(Zan::inputItemAddress(input), Zan::EqTag, slot + 1);
+        working()->writeValue(eq.child(Zan::GainTag), gainDb, false);
+        working()->writeValue(eq.child(Zan::ActiveTag), active, false);
+        working()->writeValue(eq.child(Zan::IsSpecialTag), special, false);
     }
 
     std::unique_ptr<ScriptedCurveSource> source;
@@ -166,7 +167,7 @@ TEST_F(ExtraCurveTest, AnEqThatCannotBeBuiltLeavesTheCurveOut)
 {
     addMeasurement(QStringLiteral("Floor"), 1.0f);
     setEq(0, 0, 6, true, false);
-    working()->itemForAddress(Zan::inputItemAddress(0).child(QStringLiteral("eq"), 0))
+    working()->itemForAddress(Zan::inputItemAddress(0).child(Zan::EqTag, 0))
         ->setChildData(QStringLiteral("frequency"), 30000.0);
     ExtraCurvePicker picker(measurements, source.get());
     picker.checkBox()->setChecked(true);

@@ -13,6 +13,7 @@
 #include "app/designer/plots/selectedinputsource.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zangui/widgets/extendedbusyanimation.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,9 +63,9 @@ protected:
     {
         DocumentTest::SetUp();
         // Two inputs of different types, so that the input selector has two rows.
-        working()->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("input"), 2);
-        working()->writeValue(Zan::inputItemAddress(0).child(QStringLiteral("inputtype")), Zan::InputAnalog1, false);
-        working()->writeValue(Zan::inputItemAddress(1).child(QStringLiteral("inputtype")), Zan::InputAes1, false);
+        working()->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), Zan::InputTag, 2);
+        working()->writeValue(Zan::inputItemAddress(0).child(Zan::InputTypeTag), Zan::InputAnalog1, false);
+        working()->writeValue(Zan::inputItemAddress(1).child(Zan::InputTypeTag), Zan::InputAes1, false);
         source = std::make_unique<ScriptedCurveSource>(working());
         source->knowAll();
         source->routing = {{0, {0, 1}}, {1, {1}}};

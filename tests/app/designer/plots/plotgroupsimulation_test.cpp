@@ -42,7 +42,7 @@ TEST_F(PlotGroupSimulationTest, DrawsTheSimulatedCurvesOnceComplete)
 
     // An edit invalidates the shown EQ curve: busy again, then drawn anew.
     completed.clear();
-    working()->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), QStringLiteral("eq"), 1);
+    working()->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]")), Zan::EqTag, 1);
     working()->writeValue(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]/eq[0]/active")), true, false);
     ASSERT_TRUE(waitFor([&] { return completed.count() > 0 && group.isEnabled(); }));
     EXPECT_TRUE(group.allCurvesComplete());

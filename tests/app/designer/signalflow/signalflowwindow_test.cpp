@@ -11,6 +11,7 @@
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -41,8 +42,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        working()->setNChildren(Device, QStringLiteral("input"), 2);
-        working()->setNChildren(Device, QStringLiteral("output"), 3);
+        working()->setNChildren(Device, Zan::InputTag, 2);
+        working()->setNChildren(Device, Zan::OutputTag, 3);
         source = std::make_unique<ScriptedCurveSource>(working());
         source->knowAll();
         source->routing = {{0, {0, 1}}, {1, {2}}};
@@ -60,7 +61,7 @@ protected:
     }
     void setLimiterType(int output, int binary)
     {
-        const Zan::TIAddr address = Zan::outputItemAddress(output).child(QStringLiteral("limiter-type"));
+        const Zan::TIAddr address = Zan::outputItemAddress(output).child(Zan::LimiterTypeTag);
         const Zan::TreeItem *item = working()->itemForAddress(address);
         working()->writeValue(address, item->description()->variantFromBinaryValue(binary), false);
     }
@@ -169,8 +170,8 @@ TEST_F(SignalFlowWindowTest, CrossoverPictureTellsTheFilterKind)
         for (Zan::TreeItem *item : working()->itemForAddress(output)->childrenByXmlTag(tag))
             item->setChildData(QStringLiteral("active"), on);
     };
-    if (working()->itemForAddress(output)->childrenByXmlTag(QStringLiteral("filter")).isEmpty())
-        working()->setNChildren(output, QStringLiteral("filter"), 1);
+    if (working()->itemForAddress(output)->childrenByXmlTag(Zan::FilterTag).isEmpty())
+        working()->setNChildren(output, Zan::FilterTag, 1);
     source->completeEverything();
     make();
     window->show();

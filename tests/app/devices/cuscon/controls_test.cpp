@@ -15,6 +15,7 @@
 
 #include "support/app/apptest.h"
 #include "support/projecttestsupport.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -241,14 +242,14 @@ TEST(CusConEqControl, ShowsBandsWithoutReportingAndKeepsThemForAValueWithoutBand
 {
     QWidget host;
     CtlEq eq(projectTestRepository(), 3, &host);
-    const Zan::TIAddr input{"device", "input", 0};
-    EXPECT_EQ(eq.preset()->nChildren(input, QStringLiteral("eq")), 3);
+    const Zan::TIAddr input{Zan::DeviceTag, Zan::InputTag, 0};
+    EXPECT_EQ(eq.preset()->nChildren(input, Zan::EqTag), 3);
     QSignalSpy edited(&eq, &AbstractControl::valueEdited);
 
     const Zan::CusConEqValue five = Qel::Cus::buildDefaultEq(5);
     eq.setValue(QVariant::fromValue(five));
     EXPECT_TRUE(edited.isEmpty());
-    EXPECT_EQ(eq.preset()->nChildren(input, QStringLiteral("eq")), 5);
+    EXPECT_EQ(eq.preset()->nChildren(input, Zan::EqTag), 5);
     EXPECT_EQ(Zan::CusConEqValue::fromVmPreset(eq.preset()), five);
 
     eq.setValue(QVariant::fromValue(Zan::CusConEqValue()));

@@ -10,6 +10,7 @@
 #include "zan/devices/device.h"
 
 #include "cusconflow.h"
+#include "zan/preset/treetags.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -43,7 +44,7 @@ protected:
 
 Zan::CusConConnection elsewhere(int i)
 {
-    return {0x7000_uid, Zan::TIAddr{"device", "input", i}};
+    return {0x7000_uid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i}};
 }
 
 } // namespace

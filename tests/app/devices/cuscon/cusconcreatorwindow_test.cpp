@@ -14,6 +14,7 @@
 #include "support/testdata.h"
 
 #include "cusconflow.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,8 +58,8 @@ protected:
         window->addControl();
         Qel::Cus::ConnectionModel *connections = window->definitionModel()->updateAndGetConnectionModel(
             window->definitionModel()->rowCount() - 1);
-        connections->addConnection({ampA->uniqueId(), Zan::TIAddr{"device", "input", 0}});
-        connections->addConnection({ampB->uniqueId(), Zan::TIAddr{"device", "input", 0}});
+        connections->addConnection({ampA->uniqueId(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}});
+        connections->addConnection({ampB->uniqueId(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}});
     }
 
     bool ready() const

@@ -17,6 +17,7 @@
 #include "support/app/apptest.h"
 #include "support/refusingdevice.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 
@@ -72,8 +73,8 @@ protected:
     // Gain, delay and mute on input 0 of both devices, an EQ on their input 1, a meter on input 0 of A.
     std::shared_ptr<Zan::CusConDefinition> buildDefinition() const
     {
-        const Zan::TIAddr in0{"device", "input", 0};
-        const Zan::TIAddr in1{"device", "input", 1};
+        const Zan::TIAddr in0{Zan::DeviceTag, Zan::InputTag, 0};
+        const Zan::TIAddr in1{Zan::DeviceTag, Zan::InputTag, 1};
         const auto a = ampA->uniqueId();
         const auto b = ampB->uniqueId();
         auto def = std::make_shared<Zan::CusConDefinition>(QStringLiteral("Stage"), QColor(0, 160, 255));

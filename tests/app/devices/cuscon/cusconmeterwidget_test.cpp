@@ -14,6 +14,7 @@
 #include "support/app/apptest.h"
 #include "support/monitoringpacket.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -22,7 +23,7 @@
 
 namespace {
 
-const Zan::TIAddr Channel0{"device", "input", 0};
+const Zan::TIAddr Channel0{Zan::DeviceTag, Zan::InputTag, 0};
 
 class CusConMeterWidgetTest : public AppTest
 {
@@ -40,9 +41,9 @@ protected:
         ASSERT_TRUE(waitFor([&] {
             return syncer->currentLinkStateForCategory(Qel::AbstractSyncManager::ActivePreset)
                        == Qel::AbstractSyncManager::LinkState::InSync
-                   && preset->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output")) >= 3;
+                   && preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag) >= 3;
         }));
-        nOutputs = preset->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output"));
+        nOutputs = preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag);
     }
 
     // Channel 0 drives output k on way ways[k]; the other outputs listen to channel 1.
@@ -50,8 +51,8 @@ protected:
     {
         for (int k = 0; k < nOutputs; ++k) {
             const bool mine = waysByOutput.contains(k);
-            preset->writeValue(Zan::TIAddr{"device", "output", k, "input-ref"}, mine ? 0 : 1, false);
-            preset->writeValue(Zan::TIAddr{"device", "output", k, "speaker-component-channel-id"},
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::InputRefTag}, mine ? 0 : 1, false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::SpeakerComponentChannelIdTag},
                                mine ? waysByOutput.value(k) : 0, false);
         }
     }
@@ -79,7 +80,7 @@ TEST_F(CusConMeterWidgetTest, InactiveUntilAddressAndRoutingAreKnown)
     meter.setSyncerForRouting(syncer);
     EXPECT_TRUE(meter.isActive());
     EXPECT_TRUE(meter.isEnabled());
-    meter.setAddress(Zan::TIAddr{"device", "input", 99});
+    meter.setAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 99});
     EXPECT_FALSE(meter.isActive());
 }
 
@@ -90,9 +91,9 @@ TEST_F(CusConMeterWidgetTest, WaysZeroAndTwoGiveThreeMetersTheMiddleOneEmpty)
     meter.setAddress(Channel0);
     meter.setSyncerForRouting(syncer);
     ASSERT_EQ(meter.nOutMeters(), 3);
-    EXPECT_EQ(meter.outAddress(0), (Zan::TIAddr{"device", "output", 0}));
+    EXPECT_EQ(meter.outAddress(0), (Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 0}));
     EXPECT_TRUE(meter.outAddress(1).isEmpty());
-    EXPECT_EQ(meter.outAddress(2), (Zan::TIAddr{"device", "output", 2}));
+    EXPECT_EQ(meter.outAddress(2), (Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 2}));
     const ZanGui::Scaler scaler(&meter);
     EXPECT_EQ(meter.reservedHeight(), scaler.px(22) + scaler.px(3) + 3 * scaler.px(7));
 
@@ -111,7 +112,7 @@ TEST_F(CusConMeterWidgetTest, WaysZeroAndTwoGiveThreeMetersTheMiddleOneEmpty)
     route({{1, 0}});
     emit preset->presetChanged();
     ASSERT_EQ(meter.nOutMeters(), 1);
-    EXPECT_EQ(meter.outAddress(0), (Zan::TIAddr{"device", "output", 1}));
+    EXPECT_EQ(meter.outAddress(0), (Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1}));
 }
 
 TEST_F(CusConMeterWidgetTest, NoOutputsReserveTheMainMeterOnly)
@@ -178,7 +179,7 @@ TEST_F(CusConMeterWidgetTest, MutingAnOutputGreysItsMeterOnly)
     const QColor before = colourAt(meter, second->geometry().center());
     const QColor firstBefore = colourAt(meter, first->geometry().center());
 
-    preset->writeValue(Zan::TIAddr{"device", "output", 2, "mute"}, true, true);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 2, Zan::MuteTag}, true, true);
     EXPECT_EQ(meter.outMeter(0), first) << "no layout change";
     EXPECT_EQ(meter.outMeter(1), second);
     second->repaint();

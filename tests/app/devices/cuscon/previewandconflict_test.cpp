@@ -16,6 +16,7 @@
 #include "support/logcapture.h"
 
 #include "cusconflow.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,7 +45,7 @@ protected:
         CusConFlowTest::SetUp();
         model = std::make_unique<Qel::Cus::DefinitionModel>(&deviceManager(), manager.get());
         Zan::CusConDefinition def(QStringLiteral("Edit"), Qt::red);
-        const Zan::TIAddr in0{"device", "input", 0};
+        const Zan::TIAddr in0{Zan::DeviceTag, Zan::InputTag, 0};
         def.addControl(control("G", Zan::CusConCtlType::Gain, {{ampA->uniqueId(), in0}}));
         def.addControl(control("D", Zan::CusConCtlType::Delay, {{ampA->uniqueId(), in0}}));
         def.addControl(control("M", Zan::CusConCtlType::Mute, {{ampA->uniqueId(), in0}, {ampB->uniqueId(), in0}}));

@@ -20,6 +20,7 @@
 #include "support/projecttestsupport.h"
 #include "support/logcapture.h"
 #include "fakecuscon.h"
+#include "zan/preset/treetags.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ using Zan::CusConCtlType;
 
 namespace {
 
-const Zan::TIAddr Input0{"device", "input", 0};
+const Zan::TIAddr Input0{Zan::DeviceTag, Zan::InputTag, 0};
 
 struct Cell
 {
@@ -280,9 +281,9 @@ TEST_F(CusConTabWidgetTest, OverflowNamesTheDevicesSorted)
 TEST_F(CusConTabWidgetTest, MeterConnectionRule)
 {
     cusCon.addControl("Two", CusConCtlType::LevelMeter, {{0x10_uid, Input0}, {0x20_uid, Input0}});
-    cusCon.addControl("Odd", CusConCtlType::LevelMeter, {{0x10_uid, Zan::TIAddr{"device", "input", 0, "gain"}}});
+    cusCon.addControl("Odd", CusConCtlType::LevelMeter, {{0x10_uid, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::GainTag}}});
     cusCon.addControl("Later", CusConCtlType::LevelMeter, {{0x20_uid, Input0}});
-    cusCon.addControl("Here", CusConCtlType::LevelMeter, {{0x10_uid, Zan::TIAddr{"device", "output", 1}}});
+    cusCon.addControl("Here", CusConCtlType::LevelMeter, {{0x10_uid, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1}}});
     cusCon.byUid[0x10_uid] = &alpha;
     TabWidget tabs;
     tabs.init(&cusCon, projectTestRepository());
@@ -290,7 +291,7 @@ TEST_F(CusConTabWidgetTest, MeterConnectionRule)
     EXPECT_TRUE(log.has(QtWarningMsg, {"Unsupported meter type:", "gain"}));
     EXPECT_EQ(tabs.pendingMeters().keys(), (QList<int>{0, 1, 2}));
     ASSERT_EQ(tabs.meters().size(), 1);
-    EXPECT_EQ(tabs.meters().value(&alpha)->address(), (Zan::TIAddr{"device", "output", 1}));
+    EXPECT_EQ(tabs.meters().value(&alpha)->address(), (Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1}));
 
     // The device of "Later" joins: the meter connects at once (it was kept pending, not given up).
     cusCon.byUid[0x20_uid] = &beta;

@@ -14,6 +14,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -108,16 +109,16 @@ TEST_F(AddChannelWizardTest, DefaultModeAddsAChannelWithThreeBandsAndNoInput)
     // The three unused channels went; the new one comes after "Main".
     EXPECT_EQ(w->channelAddr(), at(QStringLiteral("/device/input[1]")));
     const Zan::DPreset *working = w->workingCopy();
-    EXPECT_EQ(working->nChildren(at(QStringLiteral("/device")), QStringLiteral("input")), 2);
+    EXPECT_EQ(working->nChildren(at(QStringLiteral("/device")), Zan::InputTag), 2);
     const Zan::TreeItem *channel = working->itemForAddress(w->channelAddr());
-    const QList<Zan::TreeItem *> bands = channel->childrenByXmlTag(QStringLiteral("eq"));
+    const QList<Zan::TreeItem *> bands = channel->childrenByXmlTag(Zan::EqTag);
     ASSERT_EQ(bands.size(), 3);
     const double frequencies[] = {200, 1000, 5000};
     for (int b = 0; b < 3; ++b) {
-        EXPECT_DOUBLE_EQ(bands.at(b)->childData(QStringLiteral("frequency"), 0).toDouble(), frequencies[b]);
-        EXPECT_TRUE(bands.at(b)->childData(QStringLiteral("active"), 0).toBool());
+        EXPECT_DOUBLE_EQ(bands.at(b)->childData(Zan::FrequencyTag, 0).toDouble(), frequencies[b]);
+        EXPECT_TRUE(bands.at(b)->childData(Zan::ActiveTag, 0).toBool());
     }
-    EXPECT_EQ(channel->childData(QStringLiteral("inputtype"), 0).toInt(), 16);
+    EXPECT_EQ(channel->childData(Zan::InputTypeTag, 0).toInt(), 16);
     EXPECT_FALSE(w->presetPage()->isComplete());
 }
 
@@ -182,20 +183,20 @@ TEST_F(AddChannelWizardTest, RoutingPageDefaultsFollowEachChoiceAndCommitReorder
     KrelCon::WizardPageRouting *routing = w->routingPage();
     EXPECT_EQ(routing->nameEdit()->text(), QStringLiteral("My MOCK.SYS1"));
     EXPECT_EQ(routing->presetNameLabel()->text(), QStringLiteral("Box (Ways1)"));
-    EXPECT_EQ(w->workingCopy()->readValue(w->channelAddr().child(QStringLiteral("colour"))).value<QColor>().rgba(),
+    EXPECT_EQ(w->workingCopy()->readValue(w->channelAddr().child(Zan::ColourTag)).value<QColor>().rgba(),
               ZanGui::GlobalStyleParams::instance()->getColour(1).rgba());
 
     // A renamed channel shows in both grids at once.
     routing->nameEdit()->setText(QStringLiteral("Delay line"));
     const_cast<Zan::DPreset *>(w->workingCopy())
-        ->writeValue(w->channelAddr().child(QStringLiteral("name")), QStringLiteral("Delay line"), true);
+        ->writeValue(w->channelAddr().child(Zan::NameTag), QStringLiteral("Delay line"), true);
     EXPECT_EQ(routing->outputConfiguration()->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
               QStringLiteral("Delay line"));
 
     // Back, another preset, in again: the defaults are written anew.
     w->back();
     const_cast<Zan::DPreset *>(w->workingCopy())
-        ->writeValue(w->channelAddr().child(QStringLiteral("name")), QStringLiteral("Unseen"), true);
+        ->writeValue(w->channelAddr().child(Zan::NameTag), QStringLiteral("Unseen"), true);
     EXPECT_EQ(routing->outputConfiguration()->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
               QStringLiteral("Delay line")); // the page no longer follows
     w->presetPage()->finder()->setCurrentId(id("acme.lib", "far", "long"));
@@ -235,15 +236,15 @@ TEST_F(AddChannelWizardTest, PrototypeModeCopiesTheChannelsSettings)
     setChannel(prototype.get(), 2, QStringLiteral("Model"), 1, QColor(10, 200, 30));
     prototype->writeValue(at(QStringLiteral("/device/input[2]/gain")), -6.0, true);
     prototype->writeValue(at(QStringLiteral("/device/input[2]/phase-inversion")), true, true);
-    prototype->setNChildren(at(QStringLiteral("/device/input[2]")), QStringLiteral("eq"), 2);
+    prototype->setNChildren(at(QStringLiteral("/device/input[2]")), Zan::EqTag, 2);
     const auto w = wizard(Qel::SpPrSel::ModePrototype{prototype.get(), at(QStringLiteral("/device/input[2]"))});
     const Zan::DPreset *working = w->workingCopy();
     const Zan::TIAddr channel = w->channelAddr();
-    EXPECT_EQ(working->readValue(channel.child(QStringLiteral("name"))).toString(), QStringLiteral("Model"));
-    EXPECT_EQ(working->readValue(channel.child(QStringLiteral("colour"))).value<QColor>(), QColor(10, 200, 30));
-    EXPECT_DOUBLE_EQ(working->readValue(channel.child(QStringLiteral("gain"))).toDouble(), -6.0);
-    EXPECT_TRUE(working->readValue(channel.child(QStringLiteral("phase-inversion"))).toBool());
-    EXPECT_EQ(working->nChildren(channel, QStringLiteral("eq")), 2);
+    EXPECT_EQ(working->readValue(channel.child(Zan::NameTag)).toString(), QStringLiteral("Model"));
+    EXPECT_EQ(working->readValue(channel.child(Zan::ColourTag)).value<QColor>(), QColor(10, 200, 30));
+    EXPECT_DOUBLE_EQ(working->readValue(channel.child(Zan::GainTag)).toDouble(), -6.0);
+    EXPECT_TRUE(working->readValue(channel.child(Zan::PhaseInversionTag)).toBool());
+    EXPECT_EQ(working->nChildren(channel, Zan::EqTag), 2);
     EXPECT_EQ(w->presetPage()->finder()->currentId(), id("mock.sys1", "box", "ways1"));
     w->show();
     w->next();
@@ -257,7 +258,7 @@ TEST_F(AddChannelWizardTest, FullPresetIsRefusedWithABox)
         setChannel(lent.get(), c, QStringLiteral("C%1").arg(c), 1);
         setOutput(lent.get(), c, c, 0);
     }
-    ASSERT_FALSE(lent->deviceItem()->mayAdd(QStringLiteral("input")));
+    ASSERT_FALSE(lent->deviceItem()->mayAdd(Zan::InputTag));
     prompter.answer(QStringLiteral("OK"));
     const auto w = wizard(Qel::SpPrSel::ModeDefault{});
     EXPECT_TRUE(w->isRefused());

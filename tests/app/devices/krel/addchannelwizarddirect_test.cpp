@@ -18,6 +18,7 @@
 #include "zan/device/xoverpresetinfolist.h"
 #include "qel/sync/livesyncer.h"
 #include "support/sqltestconnection.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -275,7 +276,7 @@ TEST_F(AddChannelWizardDirectTest, LibraryPresetChosenAtTheFinishIsUploaded)
     d.deviceType = Qel::Dti::KrelAmp.value();
     d.presets = 1;
     d.shape = [&](Zan::DPreset *preset, int) {
-        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);
+        preset->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), Zan::OutputTag, 1);
         CrossoverDefinition::shape(preset, id, QStringLiteral("Top"));
     };
     const QString ddd = work.filePath(QStringLiteral("x.ddd"));
@@ -319,7 +320,7 @@ TEST_F(AddChannelWizardDirectTest, ConfirmedDeletionRunsBusyAndEndsWithoutFailur
     ASSERT_NE(manager, nullptr);
     const auto id = CrossoverDefinition::fullId(QStringLiteral("acme.pl"), QStringLiteral("top"), QStringLiteral("mine"));
     const std::unique_ptr<Zan::DPreset> crossover(projectTestRepository()->createEmptyPreset(4000));
-    crossover->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("output"), 1);
+    crossover->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), Zan::OutputTag, 1);
     CrossoverDefinition::shape(crossover.get(), id, QStringLiteral("Top"));
     const Zan::PresetInfoList::Index slot(1, false, 3);
     device->setPreset(slot, projectTestRepository()->binaryConverter()->convertPresetToBinary(crossover.get()));

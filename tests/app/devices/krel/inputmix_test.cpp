@@ -195,7 +195,7 @@ TEST_F(InputMixTest, EveryInputTypeReadsLightsLocksTogglesAndWritesBack)
 TEST_F(InputMixTest, TypesTheGridCannotShowAndChannelsBeyondItsRowsAreKept)
 {
     const auto shown = emptyPreset();
-    shown->setNChildren(at(QStringLiteral("/device")), QStringLiteral("input"), 2);
+    shown->setNChildren(at(QStringLiteral("/device")), Zan::InputTag, 2);
     storeType(shown.get(), 0, Zan::InputAes2);
     storeType(shown.get(), 1, Zan::InputAnalogDrc);
     InputMixModel model;

@@ -5,6 +5,7 @@
 #include "qel/preset/readdelay.h"
 #include "support/app/apptest.h"
 #include "support/logcapture.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -53,7 +54,7 @@ TEST_F(OutputConfigurationTest, ClickPlacesTheBlockByComponentCount)
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 ways, column %2").arg(c.ways).arg(c.column).toStdString());
         const auto preset = emptyKrelPreset();
-        preset->setNChildren(at(QStringLiteral("/device")), QStringLiteral("input"), 1);
+        preset->setNChildren(at(QStringLiteral("/device")), Zan::InputTag, 1);
         setChannel(preset.get(), 0, QStringLiteral("Main"), c.ways);
         OutputConfigurationModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -127,8 +128,8 @@ TEST_F(OutputConfigurationTest, OverlapsAndUnassignedChannelsAreIssues)
 TEST_F(OutputConfigurationTest, BlockPastTheLastOutputIsAnIssue)
 {
     const auto preset = emptyKrelPreset();
-    preset->setNChildren(at(QStringLiteral("/device")), QStringLiteral("output"), 2);
-    preset->setNChildren(at(QStringLiteral("/device")), QStringLiteral("input"), 1);
+    preset->setNChildren(at(QStringLiteral("/device")), Zan::OutputTag, 2);
+    preset->setNChildren(at(QStringLiteral("/device")), Zan::InputTag, 1);
     setChannel(preset.get(), 0, QStringLiteral("Three way"), 3);
     OutputConfigurationModel model;
     model.readFromPreset(preset.get(), catalogue);
@@ -213,7 +214,7 @@ TEST_F(OutputConfigurationTest, HeadersAccentAndRelations)
 TEST_F(OutputConfigurationTest, WidgetListsIssuesAndTellsOfEachChange)
 {
     const auto preset = emptyKrelPreset();
-    preset->setNChildren(at(QStringLiteral("/device")), QStringLiteral("input"), 1);
+    preset->setNChildren(at(QStringLiteral("/device")), Zan::InputTag, 1);
     setChannel(preset.get(), 0, QStringLiteral("Main"), 2);
     KrelCon::OutputConfigurationWidget widget;
     QSignalSpy changed(&widget, &KrelCon::OutputConfigurationWidget::configurationChanged);

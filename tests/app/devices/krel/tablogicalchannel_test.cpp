@@ -9,6 +9,7 @@
 #include "zan/protocol/monitoringdata.h"
 #include "zangui/meters/levelmeter.h"
 #include "zangui/panel/scalelevelmeter.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +92,7 @@ protected:
         setChannel(start.get(), 0, QStringLiteral("Main"), 2);
         setOutput(start.get(), 0, 0, 0);
         setOutput(start.get(), 1, 0, 1);
-        start->setNChildren(at(QStringLiteral("/device/input[0]")), QStringLiteral("eq"), 3);
+        start->setNChildren(at(QStringLiteral("/device/input[0]")), Zan::EqTag, 3);
         const double frequencies[] = {100, 1000, 8000};
         for (int i = 0; i < 3; ++i) {
             const QString band = QStringLiteral("/device/input[0]/eq[%1]/").arg(i);
@@ -242,7 +243,7 @@ TEST_F(TabLogicalChannelTest, EqMenuRemovesTheBandUnderThePointerAndOffersOnlyAd
     EXPECT_EQ(removeText.toStdString(), "Remove EQ 3") << "the third band's column, not its first parameter row";
 
     eqMenuAt(t, cell.center(), QStringLiteral("Remove EQ 3"));
-    ASSERT_EQ(live->nChildren(at(QStringLiteral("/device/input[0]")), QStringLiteral("eq")), 2);
+    ASSERT_EQ(live->nChildren(at(QStringLiteral("/device/input[0]")), Zan::EqTag), 2);
     EXPECT_DOUBLE_EQ(band(0, "frequency").toDouble(), 100.0);
     EXPECT_DOUBLE_EQ(band(1, "frequency").toDouble(), 1000.0);
 }

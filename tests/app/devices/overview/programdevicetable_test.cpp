@@ -336,7 +336,7 @@ TEST_F(DeviceTableProgramTest, CustomControllerOnALiveChannelInstallsAndPlays)
     newController->trigger();
     CusConCreatorWindow *creator = startWindow().cusConTab()->cusConCreator();
     ASSERT_TRUE(creator->isVisible());
-    const Zan::TIAddr main{"device", "input", 0};
+    const Zan::TIAddr main{Zan::DeviceTag, Zan::InputTag, 0};
     for (Zan::CusConCtlType type : {Zan::CusConCtlType::Gain, Zan::CusConCtlType::Mute}) {
         creator->controlTypeBox->setCurrentIndex(int(type));
         creator->addControlButton->click();

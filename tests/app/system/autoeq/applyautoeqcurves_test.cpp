@@ -13,6 +13,7 @@
 #include "support/app/apptest.h"
 #include "support/csvtable.h"
 #include "support/projecttestsupport.h"
+#include "zan/preset/treetags.h"
 
 #include <cmath>
 #include <memory>
@@ -46,10 +47,10 @@ protected:
     // The scratch input with these bands.
     const Zan::TreeItem *inputWith(const QVector<Zan::BiquadParamExt> &bands)
     {
-        Zan::TreeItem *input = scratch->itemForAddress(Zan::TIAddr{"device", "input", 0});
+        Zan::TreeItem *input = scratch->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0});
         input->resizeChildArray(QStringLiteral("eq"), bands.size());
         for (int i = 0; i < bands.size(); ++i)
-            Zan::writeBiquadParamExtToItem(bands.at(i), input->child(QStringLiteral("eq"), i));
+            Zan::writeBiquadParamExtToItem(bands.at(i), input->child(Zan::EqTag, i));
         return input;
     }
 

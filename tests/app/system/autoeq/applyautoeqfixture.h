@@ -18,6 +18,7 @@
 #include "heldcurvesource.h"
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "zan/preset/treetags.h"
 
 #include <QFutureInterface>
 #include <QSqlQuery>
@@ -84,8 +85,8 @@ protected:
         }
         manager().reloadModels();
         Zan::DPreset *jov = device(scenario.filled().jovAmp)->preset();
-        jov->setNChildren(Zan::TIAddr{"device", "input", 0}, QStringLiteral("eq"), JovInput0Eqs);
-        jov->setNChildren(Zan::TIAddr{"device", "input", 1}, QStringLiteral("eq"), JovInput1Eqs);
+        jov->setNChildren(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, Zan::EqTag, JovInput0Eqs);
+        jov->setNChildren(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1}, Zan::EqTag, JovInput1Eqs);
         auto *autoEqs = manager().part<Qel::AutoEqsModel>();
         return autoEqs->autoEqObject(autoEqs->rowById(subsystemIds.at(s)));
     }

@@ -16,6 +16,7 @@
 
 #include "zan/filters/firfilter.h"
 #include "zan/preset/presetfilters.h"
+#include "zan/preset/treetags.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_text.h>
@@ -29,7 +30,7 @@
 
 namespace {
 
-const Zan::TIAddr ScratchInput{"device", "input", 0};
+const Zan::TIAddr ScratchInput{Zan::DeviceTag, Zan::InputTag, 0};
 
 class ApplyAutoEqWidgetTest : public ApplyAutoEqScenarioTest
 {
@@ -57,7 +58,7 @@ protected:
         input->resizeChildArray(QStringLiteral("eq"), n);
         for (int i = 0; i < n; ++i)
             Zan::writeBiquadParamExtToItem({Zan::BiquadParam{200.0 * (i + 1), Zan::EqBell, 2.0, double(i + 1)}, true},
-                                           input->child(QStringLiteral("eq"), i));
+                                           input->child(Zan::EqTag, i));
     }
     QVector<Zan::BiquadParamExt> bands(const Qel::DeviceObject *d, int input) const
     {
@@ -205,7 +206,7 @@ TEST_F(ApplyAutoEqWidgetTest, AcceptWritesTheAssociatedChannelsOrTheVirtualMatri
     Zan::DPreset *matrix = manager().part<Qel::PresetsSystemModel>()->virtualMatrixPreset();
     ASSERT_TRUE(matrix);
     const Zan::TIAddr output = Zan::outputItemAddress(autoEq->vmOutNumber());
-    matrix->setNChildren(output, QStringLiteral("eq"), 12);
+    matrix->setNChildren(output, Zan::EqTag, 12);
     child<QComboBox>("applyToSelector")->setCurrentIndex(ApplyAutoEqWidget::VirtualMatrix);
     widget->accept();
     EXPECT_EQ(Zan::toBiquadParamExts(matrix->itemForAddress(output)), scratch);
@@ -284,7 +285,7 @@ TEST_F(ApplyAutoEqWidgetCurveTest, InputFirsDesignOneFirPerLengthAndAcceptWrites
     EXPECT_TRUE(widget->firCurve()->isVisible());
     EXPECT_TRUE(widget->resultCurve()->isVisible());
     widget->accept();
-    const Zan::TreeItem *fir = beam()->preset()->itemForAddress(Zan::TIAddr{"device", "input", 0, "fir"});
+    const Zan::TreeItem *fir = beam()->preset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::FirTag});
     const auto written = Zan::buildFirFilterFromCoeffsItem(fir, Zan::StandardGrid, Zan::FirFilter::MinimumPhase);
     ASSERT_TRUE(written);
     const std::vector<float> &taps = widget->firs().begin()->second->getFirCoeffs();
@@ -302,7 +303,7 @@ TEST_F(ApplyAutoEqWidgetCurveTest, ASearchFillsTheWorkingEqsAndEndsTheBusyState)
     EXPECT_TRUE(widget->isComputing());
     EXPECT_FALSE(child<QPushButton>("recomputeButton")->parentWidget()->isEnabled()); // the IIR group
     ASSERT_TRUE(waitFor([&] { return !widget->isComputing(); }, 60000));
-    EXPECT_EQ(widget->scratchPreset()->nChildren(ScratchInput, QStringLiteral("eq")), 2);
+    EXPECT_EQ(widget->scratchPreset()->nChildren(ScratchInput, Zan::EqTag), 2);
     EXPECT_TRUE(prompter.shown.isEmpty());
     // Busy now only while a newer model curve is on its way.
     EXPECT_EQ(child<QPushButton>("recomputeButton")->parentWidget()->isEnabled(), !widget->isWaitingForModelCurve());

@@ -11,6 +11,7 @@
 
 #include "support/app/apptest.h"
 #include "support/projecttestsupport.h"
+#include "zan/preset/treetags.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ namespace {
 
 // The virtual-matrix preset type: inputs with up to 20 EQ items each.
 constexpr Zan::PresetTypeId PresetType = 6502;
-const Zan::TIAddr Input0{"device", "input", 0};
+const Zan::TIAddr Input0{Zan::DeviceTag, Zan::InputTag, 0};
 
 class ApplyAutoEqWriteTest : public AppTest
 {
@@ -38,7 +39,7 @@ protected:
         input->resizeChildArray(QStringLiteral("eq"), n);
         for (int i = 0; i < n; ++i)
             Zan::writeBiquadParamExtToItem({Zan::BiquadParam{100.0 * (i + 1) + offsetHz, type, 1.0 + i * 0.1, double(i)}, true},
-                                           input->child(QStringLiteral("eq"), i));
+                                           input->child(Zan::EqTag, i));
     }
     QVector<Zan::BiquadParamExt> bands(const Zan::DPreset *preset) const
     {
@@ -82,12 +83,12 @@ TEST_F(ApplyAutoEqWriteTest, ARefusedValueSwitchesOnlyItsEqOff)
     fill(scratch.get(), 3, 7.0, Zan::EqBell);
     fill(target.get(), 3, 0.0, Zan::EqLowShelf12);
     // The channel's second EQ has no gain: writing it throws.
-    delete target->itemForAddress(Zan::TIAddr{Input0, "eq", 1, "gain"});
+    delete target->itemForAddress(Zan::TIAddr{Input0, Zan::EqTag, 1, Zan::GainTag});
     EXPECT_FALSE(write());
     const QVector<Zan::BiquadParamExt> computed = bands(scratch.get());
-    const auto band = [&](int i) { return Zan::toBiquadParamExt(target->itemForAddress(Zan::TIAddr{Input0, "eq", i})); };
+    const auto band = [&](int i) { return Zan::toBiquadParamExt(target->itemForAddress(Zan::TIAddr{Input0, Zan::EqTag, i})); };
     EXPECT_EQ(band(0), computed.at(0));
-    EXPECT_FALSE(target->itemForAddress(Zan::TIAddr{Input0, "eq", 1, "active"})->data().toBool());
+    EXPECT_FALSE(target->itemForAddress(Zan::TIAddr{Input0, Zan::EqTag, 1, Zan::ActiveTag})->data().toBool());
     EXPECT_EQ(band(2), computed.at(2));
 }
 

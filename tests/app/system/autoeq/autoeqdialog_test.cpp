@@ -11,6 +11,7 @@
 
 #include "applyautoeqfixture.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -33,11 +34,11 @@ protected:
     // Three EQs on the apply page's working copy.
     void fillScratch()
     {
-        Zan::TreeItem *input = dialog->applyWidget()->scratchPreset()->itemForAddress(Zan::TIAddr{"device", "input", 0});
+        Zan::TreeItem *input = dialog->applyWidget()->scratchPreset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0});
         input->resizeChildArray(QStringLiteral("eq"), 3);
         for (int i = 0; i < 3; ++i)
             Zan::writeBiquadParamExtToItem({Zan::BiquadParam{500.0 * (i + 1), Zan::EqBell, 1.0, 3.0}, true},
-                                           input->child(QStringLiteral("eq"), i));
+                                           input->child(Zan::EqTag, i));
     }
     // Every EQ of the Jov's inputs and of the subsystem's virtual-matrix output.
     QVector<QVector<Zan::BiquadParamExt>> written(const Qel::AutoEqObject *autoEq) const
@@ -69,7 +70,7 @@ TEST_F(AutoEqDialogTest, ShowsTheSubsystemAndWritesOnlyOnAccept)
     dialog->tabs()->setCurrentIndex(1);
     dialog->showForAutoEq(autoEq); // again for the same: back to the first tab, nothing reset
     EXPECT_EQ(dialog->tabs()->currentIndex(), 0);
-    EXPECT_EQ(dialog->applyWidget()->scratchPreset()->nChildren(Zan::TIAddr{"device", "input", 0}, QStringLiteral("eq")), 3);
+    EXPECT_EQ(dialog->applyWidget()->scratchPreset()->nChildren(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, Zan::EqTag), 3);
 
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());

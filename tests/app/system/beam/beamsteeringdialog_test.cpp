@@ -128,7 +128,7 @@ protected:
 
     int presetInt(const char *item) const
     {
-        return system->preset()->itemForAddress(Zan::TIAddr{QStringLiteral("device"), QString::fromLatin1(item)})->data().toInt();
+        return system->preset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, QString::fromLatin1(item)})->data().toInt();
     }
 
     std::unique_ptr<ScenarioFixture> scenario;
@@ -357,7 +357,7 @@ TEST_F(BeamsteeringDialogTest, DetachingStopsAPendingArrayBuild)
 TEST_F(BeamsteeringDialogTest, AFailedWriteGivesOneMessageAndKeepsTheDialogOpen)
 {
     open();
-    system->preset()->itemForAddress(Zan::TIAddr{QStringLiteral("device")})->removeAllChildrenWithTag(QStringLiteral("beam-blob"));
+    system->preset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag})->removeAllChildrenWithTag(QStringLiteral("beam-blob"));
     child<QPushButton>("resetBeamButton")->click();
     ASSERT_EQ(dialog->state(), State::Off);
     ASSERT_TRUE(waitFor([&] { return child<QPushButton>("applyButton")->isEnabled(); }, 5000))

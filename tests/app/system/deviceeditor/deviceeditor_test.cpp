@@ -29,6 +29,7 @@
 #include "zangui/input/cautiousboxes.h"
 #include "zangui/meters/ledindicator.h"
 #include "zangui/models/eqtablemodel.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -417,7 +418,7 @@ TEST_F(DeviceEditorTest, TheBeamSystemsInputFirIsTheCurrentFir)
     ASSERT_TRUE(preset);
     QSignalSpy changed(editor.get(), &DeviceEditor::currentFirChanged);
     editor->selectObject(beam);
-    ASSERT_TRUE(preset->itemForAddressOrNull(Zan::TIAddr{"device", "input", 0, "fir"}));
+    ASSERT_TRUE(preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::FirTag}));
     ASSERT_TRUE(editor->currentFir());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(editor->currentFir()->samplingMetaData().nSamples(), 8193u);
@@ -483,10 +484,10 @@ TEST_F(DeviceEditorTest, SampleRateIsWrittenOnlyForTheUsersChoice)
     editor->selectObject(amp2);
     auto *rate = widget<QComboBox>("srSelector");
     EXPECT_FALSE(rate->isEnabled()); // the preset has inputs
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("input"), 0);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag, 0);
     EXPECT_TRUE(rate->isEnabled());
 
-    const Zan::TIAddr address{"device", "samplerate"};
+    const Zan::TIAddr address{Zan::DeviceTag, Zan::SampleRateTag};
     int writes = 0;
     QObject::connect(preset, &Zan::DPreset::valueChanged, [&](const Zan::TIAddr &a) { writes += a == address; });
     preset->writeValue(address, 96000.0, false);

@@ -26,7 +26,7 @@ protected:
         amp = addDspDevice(DeviceCategory::Amplifier2, QStringLiteral("Krel"), 176,
                            projectTestRepository()->createEmptyXmlPreset(4001));
         manager->reloadModels();
-        device(amp)->preset()->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 4); // the most this type allows
+        device(amp)->preset()->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4); // the most this type allows
         device(amp)->forceSave();
         ampOutputs = device(amp)->availableOutputs();
     }

@@ -85,12 +85,12 @@ protected:
     static void useOutputs(Zan::DPreset *preset)
     {
         using Zan::TIAddr;
-        preset->setNChildren(TIAddr{"device"}, QStringLiteral("output"), 4);
+        preset->setNChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
         const int refs[] = {0, 1, 0, 255};
         const int ways[] = {0, 0, 1, 0};
         for (int o = 0; o < 4; ++o) {
-            preset->writeValue(TIAddr{"device", "output", o, "input-ref"}, refs[o], false);
-            preset->writeValue(TIAddr{"device", "output", o, "speaker-component-channel-id"}, ways[o], false);
+            preset->writeValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputRefTag}, refs[o], false);
+            preset->writeValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::SpeakerComponentChannelIdTag}, ways[o], false);
         }
     }
 
@@ -115,9 +115,9 @@ TEST_F(DspPresetEditorTest, Amp2PagesShowUsedChannelsWithTheirRowsInOrder)
         Zan::TIAddr channel;
         QStringList rows;
     } pages[] = {
-        {Zan::TIAddr{"device", "input", 0},
+        {Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0},
          {"Speaker Preset", "Name/Colour", "Gain", "[Delay]", "Solo/Mute/Polarity", "OUT 1", "OUT 3", "Bypass EQ"}},
-        {Zan::TIAddr{"device", "input", 1},
+        {Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1},
          {"Speaker Preset", "Name/Colour", "Gain", "[Delay]", "Solo/Mute/Polarity", "OUT 2", "Bypass EQ"}},
     };
     ASSERT_EQ(editor.toolBox()->count(), 2);
@@ -138,7 +138,7 @@ TEST_F(DspPresetEditorTest, Amp2PagesShowUsedChannelsWithTheirRowsInOrder)
 
     // Renaming retitles without a rebuild.
     QWidget *page = editor.toolBox()->widget(1);
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "name"}, QStringLiteral("Stage left"), true);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}, QStringLiteral("Stage left"), true);
     EXPECT_EQ(editor.toolBox()->widget(1), page);
     EXPECT_EQ(editor.toolBox()->currentIndex(), 1);
     EXPECT_TRUE(editor.toolBox()->itemText(0).endsWith(QStringLiteral("Stage left")))
@@ -160,7 +160,7 @@ TEST_F(DspPresetEditorTest, DelayBoxAndBypassEqWriteTheirFlagsAndFade)
     auto *delay = qobject_cast<QCheckBox *>(cell(page, QStringLiteral("Delay"), 0));
     QWidget *delayEditor = cell(page, QStringLiteral("Delay"), 1);
     ASSERT_TRUE(delay && delayEditor);
-    const Zan::TIAddr bypassDelay{"device", "input", 0, "bypass-delay"};
+    const Zan::TIAddr bypassDelay{Zan::DeviceTag, Zan::InputTag, 0, Zan::BypassDelayTag};
     preset->writeValue(bypassDelay, false, true);
     EXPECT_TRUE(delay->isChecked());
     EXPECT_FALSE(delayEditor->graphicsEffect()->isEnabled());
@@ -174,7 +174,7 @@ TEST_F(DspPresetEditorTest, DelayBoxAndBypassEqWriteTheirFlagsAndFade)
     // Bypass EQ fades the table of its own page only.
     auto *bypassEq = qobject_cast<QPushButton *>(cell(page, QStringLiteral("Bypass EQ"), 1));
     ASSERT_TRUE(bypassEq);
-    const Zan::TIAddr bypassEqAddr{"device", "input", 0, "bypass-eq"};
+    const Zan::TIAddr bypassEqAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::BypassEqTag};
     preset->writeValue(bypassEqAddr, false, true);
     bypassEq->click();
     EXPECT_TRUE(preset->readValue(bypassEqAddr).toBool());
@@ -194,7 +194,7 @@ TEST_F(DspPresetEditorTest, SoloOnOneChannelMarksTheOthersMuteButtons)
     ASSERT_TRUE(otherMute);
     EXPECT_EQ(otherMute->toolTip(), QStringLiteral("Mute"));
     EXPECT_FALSE(otherMute->property("extMute").toBool());
-    preset->writeValue(Zan::TIAddr{"device", "input", 0, "solo"}, true, true);
+    preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SoloTag}, true, true);
     EXPECT_TRUE(otherMute->property("extMute").toBool());
 }
 
@@ -209,11 +209,11 @@ TEST_F(DspPresetEditorTest, DeleteAsksAndCancelLeavesThePreset)
     ASSERT_TRUE(settles(m));
     ASSERT_EQ(m->state(), State::InSync);
     const auto deviceRef = [this] {
-        return amp2Device->buildCurrentPreset()->readValue(Zan::TIAddr{"device", "output", 1, "input-ref"}).toInt();
+        return amp2Device->buildCurrentPreset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::InputRefTag}).toInt();
     };
     ASSERT_EQ(deviceRef(), 1);
     editor.setDevice(amp2);
-    const Zan::TIAddr channel{"device", "input", 1};
+    const Zan::TIAddr channel{Zan::DeviceTag, Zan::InputTag, 1};
 
     ModalDriver<QMessageBox> cancel;
     QString asked;
@@ -225,7 +225,7 @@ TEST_F(DspPresetEditorTest, DeleteAsksAndCancelLeavesThePreset)
     editor.checkedDeleteAddr(channel);
     EXPECT_EQ(asked.section(QLatin1Char('|'), 0, 0), QStringLiteral("Apply Changes?"));
     EXPECT_TRUE(asked.section(QLatin1Char('|'), 1).startsWith(QStringLiteral("Delete Channel \""))) << asked.toStdString();
-    EXPECT_EQ(preset->readValue(Zan::TIAddr{"device", "output", 1, "input-ref"}).toInt(), 1);
+    EXPECT_EQ(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::InputRefTag}).toInt(), 1);
     EXPECT_EQ(editor.toolBox()->count(), 2);
     QTest::qWait(100);
     EXPECT_EQ(deviceRef(), 1);
@@ -239,9 +239,9 @@ TEST_F(DspPresetEditorTest, DeleteAsksAndCancelLeavesThePreset)
     });
     editor.checkedDeleteAddr(channel);
     // The channel's output is released; its page is gone.
-    EXPECT_NE(preset->readValue(Zan::TIAddr{"device", "output", 1, "input-ref"}).toInt(), 1);
+    EXPECT_NE(preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::InputRefTag}).toInt(), 1);
     ASSERT_EQ(editor.toolBox()->count(), 1);
-    EXPECT_EQ(editor.toolBox()->widget(0)->property("channel").value<Zan::TIAddr>(), (Zan::TIAddr{"device", "input", 0}));
+    EXPECT_EQ(editor.toolBox()->widget(0)->property("channel").value<Zan::TIAddr>(), (Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}));
     // The mapped device received the new preset.
     EXPECT_TRUE(waitFor([&] { return deviceRef() != 1; }, 10000));
 }
@@ -258,7 +258,7 @@ TEST_F(DspPresetEditorTest, SpeakerPresetButtonOpensTheDialogInReplaceMode)
     ASSERT_EQ(factory.modes.size(), 1u);
     const auto *replace = std::get_if<Qel::SpPrSel::ModeReplace>(&factory.modes.front());
     ASSERT_TRUE(replace);
-    EXPECT_EQ(replace->channel, (Zan::TIAddr{"device", "input", 1}));
+    EXPECT_EQ(replace->channel, (Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 1}));
     EXPECT_EQ(factory.withProvider, 1);
 }
 

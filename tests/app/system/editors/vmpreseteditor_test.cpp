@@ -19,6 +19,7 @@
 #include "support/app/apptest.h"
 #include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QDoubleSpinBox>
 #include <QLayout>
@@ -64,7 +65,7 @@ protected:
 
     Qel::VirtualMatrixObject *matrix() const { return manager->part<Qel::DevicesModel>()->virtualMatrix(); }
     Qel::AutoEqsModel *autoEqs() const { return manager->part<Qel::AutoEqsModel>(); }
-    static Zan::TIAddr output(int n) { return Zan::TIAddr{QStringLiteral("device"), QStringLiteral("output"), n}; }
+    static Zan::TIAddr output(int n) { return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, n}; }
 
     // Rebuilds the simulated system with these levels and waits until it is in.
     void simulate(Levels analogDbV, Levels digitalDbFs)

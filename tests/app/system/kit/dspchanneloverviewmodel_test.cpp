@@ -18,6 +18,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/waitfor.h"
+#include "zan/preset/treetags.h"
 
 #include <QAbstractItemModelTester>
 #include <QHostAddress>
@@ -86,11 +87,11 @@ void shapeJovChannels(Qel::DeviceObject *amp, const QStringList &withoutEq = {})
 {
     Zan::DPreset *preset = amp->preset();
     ASSERT_TRUE(preset);
-    preset->setNChildren(Zan::TIAddr{"device"}, QStringLiteral("output"), 4);
+    preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
     for (const char *kind : {"input", "output"}) {
         for (int i = 0; i < (QLatin1String(kind) == QLatin1String("input") ? 2 : 4); ++i) {
-            const Zan::TIAddr channel{"device", kind, i};
-            preset->setNChildren(channel, QStringLiteral("eq"), withoutEq.contains(channel.toString()) ? 0 : 1);
+            const Zan::TIAddr channel{Zan::DeviceTag, kind, i};
+            preset->setNChildren(channel, Zan::EqTag, withoutEq.contains(channel.toString()) ? 0 : 1);
         }
     }
 }

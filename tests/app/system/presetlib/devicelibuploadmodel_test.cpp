@@ -1,6 +1,7 @@
 #include "presetlibfixture.h"
 #include "qel/sync/devicemanager.h"
 #include "zan/devices/directlyconnecteddevice.h"
+#include "zan/preset/treetags.h"
 
 #include <QSet>
 
@@ -201,7 +202,7 @@ TEST_F(DeviceLibUploadModelTest, RestartedDeviceRunsOneChain)
 TEST_F(DeviceLibUploadModelTest, UploadedCopyLosesOnlyAnExistingBeamBlob)
 {
     const std::unique_ptr<Zan::DPreset> beam(repository()->createEmptyPreset(252));
-    const Zan::TIAddr blob{"device", "beam-blob"};
+    const Zan::TIAddr blob{Zan::DeviceTag, Zan::BeamBlobTag};
     beam->writeValue(blob, QStringLiteral("stored record"), false);
     const std::unique_ptr<Zan::DPreset> beamCopy = DeviceLibUploadModel::presetForUpload(beam.get());
     EXPECT_EQ(beamCopy->readValue(blob).toString(), QString());

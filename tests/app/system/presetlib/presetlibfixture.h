@@ -27,6 +27,7 @@
 #include "zan/protocol/tpresetlibraryversioninfo.h"
 #include "zan/preset/dpreset.h"
 #include "zangui/delegates/itemroles.h"
+#include "zan/preset/treetags.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -97,8 +98,8 @@ protected:
         DeviceLibUploadModel::Library made;
         for (int i = 0; i < n; ++i) {
             const std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(252));
-            preset->writeValue(Zan::TIAddr{"device", "beam-blob"}, QStringLiteral("stored record"), false);
-            preset->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("A%1").arg(i + 1, 2, 10, QChar('0')),
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::BeamBlobTag}, QStringLiteral("stored record"), false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("A%1").arg(i + 1, 2, 10, QChar('0')),
                                false);
             const int id = presets->addPresetWithSpecInternal(preset.get(), spec);
             EXPECT_GT(id, 0);

@@ -5,6 +5,7 @@
 #include "qel/presetlibrary/localpresetlibraryglobalmodel.h"
 #include "qel/presetstore/devicespecobject.h"
 #include "zangui/widgets/extendedbusyanimation.h"
+#include "zan/preset/treetags.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -32,7 +33,7 @@ protected:
     Qel::PresetObject *addPreset(const QString &name, const Qel::DeviceSpec &spec)
     {
         const std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(252));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, name, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
         const int id = presets->addPresetWithSpecInternal(preset.get(), spec);
         EXPECT_GT(id, 0);
         return presets->presetObject(presets->rowById(id));

@@ -8,6 +8,7 @@
 #include "qel/store/scenario.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "support/app/modaldriver.h"
+#include "zan/preset/treetags.h"
 
 #include <QFile>
 #include <QLabel>
@@ -51,7 +52,7 @@ protected:
         spec.modelId = forTheDevice ? BeamModel : BeamModel + 1;
         for (int i = 0; i < n; ++i) {
             const std::unique_ptr<Zan::DPreset> preset(repository()->createEmptyPreset(252));
-            preset->writeValue(Zan::TIAddr{"device", "name"}, QStringLiteral("A%1").arg(i + 1, 2, 10, QChar('0')), false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QStringLiteral("A%1").arg(i + 1, 2, 10, QChar('0')), false);
             EXPECT_GT(presets->addPresetWithSpecInternal(preset.get(), spec), 0);
         }
         scenario.manager().scenario()->set(Qel::ScenarioField::Description, QStringLiteral("Library, version: %1").arg(version));

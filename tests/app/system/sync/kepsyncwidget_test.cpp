@@ -62,7 +62,7 @@ protected:
     }
     QString objectPresetName(const Qel::DeviceObject *object) const
     {
-        return object->preset()->readValue(Zan::TIAddr{"device", "name"}).toString();
+        return object->preset()->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString();
     }
 
     std::unique_ptr<KepSyncWidget> widget;

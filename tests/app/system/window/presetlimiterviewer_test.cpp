@@ -16,6 +16,7 @@
 
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -51,7 +52,7 @@ protected:
     }
     QList<Zan::TreeItem *> outputs() const
     {
-        return beam()->preset()->deviceItem()->childrenByXmlTag(QStringLiteral("output"));
+        return beam()->preset()->deviceItem()->childrenByXmlTag(Zan::OutputTag);
     }
     PresetLimiterViewerModel *model() const { return viewer->model(); }
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
@@ -134,7 +135,7 @@ TEST_F(PresetLimiterViewerTest, InactivePeakBandsAreNeitherCountedNorListed)
 {
     open(ScenarioFixture::Kind::Filled);
     Zan::TreeItem *output = outputs().first();
-    const QList<Zan::TreeItem *> bands = output->childrenByXmlTag(QStringLiteral("band-peaklimiter"));
+    const QList<Zan::TreeItem *> bands = output->childrenByXmlTag(Zan::BandPeakLimiterTag);
     ASSERT_GE(bands.size(), 2);
     for (Zan::TreeItem *band : bands)
         band->setChildData(QStringLiteral("active"), true);
@@ -158,7 +159,7 @@ TEST_F(PresetLimiterViewerTest, PeakBandCountsThatDifferFromTheDefinitionAreFlag
     ASSERT_NE(limiter, nullptr);
     const int defined = limiter->bands.size();
     Zan::TreeItem *output = outputs().first();
-    const QList<Zan::TreeItem *> bands = output->childrenByXmlTag(QStringLiteral("band-peaklimiter"));
+    const QList<Zan::TreeItem *> bands = output->childrenByXmlTag(Zan::BandPeakLimiterTag);
     ASSERT_GT(bands.size(), defined) << "the preset must hold more band slots than the definition fills";
 
     // Every slot on: more bands than the definition, all listed; those beyond it shown without comparison.
@@ -187,7 +188,7 @@ TEST_F(PresetLimiterViewerTest, ComparisonShowsDeviationsInBoldAndMissingChildre
     open(ScenarioFixture::Kind::Filled);
     Zan::TreeItem *output = outputs().first();
     ASSERT_TRUE(output->setChildData(QStringLiteral("delay"), 0.0));
-    const QString unit = output->child(QStringLiteral("delay"), 0)->description()->unit();
+    const QString unit = output->child(Zan::DelayTag, 0)->description()->unit();
     struct Case
     {
         ExpectedValue expected;
