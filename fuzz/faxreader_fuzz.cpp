@@ -32,7 +32,7 @@ Zan::PresetDescriptionXmlReader &reader()
 // the description author's business, not the reader's).
 void exercise(const Zan::PresetDescription &description)
 {
-    description.hasAddress(Zan::TIAddr{"device", "input", 0});
+    description.hasAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0});
     for (const auto &kind : description.itemDescriptions()) {
         description.hardRangeForTag(kind->xmlTag());
         kind->defaultChildren();

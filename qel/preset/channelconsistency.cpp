@@ -25,9 +25,9 @@ TIAddr outputAddress(int k)
     return TIAddr{DeviceTag, OutputTag, k};
 }
 
-void writeOutput(Zan::DPreset *preset, int k, const char *tag, const QVariant &value)
+void writeOutput(Zan::DPreset *preset, int k, const Zan::Tag &tag, const QVariant &value)
 {
-    preset->writeValue(outputAddress(k).child(QLatin1String(tag)), value, false);
+    preset->writeValue(outputAddress(k).child(tag), value, false);
 }
 
 bool containsAll(const QVector<int> &outputs, const QVector<int> &block)
@@ -92,15 +92,15 @@ bool restoreChannelConsistency(Zan::DPreset *preset, const TIAddr &channel,
     }
 
     for (int i = 0; i < chosen.size(); ++i) {
-        writeOutput(preset, chosen.at(i), "speaker-component-channel-id", i);
-        writeOutput(preset, chosen.at(i), "input-ref", n);
+        writeOutput(preset, chosen.at(i), Zan::SpeakerComponentChannelIdTag, i);
+        writeOutput(preset, chosen.at(i), Zan::InputRefTag, n);
         if (muteAssigned)
-            writeOutput(preset, chosen.at(i), "mute", true);
+            writeOutput(preset, chosen.at(i), Zan::MuteTag, true);
     }
     for (int o : held) {
         if (!chosen.contains(o)) {
-            writeOutput(preset, o, "speaker-component-channel-id", 0);
-            writeOutput(preset, o, "input-ref", FreeOutput);
+            writeOutput(preset, o, Zan::SpeakerComponentChannelIdTag, 0);
+            writeOutput(preset, o, Zan::InputRefTag, FreeOutput);
         }
     }
     return !chosen.isEmpty();
@@ -122,9 +122,9 @@ void copyEqs(const Zan::DPreset *source, const TIAddr &sourceChannel, Zan::DPres
 }
 
 void copyChildValues(const Zan::DPreset *source, const TIAddr &sourceAddress, Zan::DPreset *target,
-                     const TIAddr &targetAddress, const QStringList &tags)
+                     const TIAddr &targetAddress, std::initializer_list<Zan::Tag> tags)
 {
-    for (const QString &tag : tags)
+    for (const Zan::Tag &tag : tags)
         target->writeValue(targetAddress.child(tag), source->readValue(sourceAddress.child(tag)), false);
 }
 
@@ -134,7 +134,7 @@ void setChannelToNull(Zan::DPreset *preset, const TIAddr &channel)
     const int n = channel.last().second;
     const QVector<int> refs = readInputRefs(preset);
     for (int k : outputsOfChannel(refs, n))
-        writeOutput(preset, k, "input-ref", FreeOutput);
+        writeOutput(preset, k, Zan::InputRefTag, FreeOutput);
 }
 
 QVector<int> completeAndOrderChannelsByOutput(Zan::DPreset *preset)
@@ -156,7 +156,7 @@ QVector<int> completeAndOrderChannelsByOutput(Zan::DPreset *preset)
     for (int k = 0; k < m; ++k) {
         const int v = refs.at(k);
         if (v >= 0 && v < m)
-            writeOutput(preset, k, "input-ref", order.indexOf(v));
+            writeOutput(preset, k, Zan::InputRefTag, order.indexOf(v));
     }
     return order;
 }
@@ -176,7 +176,7 @@ TIAddr stripUnusedChannels(Zan::DPreset *preset, TIAddr selected)
         const int v = refs.at(k);
         const int d = v == FreeOutput ? 0 : countUpTo(spare, v);
         if (d > 0)
-            writeOutput(preset, k, "input-ref", v - d);
+            writeOutput(preset, k, Zan::InputRefTag, v - d);
     }
     for (auto it = spare.crbegin(); it != spare.crend(); ++it)
         Zan::TreeItemAddressHelper::removeAddr(preset, TIAddr{DeviceTag, InputTag, *it});

@@ -41,12 +41,12 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const TIAddr hardwareOutputs = device.child(HardwareOutputTag);
     const Zan::AmplifierCharacteristic::OutRouting routing = characteristic->hwOutRouting();
     if (!routing.isEmpty()) {
-        const auto read = [preset](const char *tag) {
+        const auto read = [preset](const Zan::Tag &tag) {
             return Zan::TreeItemAddressHelper::readList(
                 preset, Zan::TIBAddr{DeviceTag, HardwareOutputTag, Zan::TIBAddr::Wildcard{}, tag});
         };
-        const QList<QVariant> maps = read("output-map");
-        const QList<QVariant> inversions = read("phase-inversion");
+        const QList<QVariant> maps = read(OutputMapTag);
+        const QList<QVariant> inversions = read(PhaseInversionTag);
         if (maps.size() != routing.size() || inversions.size() != routing.size()) {
             report(PresetErrorReport::AmplifierMismatch, hardwareOutputs);
         } else {
@@ -74,24 +74,24 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const int firstReal = Dev::nVirtualOutputsBelow(preset);
     for (int i = 0; i < nReal; ++i) {
         const TIAddr output{DeviceTag, OutputTag, firstReal + i};
-        const auto differs = [preset, &output](const char *tag, double value) {
-            const TIAddr address = output.child(QLatin1String(tag));
+        const auto differs = [preset, &output](const Zan::Tag &tag, double value) {
+            const TIAddr address = output.child(tag);
             return !preset->itemForAddress(address)->valueEquals(value);
         };
-        const auto hasChild = [preset, &output](const char *tag) {
-            return preset->hasAddress(output.child(QLatin1String(tag)));
+        const auto hasChild = [preset, &output](const Zan::Tag &tag) {
+            return preset->hasAddress(output.child(tag));
         };
         if (!characteristic->isUserAmp()) {
             const double impedanceOhm = preset->readValue(output.child(ImpedanceTag)).toDouble();
             if (impedanceOhm < characteristic->minImpedance(i))
                 report(PresetErrorReport::Inconsistency, output.child(ImpedanceTag));
             // The rated power is defined for a load only; a missing load is reported above.
-            if (hasChild("maxw") && impedanceOhm > 0 && differs("maxw", characteristic->power(i, impedanceOhm)))
+            if (hasChild(MaxWTag) && impedanceOhm > 0 && differs(MaxWTag, characteristic->power(i, impedanceOhm)))
                 report(PresetErrorReport::Inconsistency, output.child(MaxWTag));
-            if (differs("extgain", characteristic->voltageGain_dB(i)))
+            if (differs(ExtGainTag, characteristic->voltageGain_dB(i)))
                 report(PresetErrorReport::Inconsistency, output.child(ExtGainTag));
         }
-        if (!isDac && hasChild("maxv") && differs("maxv", characteristic->maxV(i)))
+        if (!isDac && hasChild(MaxVTag) && differs(MaxVTag, characteristic->maxV(i)))
             report(PresetErrorReport::Inconsistency, output.child(MaxVTag));
     }
     return reports;

@@ -413,9 +413,8 @@ void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jo
             fir->setChildData(EqualizeMeasurementTag, type == Jov::XoverFirWithSpeakerCompensation);
             preset->itemForAddress(TIAddr{DeviceTag, SplLockedTag})->setData(true);
             preset->itemForAddress(TIAddr{DeviceTag, DelayLockedTag})->setData(true);
-            for (const char *target : {"target-spl", "target-delay"}) {
-                const QString t = QLatin1String(target);
-                preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/") + t),
+            for (const Zan::Tag &t : {TargetSplTag, TargetDelayTag}) {
+                preset->writeValuesRaw(TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, CrossoverFirTag, t},
                                        preset->readValue(TIAddr{DeviceTag, OutputTag, 0, CrossoverFirTag, t}));
             }
             if (fir->childData(AlgorithmIdTag, 0).toInt() == FirImported)

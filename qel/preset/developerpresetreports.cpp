@@ -70,15 +70,15 @@ void appendSpeakerMetaReports(const Zan::DPreset *preset, QList<PresetErrorRepor
         return;
     const struct
     {
-        const char *tag;
+        const Zan::Tag &tag;
         Amp2::IdType kind;
     } ids[] = {
-        {"product-line-id", Amp2::ProductLineId},
-        {"speaker-component-id", Amp2::SpeakerComponentShortId},
-        {"preset-id", Amp2::PresetId},
+        {Zan::ProductLineIdTag, Amp2::ProductLineId},
+        {Zan::SpeakerComponentIdTag, Amp2::SpeakerComponentShortId},
+        {Zan::PresetIdTag, Amp2::PresetId},
     };
     for (const auto &id : ids) {
-        const TIAddr address = meta.child(QLatin1String(id.tag));
+        const TIAddr address = meta.child(id.tag);
         if (Amp2::checkIdValidity(preset->readValue(address).toString(), id.kind) != 0)
             reports.append({PresetErrorReport::Inconsistency, {address}});
     }

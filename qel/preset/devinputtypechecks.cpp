@@ -18,7 +18,7 @@ namespace {
 using Zan::PresetErrorReport;
 using Zan::TIAddr;
 
-QList<Zan::Inputtype> readTypes(const Zan::DPreset *preset, const char *channelTag)
+QList<Zan::Inputtype> readTypes(const Zan::DPreset *preset, const Zan::Tag &channelTag)
 {
     QList<Zan::Inputtype> types;
     const Zan::TIBAddr pattern{Zan::DeviceTag, channelTag, Zan::TIBAddr::Wildcard{}, Zan::InputTypeTag};
@@ -27,7 +27,7 @@ QList<Zan::Inputtype> readTypes(const Zan::DPreset *preset, const char *channelT
     return types;
 }
 
-TIAddr channel(const char *tag, int index)
+TIAddr channel(const Zan::Tag &tag, int index)
 {
     return TIAddr{Zan::DeviceTag, tag, index};
 }
@@ -36,8 +36,8 @@ TIAddr channel(const char *tag, int index)
 
 QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
 {
-    const QList<Zan::Inputtype> inputs = readTypes(preset, "input");
-    const QList<Zan::Inputtype> outputs = readTypes(preset, "output");
+    const QList<Zan::Inputtype> inputs = readTypes(preset, Zan::InputTag);
+    const QList<Zan::Inputtype> outputs = readTypes(preset, Zan::OutputTag);
     const TIAddr availableAddress{Zan::ContextTag, Zan::AvailableInputsTag};
     QSet<int> available;
     for (const QVariant &type : preset->readValue(availableAddress).toList())
@@ -50,14 +50,14 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
 
     for (int i = 0; i < outputs.size(); ++i) {
         if (!available.contains(outputs.at(i)))
-            report({availableAddress, channel("output", i).child(Zan::InputTypeTag)});
+            report({availableAddress, channel(Zan::OutputTag, i).child(Zan::InputTypeTag)});
     }
 
     // Ordered by type so that the last two steps report in a fixed order.
     QMap<Zan::Inputtype, int> firstInputOfType;
     for (int k = 0; k < inputs.size(); ++k) {
         if (firstInputOfType.contains(inputs.at(k)))
-            report({channel("input", k)});
+            report({channel(Zan::InputTag, k)});
         else
             firstInputOfType.insert(inputs.at(k), k);
     }
@@ -70,7 +70,7 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
 
     for (auto it = firstInputOfType.cbegin(); it != firstInputOfType.cend(); ++it) {
         if (required.count(it.key()) == 0)
-            report({channel("input", it.value()).child(Zan::InputTypeTag)});
+            report({channel(Zan::InputTag, it.value()).child(Zan::InputTypeTag)});
     }
 
     for (Zan::Inputtype type : required) {
@@ -79,7 +79,7 @@ QList<Zan::PresetErrorReport> inputTypeErrorReports(const Zan::DPreset *preset)
         const QSet<Zan::Inputtype> needing = Dev::outputItypesRequiringInputItype(type);
         for (int p = 0; p < outputs.size(); ++p) {
             if (needing.contains(outputs.at(p))) {
-                report({channel("output", p).child(Zan::InputTypeTag)});
+                report({channel(Zan::OutputTag, p).child(Zan::InputTypeTag)});
                 break;
             }
         }

@@ -80,7 +80,7 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
 {
     const TIAddr output{DeviceTag, OutputTag, i};
     const auto report = [&reports](qint32 kind, const TIAddr &address) { reports.append({kind, {address}}); };
-    const auto readInt = [preset, &output](const char *tag) { return preset->readValue(output.child(tag)).toInt(); };
+    const auto readInt = [preset, &output](const Zan::Tag &tag) { return preset->readValue(output.child(tag)).toInt(); };
 
     if (preset->hasAddress(output.child(BandRmsLimiterTag))) {
         const TIAddr limiterType = output.child(LimiterTypeTag);
@@ -94,7 +94,7 @@ void appendOutputReports(const Zan::DPreset *preset, int i, int referenceLatency
     if (measurement != FlatMeasurementId && !preset->hasAddress(TIAddr{ContextTag, MeasurementDelayTag, measurement}))
         report(PresetErrorReport::DanglingReference, measurementId);
 
-    if (readInt("delay") != readInt("pre-fir-delay") + readInt("post-fir-delay"))
+    if (readInt(DelayTag) != readInt(PreFirDelayTag) + readInt(PostFirDelayTag))
         report(PresetErrorReport::Inconsistency, output.child(DelayTag));
 
     const TIAddr iirsConfigurable = output.child(IirsConfigurableTag);

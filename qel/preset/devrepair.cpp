@@ -107,7 +107,7 @@ void repairIllegalValue(Zan::DPreset *preset, const TIAddr &address)
 // The amplifier channel an output address names.
 int amplifierChannel(const Zan::DPreset *preset, const TIAddr &outputItem)
 {
-    return outputItem.at(outputItem.positionOf(QStringLiteral("output"))).second - nVirtualOutputsBelow(preset);
+    return outputItem.at(outputItem.positionOf(Zan::OutputTag)).second - nVirtualOutputsBelow(preset);
 }
 
 // Rated power at a load; nothing to compute for a load of 0 Ω or less.
@@ -126,7 +126,7 @@ void repairAmplifierValue(Zan::DPreset *preset, const TIAddr &item)
         configureHardwareOutputs(preset);
         return;
     }
-    if (!ac || item.positionOf(QStringLiteral("output")) < 0)
+    if (!ac || item.positionOf(Zan::OutputTag) < 0)
         return;
     const int k = amplifierChannel(preset, item);
     if (k < 0 || k >= ac->nOutputs())

@@ -6,6 +6,9 @@
 #include "zan/preset/treetags.h"
 
 #include <QDebug>
+
+#include <algorithm>
+#include <array>
 #include <QStringList>
 
 namespace Qel {
@@ -24,18 +27,18 @@ bool isEqBand(const Zan::TIAddr &addr)
 // The band's value addresses: type, frequency, quality and gain, then the rest in tree order.
 QList<Zan::TIAddr> bandValueAddrs(const Zan::TIAddr &band, const Zan::DPreset *preset)
 {
-    static const QStringList leading = {Zan::EqTypeTag, Zan::FrequencyTag, Zan::QualityTag, Zan::GainTag};
+    static const std::array<Zan::Tag, 4> leading = {Zan::EqTypeTag, Zan::FrequencyTag, Zan::QualityTag, Zan::GainTag};
     QList<Zan::TIAddr> addrs;
     const Zan::TreeItem *item = preset->itemForAddressOrNull(band);
     if (!item)
         return addrs;
-    for (const QString &tag : leading) {
+    for (const Zan::Tag &tag : leading) {
         if (item->hasChild(tag))
             addrs.append(band.child(tag));
     }
     for (const Zan::TreeItem *child : item->childItems()) {
-        if (!leading.contains(child->xmlTag()))
-            addrs.append(band.child(child->xmlTag(), child->position()));
+        if (std::find(leading.cbegin(), leading.cend(), child->xmlTag()) == leading.cend())
+            addrs.append(Zan::Detail::childOfStep(band, {child->xmlTag(), child->position()}));
     }
     return addrs;
 }

@@ -5,7 +5,7 @@
 
 namespace Qel {
 
-const QString &UserPresetContext::BasePreset = Zan::BasePresetTag;
+const Zan::Tag &UserPresetContext::BasePreset = Zan::BasePresetTag;
 
 UserPresetContext::UserPresetContext(QObject *parent)
     : Zan::PresetContext(parent)

@@ -19,7 +19,7 @@ class UserPresetContext : public Zan::PresetContext
 
 public:
     // The context tag under which the base preset is found: /context/base-preset.
-    static const QString &BasePreset;
+    static const Zan::Tag &BasePreset;
 
     explicit UserPresetContext(QObject *parent = nullptr);
     ~UserPresetContext() override;

@@ -29,16 +29,16 @@ Zan::TIBAddr lockedAddresses(const Zan::TIAddr &lockFlag, const Zan::DPreset *pr
         return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
     if (tag == Zan::SplLockedTag)
         return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-spl"));
-    static const QHash<QString, QString> edgeTagByFlag = {
-        {Zan::FrequencyLockedTag, Zan::FrequencyTag},
-        {Zan::OrderLockedTag, Zan::OrderTag},
-        {Zan::CharacteristicLockedTag, Zan::CharacteristicTag},
+    static const QHash<QString, const Zan::Tag *> edgeTagByFlag = {
+        {Zan::FrequencyLockedTag, &Zan::FrequencyTag},
+        {Zan::OrderLockedTag, &Zan::OrderTag},
+        {Zan::CharacteristicLockedTag, &Zan::CharacteristicTag},
     };
     const auto edge = edgeTagByFlag.constFind(tag);
     if (edge == edgeTagByFlag.constEnd())
         return {};
     const QPair<int, int> outputs = crossoverOutputs(lockFlag, preset);
-    return xoverLockedAddresses(*edge, outputs.first, outputs.second);
+    return xoverLockedAddresses(**edge, outputs.first, outputs.second);
 }
 
 QList<LockCondition> lockConditions(const Zan::TIAddr &lockFlag, const Zan::DPreset *preset)
@@ -49,7 +49,7 @@ QList<LockCondition> lockConditions(const Zan::TIAddr &lockFlag, const Zan::DPre
     return {{Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, Zan::LowPassOnlyTag}, false}};
 }
 
-Zan::TIBAddr xoverLockedAddresses(const QString &edgeTag, int a, int b)
+Zan::TIBAddr xoverLockedAddresses(const Zan::Tag &edgeTag, int a, int b)
 {
     // A negative index would be the wildcard and tie the edge of every output.
     Zan::TIBAddr addresses;

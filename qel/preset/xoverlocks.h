@@ -30,7 +30,7 @@ Zan::TIBAddr lockedAddresses(const Zan::TIAddr &lockFlag, const Zan::DPreset *pr
 QList<LockCondition> lockConditions(const Zan::TIAddr &lockFlag, const Zan::DPreset *preset);
 // {/device/output[a]/crossover-fir/<tag>[1], /device/output[b]/crossover-fir/<tag>[0]}, without the
 // address of a negative output.
-Zan::TIBAddr xoverLockedAddresses(const QString &edgeTag, int a, int b);
+Zan::TIBAddr xoverLockedAddresses(const Zan::Tag &edgeTag, int a, int b);
 
 // Rebuilds the crossover entries from the outputs' input types (types[i] of output i): each output
 // that is not Off pairs with the nearest later output of its type; entries are ordered by the lower

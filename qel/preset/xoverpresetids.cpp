@@ -10,6 +10,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
+#include <array>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -66,7 +67,7 @@ using namespace Zan::Tags;
 using Zan::TIAddr;
 using Zan::TreeItem;
 
-const QStringList FullIdTags = {ProductLineIdTag, SpeakerComponentIdTag, PresetIdTag};
+const std::array<Zan::Tag, 3> FullIdTags = {ProductLineIdTag, SpeakerComponentIdTag, PresetIdTag};
 
 const TIAddr SpeakerMeta{DeviceTag, SpeakerMetaTag};
 const TIAddr PresetName{DeviceTag, NameTag};
@@ -79,9 +80,9 @@ constexpr int CategorySize = Zan::XoverPresetInfoList::ChannelEntrySize;
 constexpr int NSpeakerChannelCategories = 12;
 constexpr int FirstUserBank = 16; // banks below hold user presets
 
-QString metaText(const Zan::DPreset *preset, const char *tag)
+QString metaText(const Zan::DPreset *preset, const Zan::Tag &tag)
 {
-    return preset->readValue(SpeakerMeta.child(QLatin1String(tag))).toString();
+    return preset->readValue(SpeakerMeta.child(tag)).toString();
 }
 
 // The stored record: the fixed head, then the categories.
@@ -180,12 +181,12 @@ std::optional<DsdOriginSource::DsdId> findDsdOriginForChannel(const Zan::DPreset
 Info buildPresetInfo(const Zan::DPreset *preset, const Location &location)
 {
     Info info;
-    info.productLineName = metaText(preset, "product-line-name");
-    info.componentName = metaText(preset, "speaker-component-name");
-    info.productLineId = Zan::XoverPresetInfoProvider::ProductLineId(metaText(preset, "product-line-id"));
-    info.componentId = Zan::XoverPresetInfoProvider::ComponentId(metaText(preset, "speaker-component-id"));
-    info.presetId = Zan::XoverPresetInfoProvider::PresetId(metaText(preset, "preset-id"));
-    info.presetDisplayName = metaText(preset, "preset-display-name");
+    info.productLineName = metaText(preset, Zan::ProductLineNameTag);
+    info.componentName = metaText(preset, Zan::SpeakerComponentNameTag);
+    info.productLineId = Zan::XoverPresetInfoProvider::ProductLineId(metaText(preset, Zan::ProductLineIdTag));
+    info.componentId = Zan::XoverPresetInfoProvider::ComponentId(metaText(preset, Zan::SpeakerComponentIdTag));
+    info.presetId = Zan::XoverPresetInfoProvider::PresetId(metaText(preset, Zan::PresetIdTag));
+    info.presetDisplayName = metaText(preset, Zan::PresetDisplayNameTag);
     info.presetName = preset->readValue(PresetName).toString();
     info.samplerate = quint8(preset->itemForAddress(Samplerate)->binaryValue());
     for (const TreeItem *item : preset->itemsForAddress(ChannelCategories)) {

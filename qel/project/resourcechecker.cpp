@@ -50,7 +50,7 @@ std::optional<Amp2::FullId> crossoverIdentity(const Zan::DPreset *preset)
     if (!preset || Zan::DeviceConfigRepo::presetTypeId(preset) != Pti::CrossoverPreset)
         return std::nullopt;
     const Zan::TreeItem *meta =
-        Zan::TreeItemAddressHelper::itemOrNull(preset, {QStringLiteral("device"), QStringLiteral("speaker-meta")});
+        Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag});
     if (!meta)
         return std::nullopt;
     return Amp2::readFullId(meta);

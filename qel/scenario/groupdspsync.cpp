@@ -75,7 +75,7 @@ const Zan::TIBAddr &sharedEqValueAddresses()
 {
     static const Zan::TIBAddr addresses = [] {
         Zan::TIBAddr all;
-        for (const QString &tag : Zan::EqTags)
+        for (const Zan::Tag &tag : Zan::EqTags)
             all << Zan::TIBAddr{DeviceTag, InputTag, EqTag, Zan::TIBAddr::Wildcard{}, tag};
         return all;
     }();

@@ -45,7 +45,7 @@ void SignalFlowSimPrivate::onStructureChanged(const Zan::TIAddr &parent, Zan::Ch
 {
     if (m_presetChanging || child.isEmpty())
         return;
-    onAddressChanged(parent.child(child.last().first, child.last().second), true);
+    onAddressChanged(parent.descendant(child.relativeFromLevel(child.level() - 1)), true);
 }
 
 void SignalFlowSimPrivate::onAddressChanged(const Zan::TIAddr &address, bool structural)

@@ -155,14 +155,14 @@ void LiveSyncer::adaptQueueAfterRemoveOf(const Zan::TIAddr &removed)
     const Zan::TIAddr parent = removed.parent();
     // The removed item's own step: its siblings behind it move one place up.
     const int level = removed.level() - 1;
-    const QString &tag = removed.last().first;
+    const QString &tag = removed.last().first; // compared with the steps of addresses, as a text
     const int removedIndex = removed.last().second;
     for (DirtyAddr &entry : m_dirtyAddrs) {
         if (!entry.addr.isDescendantOf(parent) || entry.addr.level() <= level)
             continue;
         const Zan::TIAddr::Step step = entry.addr.at(level);
         if (step.first == tag && step.second > removedIndex) {
-            Zan::TIAddr renumbered = entry.addr.upToLevel(level).child(tag, step.second - 1);
+            Zan::TIAddr renumbered = entry.addr.upToLevel(level + 1).sibling(step.second - 1);
             entry.addr = renumbered.descendant(entry.addr.relativeFromLevel(level + 1));
         }
     }

@@ -19,23 +19,23 @@ std::unique_ptr<Zan::DPreset> make(const QVector<int> &inputRefs, const QVector<
                                Qel::Amp2::FullId(Zan::XoverPresetInfoProvider::ProductLineId(QStringLiteral("zel.line")),
                                                  Zan::XoverPresetInfoProvider::ComponentId(QStringLiteral("top")),
                                                  Zan::XoverPresetInfoProvider::PresetId(id)));
-        setChannel(preset.get(), n, "name", QStringLiteral("ch%1").arg(n));
+        setChannel(preset.get(), n, Zan::NameTag, QStringLiteral("ch%1").arg(n));
     }
     for (int k = 0; k < inputRefs.size(); ++k) {
-        setOutput(preset.get(), k, "input-ref", inputRefs.at(k));
-        setOutput(preset.get(), k, "speaker-component-channel-id", ways.value(k, 0));
+        setOutput(preset.get(), k, Zan::InputRefTag, inputRefs.at(k));
+        setOutput(preset.get(), k, Zan::SpeakerComponentChannelIdTag, ways.value(k, 0));
     }
     return preset;
 }
 
-void setOutput(Zan::DPreset *preset, int k, const char *tag, const QVariant &value)
+void setOutput(Zan::DPreset *preset, int k, const Zan::Tag &tag, const QVariant &value)
 {
-    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, QString::fromLatin1(tag)})->setData(value);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, tag})->setData(value);
 }
 
-void setChannel(Zan::DPreset *preset, int n, const char *tag, const QVariant &value)
+void setChannel(Zan::DPreset *preset, int n, const Zan::Tag &tag, const QVariant &value)
 {
-    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n, QString::fromLatin1(tag)})->setData(value);
+    preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n, tag})->setData(value);
 }
 
 } // namespace GlobalPresets

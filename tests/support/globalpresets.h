@@ -15,7 +15,7 @@ namespace GlobalPresets {
 std::unique_ptr<Zan::DPreset> make(const QVector<int> &inputRefs, const QVector<int> &ways = {});
 
 // Sets a value of output k, or of channel n, past every rule.
-void setOutput(Zan::DPreset *preset, int k, const char *tag, const QVariant &value);
-void setChannel(Zan::DPreset *preset, int n, const char *tag, const QVariant &value);
+void setOutput(Zan::DPreset *preset, int k, const Zan::Tag &tag, const QVariant &value);
+void setChannel(Zan::DPreset *preset, int n, const Zan::Tag &tag, const QVariant &value);
 
 } // namespace GlobalPresets

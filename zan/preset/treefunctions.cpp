@@ -11,8 +11,8 @@
 
 namespace Zan {
 
-const QStringList EqTags = {EqTypeTag, FrequencyTag, GainTag, QualityTag, ActiveTag};
-const QStringList FilterTags = {CharacteristicTag, FilterTypeTag, FrequencyTag, OrderTag, ActiveTag};
+const std::array<Tag, 5> EqTags = {EqTypeTag, FrequencyTag, GainTag, QualityTag, ActiveTag};
+const std::array<Tag, 5> FilterTags = {CharacteristicTag, FilterTypeTag, FrequencyTag, OrderTag, ActiveTag};
 
 namespace {
 
@@ -145,7 +145,7 @@ bool isEqValueMeaningful(const TreeItem *item)
 
 bool areEqsIdentical(const TreeItem *a, const TreeItem *b)
 {
-    return std::all_of(EqTags.cbegin(), EqTags.cend(), [a, b](const QString &tag) {
+    return std::all_of(EqTags.cbegin(), EqTags.cend(), [a, b](const Tag &tag) {
         return a->child(tag, 0)->valueEquals(b->child(tag, 0)->data());
     });
 }

@@ -6,6 +6,7 @@
 
 #include "zan/common/dspenums.h"
 #include "zan/filters/biquadparam.h"
+#include "zan/preset/treetags.h"
 
 #include <QList>
 #include <QPair>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
 
 namespace Zan {
@@ -23,8 +25,8 @@ class TreeItemDescription;
 
 // The value children of an EQ band ("eq") and of a crossover filter ("filter"), in the order in
 // which bands and filters are copied and compared child by child.
-extern const QStringList EqTags;
-extern const QStringList FilterTags;
+extern const std::array<Tag, 5> EqTags;
+extern const std::array<Tag, 5> FilterTags;
 
 // An EQ band as the filter code sees it, with the band's "active" flag.
 using BiquadParamExt = QPair<BiquadParam, bool>;

@@ -11,6 +11,7 @@
 // them, which a tag defined in a .cpp could not promise. The names stand in an inline namespace, so
 // that code outside namespace Zan takes them all with `using namespace Zan::Tags;`.
 
+#include <QHashFunctions>
 #include <QString>
 
 // Name and text of every tag, in the order of their names.

@@ -129,8 +129,8 @@ TEST(BeamBlobWriter, WrittenRecordIsReadBackOnlyUnderAcceptedItems)
         bool found;
     } cases[] = {{2, 5, text, true},      {3, 5, text, true},     {0, 5, text, false},     {1, 5, text, false},
                  {2, 6, text, false},     {2, 9, text, false},    {2, 5, damaged, false},  {2, 5, oversized, false}};
-    const Zan::TIAddr idAddr{Zan::DeviceTag, Zan::AlgorithmIdTag}, versionAddr{"device", "algorithm-version"},
-        blobAddr{"device", "beam-blob"};
+    const Zan::TIAddr idAddr{Zan::DeviceTag, Zan::AlgorithmIdTag}, versionAddr{Zan::DeviceTag, Zan::AlgorithmVersionTag},
+        blobAddr{Zan::DeviceTag, Zan::BeamBlobTag};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << "/" << c.version << " " << c.text.size());
         auto preset = emptyPreset(251);

@@ -85,7 +85,7 @@ TEST(ChannelConsistency, AssignedOutputsMuted)
 TEST(ChannelConsistency, CopiesSpeakerPresetAndEqs)
 {
     const auto source = GlobalPresets::make({255, 255, 255, 255});
-    GlobalPresets::setChannel(source.get(), 1, "bypass-eq", true);
+    GlobalPresets::setChannel(source.get(), 1, Zan::BypassEqTag, true);
     source->itemForAddress(channel(1))->resizeChildArray(QStringLiteral("eq"), 3);
     const auto target = GlobalPresets::make({0, 255, 255, 255});
 
@@ -109,7 +109,7 @@ TEST(ChannelConsistency, CopiesSpeakerPresetAndEqs)
 TEST(ChannelConsistency, NullChannelFreesItsOutputs)
 {
     const auto preset = GlobalPresets::make({2, 2, 0, 255}, {0, 1, 0, 0});
-    GlobalPresets::setChannel(preset.get(), 2, "mute", true);
+    GlobalPresets::setChannel(preset.get(), 2, Zan::MuteTag, true);
     setChannelToNull(preset.get(), channel(2));
     EXPECT_EQ(read(preset.get(), "input-ref"), (QVector<int>{255, 255, 0, 255}));
     EXPECT_EQ(read(preset.get(), "speaker-component-channel-id"), (QVector<int>{0, 1, 0, 0}));

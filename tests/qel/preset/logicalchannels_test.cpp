@@ -63,7 +63,7 @@ TEST(LogicalChannels, OutputsOfAChannel)
     // Outputs held by the channel count as available.
     EXPECT_TRUE(isSpaceAvailableForChannel(preset.get(), channel(0), 2));
     EXPECT_FALSE(isSpaceAvailableForChannel(preset.get(), channel(0), 3));
-    GlobalPresets::setOutput(preset.get(), 3, "input-ref", 255);
+    GlobalPresets::setOutput(preset.get(), 3, Zan::InputRefTag, 255);
     EXPECT_TRUE(isSpaceAvailableForChannel(preset.get(), channel(0), 3));
 }
 
@@ -76,8 +76,8 @@ TEST(LogicalChannels, FormulasOnlyForExistingChannels)
 TEST(LogicalChannels, AmplifierChannelInTheContext)
 {
     const auto preset = GlobalPresets::make({255, 255});
-    GlobalPresets::setOutput(preset.get(), 1, "amp-ref", 2);
-    GlobalPresets::setOutput(preset.get(), 1, "amp-channel", 3);
+    GlobalPresets::setOutput(preset.get(), 1, Zan::AmpRefTag, 2);
+    GlobalPresets::setOutput(preset.get(), 1, Zan::AmpChannelTag, 3);
     EXPECT_EQ(readAmpCtxRef(preset.get(), output(1)), (TIAddr{Zan::ContextTag, Zan::AmpRefTag, 2, Zan::AmpChannelTag, 3}));
 }
 

@@ -45,21 +45,21 @@ TEST(MuteStates, SilenceByMuteAndSolo)
         {"nothing muted", [](Zan::DPreset *) {}, 0, false, bytes({0, 0}), false, bytes({0, 0})},
         {"another channel soloed",
          [](Zan::DPreset *p) {
-             setChannel(p, 0, "solo", true);
-             setOutput(p, 2, "mute", true);
+             setChannel(p, 0, SoloTag, true);
+             setOutput(p, 2, MuteTag, true);
          },
          1, true, bytes({1, 1}), false, bytes({1, 0})},
         {"both outputs soloed is no partial solo",
          [](Zan::DPreset *p) {
-             setOutput(p, 0, "solo", true);
-             setOutput(p, 1, "solo", true);
+             setOutput(p, 0, SoloTag, true);
+             setOutput(p, 1, SoloTag, true);
          },
          0, false, bytes({0, 0}), false, bytes({0, 0})},
         {"one way of two soloed",
-         [](Zan::DPreset *p) { setOutput(p, 1, "solo", true); }, 0, true, bytes({1, 0}), false, bytes({0, 0})},
-        {"channel muted", [](Zan::DPreset *p) { setChannel(p, 0, "mute", true); }, 0, false, bytes({1, 1}), true,
+         [](Zan::DPreset *p) { setOutput(p, 1, SoloTag, true); }, 0, true, bytes({1, 0}), false, bytes({0, 0})},
+        {"channel muted", [](Zan::DPreset *p) { setChannel(p, 0, MuteTag, true); }, 0, false, bytes({1, 1}), true,
          bytes({0, 0})},
-        {"an output muted", [](Zan::DPreset *p) { setOutput(p, 1, "mute", true); }, 0, true, bytes({0, 0}), false,
+        {"an output muted", [](Zan::DPreset *p) { setOutput(p, 1, MuteTag, true); }, 0, true, bytes({0, 0}), false,
          bytes({0, 1})},
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 #include "qel/project/measurementlistmodel.h"
 #include "qel/project/projectdbcontext.h"
 #include "zan/response/samplingmetadata.h"
+#include "zan/preset/treetags.h"
 
 #include <QSqlQuery>
 #include <QVector>
@@ -14,7 +15,7 @@ namespace {
 
 Zan::TIAddr delayAddress(int id)
 {
-    return {QStringLiteral("context"), QStringLiteral("measurement-delay"), id};
+    return {Zan::ContextTag, Zan::MeasurementDelayTag, id};
 }
 
 class ProjectDbContextTest : public ProjectFileTest

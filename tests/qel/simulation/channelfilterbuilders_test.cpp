@@ -471,13 +471,13 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
     const auto global = GlobalPresets::make({0, 1});
     auto context = std::make_shared<SettablePresetContext>();
     global->setContext(context);
-    GlobalPresets::setOutput(global.get(), 1, "amp-ref", 0);
-    GlobalPresets::setOutput(global.get(), 1, "amp-channel", 1);
+    GlobalPresets::setOutput(global.get(), 1, Zan::AmpRefTag, 0);
+    GlobalPresets::setOutput(global.get(), 1, Zan::AmpChannelTag, 1);
     context->setValue(TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}, 18.0);
     context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, 1, Zan::ExtGainTag}, 30.0);
     context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, 1, Zan::DacOutDbuTag}, 21.0);
-    GlobalPresets::setChannel(global.get(), 0, "inputtype", int(Zan::InputAnalog1));
-    GlobalPresets::setChannel(global.get(), 1, "inputtype", int(Zan::InputAes1));
+    GlobalPresets::setChannel(global.get(), 0, Zan::InputTypeTag, int(Zan::InputAnalog1));
+    GlobalPresets::setChannel(global.get(), 1, Zan::InputTypeTag, int(Zan::InputAes1));
 
     auto channelPreset = emptyPreset(4000);
     const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
@@ -496,7 +496,7 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
     };
     for (const Row &row : {Row{"fed from an analog input", 0, 18.0}, Row{"fed from an AES input", 1, DigitalAdcIn_dBu}}) {
         SCOPED_TRACE(row.name);
-        GlobalPresets::setOutput(global.get(), 1, "input-ref", row.inputRef);
+        GlobalPresets::setOutput(global.get(), 1, Zan::InputRefTag, row.inputRef);
         const auto stack =
             Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 1});
         ASSERT_EQ(stack->iirFilters().size(), 1u);
@@ -504,7 +504,7 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
         EXPECT_NEAR(stack->gain_dB(), -4.0, 1e-9);
         EXPECT_NEAR(stack->gainFactor(), fromDb(-4.0 + 21.0 - row.expectedAdc_dBu + 30.0), 1e-9);
     }
-    GlobalPresets::setOutput(global.get(), 1, "mute", true);
+    GlobalPresets::setOutput(global.get(), 1, Zan::MuteTag, true);
     EXPECT_EQ(Qel::buildFilterFromOutItemAmp2(channelPreset.get(), channel, global.get(), TIAddr{Zan::DeviceTag, Zan::OutputTag, 1})
                   ->gainFactor(),
               0.0);
@@ -519,14 +519,14 @@ TEST(ChannelFilterBuildersAmp2, OutputsPlayingOneChannelShareItsFiltersNotTheirS
     global->setContext(context);
     context->setValue(TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}, 18.0);
     for (int k = 0; k < 2; ++k) {
-        GlobalPresets::setOutput(global.get(), k, "amp-ref", 0);
-        GlobalPresets::setOutput(global.get(), k, "amp-channel", k);
-        GlobalPresets::setOutput(global.get(), k, "input-ref", 0);
+        GlobalPresets::setOutput(global.get(), k, Zan::AmpRefTag, 0);
+        GlobalPresets::setOutput(global.get(), k, Zan::AmpChannelTag, k);
+        GlobalPresets::setOutput(global.get(), k, Zan::InputRefTag, 0);
         context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, k, Zan::ExtGainTag}, 30.0 - 6.0 * k);
         context->setValue(TIAddr{Zan::ContextTag, Zan::AmpRefTag, 0, Zan::AmpChannelTag, k, Zan::DacOutDbuTag}, 21.0);
     }
-    GlobalPresets::setChannel(global.get(), 0, "inputtype", int(Zan::InputAnalog1));
-    GlobalPresets::setOutput(global.get(), 1, "mute", true);
+    GlobalPresets::setChannel(global.get(), 0, Zan::InputTypeTag, int(Zan::InputAnalog1));
+    GlobalPresets::setOutput(global.get(), 1, Zan::MuteTag, true);
 
     auto channelPreset = emptyPreset(4000);
     const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};

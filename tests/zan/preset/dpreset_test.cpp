@@ -70,7 +70,7 @@ public:
     }
     TIBAddr affectedRanges(const TIAddr &address) const override
     {
-        if (address.isEmpty() || address.last().first != QLatin1String("gain") || !address.contains(QStringLiteral("output")))
+        if (address.isEmpty() || address.last().first != GainTag || !address.contains(OutputTag))
             return {};
         return TIBAddr{TIAddr{DeviceTag}, OutputTag, TIBAddr::Wildcard(), FrequencyTag};
     }
@@ -125,7 +125,7 @@ TEST_F(DPresetTest, AddressLookups)
     EXPECT_THROW(preset.readValue(TIAddr{DeviceTag, OutputTag, 2, GainTag}), ChildNotFoundError);
 
     TreeItem *gain = preset.itemForAddress(TIAddr{DeviceTag, OutputTag, 1, GainTag});
-    EXPECT_EQ(preset.addressForItem(gain), TIAddr({"device", "output", 1, "gain"}));
+    EXPECT_EQ(preset.addressForItem(gain), TIAddr({DeviceTag, OutputTag, 1, GainTag}));
     EXPECT_EQ(preset.addressForItem(preset.rootItem()), TIAddr());
 
     TIBAddr batch{TIAddr{DeviceTag}, InputTag, TIBAddr::Wildcard(), GainTag};
@@ -275,21 +275,21 @@ TEST_F(DPresetTest, TreeChangesBecomeAddressSignals)
 
     preset.writeValue(TIAddr{DeviceTag, OutputTag, 1, GainTag}, -10.0, false);
     ASSERT_EQ(values.size(), 1);
-    EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "gain"}));
+    EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({DeviceTag, OutputTag, 1, GainTag}));
     ASSERT_EQ(ranges.size(), 2);
-    EXPECT_EQ(ranges.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 0, "frequency"}));
-    EXPECT_EQ(ranges.at(1).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "frequency"}));
+    EXPECT_EQ(ranges.at(0).at(0).value<TIAddr>(), TIAddr({DeviceTag, OutputTag, 0, FrequencyTag}));
+    EXPECT_EQ(ranges.at(1).at(0).value<TIAddr>(), TIAddr({DeviceTag, OutputTag, 1, FrequencyTag}));
 
     preset.setNChildren(Device, InputTag, 3);
     ASSERT_EQ(structure.size(), 1);
     EXPECT_EQ(structure.at(0).at(0).value<TIAddr>(), Device);
     EXPECT_EQ(structure.at(0).at(1).value<ChangeType>(), ChangeType::Other);
-    EXPECT_EQ(structure.at(0).at(2).value<TIAddr>(), TIAddr({"input", -1}));
+    EXPECT_EQ(structure.at(0).at(2).value<TIAddr>(), TIAddr({InputTag, -1}));
 
     preset.itemForAddress(Device)->createChild(OutputTag);
     ASSERT_EQ(structure.size(), 2);
     EXPECT_EQ(structure.at(1).at(1).value<ChangeType>(), ChangeType::Add);
-    EXPECT_EQ(structure.at(1).at(2).value<TIAddr>(), TIAddr({"output", 2}));
+    EXPECT_EQ(structure.at(1).at(2).value<TIAddr>(), TIAddr({OutputTag, 2}));
 }
 
 TEST_F(DPresetTest, CloneSharesTheContextWithoutListening)
@@ -423,7 +423,7 @@ TEST_F(DPresetTest, ListenersFromBeforeATreeIsRebuiltKeepHearingIt)
         EXPECT_EQ(structure.size(), 1);
         preset.writeValue(TIAddr{DeviceTag, OutputTag, 1, GainTag}, -1.0, false);
         ASSERT_EQ(values.size(), 1);
-        EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({"device", "output", 1, "gain"}));
+        EXPECT_EQ(values.at(0).at(0).value<TIAddr>(), TIAddr({DeviceTag, OutputTag, 1, GainTag}));
     }
 }
 

@@ -223,8 +223,8 @@ TEST(PresetDescriptionTest, ErrorReportsListIllegalItemsInPreOrder)
     const QList<PresetErrorReport> reports = preset.errorReports();
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports.at(0).kind, PresetErrorReport::IllegalValue);
-    EXPECT_EQ(reports.at(0).addresses, QList<TIAddr>{TIAddr({"device", "name"})});
-    EXPECT_EQ(reports.at(1).addresses, QList<TIAddr>{TIAddr({"device", "input", 1, "gain"})});
+    EXPECT_EQ(reports.at(0).addresses, QList<TIAddr>{TIAddr({DeviceTag, NameTag})});
+    EXPECT_EQ(reports.at(1).addresses, QList<TIAddr>{TIAddr({DeviceTag, InputTag, 1, GainTag})});
 }
 
 TEST(PresetDescriptionTest, RecommendedRangeIsTheHardRange)

@@ -195,10 +195,10 @@ TEST(TIAddrQuery, StepsTagsAndDescendants)
     EXPECT_EQ(a.first(), TIAddr::Step("device", 0));
     EXPECT_EQ(a.last(), TIAddr::Step("input", 5));
     EXPECT_EQ(a.at(2), TIAddr::Step("gain", 0));
-    EXPECT_EQ(a.positionOf(QStringLiteral("input")), 1);
+    EXPECT_EQ(a.positionOf(Zan::InputTag), 1);
     EXPECT_EQ(a.positionOf(QStringLiteral("Input")), -1);
-    EXPECT_TRUE(a.contains(QStringLiteral("gain")));
-    EXPECT_FALSE(a.contains(QStringLiteral("eq")));
+    EXPECT_TRUE(a.contains(Zan::GainTag));
+    EXPECT_FALSE(a.contains(Zan::EqTag));
 
     const TIAddr ab = TIAddr::fromString(QStringLiteral("/a[0]/b[1]"));
     EXPECT_TRUE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/a[0]"))));
