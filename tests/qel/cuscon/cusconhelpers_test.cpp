@@ -114,7 +114,7 @@ TEST(CusConAddressText, ChannelsAndOthers)
         {"/device/output[0]", "Output 1"},
         {"/device/input[3]", "Input 4"},
         {"/device/input[3]/eq[1]", nullptr},
-        {"/device/limiter[0]", nullptr},
+        {"/device/peaklimiter[0]", nullptr},
         {"/device", nullptr},
     };
     for (const auto &c : cases) {

@@ -76,7 +76,7 @@ TEST_F(PresetHelperTest, JovChannelsAndBasePresetChanges)
     emit preset->valueChanged(TIAddr{Zan::ContextTag, Zan::BasePresetTag});
     EXPECT_EQ(calls, 1);
     emit preset->valueChanged(output(1).child(Zan::ActiveTag));
-    emit preset->valueChanged(TIAddr{Zan::ContextTag, "Base-Preset"});
+    emit preset->valueChanged(TIAddr{Zan::ContextTag, Zan::BaseTag});
     emit preset->presetChanged();
     EXPECT_EQ(calls, 1);
 }

@@ -26,11 +26,11 @@ Zan::XoverPresetInfoProvider::Info nWays(int n)
     return info;
 }
 
-QVector<int> read(const Zan::DPreset *preset, const char *tag)
+QVector<int> read(const Zan::DPreset *preset, const Zan::Tag &tag)
 {
     QVector<int> values;
     for (int k = 0; k < preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag); ++k)
-        values << preset->readValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, k, QString::fromLatin1(tag)}).toInt();
+        values << preset->readValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, k, tag}).toInt();
     return values;
 }
 
@@ -70,8 +70,8 @@ TEST(ChannelConsistency, ChannelTakesABlockForItsWays)
         SCOPED_TRACE(c.name);
         const auto preset = GlobalPresets::make(c.refs, c.ways);
         EXPECT_EQ(restoreChannelConsistency(preset.get(), channel(c.channel), nWays(c.nWays), false), c.assigned);
-        EXPECT_EQ(read(preset.get(), "input-ref"), c.refsAfter);
-        EXPECT_EQ(read(preset.get(), "speaker-component-channel-id"), c.waysAfter);
+        EXPECT_EQ(read(preset.get(), Zan::InputRefTag), c.refsAfter);
+        EXPECT_EQ(read(preset.get(), Zan::SpeakerComponentChannelIdTag), c.waysAfter);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(ChannelConsistency, AssignedOutputsMuted)
 {
     const auto preset = GlobalPresets::make({0, 255, 255, 255});
     EXPECT_TRUE(restoreChannelConsistency(preset.get(), channel(0), nWays(2), true));
-    EXPECT_EQ(read(preset.get(), "mute"), (QVector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(read(preset.get(), Zan::MuteTag), (QVector<int>{1, 1, 0, 0}));
 }
 
 TEST(ChannelConsistency, CopiesSpeakerPresetAndEqs)
@@ -99,7 +99,7 @@ TEST(ChannelConsistency, CopiesSpeakerPresetAndEqs)
     EXPECT_TRUE(copySpeakerPresetAssociation(source.get(), channel(1), target.get(), channel(3), catalogue));
     EXPECT_EQ(target->readValue(channel(3).child(Zan::SpeakerPresetRefTag).child(Zan::PresetIdTag)),
               QStringLiteral("p1"));
-    EXPECT_EQ(read(target.get(), "input-ref"), (QVector<int>{0, 255, 3, 3}));
+    EXPECT_EQ(read(target.get(), Zan::InputRefTag), (QVector<int>{0, 255, 3, 3}));
 
     copyEqs(source.get(), channel(1), target.get(), channel(3));
     EXPECT_EQ(target->nChildren(channel(3), Zan::EqTag), 3);
@@ -111,8 +111,8 @@ TEST(ChannelConsistency, NullChannelFreesItsOutputs)
     const auto preset = GlobalPresets::make({2, 2, 0, 255}, {0, 1, 0, 0});
     GlobalPresets::setChannel(preset.get(), 2, Zan::MuteTag, true);
     setChannelToNull(preset.get(), channel(2));
-    EXPECT_EQ(read(preset.get(), "input-ref"), (QVector<int>{255, 255, 0, 255}));
-    EXPECT_EQ(read(preset.get(), "speaker-component-channel-id"), (QVector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(read(preset.get(), Zan::InputRefTag), (QVector<int>{255, 255, 0, 255}));
+    EXPECT_EQ(read(preset.get(), Zan::SpeakerComponentChannelIdTag), (QVector<int>{0, 1, 0, 0}));
     EXPECT_FALSE(preset->readValue(channel(2).child(Zan::MuteTag)).toBool());
     EXPECT_EQ(preset->readValue(channel(2).child(Zan::NameTag)),
               preset->itemDescriptionByTag(QStringLiteral("name"))->defaultValue());
@@ -133,7 +133,7 @@ TEST(ChannelConsistency, ChannelsFollowTheirOutputs)
     for (const auto &c : cases) {
         const auto preset = GlobalPresets::make(c.refs);
         EXPECT_EQ(completeAndOrderChannelsByOutput(preset.get()), c.order);
-        EXPECT_EQ(read(preset.get(), "input-ref"), c.refsAfter);
+        EXPECT_EQ(read(preset.get(), Zan::InputRefTag), c.refsAfter);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(preset->readValue(channel(i).child(Zan::NameTag)).toString(),
                       QStringLiteral("ch%1").arg(c.order.at(i)));
@@ -163,7 +163,7 @@ TEST(ChannelConsistency, UnusedChannelsAreStripped)
         SCOPED_TRACE(c.selected);
         const auto preset = GlobalPresets::make({1, 255, 3, 255});
         EXPECT_EQ(stripUnusedChannels(preset.get(), c.selected < 0 ? TIAddr() : channel(c.selected)), c.selectedAfter);
-        EXPECT_EQ(read(preset.get(), "input-ref"), c.refsAfter);
+        EXPECT_EQ(read(preset.get(), Zan::InputRefTag), c.refsAfter);
         QStringList names;
         for (int n = 0; n < preset->nChildren(TIAddr{Zan::DeviceTag}, Zan::InputTag); ++n)
             names << preset->readValue(channel(n).child(Zan::NameTag)).toString();

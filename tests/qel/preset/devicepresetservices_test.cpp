@@ -91,7 +91,7 @@ TEST(LiveModeRelevance, ValueEditsNeedALevelForEveryStep)
     const QPair<const char *, bool> cases[] = {
         {"/device/output[0]/gain", true},
         {"/device/input[1]/eq[3]/frequency", true},
-        {"/device/output[0]/no-such-tag", false},
+        {"/device/output[0]/nr", false},
         {"/device", false},
     };
     for (const auto &c : cases)

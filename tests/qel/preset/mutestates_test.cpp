@@ -12,6 +12,7 @@
 namespace {
 
 using namespace Qel::Amp2;
+using namespace Zan::Tags;
 using GlobalPresets::setChannel;
 using GlobalPresets::setOutput;
 using Zan::TIAddr;

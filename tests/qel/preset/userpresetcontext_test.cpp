@@ -32,7 +32,7 @@ TEST(UserPresetContextBase, AnswersTheBasePresetsItemsBelowIt)
 {
     Qel::UserPresetContext context;
     const Zan::TIAddr name = Zan::TIAddr::fromString(QStringLiteral("/context/base-preset/device/name"));
-    const Zan::TIAddr missing = Zan::TIAddr::fromString(QStringLiteral("/context/base-preset/device/nothing"));
+    const Zan::TIAddr missing = Zan::TIAddr::fromString(QStringLiteral("/context/base-preset/device/nr"));
     EXPECT_FALSE(context.hasAddress(name));
     EXPECT_FALSE(context.readValue(name).isValid());
 

@@ -61,8 +61,8 @@ TEST_F(ProjectDbContextTest, AnswersStoredDelaysAndFlat)
         {delayAddress(second), 12.25},
         {delayAddress(second + 1), {}},
         {delayAddress(-1), {}},
-        {delayAddress(first).child(QStringLiteral("x")), {}},
-        {{QStringLiteral("other"), QStringLiteral("measurement-delay"), first}, {}},
+        {delayAddress(first).child(Zan::GainTag), {}},
+        {{Zan::OtherTag, Zan::MeasurementDelayTag, first}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address.toString().toStdString());

@@ -21,7 +21,7 @@ namespace {
 constexpr Zan::PresetTypeId GroupType = 6502; // input EQs 0 ... 20, no input gain or FIR
 constexpr Zan::PresetTypeId BeamType = 251;   // eight input EQs, input gain and FIR, output FIRs
 
-Zan::TIAddr eqAddress(int i, const QString &tag)
+Zan::TIAddr eqAddress(int i, const Zan::Tag &tag)
 {
     return Zan::TIAddr{DeviceTag, InputTag}.child(EqTag, i).child(tag);
 }

@@ -274,7 +274,7 @@ protected:
 };
 
 const Zan::TIAddr InputGain = Zan::TIAddr{DeviceTag, InputTag}.child(GainTag);
-Zan::TIAddr inputEq(int i, const QString &tag)
+Zan::TIAddr inputEq(int i, const Zan::Tag &tag)
 {
     return Zan::TIAddr{DeviceTag, InputTag}.child(EqTag, i).child(tag);
 }

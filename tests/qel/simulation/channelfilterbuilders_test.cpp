@@ -93,25 +93,26 @@ public:
     Zan::TreeItem *item(const TIAddr &address) const { return preset->itemForAddress(address); }
 
     // Appends a band of tag below parent with the given child values.
-    void addBand(const TIAddr &parent, const QString &tag, bool active,
-                 std::initializer_list<QPair<const char *, QVariant>> values)
+    void addBand(const TIAddr &parent, const Zan::Tag &tag, bool active,
+                 std::initializer_list<QPair<Zan::Tag, QVariant>> values)
     {
         const int n = preset->nChildren(parent, tag);
         preset->setNChildren(parent, tag, n + 1);
         const TIAddr band = parent.child(tag, n);
         for (const auto &value : values)
-            set(band.child(QString::fromLatin1(value.first)), value.second);
+            set(band.child(value.first), value.second);
         set(band.child(Zan::ActiveTag), active);
     }
     void addEq(const TIAddr &parent, double hz, double dB, bool active = true)
     {
-        addBand(parent, QStringLiteral("eq"), active,
-                {{"eqtype", int(Zan::EqBell)}, {"frequency", hz}, {"quality", 1.4}, {"gain", dB}});
+        addBand(parent, Zan::EqTag, active,
+                {{Zan::EqTypeTag, int(Zan::EqBell)}, {Zan::FrequencyTag, hz}, {Zan::QualityTag, 1.4}, {Zan::GainTag, dB}});
     }
     void addFilter(const TIAddr &parent, int type, int characteristic, int order, double hz, bool active = true)
     {
-        addBand(parent, QStringLiteral("filter"), active,
-                {{"filtertype", type}, {"characteristic", characteristic}, {"order", order}, {"frequency", hz}});
+        addBand(parent, Zan::FilterTag, active,
+                {{Zan::FilterTypeTag, type}, {Zan::CharacteristicTag, characteristic}, {Zan::OrderTag, order},
+                 {Zan::FrequencyTag, hz}});
     }
     void storeTaps(const TIAddr &channel, std::vector<float> taps)
     {
@@ -350,8 +351,8 @@ TEST_F(ChannelFilterBuildersTest, InputGainOfTheInputsKind)
 
 TEST_F(ChannelFilterBuildersTest, InputOfNoGainKindIsSkippedWithADebugLine)
 {
-    for (const char *tag : {"analog-gain", "aes-gain", "ultimo-gain"})
-        set(TIAddr{Zan::DeviceTag, QString::fromLatin1(tag)}, 3.0);
+    for (const Zan::Tag &tag : {Zan::AnalogGainTag, Zan::AesGainTag, Zan::UltimoGainTag})
+        set(TIAddr{Zan::DeviceTag, tag}, 3.0);
     set(Input0.child(Zan::InputTypeTag), int(Zan::InputUser1));
     LogCapture log;
     // Setting 2 (AES) would resolve User1; an unset setting (0) selects nothing.
@@ -483,10 +484,10 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
     const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
     channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
     channelPreset->setNChildren(channel, Zan::FilterTag, 1);
-    for (const auto &value : std::initializer_list<QPair<const char *, QVariant>>{
-             {"filtertype", int(Zan::FilterHighPass)}, {"characteristic", int(Zan::CharButterworth)},
-             {"order", 2}, {"frequency", 120.0}, {"active", true}})
-        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(QString::fromLatin1(value.first)))->setData(value.second);
+    for (const auto &value : std::initializer_list<QPair<Zan::Tag, QVariant>>{
+             {Zan::FilterTypeTag, int(Zan::FilterHighPass)}, {Zan::CharacteristicTag, int(Zan::CharButterworth)},
+             {Zan::OrderTag, 2}, {Zan::FrequencyTag, 120.0}, {Zan::ActiveTag, true}})
+        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(value.first))->setData(value.second);
 
     struct Row
     {
@@ -532,10 +533,10 @@ TEST(ChannelFilterBuildersAmp2, OutputsPlayingOneChannelShareItsFiltersNotTheirS
     const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
     channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
     channelPreset->setNChildren(channel, Zan::FilterTag, 1);
-    for (const auto &value : std::initializer_list<QPair<const char *, QVariant>>{
-             {"filtertype", int(Zan::FilterHighPass)}, {"characteristic", int(Zan::CharButterworth)},
-             {"order", 2}, {"frequency", 120.0}, {"active", true}})
-        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(QString::fromLatin1(value.first)))->setData(value.second);
+    for (const auto &value : std::initializer_list<QPair<Zan::Tag, QVariant>>{
+             {Zan::FilterTypeTag, int(Zan::FilterHighPass)}, {Zan::CharacteristicTag, int(Zan::CharButterworth)},
+             {Zan::OrderTag, 2}, {Zan::FrequencyTag, 120.0}, {Zan::ActiveTag, true}})
+        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(value.first))->setData(value.second);
 
     const auto played = Qel::buildChannelFilterStack(channelPreset->itemForAddress(channel), true,
                                                      Zan::readSamplerate(channelPreset.get()));

@@ -136,7 +136,7 @@ TEST_F(LiveSyncerTest, InactiveSyncerIgnoresEdits)
 TEST_F(LiveSyncerTest, GoingInactiveDropsTheQueueAndOnlySetActiveLiftsIt)
 {
     const std::vector<std::pair<const char *, std::function<void()>>> ways = {
-        {"refused edit", [&] { syncer->onPresetValueChanged(addr(QStringLiteral("/device/input[0]/no-such-tag"))); }},
+        {"refused edit", [&] { syncer->onPresetValueChanged(addr(QStringLiteral("/device/input[0]/nr"))); }},
         {"setActive(false)", [&] { syncer->setActive(false); }},
         {"presetAboutToChange", [&] { emit preset->presetAboutToChange(); }},
     };

@@ -185,7 +185,7 @@ TEST_F(SyncManagerAmp2Test, LiveSyncerDecidesTheActivePresetState)
     manager->notifyPresetSyncFinish();
     EXPECT_EQ(manager->currentLinkStateForCategory(Cat::ActivePreset), State::InSync);
     // An edit that cannot be sent live.
-    manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QStringLiteral("/device/no-such-tag")));
+    manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QStringLiteral("/device/nr")));
     EXPECT_EQ(manager->currentLinkStateForCategory(Cat::ActivePreset), State::OutOfSync);
     Qel::PresetProviderSma2 provider(manager.get());
     EXPECT_EQ(provider.state(), Qel::PresetProvider::NotCurrent);

@@ -89,8 +89,8 @@ TEST_F(SyncManagerAmpTest, ResyncOfTheActivePresetSendsUnsentEditsFirst)
     };
     const Case cases[] = {
         {"queued live edit, takeover", "/device/input[0]/gain", true, true},
-        {"edit that cannot go live, new interest", "/device/input[0]/no-such-tag", false, false},
-        {"edit that cannot go live, takeover", "/device/input[0]/no-such-tag", false, true},
+        {"edit that cannot go live, new interest", "/device/input[0]/nr", false, false},
+        {"edit that cannot go live, takeover", "/device/input[0]/nr", false, true},
     };
     const auto isPresetRead = [](const Zan::DeviceCommand &cmd) {
         return cmd.header->msgType() == Zan::BasicHeader::MsgPreset && cmd.payload.isEmpty();

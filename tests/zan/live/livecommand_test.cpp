@@ -85,8 +85,8 @@ TEST(LiveCommand, BuildsNoCommandForWhatTheMessageCannotHold)
         "/device/input[256]/mute",                                       // index above 255
         "/device/input[1]/eq[300]/gain",                                 //
         "/device/input[1]/compressor[2]/threshold[3]/attack[4]/ratio[5]/gain", // six steps below the root
-        "/device/input[1]/no-such-tag",                                  // no level
-        "/device/input[1]/eq[3]/slope",                                  //
+        "/device/input[1]/nr",                                          // no level
+        "/device/input[1]/eq[3]/ripple",                                //
     };
     for (const char *address : cases) {
         SCOPED_TRACE(address);
@@ -131,7 +131,7 @@ TEST_F(LivePreset, ReadsTheValueFromThePreset)
 
     LogCapture log;
     EXPECT_FALSE(Zan::buildV2LiveCmd(addr("/device/input[1]/eq[9]/gain"), preset.get(), false));
-    EXPECT_FALSE(Zan::buildV2LiveCmd(addr("/context/device-type"), preset.get(), false));
+    EXPECT_FALSE(Zan::buildV2LiveCmd(addr("/context/device-type-id"), preset.get(), false));
 }
 
 TEST_F(LivePreset, VersionOneCommands)
@@ -162,10 +162,10 @@ TEST_F(LivePreset, VersionOneCommands)
         const char *address;
         const char *logged;
     } refused[] = {
-        {"/device/input[1]/no-such-tag", "Cannot translate item of type"},
+        {"/device/input[1]/nr", "Cannot translate item of type"},
         {"/device/input[300]/mute", "an index outside 0..255"},
         {"/matrix/input[256]/output[1]/matrix", "an index outside 0..255"},
-        {"/context/device-type", "Cannot build v1 cmd for addr"},
+        {"/context/device-type-id", "Cannot build v1 cmd for addr"},
         {"/device/input[1]/eq[9]/gain", "no item at the address"},
     };
     for (const auto &c : refused) {

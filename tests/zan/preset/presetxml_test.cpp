@@ -44,9 +44,9 @@ namespace {
 
 // A family with one kind of every value type the format knows:
 //   configuration -> device (1..1)
-//   device -> name, samplerate, mute, delay192, colour, coefficients (FloatVector), spacer (void,
+//   device -> name, samplerate, mute, delay192, colour, fir (FloatVector), spacer (void,
 //             0..1), input (1..4), output (0..8)
-//   input, output -> gain, windowing (enumeration with alternative texts), eq (0..10)
+//   input, output -> gain, ir-windowing (enumeration with alternative texts), eq (0..10)
 //   eq -> eqtype (enumeration), frequency, gain
 std::unique_ptr<PresetDescription> makeFamily(bool hasRoutingMatrix)
 {
@@ -67,7 +67,7 @@ std::unique_ptr<PresetDescription> makeFamily(bool hasRoutingMatrix)
     delay->setMin(0);
     delay->setMax(1000000000);
     d->createTreeItemDescription("Colour", "colour", QMetaType::QColor);
-    d->createTreeItemDescription("FIR", "coefficients", registerFloatVectorMetaType());
+    d->createTreeItemDescription("FIR", "fir", registerFloatVectorMetaType());
     TreeItemDescription *gain = d->createTreeItemDescription("Gain", "gain", QMetaType::Double);
     gain->setMin(-80);
     gain->setMax(20);
@@ -85,7 +85,7 @@ std::unique_ptr<PresetDescription> makeFamily(bool hasRoutingMatrix)
     eqtype->setDefaultValue(QStringLiteral("Bell"));
     eqtype->setValueList(eqTypes, {});
     TreeItemDescription *windowing =
-        d->createTreeItemDescription("Windowing", "windowing", TreeItemDescription::EnumerationType);
+        d->createTreeItemDescription("Windowing", "ir-windowing", TreeItemDescription::EnumerationType);
     windowing->setDefaultValue(QStringLiteral("Automatic"));
     windowing->setValueList({"Off", "Automatic", "Manual"}, {{"false", 0}, {"true", 1}});
 
@@ -93,14 +93,14 @@ std::unique_ptr<PresetDescription> makeFamily(bool hasRoutingMatrix)
         d->connectTreeItemProperties(QString::fromLatin1(parent), QString::fromLatin1(child), min, max);
     };
     connect("configuration", "device", 1, 1);
-    for (const char *leaf : {"name", "samplerate", "mute", "delay192", "colour", "coefficients"})
+    for (const char *leaf : {"name", "samplerate", "mute", "delay192", "colour", "fir"})
         connect("device", leaf, 1, 1);
     connect("device", "spacer", 0, 1);
     connect("device", "input", 1, 4);
     connect("device", "output", 0, 8);
     for (const char *channel : {"input", "output"}) {
         connect(channel, "gain", 1, 1);
-        connect(channel, "windowing", 1, 1);
+        connect(channel, "ir-windowing", 1, 1);
         connect(channel, "eq", 0, 10);
     }
     connect("eq", "eqtype", 1, 1);
@@ -251,7 +251,7 @@ TEST(PresetXmlWriterTest, DocumentLayoutAndValueTexts)
     device->setChildData("mute", true);
     device->setChildData("delay192", 1000000000);
     device->setChildData("colour", QColor(255, 128, 0));
-    device->setChildData("coefficients", variantFromFloatVector({1.0f, -0.5f}));
+    device->setChildData("fir", variantFromFloatVector({1.0f, -0.5f}));
     device->createChild(QStringLiteral("spacer"));
     TreeItem *eq = device->child(InputTag, 0)->createChild(EqTag);
     eq->setChildData("eqtype", int(EqHighShelf12));
@@ -276,16 +276,16 @@ TEST(PresetXmlWriterTest, DocumentLayoutAndValueTexts)
         <colour>
             #ff8000
         </colour>
-        <coefficients>
+        <fir>
             1.000000000e+00 -5.000000000e-01 
-        </coefficients>
+        </fir>
         <input>
             <gain>
                 0
             </gain>
-            <windowing>
+            <ir-windowing>
                 Automatic
-            </windowing>
+            </ir-windowing>
             <eq>
                 <eqtype>
                     High Shelf 12
@@ -342,7 +342,7 @@ TEST(PresetXmlWriterTest, TapsThatAreNoFiniteNumbersAreWrittenAsZero)
     constexpr float Infinity = std::numeric_limits<float>::infinity();
     DPreset preset(family(), nullptr);
     preset.setPresetTypeId(77);
-    TreeItem *coefficients = preset.deviceItem()->child("coefficients", 0);
+    TreeItem *coefficients = preset.deviceItem()->child("fir", 0);
     coefficients->setData(variantFromFloatVector({std::numeric_limits<float>::quiet_NaN(), 0.5f, Infinity, -Infinity}));
     LogCapture log;
     const QByteArray xml = xmlOf(&preset);
@@ -356,7 +356,7 @@ TEST(PresetXmlWriterTest, TapsThatAreNoFiniteNumbersAreWrittenAsZero)
     QString reason;
     const std::unique_ptr<DPreset> back = PresetXmlReader::buildPresetUP(&buffer, &repo, PresetXmlReader::Source::File, &reason);
     ASSERT_TRUE(back) << reason.toStdString();
-    EXPECT_EQ(variantToFloatVector(back->deviceItem()->childData("coefficients", 0)), FloatVector({0.0f, 0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(variantToFloatVector(back->deviceItem()->childData("fir", 0)), FloatVector({0.0f, 0.5f, 0.0f, 0.0f}));
 }
 
 TEST(PresetXmlWriterTest, SubtreeDocumentAndFiles)
@@ -561,8 +561,8 @@ TEST(PresetXmlReaderTest, LeafTextsAsTheReaderAcceptsThem)
     const Case cases[] = {
         {"<mute>untrue</mute>", "/device/mute", true},
         {"<mute>True</mute>", "/device/mute", false},
-        {"<input><windowing>true</windowing></input>", "/device/input/windowing", 1},
-        {"<input><windowing>MANUAL</windowing></input>", "/device/input/windowing", 2},
+        {"<input><ir-windowing>true</ir-windowing></input>", "/device/input/ir-windowing", 1},
+        {"<input><ir-windowing>MANUAL</ir-windowing></input>", "/device/input/ir-windowing", 2},
         {"<input><eq><eqtype> Low Pass 6 </eqtype></eq></input>", "/device/input/eq/eqtype", 0},
         {"<delay192>  1234 \n</delay192>", "/device/delay192", 1234.0},
         {"<input><gain> -12.26 </gain></input>", "/device/input/gain", -12.3}, // stored on the 0.1 dB grid
@@ -571,13 +571,13 @@ TEST(PresetXmlReaderTest, LeafTextsAsTheReaderAcceptsThem)
         {"<samplerate>96000</samplerate>", "/device/samplerate", QStringLiteral("96000")},
         {"<colour>#0f0</colour>", "/device/colour", QColor(0, 255, 0)},
         {"<colour>steelblue</colour>", "/device/colour", QColor(QStringLiteral("steelblue"))},
-        {"<coefficients></coefficients>", "/device/coefficients", variantFromFloatVector({})},
-        {"<coefficients>1   2\n\n -3e-2 </coefficients>", "/device/coefficients",
+        {"<fir></fir>", "/device/fir", variantFromFloatVector({})},
+        {"<fir>1   2\n\n -3e-2 </fir>", "/device/fir",
          variantFromFloatVector({1.0f, 2.0f, -0.03f})},
     };
     for (const Case &c : cases) {
         DPreset preset(family(), nullptr);
-        preset.deviceItem()->setChildData("coefficients", variantFromFloatVector({9.0f}));
+        preset.deviceItem()->setChildData("fir", variantFromFloatVector({9.0f}));
         ASSERT_TRUE(readInto(&preset, document(c.content))) << c.content;
         const QVariant value = preset.readValue(addr(c.address));
         if (c.expected.userType() == QMetaType::Double)
@@ -592,7 +592,7 @@ TEST(PresetXmlReaderTest, MalformedItemValuesAreLoggedAndKeepTheirValues)
     const char *malformed[] = {"<delay192>12abc</delay192>", "<delay192>1.5</delay192>",
                                "<input><gain>loud</gain></input>", "<input><gain>nan</gain></input>",
                                "<input><gain>-inf</gain></input>", "<colour>#12345</colour>",
-                               "<coefficients>1 two 3</coefficients>"};
+                               "<fir>1 two 3</fir>"};
     for (const char *content : malformed) {
         DPreset preset(family(), nullptr);
         LogCapture log;

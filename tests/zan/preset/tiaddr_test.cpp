@@ -51,9 +51,9 @@ TEST(TIAddrParse, ValidTextsGiveStepsAndCanonicalText)
         {"/device/input[2]/eq/gain",
          steps({{"device", 0}, {"input", 2}, {"eq", 0}, {"gain", 0}}),
          "/device[0]/input[2]/eq[0]/gain[0]"},
-        {"/Eq_1-a[07]", steps({{"Eq_1-a", 7}}), "/Eq_1-a[7]"},
-        {"/a[2147483647]", steps({{"a", INT_MAX}}), "/a[2147483647]"},
-        {"/a[0000000000000000000001]", steps({{"a", 1}}), "/a[1]"},
+        {"/fir-latency[07]", steps({{"fir-latency", 7}}), "/fir-latency[7]"},
+        {"/gain[2147483647]", steps({{"gain", INT_MAX}}), "/gain[2147483647]"},
+        {"/gain[0000000000000000000001]", steps({{"gain", 1}}), "/gain[1]"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,6 +84,13 @@ TEST(TIAddrParse, MalformedTextsThrowWithTextAndReason)
         // Only ASCII letters and digits form tags and indices.
         {QString::fromUtf8("/g\xC3\xA4in"), "Address \"g\xC3\xA4in\" invalid: TIA parse error"},
         {QString::fromUtf8("/eq[\xD9\xA3]"), "Address \"eq[\xD9\xA3]\" invalid: TIA parse error"},
+        // A well-formed step whose tag no preset tree has: a misspelling, another case, a name the step
+        // pattern allows but the table lacks. The message names the tag.
+        {"/gian", R"(Address "gian" invalid: no preset tree has the tag "gian")"},
+        {"/device/input[2]/eq/gian[3]", R"(Address "device/input[2]/eq/gian[3]" invalid: no preset tree has the tag "gian")"},
+        {"/Gain", R"(Address "Gain" invalid: no preset tree has the tag "Gain")"},
+        {"/Eq_1-a[07]", R"(Address "Eq_1-a[07]" invalid: no preset tree has the tag "Eq_1-a")"},
+        {"/device/input[2]/Input", R"(Address "device/input[2]/Input" invalid: no preset tree has the tag "Input")"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -96,9 +103,9 @@ TEST(TIAddrParse, IndexOverflowThrowsInsteadOfReadingZero)
 {
     EXPECT_EQ(parseError([] { TIAddr::fromString(QStringLiteral("/device/eq[99999999999]/gain")); }),
               R"(Address "device/eq[99999999999]/gain" invalid: index out of range)");
-    EXPECT_EQ(parseError([] { TIAddr::fromString(QStringLiteral("/a[2147483648]")); }),
-              R"(Address "a[2147483648]" invalid: index out of range)");
-    EXPECT_EQ(parseError([] { TIAddr().go(QStringLiteral("eq[4294967296]")); }),
+    EXPECT_EQ(parseError([] { TIAddr::fromString(QStringLiteral("/gain[2147483648]")); }),
+              R"(Address "gain[2147483648]" invalid: index out of range)");
+    EXPECT_EQ(parseError([] { TIAddr::fromString(QStringLiteral("/eq[4294967296]")); }),
               R"(Address "eq[4294967296]" invalid: index out of range)");
 }
 
@@ -132,7 +139,6 @@ TEST(TIAddrParse, AnAddressDeeperThanAnyTreeIsRefusedAtOnce)
             // The message shows the address's start, not a megabyte of it.
             EXPECT_LT(message.size(), 300u);
             EXPECT_NE(message.find("device/input[1]/input[1]"), std::string::npos) << message;
-            EXPECT_THROW(TIAddr().go(text.mid(1)), Zan::TreeItemAddressError);
             EXPECT_THROW(Zan::TIBAddr::fromString(text), Zan::TreeItemAddressError);
         }
         // Generous: the quadratic parser took over a minute for 100,000 steps, this one takes milliseconds.
@@ -140,19 +146,41 @@ TEST(TIAddrParse, AnAddressDeeperThanAnyTreeIsRefusedAtOnce)
     }
 }
 
-TEST(TIAddrParse, GoAppendsRelativeStepsAndNamesTheRelativeTextOnError)
+TEST(TIAddrDerive, DescendantAppendsRelativeSteps)
 {
     const TIAddr base = TIAddr::fromString(QStringLiteral("/device/input[1]"));
-    EXPECT_EQ(base.go(QStringLiteral("eq[2]/gain")).toString(), QStringLiteral("/device[0]/input[1]/eq[2]/gain[0]"));
+    EXPECT_EQ(base.descendant(TIAddr{Zan::EqTag, 2, Zan::GainTag}).toString(),
+              QStringLiteral("/device[0]/input[1]/eq[2]/gain[0]"));
     EXPECT_EQ(base.level(), 2);
-    EXPECT_EQ(parseError([&] { base.go(QStringLiteral("/eq")); }), R"(Address "/eq" invalid: TIA parse error)");
-    EXPECT_EQ(parseError([&] { base.go(QString()); }), R"(Address "" invalid: TIA parse error)");
+}
+
+// Every tag of the table reads back from its text, as the table's own tag: the steps of a parsed
+// address share the table's string instead of holding a copy of the file's text.
+TEST(TIAddrParse, EveryTagOfTheTableReadsBackSharingTheTablesText)
+{
+    struct Entry { const Zan::Tag &tag; const char *text; };
+#define TIADDR_TEST_ENTRY(tagName, tagText) {Zan::TagTable::tagName, tagText},
+    const Entry table[] = {ZAN_PRESET_TREE_TAGS(TIADDR_TEST_ENTRY)};
+#undef TIADDR_TEST_ENTRY
+    for (const Entry &entry : table) {
+        SCOPED_TRACE(entry.text);
+        const Zan::Tag *found = Zan::Tag::find(QLatin1String(entry.text));
+        ASSERT_EQ(found, &entry.tag);
+        const TIAddr built{Zan::DeviceTag, *found, 3};
+        const QString text = QStringLiteral("/device[0]/%1[3]").arg(QLatin1String(entry.text));
+        EXPECT_EQ(built.toString(), text);
+        const TIAddr parsed = TIAddr::fromString(text);
+        EXPECT_EQ(parsed, built);
+        EXPECT_EQ(parsed.toString(), text);
+        EXPECT_EQ(parsed.last().first.constData(), entry.tag.name().constData());
+        EXPECT_EQ(built.last().first.constData(), entry.tag.name().constData());
+    }
 }
 
 TEST(TIAddrText, EmptyAddressPrintsEmptyAndNegativeIndexPrintsAsIs)
 {
     EXPECT_EQ(TIAddr().toString(), QString());
-    EXPECT_EQ(TIAddr({"a", -1}).toString(), QStringLiteral("/a[-1]"));
+    EXPECT_EQ(TIAddr({Zan::GainTag, -1}).toString(), QStringLiteral("/gain[-1]"));
 }
 
 TEST(TIAddrBuild, InitializerListAppendsAddressesTagsAndIndices)
@@ -171,8 +199,8 @@ TEST(TIAddrDerive, DerivedAddressesLeaveTheOriginalUnchanged)
     const TIAddr a = TIAddr::fromString(QStringLiteral("/device/input[2]/gain"));
     const QString original = a.toString();
 
-    EXPECT_EQ(a.child(QStringLiteral("x")).toString(), original + QStringLiteral("/x[0]"));
-    EXPECT_EQ(a.child(QStringLiteral("x"), 5).toString(), original + QStringLiteral("/x[5]"));
+    EXPECT_EQ(a.child(Zan::MuteTag).toString(), original + QStringLiteral("/mute[0]"));
+    EXPECT_EQ(a.child(Zan::MuteTag, 5).toString(), original + QStringLiteral("/mute[5]"));
     EXPECT_EQ(a.descendant(TIAddr{Zan::EqTag, 1}).toString(), original + QStringLiteral("/eq[1]"));
     EXPECT_EQ(a.descendant(TIAddr()), a);
     EXPECT_EQ(a.parent().toString(), QStringLiteral("/device[0]/input[2]"));
@@ -196,23 +224,26 @@ TEST(TIAddrQuery, StepsTagsAndDescendants)
     EXPECT_EQ(a.last(), TIAddr::Step("input", 5));
     EXPECT_EQ(a.at(2), TIAddr::Step("gain", 0));
     EXPECT_EQ(a.positionOf(Zan::InputTag), 1);
-    EXPECT_EQ(a.positionOf(QStringLiteral("Input")), -1);
+    EXPECT_EQ(a.positionOf(Zan::GainTag), 2);
+    EXPECT_EQ(a.positionOf(Zan::EqTag), -1);
     EXPECT_TRUE(a.contains(Zan::GainTag));
     EXPECT_FALSE(a.contains(Zan::EqTag));
 
-    const TIAddr ab = TIAddr::fromString(QStringLiteral("/a[0]/b[1]"));
-    EXPECT_TRUE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/a[0]"))));
+    const TIAddr ab = TIAddr::fromString(QStringLiteral("/output[0]/eq[1]"));
+    EXPECT_TRUE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/output[0]"))));
     EXPECT_TRUE(ab.isDescendantOf(ab));
     EXPECT_TRUE(ab.isDescendantOf(TIAddr()));
-    EXPECT_FALSE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/a[1]"))));
-    EXPECT_FALSE(ab.isDescendantOf(ab.child(QStringLiteral("c"))));
+    EXPECT_FALSE(ab.isDescendantOf(TIAddr::fromString(QStringLiteral("/output[1]"))));
+    EXPECT_FALSE(ab.isDescendantOf(ab.child(Zan::GainTag)));
     EXPECT_FALSE(TIAddr().isDescendantOf(ab));
 }
 
 TEST(TIAddrCompare, OrderingIsLexicographicOverTagsThenIndices)
 {
-    // Strictly ascending.
-    const QStringList ascending = {"/B[0]", "/a[0]", "/a[0]/b[0]", "/a[1]", "/b[0]", "/b[0]/a[0]"};
+    // Strictly ascending. Tags compare by their characters' codes, not as a locale would sort them: "-"
+    // comes before the digits, so "delay-locked" before "delay192".
+    const QStringList ascending = {"/amp[0]",      "/amp[0]/eq[0]", "/amp[1]",       "/delay[0]",  "/delay-locked[0]",
+                                   "/delay192[0]", "/eq[0]",        "/eq[0]/amp[0]", "/eqtype[0]"};
     const TIAddr empty;
     for (int i = 0; i < ascending.size(); ++i) {
         const TIAddr a = TIAddr::fromString(ascending[i]);
@@ -226,7 +257,7 @@ TEST(TIAddrCompare, OrderingIsLexicographicOverTagsThenIndices)
         }
     }
     EXPECT_FALSE(empty < empty);
-    EXPECT_NE(TIAddr::fromString(QStringLiteral("/a")), TIAddr::fromString(QStringLiteral("/A")));
+    EXPECT_NE(TIAddr::fromString(QStringLiteral("/eq")), TIAddr::fromString(QStringLiteral("/eqtype")));
 }
 
 TEST(TIAddrCompare, EqualAddressesHashEquallyAndWorkAsKeys)
@@ -245,7 +276,8 @@ TEST(TIAddrCompare, EqualAddressesHashEquallyAndWorkAsKeys)
     EXPECT_EQ(hash.value(a), 4);
 
     // Tag and index must both take part; swapping steps must change the address's hash key.
-    const QSet<TIAddr> set{TIAddr{"a", 1, "b", 2}, TIAddr{"b", 2, "a", 1}, TIAddr{"a", 2, "b", 1}};
+    const QSet<TIAddr> set{TIAddr{Zan::AmpTag, 1, Zan::EqTag, 2}, TIAddr{Zan::EqTag, 2, Zan::AmpTag, 1},
+                           TIAddr{Zan::AmpTag, 2, Zan::EqTag, 1}};
     EXPECT_EQ(set.size(), 3);
 }
 
@@ -256,8 +288,8 @@ TEST(TIAddrMetaType, RegisteredByNameWithComparators)
     EXPECT_EQ(id, qMetaTypeId<TIAddr>());
     EXPECT_TRUE(QMetaType::hasRegisteredComparators(id));
 
-    const TIAddr a = TIAddr::fromString(QStringLiteral("/a[0]"));
-    const TIAddr b = TIAddr::fromString(QStringLiteral("/a[0]/b[0]"));
+    const TIAddr a = TIAddr::fromString(QStringLiteral("/amp[0]"));
+    const TIAddr b = TIAddr::fromString(QStringLiteral("/amp[0]/eq[0]"));
     int result = 0;
     ASSERT_TRUE(QMetaType::compare(&a, &b, id, &result));
     EXPECT_LT(result, 0);
@@ -265,7 +297,7 @@ TEST(TIAddrMetaType, RegisteredByNameWithComparators)
     EXPECT_GT(result, 0);
 
     // Equality inside QVariant goes through the registered comparator, not the address of the data.
-    EXPECT_EQ(QVariant::fromValue(a), QVariant::fromValue(TIAddr::fromString(QStringLiteral("/a"))));
+    EXPECT_EQ(QVariant::fromValue(a), QVariant::fromValue(TIAddr::fromString(QStringLiteral("/amp"))));
     EXPECT_NE(QVariant::fromValue(a), QVariant::fromValue(b));
 }
 

@@ -32,6 +32,11 @@ TEST(TIBAddrParse, CommaSeparatedPatternsWithWildcards)
     ASSERT_EQ(batch.count(), 2);
     EXPECT_EQ(batch.at(0).steps(), (TIAddr::Steps{{"device", 0}, {"input", -1}, {"gain", 0}}));
     EXPECT_EQ(batch.at(1), addr("/device/output[3]"));
+    // The steps hold the table's strings, not copies of the text.
+    const Zan::Tag *tags[] = {&Zan::DeviceTag, &Zan::InputTag, &Zan::GainTag};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(batch.at(0).at(i).first.constData(), tags[i]->name().constData()) << i;
+    EXPECT_EQ(batch.at(1).last().first.constData(), Zan::OutputTag.name().constData());
 
     QStringList printed;
     for (const TIAddr &pattern : batch)
@@ -44,15 +49,18 @@ TEST(TIBAddrParse, MalformedTextsThrowWithTextAndReason)
     struct Case { QString text; const char *message; };
     const Case cases[] = {
         {"", R"(Address "" invalid: must start with a '/')"},
-        {"/a,,/b", R"(Address "/a,,/b" invalid: must start with a '/')"},
-        {"/a, b", R"(Address "/a, b" invalid: must start with a '/')"},
-        {"/a,", R"(Address "/a," invalid: must start with a '/')"},
-        {"/a[x]", R"(Address "a[x]" invalid: TIBA parse error)"},
-        {" /ok, /a//b ", R"(Address "a//b" invalid: TIBA parse error)"},
-        {"/a[-1]", R"(Address "a[-1]" invalid: TIBA parse error)"},
-        {"/a[**]", R"(Address "a[**]" invalid: TIBA parse error)"},
-        {"/a\n/b", "Address \"a\n/b\" invalid: TIBA parse error"},
-        {"/a[99999999999]", R"(Address "a[99999999999]" invalid: index out of range)"},
+        {"/gain,,/mute", R"(Address "/gain,,/mute" invalid: must start with a '/')"},
+        {"/gain, mute", R"(Address "/gain, mute" invalid: must start with a '/')"},
+        {"/gain,", R"(Address "/gain," invalid: must start with a '/')"},
+        {"/gain[x]", R"(Address "gain[x]" invalid: TIBA parse error)"},
+        {" /eq, /gain//mute ", R"(Address "gain//mute" invalid: TIBA parse error)"},
+        {"/gain[-1]", R"(Address "gain[-1]" invalid: TIBA parse error)"},
+        {"/gain[**]", R"(Address "gain[**]" invalid: TIBA parse error)"},
+        {"/gain\n/mute", "Address \"gain\n/mute\" invalid: TIBA parse error"},
+        {"/gain[99999999999]", R"(Address "gain[99999999999]" invalid: index out of range)"},
+        // A well-formed step whose tag no preset tree has, in any pattern of the batch.
+        {"/device/input[*]/gian", R"(Address "device/input[*]/gian" invalid: no preset tree has the tag "gian")"},
+        {"/device/input[*]/gain, /Mute[*]", R"(Address "Mute[*]" invalid: no preset tree has the tag "Mute")"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -70,7 +78,7 @@ TEST(TIBAddrMatch, ContainsAndContainsDescendant)
         {"/device[0]/input[3]", false, true},
         {"/device[0]", false, true},
         {"/device[0]/input[3]/gain[1]", false, false},
-        {"/device[0]/input[3]/gain[0]/x[0]", false, false},
+        {"/device[0]/input[3]/gain[0]/mute[0]", false, false},
         {"/device[0]/output[3]", false, false},
     };
     for (const Case &c : cases) {
@@ -94,24 +102,24 @@ TEST(TIBAddrMatch, EmptyBatchMatchesNothingAndEmptyPatternMatchesRoot)
     const TIBAddr none;
     EXPECT_FALSE(none.contains(TIAddr()));
     EXPECT_FALSE(none.containsDescendant(TIAddr()));
-    EXPECT_FALSE(none.contains(addr("/a")));
+    EXPECT_FALSE(none.contains(addr("/gain")));
 
     TIBAddr root;
     root << TIAddr();
     EXPECT_TRUE(root.contains(TIAddr()));
-    EXPECT_FALSE(root.contains(addr("/a")));
-    EXPECT_FALSE(root.containsDescendant(addr("/a")));
+    EXPECT_FALSE(root.contains(addr("/gain")));
+    EXPECT_FALSE(root.containsDescendant(addr("/gain")));
 }
 
 TEST(TIBAddrMatch, LaterPatternsAreTried)
 {
-    TIBAddr batch = TIBAddr::fromString(QStringLiteral("/a[1]"));
-    batch << addr("/b[2]") << TIBAddr::fromString(QStringLiteral("/c[*], /d"));
+    TIBAddr batch = TIBAddr::fromString(QStringLiteral("/gain[1]"));
+    batch << addr("/mute[2]") << TIBAddr::fromString(QStringLiteral("/delay[*], /name"));
     ASSERT_EQ(batch.size(), 4);
-    EXPECT_TRUE(batch.contains(addr("/b[2]")));
-    EXPECT_TRUE(batch.contains(addr("/c[9]")));
-    EXPECT_TRUE(batch.contains(addr("/d[0]")));
-    EXPECT_FALSE(batch.contains(addr("/d[1]")));
+    EXPECT_TRUE(batch.contains(addr("/mute[2]")));
+    EXPECT_TRUE(batch.contains(addr("/delay[9]")));
+    EXPECT_TRUE(batch.contains(addr("/name[0]")));
+    EXPECT_FALSE(batch.contains(addr("/name[1]")));
 }
 
 TEST(TIBAddrBuild, InitializerListBuildsOnePattern)

@@ -139,7 +139,7 @@ TEST(TreeItemAddressHelperCopy, CopyItemsBWithNoMatchLeavesTargetUnchanged)
     auto target = makePreset(1, 2, 5);
     std::unique_ptr<DPreset> before(target->clone());
     QSignalSpy structure(target.get(), &DPreset::structureChanged);
-    Helper::copyItemsB(source.get(), target.get(), pattern("/device/output[*]/eq[*]/nothing[*]"));
+    Helper::copyItemsB(source.get(), target.get(), pattern("/device/output[*]/eq[*]/solo[*]"));
     EXPECT_EQ(structure.count(), 0);
     EXPECT_TRUE(Helper::isIdWithRespectToAddrs(before.get(), target.get(), pattern("/device")));
 }
@@ -221,7 +221,7 @@ TEST(TreeItemAddressHelperCompare, IdentityOverAPattern)
     std::unique_ptr<DPreset> c(a->clone());
     c->deviceItem()->createChild(OutputTag);
     EXPECT_FALSE(Helper::isIdWithRespectToAddrs(a.get(), c.get(), outputs));
-    EXPECT_TRUE(Helper::isIdWithRespectToAddrs(a.get(), c.get(), pattern("/device/nothing[*]")));
+    EXPECT_TRUE(Helper::isIdWithRespectToAddrs(a.get(), c.get(), pattern("/device/solo[*]")));
 }
 
 TEST(TreeItemAddressHelperValues, CopyValuesWriteBatchAndTryWrite)
@@ -257,7 +257,7 @@ TEST(TreeItemAddressHelperValues, ReadListAndIsAny)
     EXPECT_EQ(Helper::readList(preset.get(), gains).size(), 4);
     EXPECT_TRUE(Helper::isAny(preset.get(), gains, [](const QVariant &v) { return v.toDouble() > -0.5; }));
     EXPECT_FALSE(Helper::isAny(preset.get(), gains, [](const QVariant &v) { return v.toDouble() > 5.0; }));
-    EXPECT_FALSE(Helper::isAny(preset.get(), pattern("/device/nothing[*]"), nullptr));
+    EXPECT_FALSE(Helper::isAny(preset.get(), pattern("/device/solo[*]"), nullptr));
 }
 
 TEST(TreeItemAddressHelperStructure, RemoveAddrRespectsTheMinimum)

@@ -1,5 +1,7 @@
 #include "zan/protocol/v2livecmdlevel.h"
 
+#include "zan/preset/treetags.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -23,10 +25,13 @@ TEST(V2LiveCmdLevelTest, FullTableInLevelOrder)
     ASSERT_EQ(expected.size(), 56);
     QSet<QString> seen;
     for (int level = 1; level <= 56; ++level) {
-        const QString tag = tagByLevel(static_cast<Level>(level));
-        EXPECT_EQ(tag, expected.at(level - 1)) << level;
-        EXPECT_EQ(levelByTag(tag), level) << level;
-        seen.insert(tag);
+        const Zan::Tag *tag = tagByLevel(static_cast<Level>(level));
+        ASSERT_NE(tag, nullptr) << level;
+        EXPECT_EQ(tag->name(), expected.at(level - 1)) << level;
+        // The table's own tag, not a copy that merely reads alike.
+        EXPECT_EQ(tag, Zan::Tag::find(expected.at(level - 1))) << level;
+        EXPECT_EQ(levelByTag(*tag), level) << level;
+        seen.insert(*tag);
     }
     EXPECT_EQ(seen.size(), 56);
 }
@@ -36,7 +41,7 @@ TEST(V2LiveCmdLevelTest, NamedLevels)
     EXPECT_EQ(levelByTag("eq"), 3);
     EXPECT_EQ(levelByTag("matrix"), 16);
     EXPECT_EQ(levelByTag("delay192"), 56);
-    EXPECT_EQ(tagByLevel(static_cast<Level>(11)), "phase-inversion");
+    EXPECT_EQ(tagByLevel(static_cast<Level>(11)), &Zan::PhaseInversionTag);
 }
 
 TEST(V2LiveCmdLevelTest, UnknownTagsAndLevels)
@@ -44,6 +49,6 @@ TEST(V2LiveCmdLevelTest, UnknownTagsAndLevels)
     for (const char *tag : {"Gain", "", "device", "delay192 ", "gains"})
         EXPECT_EQ(levelByTag(tag), NoLevel) << tag;
     for (int level : {0, 57, 200, 255}) {
-        EXPECT_TRUE(tagByLevel(static_cast<Level>(level)).isNull()) << level;
+        EXPECT_EQ(tagByLevel(static_cast<Level>(level)), nullptr) << level;
     }
 }

@@ -25,7 +25,7 @@ TEST(HideIfInvalidTest, hiddenWhereThePresetHasNoValue)
         {"/device/input[1]/gain", true},
         {"/device/input[0]/mute", true},
         {"/device/input[5]/gain", false},
-        {"/device/input[0]/no-such-value", false},
+        {"/device/input[0]/nr", false},
     };
     ConnectorFixture w;
     for (const auto &c : cases) {

@@ -258,7 +258,7 @@ TEST_F(AddChannelWizardDirectTest, LeavingInSyncClosesTheWizard)
     wizard->show();
     ASSERT_TRUE(wizard->isVisible());
     // An edit that cannot be sent live puts the active preset out of step.
-    manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QStringLiteral("/device/no-such-tag")));
+    manager->liveSyncer()->onPresetValueChanged(Zan::TIAddr::fromString(QStringLiteral("/device/nr")));
     ASSERT_NE(manager->currentLinkStateForCategory(Cat::ActivePreset), State::InSync);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(wizard->result(), QDialog::Rejected);
