@@ -122,7 +122,7 @@ void copyEqs(const Zan::DPreset *source, const TIAddr &sourceChannel, Zan::DPres
 }
 
 void copyChildValues(const Zan::DPreset *source, const TIAddr &sourceAddress, Zan::DPreset *target,
-                     const TIAddr &targetAddress, std::initializer_list<Zan::Tag> tags)
+                     const TIAddr &targetAddress, const Zan::TagList &tags)
 {
     for (const Zan::Tag &tag : tags)
         target->writeValue(targetAddress.child(tag), source->readValue(sourceAddress.child(tag)), false);

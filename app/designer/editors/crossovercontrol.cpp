@@ -38,7 +38,7 @@ QPushButton *lockButton(const char *objectName, QWidget *parent)
 CrossoverControl::CrossoverControl(Zan::DPreset *preset, int n, QWidget *parent)
     : QGroupBox(parent)
     , m_preset(preset)
-    , m_lockAddr{"device", "xover-lock", n}
+    , m_lockAddr{Zan::DeviceTag, Zan::XoverLockTag, n}
     , m_connector(new ZanGui::UiPresetConnector(preset))
 {
     const ZanGui::Scaler scaler;

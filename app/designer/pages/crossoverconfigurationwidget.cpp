@@ -334,9 +334,9 @@ void CrossoverConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    const bool inFir = address.contains(QStringLiteral("crossover-fir"));
+    const bool inFir = address.contains(Zan::CrossoverFirTag);
     static const QStringList shapeTags{Zan::LowPassOnlyTag, Zan::CharacteristicTag, Zan::OrderTag, Zan::FrequencyTag};
-    if ((inFir && (shapeTags.contains(tag) || address.contains(QStringLiteral("eq"))))
+    if ((inFir && (shapeTags.contains(tag) || address.contains(Zan::EqTag)))
         || tag == QLatin1String("overlap-active") || tag == QLatin1String("overlap-ratio"))
         replotAllTargetResponses();
     if (tag == QLatin1String("active") && inFir) {

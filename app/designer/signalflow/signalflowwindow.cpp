@@ -171,7 +171,7 @@ void SignalFlowWindow::onValueChanged(const Zan::TIAddr &address)
 {
     if (address.isEmpty() || address.last().first != QLatin1String("limiter-type"))
         return;
-    const int level = address.positionOf(QStringLiteral("output"));
+    const int level = address.positionOf(Zan::OutputTag);
     if (level < 0)
         return;
     const Zan::TreeItem *item = m_preset->itemForAddressOrNull(address);

@@ -28,9 +28,9 @@ namespace KrelCon {
 namespace {
 
 // The settings a prototype channel hands on besides its EQ bands and speaker preset.
-const QStringList &prototypeValueTags()
+const Zan::TagList &prototypeValueTags()
 {
-    static const QStringList tags = {Zan::NameTag,        Zan::ColourTag,   Zan::GainTag,          Zan::Delay192Tag,
+    static const Zan::TagList tags = {Zan::NameTag,        Zan::ColourTag,   Zan::GainTag,          Zan::Delay192Tag,
                                      Zan::BypassDelayTag, Zan::BypassEqTag, Zan::PhaseInversionTag};
     return tags;
 }

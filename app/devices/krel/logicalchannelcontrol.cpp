@@ -262,7 +262,7 @@ void LogicalChannelControl::onValueChanged(const Zan::TIAddr &address)
         updateOutputAssociations();
     else if (tag == QLatin1String("mute") || tag == QLatin1String("solo"))
         updateMuteButtonStyle();
-    else if (address.contains(QStringLiteral("speaker-preset-ref")))
+    else if (address.contains(Zan::SpeakerPresetRefTag))
         updateSpeakerPresetAlarmState();
 }
 

@@ -284,7 +284,7 @@ void TabLogicalChannel::onPresetValueChanged(const Zan::TIAddr &address)
         updateInputMixText();
     if (tag == QLatin1String("input-ref") || tag == QLatin1String("speaker-component-channel-id"))
         updateOutputSettingText();
-    if (address.contains(QStringLiteral("speaker-preset-ref")))
+    if (address.contains(Zan::SpeakerPresetRefTag))
         updateSpeakerPresetText();
     if (tag == QLatin1String("mute") || tag == QLatin1String("solo"))
         updateMuteButtonStyles();
