@@ -33,25 +33,33 @@ bool isBeamPreset(Zan::PresetTypeId id)
 
 const Zan::TIBAddr &compatibilityAddrs()
 {
-    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral(
-        "/device/output[*]/eq[*], /device/output[*]/filter[*], /device/output[*]/extgain,"
-        "/device/output[*]/maxv, /device/output[*]/maxw, /device/output[*]/impedance,"
-        "/device/output[*]/band-rmslimiter[*], /device/output[*]/band-peaklimiter[*]"));
+    static const Zan::TIBAddr addrs = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::FilterTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::ExtGainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MaxVTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MaxWTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::ImpedanceTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}});
     return addrs;
 }
 
 const Zan::TIBAddr &eqAddrs()
 {
     static const Zan::TIBAddr addrs =
-        Zan::TIBAddr::fromString(QStringLiteral("/device/input[*]/eq[*], /device/output[*]/eq[*]"));
+        (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}});
     return addrs;
 }
 
 const Zan::TIBAddr &levelAddrs()
 {
-    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral(
-        "/device/input[*]/gain, /device/output[*]/gain, /device/input[*]/mute, /device/output[*]/mute,"
-        "/device/input[*]/delay, /device/output[*]/delay"));
+    static const Zan::TIBAddr addrs = (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag});
     return addrs;
 }
 
@@ -59,11 +67,18 @@ const Zan::TIBAddr &beamIdentityAddrs()
 {
     static const Zan::TIBAddr addrs = [] {
         Zan::TIBAddr a = compatibilityAddrs();
-        a << Zan::TIBAddr::fromString(QStringLiteral(
-            "/device/input/eq[*], /device/input/gain, /device/input/fir, /device/input/mute,"
-            "/device/input/phase-inversion, /device/input/delay, /device/output[*]/fir,"
-            "/device/output[*]/delay, /device/algorithm-id, /device/algorithm-version, /device/beam-blob,"
-            "/device/filterset-id"));
+        a << (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::GainTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::FirTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::MuteTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::PhaseInversionTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::DelayTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::FirTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::AlgorithmIdTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::AlgorithmVersionTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::BeamBlobTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::FiltersetIdTag});
         return a;
     }();
     return addrs;

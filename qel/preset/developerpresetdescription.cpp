@@ -39,9 +39,9 @@ TIBAddr buildLocks()
     TIBAddr locks;
     locks << TIAddr{DeviceTag, DelayLockedTag}
           << TIAddr{DeviceTag, SplLockedTag}
-          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/frequency-locked"))
-          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/order-locked"))
-          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/characteristic-locked"));
+          << TIBAddr{DeviceTag, XoverLockTag, TIBAddr::Wildcard{}, FrequencyLockedTag}
+          << TIBAddr{DeviceTag, XoverLockTag, TIBAddr::Wildcard{}, OrderLockedTag}
+          << TIBAddr{DeviceTag, XoverLockTag, TIBAddr::Wildcard{}, CharacteristicLockedTag};
     return locks;
 }
 
@@ -89,7 +89,7 @@ QVector<Zan::Inputtype> requiredInputTypes(const Zan::DPreset *preset, const TIA
                                            QList<Zan::Inputtype> *outputTypes)
 {
     QSet<Zan::Inputtype> required;
-    const TIBAddr outputs = TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
+    const TIBAddr outputs = TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, InputTypeTag};
     for (const TIAddr &address : preset->compileAddrs(outputs)) {
         const auto t = Zan::Inputtype(address == written ? type : preset->readValue(address).toInt());
         required.unite(Dev::inputItypesRequiredByOutputItype(t));
@@ -105,7 +105,7 @@ QVector<Zan::Inputtype> requiredInputTypes(const Zan::DPreset *preset, const TIA
 
 const TIBAddr DeveloperPresetDescription::Locks = buildLocks();
 const TIBAddr DeveloperPresetDescription::SoftRangedItems =
-    TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+    TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, CrossoverFirTag, TargetDelayTag};
 
 DeveloperPresetDescription::DeveloperPresetDescription(const Zan::ModelConfigRepo *modelConfigRepo)
     : Zan::PresetDescription(modelConfigRepo)
@@ -132,7 +132,7 @@ bool DeveloperPresetDescription::writeValue(Zan::DPreset *preset, const TIAddr &
     } else if (tag == SampleRateTag) {
         rescaleDelays(preset, value.toDouble());
     } else if (tag == FirLatencyTag) {
-        changed = preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/fir-latency")), value);
+        changed = preset->writeValuesRaw(TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, FirLatencyTag}, value);
     }
 
     // The write, spread to every value a set lock ties to it.

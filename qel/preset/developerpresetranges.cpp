@@ -96,7 +96,7 @@ TIBAddr DeveloperPresetDescription::affectedRanges(const TIAddr &address) const
     if (address.isEmpty())
         return affected;
     if (tagIsOneOf(address, {"measurement-mic-distance", "auto-pre-delay", "samplerate", "delay-locked"}))
-        affected << TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+        affected << TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, CrossoverFirTag, TargetDelayTag};
     const int outputLevel = address.positionOf(OutputTag);
     if (outputLevel >= 0 && tagIsOneOf(address, {"measurement-id", "equalize-measurement", "delay", "taps"}))
         affected << targetDelayAddress(address.at(outputLevel).second);

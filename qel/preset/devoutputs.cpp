@@ -237,7 +237,7 @@ void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset)
     for (const QVariant &type : preset->readValue(TIAddr{ContextTag, AvailableInputsTag}).toList())
         available.append(type.toInt());
 
-    const auto types = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
+    const auto types = Zan::TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, InputTypeTag};
     for (const TIAddr &address : preset->compileAddrs(types)) {
         int type = preset->readValue(address).toInt();
         // Without offered inputs there is nothing to fall back on: the type stays.

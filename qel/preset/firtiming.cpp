@@ -27,7 +27,7 @@ Zan::TIAddr firAddress(int output)
 
 void invalidateGeneratedFirs(Zan::DPreset *preset)
 {
-    const auto ids = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/algorithm-id"));
+    const auto ids = Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::AlgorithmIdTag};
     for (Zan::TreeItem *id : preset->itemsForAddress(ids)) {
         if (id->data().toInt() == FirGeneratedCurrent)
             id->setData(int(FirInvalid));

@@ -26,9 +26,9 @@ Zan::TIBAddr lockedAddresses(const Zan::TIAddr &lockFlag, const Zan::DPreset *pr
 {
     const QString tag = lockFlag.last().first;
     if (tag == Zan::DelayLockedTag)
-        return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+        return Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TargetDelayTag};
     if (tag == Zan::SplLockedTag)
-        return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-spl"));
+        return Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TargetSplTag};
     static const QHash<QString, const Zan::Tag *> edgeTagByFlag = {
         {Zan::FrequencyLockedTag, &Zan::FrequencyTag},
         {Zan::OrderLockedTag, &Zan::OrderTag},
@@ -106,7 +106,7 @@ bool doesLockHold(const Zan::DPreset *preset, const Zan::TIAddr &lockFlag)
 QList<Zan::PresetErrorReport> xoverLockErrorReports(const Zan::DPreset *preset)
 {
     QList<Zan::PresetErrorReport> reports;
-    const Zan::TIBAddr entries = Zan::TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]"));
+    const Zan::TIBAddr entries = Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}};
     for (const Zan::TIAddr &entry : preset->compileAddrs(entries)) {
         if (preset->readValue(entry.child(Zan::OutputMapTag, 0)).toInt()
             == preset->readValue(entry.child(Zan::OutputMapTag, 1)).toInt())

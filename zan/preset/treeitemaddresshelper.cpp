@@ -196,7 +196,8 @@ QList<QVariant> readList(const DPreset *preset, const TIBAddr &pattern)
 
 TIBAddr allChannels()
 {
-    static const TIBAddr channels = TIBAddr::fromString(QStringLiteral("/device/input[*], /device/output[*]"));
+    static const TIBAddr channels = (TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}}
+        << TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}});
     return channels;
 }
 

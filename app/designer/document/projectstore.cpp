@@ -27,7 +27,7 @@ namespace {
 
 Zan::TIBAddr allOutputs()
 {
-    return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]"));
+    return Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}};
 }
 
 // The "measurement-id" of every output of the preset.

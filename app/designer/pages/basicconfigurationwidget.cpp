@@ -54,15 +54,16 @@ constexpr Zan::PresetTypeId CrossoverPresetTypeId = 4000;
 
 const Zan::TIBAddr &copiedValues()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/delay,/device/auto-pre-delay,/device/output[*]/measurement-id,"
-                       "/device/measurement-mic-distance"));
+    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::AutoPreDelayTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MeasurementIdTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::MeasurementMicDistanceTag});
     return addresses;
 }
 
 const Zan::TIBAddr &copiedItems()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/eq[*]"));
+    static const Zan::TIBAddr addresses = Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}};
     return addresses;
 }
 

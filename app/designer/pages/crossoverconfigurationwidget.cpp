@@ -49,22 +49,31 @@ constexpr int FirCurveKind = 3;
 
 const Zan::TIBAddr &crossoverValueAddrs()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(QStringLiteral(
-        "/device/xover-type,/device/output[*]/crossover-fir/active,/device/output[*]/crossover-fir/low-pass-only,"
-        "/device/output[*]/crossover-fir/characteristic[*],/device/output[*]/crossover-fir/order[*],"
-        "/device/output[*]/crossover-fir/frequency[*],/device/output[*]/crossover-fir/target-delay,"
-        "/device/output[*]/crossover-fir/taps,/device/output[*]/crossover-fir/smoothing-oct-fraction,"
-        "/device/output[*]/crossover-fir/equalize-measurement,/device/output[*]/crossover-fir/target-spl,"
-        "/device/output[*]/crossover-fir/ir-windowing,/device/output[*]/crossover-fir/use-optimizer,"
-        "/device/output[*]/phase-inversion,/device/delay-locked,/device/spl-locked,"
-        "/device/xover-lock[*]/frequency-locked,/device/xover-lock[*]/order-locked,"
-        "/device/xover-lock[*]/characteristic-locked"));
+    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::XoverTypeTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::ActiveTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::LowPassOnlyTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::CharacteristicTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::OrderTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::FrequencyTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TargetDelayTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TapsTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::SmoothingOctFractionTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::EqualizeMeasurementTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TargetSplTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::IrWindowingTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::UseOptimizerTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::PhaseInversionTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::DelayLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::SplLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::FrequencyLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::OrderLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::CharacteristicLockedTag});
     return addresses;
 }
 
 const Zan::TIBAddr &crossoverItemAddrs()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/filter[*]"));
+    static const Zan::TIBAddr addresses = Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::FilterTag, Zan::TIBAddr::Wildcard{}};
     return addresses;
 }
 

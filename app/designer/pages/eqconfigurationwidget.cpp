@@ -35,13 +35,14 @@ constexpr Zan::PresetTypeId OddDelayPresetTypeId = 4000;
 const Zan::TIBAddr &outputCopyAddresses()
 {
     static const Zan::TIBAddr addresses =
-        Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/mute,/device/output[*]/gain"));
+        (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag});
     return addresses;
 }
 
 const Zan::TIBAddr &inputCopyAddress()
 {
-    static const Zan::TIBAddr address = Zan::TIBAddr::fromString(QStringLiteral("/device/input[*]"));
+    static const Zan::TIBAddr address = Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}};
     return address;
 }
 

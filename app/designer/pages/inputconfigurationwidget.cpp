@@ -27,8 +27,10 @@ const Zan::TIAddr &availableInputsAddress()
 
 const Zan::TIBAddr &copyAddresses()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/inputtype,/device/analog-gain,/device/aes-gain,/device/ultimo-gain"));
+    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::InputTypeTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::AnalogGainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::AesGainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::UltimoGainTag});
     return addresses;
 }
 

@@ -12,16 +12,17 @@ namespace {
 
 const Zan::TIBAddr &limiterValueAddresses()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/impedance,/device/output[*]/limiter-type"));
+    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::ImpedanceTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::LimiterTypeTag});
     return addresses;
 }
 
 const Zan::TIBAddr &limiterItemAddresses()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/band-rmslimiter[*],/device/output[*]/band-peaklimiter[*],"
-                       "/device/output[*]/rmslimiter[*],/device/output[*]/peaklimiter[*]"));
+    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::RmsLimiterTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::PeakLimiterTag, Zan::TIBAddr::Wildcard{}});
     return addresses;
 }
 
