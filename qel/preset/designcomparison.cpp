@@ -10,6 +10,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QObject>
 
@@ -33,14 +34,14 @@ bool isBeamPreset(Zan::PresetTypeId id)
 
 const Zan::TIBAddr &compatibilityAddrs()
 {
-    static const Zan::TIBAddr addrs = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::FilterTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::ExtGainTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MaxVTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MaxWTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::ImpedanceTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}});
+    static const Zan::TIBAddr addrs = (Zan::everyOutput({Zan::EqTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::FilterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::ExtGainTag})
+        << Zan::everyOutput({Zan::MaxVTag})
+        << Zan::everyOutput({Zan::MaxWTag})
+        << Zan::everyOutput({Zan::ImpedanceTag})
+        << Zan::everyOutput({Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}}));
     return addrs;
 }
 
@@ -48,18 +49,18 @@ const Zan::TIBAddr &eqAddrs()
 {
     static const Zan::TIBAddr addrs =
         (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
-            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}});
+            << Zan::everyOutput({Zan::EqTag, Zan::TIBAddr::Wildcard{}}));
     return addrs;
 }
 
 const Zan::TIBAddr &levelAddrs()
 {
     static const Zan::TIBAddr addrs = (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag}
+        << Zan::everyOutput({Zan::GainTag})
         << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
+        << Zan::everyOutput({Zan::MuteTag})
         << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag});
+        << Zan::everyOutput({Zan::DelayTag}));
     return addrs;
 }
 
@@ -73,8 +74,8 @@ const Zan::TIBAddr &beamIdentityAddrs()
             << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::MuteTag}
             << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::PhaseInversionTag}
             << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::DelayTag}
-            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::FirTag}
-            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
+            << Zan::everyOutput({Zan::FirTag})
+            << Zan::everyOutput({Zan::DelayTag})
             << Zan::TIBAddr{Zan::DeviceTag, Zan::AlgorithmIdTag}
             << Zan::TIBAddr{Zan::DeviceTag, Zan::AlgorithmVersionTag}
             << Zan::TIBAddr{Zan::DeviceTag, Zan::BeamBlobTag}
@@ -151,7 +152,7 @@ QString audioDescription(const Zan::DPreset *preset)
     if (!preset)
         return QObject::tr("UNAVAILABLE");
     const Zan::TIAddr baseAddress = UserPresetContext::basePresetAddress();
-    const Zan::TIAddr baseName = baseAddress.descendant(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag});
+    const Zan::TIAddr baseName = baseAddress.descendant(Zan::deviceNameAddress());
     QString text = preset->hasAddress(baseName) ? preset->readValue(baseName).toString() : QObject::tr("NO BASE PRESET");
     const Zan::DPreset *base =
         preset->hasAddress(baseAddress) ? preset->readValue(baseAddress).value<Zan::DPreset *>() : nullptr;

@@ -13,6 +13,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QDomDocument>
 #include <QMap>
@@ -54,7 +55,7 @@ struct OutputData
 OutputData readOutput(const Zan::DPreset *preset, const Kt5FirXmlExport::FirSource &firOf, int output)
 {
     OutputData data;
-    data.item = preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
+    data.item = preset->itemForAddressOrNull(Zan::outputItemAddress(output));
     if (!data.item)
         throw Zan::TreeExportFailure(QStringLiteral("The preset has no %1.").arg(outputName(output)));
     data.taps = Zan::variantToFloatVector(childOf(data.item, QStringLiteral("fir"), output)->data());
@@ -140,7 +141,7 @@ QByteArray Kt5FirXmlExport::presetToKt5Xml(const Zan::DPreset *preset, const Fir
     QDomElement root = doc.createElement(QStringLiteral("kt5-firdata"));
     root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
     doc.appendChild(root);
-    addValue(doc, root, QStringLiteral("name"), preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString());
+    addValue(doc, root, QStringLiteral("name"), preset->readValue(Zan::deviceNameAddress()).toString());
     addValue(doc, root, QStringLiteral("samplingrate"),
              preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::SampleRateTag}).toString());
     for (int channel = 0; channel < mapping.size(); ++channel) {

@@ -23,6 +23,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/editors/delayeditor.h"
@@ -54,16 +55,16 @@ constexpr Zan::PresetTypeId CrossoverPresetTypeId = 4000;
 
 const Zan::TIBAddr &copiedValues()
 {
-    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::DelayTag})
         << Zan::TIBAddr{Zan::DeviceTag, Zan::AutoPreDelayTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MeasurementIdTag}
+        << Zan::everyOutput({Zan::MeasurementIdTag})
         << Zan::TIBAddr{Zan::DeviceTag, Zan::MeasurementMicDistanceTag});
     return addresses;
 }
 
 const Zan::TIBAddr &copiedItems()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}};
+    static const Zan::TIBAddr addresses = Zan::everyOutput({Zan::EqTag, Zan::TIBAddr::Wildcard{}});
     return addresses;
 }
 
@@ -301,7 +302,7 @@ void BasicConfigurationWidget::fillOutputGroupWidget(QWidget *container, int out
     auto *preFir = new QCheckBox(tr("Pre-FIR"), eqGroup);
     auto *model = new DeveloperEqTableModel(this);
     auto *eq = new EqEditor(eqGroup);
-    eq->init(preset(), model, tr("EQ"), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output}, true);
+    eq->init(preset(), model, tr("EQ"), Zan::outputItemAddress(output), true);
     eq->setColumnWidths(eqColumnWidths());
     eqColumn->addWidget(preFir);
     eqColumn->addWidget(eq);
@@ -549,7 +550,7 @@ void BasicConfigurationWidget::clearAlgorithmIdOnOutput(int output)
     if (m_updating)
         return;
     Zan::TreeItem *item =
-        preset()->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, Zan::AlgorithmIdTag});
+        preset()->itemForAddressOrNull(Zan::TIAddr{Zan::outputFirAddress(output), Zan::AlgorithmIdTag});
     if (item && item->data().toInt() != 254)
         item->setData(0);
 }

@@ -50,19 +50,19 @@ constexpr int FirCurveKind = 3;
 const Zan::TIBAddr &crossoverValueAddrs()
 {
     static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::XoverTypeTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::ActiveTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::LowPassOnlyTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::CharacteristicTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::OrderTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::FrequencyTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TargetDelayTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TapsTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::SmoothingOctFractionTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::EqualizeMeasurementTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::TargetSplTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::IrWindowingTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::CrossoverFirTag, Zan::UseOptimizerTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::PhaseInversionTag}
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::ActiveTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::LowPassOnlyTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::CharacteristicTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::OrderTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::FrequencyTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::TargetDelayTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::TapsTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::SmoothingOctFractionTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::EqualizeMeasurementTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::TargetSplTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::IrWindowingTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::UseOptimizerTag})
+        << Zan::everyOutput({Zan::PhaseInversionTag})
         << Zan::TIBAddr{Zan::DeviceTag, Zan::DelayLockedTag}
         << Zan::TIBAddr{Zan::DeviceTag, Zan::SplLockedTag}
         << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::FrequencyLockedTag}
@@ -73,7 +73,7 @@ const Zan::TIBAddr &crossoverValueAddrs()
 
 const Zan::TIBAddr &crossoverItemAddrs()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::FilterTag, Zan::TIBAddr::Wildcard{}};
+    static const Zan::TIBAddr addresses = Zan::everyOutput({Zan::FilterTag, Zan::TIBAddr::Wildcard{}});
     return addresses;
 }
 
@@ -270,7 +270,7 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
     auto *iirColumn = new QVBoxLayout(iirGroup);
     iirColumn->setContentsMargins(0, 0, 0, 0);
     auto *eq = new EqEditor(iirGroup);
-    eq->init(preset(), new JovDeveloperFilterTableModel(this), tr("IIR Filter"), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output},
+    eq->init(preset(), new JovDeveloperFilterTableModel(this), tr("IIR Filter"), Zan::outputItemAddress(output),
              false);
     iirColumn->addWidget(eq);
     m_connector->addChecker(iirGroup, [](Connector::PresetProxy proxy) {

@@ -35,8 +35,8 @@ constexpr Zan::PresetTypeId OddDelayPresetTypeId = 4000;
 const Zan::TIBAddr &outputCopyAddresses()
 {
     static const Zan::TIBAddr addresses =
-        (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
-            << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag});
+        (Zan::everyOutput({Zan::MuteTag})
+            << Zan::everyOutput({Zan::GainTag}));
     return addresses;
 }
 

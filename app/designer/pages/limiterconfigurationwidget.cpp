@@ -5,6 +5,7 @@
 
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QVBoxLayout>
 
@@ -12,17 +13,17 @@ namespace {
 
 const Zan::TIBAddr &limiterValueAddresses()
 {
-    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::ImpedanceTag}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::LimiterTypeTag});
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::ImpedanceTag})
+        << Zan::everyOutput({Zan::LimiterTypeTag}));
     return addresses;
 }
 
 const Zan::TIBAddr &limiterItemAddresses()
 {
-    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::RmsLimiterTag, Zan::TIBAddr::Wildcard{}}
-        << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}, Zan::PeakLimiterTag, Zan::TIBAddr::Wildcard{}});
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::RmsLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::PeakLimiterTag, Zan::TIBAddr::Wildcard{}}));
     return addresses;
 }
 
