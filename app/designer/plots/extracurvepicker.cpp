@@ -28,7 +28,7 @@ namespace {
 
 bool isRoomEq(const Zan::TreeItem *eq)
 {
-    return eq->hasChild(QStringLiteral("is-special")) && eq->child(Zan::IsSpecialTag, 0)->data().toBool();
+    return eq->hasChild(Zan::IsSpecialTag) && eq->child(Zan::IsSpecialTag, 0)->data().toBool();
 }
 
 } // namespace
