@@ -37,8 +37,8 @@ constexpr int FirAlgorithmCurrent = 3;
 
 bool isMetaDataTag(const QString &tag)
 {
-    return tag == QLatin1String("speaker-component-id") || tag == QLatin1String("product-line-id")
-           || tag == QLatin1String("preset-id");
+    return tag == Zan::SpeakerComponentIdTag || tag == Zan::ProductLineIdTag
+           || tag == Zan::PresetIdTag;
 }
 
 } // namespace

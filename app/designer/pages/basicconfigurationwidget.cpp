@@ -521,13 +521,13 @@ void BasicConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("speaker-component-id") || tag == QLatin1String("product-line-id"))
+    if (tag == Zan::SpeakerComponentIdTag || tag == Zan::ProductLineIdTag)
         updateCompIdFullDisplay();
     if (m_updating)
         return;
-    if (tag == QLatin1String("algorithm-id"))
+    if (tag == Zan::AlgorithmIdTag)
         verifyUnblocked();
-    else if (tag == QLatin1String("samplerate"))
+    else if (tag == Zan::SampleRateTag)
         updateDelayEditorSR();
 }
 

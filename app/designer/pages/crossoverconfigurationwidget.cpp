@@ -346,27 +346,27 @@ void CrossoverConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
     const bool inFir = address.contains(Zan::CrossoverFirTag);
     static const QStringList shapeTags{Zan::LowPassOnlyTag, Zan::CharacteristicTag, Zan::OrderTag, Zan::FrequencyTag};
     if ((inFir && (shapeTags.contains(tag) || address.contains(Zan::EqTag)))
-        || tag == QLatin1String("overlap-active") || tag == QLatin1String("overlap-ratio"))
+        || tag == Zan::OverlapActiveTag || tag == Zan::OverlapRatioTag)
         replotAllTargetResponses();
-    if (tag == QLatin1String("active") && inFir) {
+    if (tag == Zan::ActiveTag && inFir) {
         updateTargetCurveVisibility();
         for (CrossoverFirEditor *editor : qAsConst(m_firEditors))
             editor->updateFirStrategyUI();
     }
-    if (tag == QLatin1String("algorithm-id")) {
+    if (tag == Zan::AlgorithmIdTag) {
         verifyUnblocked();
         for (CrossoverFirEditor *editor : qAsConst(m_firEditors))
             editor->updateFirStrategyUI();
     }
-    if (tag == QLatin1String("measurement-id"))
+    if (tag == Zan::MeasurementIdTag)
         updateWrongModeWarningState();
-    if (tag == QLatin1String("inputtype")) {
+    if (tag == Zan::InputTypeTag) {
         updateInputTabArrangement();
         updateTargetCurveVisibility();
     }
-    if (tag == QLatin1String("xover-type"))
+    if (tag == Zan::XoverTypeTag)
         updateUiAccordingToXoverType();
-    if (tag == QLatin1String("required-hw-features")) {
+    if (tag == Zan::RequiredHwFeaturesTag) {
         for (CrossoverFirEditor *editor : qAsConst(m_firEditors))
             editor->updateFirTapsRange();
     }

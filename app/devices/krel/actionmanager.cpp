@@ -82,7 +82,7 @@ ActionManager::ActionManager(Qel::SyncManagerAmp2 *syncManager, const Zan::Devic
 {
     Q_ASSERT(m_preset && m_repository && m_xoverPresetModel);
     const Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
-    const int nChannels = device->description()->connectionTo(QStringLiteral("input")).maxElements;
+    const int nChannels = device->description()->connectionTo(Zan::InputTag).maxElements;
     for (int n = 0; n < nChannels; ++n) {
         const Zan::TIAddr channel = Zan::inputItemAddress(n);
         m_actions.insert(channel, buildActionsForChannel(channel));
@@ -356,7 +356,7 @@ Zan::TIAddr ActionManager::createChannelFromPreset(const Zan::DPreset *source, c
     Zan::TreeItem *workDevice = work->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
     if (!unused.isEmpty()) {
         target = unused.first();
-        workDevice->resetChild(QStringLiteral("input"), target.last().second);
+        workDevice->resetChild(Zan::InputTag, target.last().second);
     } else {
         target = work->addressForItem(workDevice->createChild(Zan::InputTag));
     }

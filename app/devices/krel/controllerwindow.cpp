@@ -145,8 +145,8 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
 
-    const Zan::TreeItemDescription *device = m_preset->itemDescriptionByTag(QStringLiteral("device"));
-    const int nPossible = device ? device->connectionTo(QStringLiteral("input")).maxElements : 0;
+    const Zan::TreeItemDescription *device = m_preset->itemDescriptionByTag(Zan::DeviceTag);
+    const int nPossible = device ? device->connectionTo(Zan::InputTag).maxElements : 0;
     auto *showPhase = new QAction(tr("Show Phase"), this);
     showPhase->setCheckable(true);
     for (int i = 0; i < nPossible; ++i) {

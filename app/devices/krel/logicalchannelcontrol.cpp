@@ -258,9 +258,9 @@ void LogicalChannelControl::onValueChanged(const Zan::TIAddr &address)
         updateHeader();
     else if (address == m_channel.child(Zan::InputTypeTag))
         updateFooter();
-    else if (tag == QLatin1String("input-ref") || tag == QLatin1String("speaker-component-channel-id"))
+    else if (tag == Zan::InputRefTag || tag == Zan::SpeakerComponentChannelIdTag)
         updateOutputAssociations();
-    else if (tag == QLatin1String("mute") || tag == QLatin1String("solo"))
+    else if (tag == Zan::MuteTag || tag == Zan::SoloTag)
         updateMuteButtonStyle();
     else if (address.contains(Zan::SpeakerPresetRefTag))
         updateSpeakerPresetAlarmState();
