@@ -11,6 +11,7 @@
 #include "zan/protocol/slipdataexchanger.h"
 #include "zan/protocol/v2devicecommandfactory.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,7 +143,7 @@ void DeviceCommBox::sendPresetTransferCmd()
     if (!working)
         return;
     const std::unique_ptr<Zan::DPreset> copy(working->clone());
-    copy->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, m_presetManager->working()->workingPresetName(), false);
+    copy->writeValue(Zan::deviceNameAddress(), m_presetManager->working()->workingPresetName(), false);
     QByteArray image;
     try {
         image = m_converter->convertPresetToBinary(copy.get());

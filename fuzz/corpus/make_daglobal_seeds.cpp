@@ -6,6 +6,7 @@
 
 #include "zan/binary/daglobal/presetbinaryfilemapper.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 namespace {
 
@@ -14,13 +15,13 @@ QByteArray global(const Zan::PresetDescription *d, int nInputs, int nOutputs, in
 {
     Zan::DPreset preset(d);
     preset.setPresetTypeId(4001);
-    preset.setNChildren(SeedWriter::Device, QStringLiteral("input"), nInputs);
-    preset.setNChildren(SeedWriter::Device, QStringLiteral("output"), nOutputs);
-    preset.setNChildren(SeedWriter::Device, QStringLiteral("amp"), nAmps);
-    preset.writeValue(SeedWriter::Device.child(QStringLiteral("name")), QStringLiteral("Seed"), false);
-    for (Zan::TreeItem *in : preset.deviceItem()->childrenByXmlTag(QStringLiteral("input")))
+    preset.setNChildren(SeedWriter::Device, Zan::InputTag, nInputs);
+    preset.setNChildren(SeedWriter::Device, Zan::OutputTag, nOutputs);
+    preset.setNChildren(SeedWriter::Device, Zan::AmpTag, nAmps);
+    preset.writeValue(SeedWriter::Device.child(Zan::NameTag), QStringLiteral("Seed"), false);
+    for (Zan::TreeItem *in : preset.deviceItem()->childrenByXmlTag(Zan::InputTag))
         in->resizeChildArray(QStringLiteral("eq"), 2);
-    const QList<Zan::TreeItem *> outputs = preset.deviceItem()->childrenByXmlTag(QStringLiteral("output"));
+    const QList<Zan::TreeItem *> outputs = preset.deviceItem()->childrenByXmlTag(Zan::OutputTag);
     for (int o = 0; o < outputs.size(); ++o)
         SeedWriter::set(outputs.at(o), "input-ref", nInputs > 0 ? o % nInputs : 0);
     return DAGlobalBin::PresetBinaryFileMapper(d).presetToBinary(&preset);

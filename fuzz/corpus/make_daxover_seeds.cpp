@@ -7,6 +7,7 @@
 #include "zan/binary/daxover/presetbinaryfilemapper.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
+#include "zan/preset/treetags.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ QByteArray crossover(const Zan::PresetDescription *d, int nOutputs, int firLengt
 {
     Zan::DPreset preset(d);
     preset.setPresetTypeId(4000);
-    preset.setNChildren(SeedWriter::Device, QStringLiteral("output"), nOutputs);
-    preset.writeValue(SeedWriter::Device.child(QStringLiteral("name")), QStringLiteral("Seed"), false);
-    for (Zan::TreeItem *out : preset.deviceItem()->childrenByXmlTag(QStringLiteral("output"))) {
+    preset.setNChildren(SeedWriter::Device, Zan::OutputTag, nOutputs);
+    preset.writeValue(SeedWriter::Device.child(Zan::NameTag), QStringLiteral("Seed"), false);
+    for (Zan::TreeItem *out : preset.deviceItem()->childrenByXmlTag(Zan::OutputTag)) {
         out->resizeChildArray(QStringLiteral("eq"), 2);
         out->resizeChildArray(QStringLiteral("filter"), 1);
-        SeedWriter::set(out->child(QStringLiteral("filter"), 0), "active", true);
+        SeedWriter::set(out->child(Zan::FilterTag, 0), "active", true);
         FloatVector fir(firLength);
         for (int i = 0; i < firLength; ++i)
             fir[i] = 1.0f / float(i + 1);

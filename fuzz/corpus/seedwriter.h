@@ -23,7 +23,7 @@
 
 namespace SeedWriter {
 
-inline const Zan::TIAddr Device{QStringLiteral("device")};
+inline const Zan::TIAddr Device{Zan::DeviceTag};
 
 // A built-in description over the built-in base.
 inline std::unique_ptr<Zan::PresetDescription> description(const QString &file)

@@ -28,7 +28,9 @@ bool isMirroredFromDevice(const Zan::TIAddr &address)
 
 Zan::TIBAddr patternOf(const Zan::TIAddr &address)
 {
-    return Zan::TIBAddr::fromString(address.toString());
+    Zan::TIBAddr pattern;
+    pattern << address;
+    return pattern;
 }
 
 } // namespace Qel::Mapping

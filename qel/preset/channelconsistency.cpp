@@ -7,6 +7,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ const TIAddr Device{DeviceTag};
 
 TIAddr outputAddress(int k)
 {
-    return TIAddr{DeviceTag, OutputTag, k};
+    return Zan::outputItemAddress(k);
 }
 
 void writeOutput(Zan::DPreset *preset, int k, const Zan::Tag &tag, const QVariant &value)
@@ -122,7 +123,7 @@ void copyEqs(const Zan::DPreset *source, const TIAddr &sourceChannel, Zan::DPres
 }
 
 void copyChildValues(const Zan::DPreset *source, const TIAddr &sourceAddress, Zan::DPreset *target,
-                     const TIAddr &targetAddress, std::initializer_list<Zan::Tag> tags)
+                     const TIAddr &targetAddress, const Zan::TagList &tags)
 {
     for (const Zan::Tag &tag : tags)
         target->writeValue(targetAddress.child(tag), source->readValue(sourceAddress.child(tag)), false);
@@ -179,7 +180,7 @@ TIAddr stripUnusedChannels(Zan::DPreset *preset, TIAddr selected)
             writeOutput(preset, k, Zan::InputRefTag, v - d);
     }
     for (auto it = spare.crbegin(); it != spare.crend(); ++it)
-        Zan::TreeItemAddressHelper::removeAddr(preset, TIAddr{DeviceTag, InputTag, *it});
+        Zan::TreeItemAddressHelper::removeAddr(preset, Zan::inputItemAddress(*it));
     return selected;
 }
 

@@ -5,6 +5,7 @@
 // their outputs' order, and channels no output plays can be dropped.
 
 #include "zan/device/xoverpresetinfoprovider.h"
+#include "zan/preset/treetags.h"
 
 #include <QStringList>
 #include <QVector>
@@ -32,7 +33,7 @@ void copyEqs(const Zan::DPreset *source, const Zan::TIAddr &sourceChannel, Zan::
              const Zan::TIAddr &targetChannel);
 // Writes the source's values of the child tags to the target, through the target's rules.
 void copyChildValues(const Zan::DPreset *source, const Zan::TIAddr &sourceAddress, Zan::DPreset *target,
-                     const Zan::TIAddr &targetAddress, const QStringList &tags);
+                     const Zan::TIAddr &targetAddress, const Zan::TagList &tags);
 // Resets the channel to its defaults and frees its outputs.
 void setChannelToNull(Zan::DPreset *preset, const Zan::TIAddr &channel);
 // One channel per output, channel i the one output i plays; returns the old channel numbers in

@@ -10,6 +10,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QObject>
 
@@ -33,25 +34,33 @@ bool isBeamPreset(Zan::PresetTypeId id)
 
 const Zan::TIBAddr &compatibilityAddrs()
 {
-    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral(
-        "/device/output[*]/eq[*], /device/output[*]/filter[*], /device/output[*]/extgain,"
-        "/device/output[*]/maxv, /device/output[*]/maxw, /device/output[*]/impedance,"
-        "/device/output[*]/band-rmslimiter[*], /device/output[*]/band-peaklimiter[*]"));
+    static const Zan::TIBAddr addrs = (Zan::everyOutput({Zan::EqTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::FilterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::ExtGainTag})
+        << Zan::everyOutput({Zan::MaxVTag})
+        << Zan::everyOutput({Zan::MaxWTag})
+        << Zan::everyOutput({Zan::ImpedanceTag})
+        << Zan::everyOutput({Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}}));
     return addrs;
 }
 
 const Zan::TIBAddr &eqAddrs()
 {
     static const Zan::TIBAddr addrs =
-        Zan::TIBAddr::fromString(QStringLiteral("/device/input[*]/eq[*], /device/output[*]/eq[*]"));
+        (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
+            << Zan::everyOutput({Zan::EqTag, Zan::TIBAddr::Wildcard{}}));
     return addrs;
 }
 
 const Zan::TIBAddr &levelAddrs()
 {
-    static const Zan::TIBAddr addrs = Zan::TIBAddr::fromString(QStringLiteral(
-        "/device/input[*]/gain, /device/output[*]/gain, /device/input[*]/mute, /device/output[*]/mute,"
-        "/device/input[*]/delay, /device/output[*]/delay"));
+    static const Zan::TIBAddr addrs = (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::GainTag}
+        << Zan::everyOutput({Zan::GainTag})
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::MuteTag}
+        << Zan::everyOutput({Zan::MuteTag})
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::DelayTag}
+        << Zan::everyOutput({Zan::DelayTag}));
     return addrs;
 }
 
@@ -59,11 +68,18 @@ const Zan::TIBAddr &beamIdentityAddrs()
 {
     static const Zan::TIBAddr addrs = [] {
         Zan::TIBAddr a = compatibilityAddrs();
-        a << Zan::TIBAddr::fromString(QStringLiteral(
-            "/device/input/eq[*], /device/input/gain, /device/input/fir, /device/input/mute,"
-            "/device/input/phase-inversion, /device/input/delay, /device/output[*]/fir,"
-            "/device/output[*]/delay, /device/algorithm-id, /device/algorithm-version, /device/beam-blob,"
-            "/device/filterset-id"));
+        a << (Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::EqTag, Zan::TIBAddr::Wildcard{}}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::GainTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::FirTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::MuteTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::PhaseInversionTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::DelayTag}
+            << Zan::everyOutput({Zan::FirTag})
+            << Zan::everyOutput({Zan::DelayTag})
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::AlgorithmIdTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::AlgorithmVersionTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::BeamBlobTag}
+            << Zan::TIBAddr{Zan::DeviceTag, Zan::FiltersetIdTag});
         return a;
     }();
     return addrs;
@@ -136,7 +152,7 @@ QString audioDescription(const Zan::DPreset *preset)
     if (!preset)
         return QObject::tr("UNAVAILABLE");
     const Zan::TIAddr baseAddress = UserPresetContext::basePresetAddress();
-    const Zan::TIAddr baseName = baseAddress.descendant(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag});
+    const Zan::TIAddr baseName = baseAddress.descendant(Zan::deviceNameAddress());
     QString text = preset->hasAddress(baseName) ? preset->readValue(baseName).toString() : QObject::tr("NO BASE PRESET");
     const Zan::DPreset *base =
         preset->hasAddress(baseAddress) ? preset->readValue(baseAddress).value<Zan::DPreset *>() : nullptr;

@@ -10,6 +10,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ QList<Zan::PresetErrorReport> checkAmplifierCharacteristicConsistency(const Zan:
     const int nChannels = characteristic->nOutputs();
     const bool isDac = characteristic->isUserDac();
     if (nReal != nChannels && !isDac && (!characteristic->isNOutputsUserConfigurable() || nReal > nChannels))
-        report(PresetErrorReport::AmplifierMismatch, TIAddr{DeviceTag, OutputTag, 0});
+        report(PresetErrorReport::AmplifierMismatch, Zan::outputItemAddress(0));
 
     // A converter-only model has no channel data; both branches below skip it whatever the count.
     if (nReal > nChannels && !isDac)

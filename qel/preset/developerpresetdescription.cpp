@@ -12,6 +12,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QDebug>
 #include <QSet>
@@ -39,9 +40,9 @@ TIBAddr buildLocks()
     TIBAddr locks;
     locks << TIAddr{DeviceTag, DelayLockedTag}
           << TIAddr{DeviceTag, SplLockedTag}
-          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/frequency-locked"))
-          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/order-locked"))
-          << TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]/characteristic-locked"));
+          << TIBAddr{DeviceTag, XoverLockTag, TIBAddr::Wildcard{}, FrequencyLockedTag}
+          << TIBAddr{DeviceTag, XoverLockTag, TIBAddr::Wildcard{}, OrderLockedTag}
+          << TIBAddr{DeviceTag, XoverLockTag, TIBAddr::Wildcard{}, CharacteristicLockedTag};
     return locks;
 }
 
@@ -89,7 +90,7 @@ QVector<Zan::Inputtype> requiredInputTypes(const Zan::DPreset *preset, const TIA
                                            QList<Zan::Inputtype> *outputTypes)
 {
     QSet<Zan::Inputtype> required;
-    const TIBAddr outputs = TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
+    const TIBAddr outputs = Zan::everyOutput({InputTypeTag});
     for (const TIAddr &address : preset->compileAddrs(outputs)) {
         const auto t = Zan::Inputtype(address == written ? type : preset->readValue(address).toInt());
         required.unite(Dev::inputItypesRequiredByOutputItype(t));
@@ -105,7 +106,7 @@ QVector<Zan::Inputtype> requiredInputTypes(const Zan::DPreset *preset, const TIA
 
 const TIBAddr DeveloperPresetDescription::Locks = buildLocks();
 const TIBAddr DeveloperPresetDescription::SoftRangedItems =
-    TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+    Zan::everyOutput({CrossoverFirTag, TargetDelayTag});
 
 DeveloperPresetDescription::DeveloperPresetDescription(const Zan::ModelConfigRepo *modelConfigRepo)
     : Zan::PresetDescription(modelConfigRepo)
@@ -132,7 +133,7 @@ bool DeveloperPresetDescription::writeValue(Zan::DPreset *preset, const TIAddr &
     } else if (tag == SampleRateTag) {
         rescaleDelays(preset, value.toDouble());
     } else if (tag == FirLatencyTag) {
-        changed = preset->writeValuesRaw(TIBAddr::fromString(QStringLiteral("/device/output[*]/fir-latency")), value);
+        changed = preset->writeValuesRaw(Zan::everyOutput({FirLatencyTag}), value);
     }
 
     // The write, spread to every value a set lock ties to it.
@@ -291,7 +292,7 @@ void DeveloperPresetDescription::rescaleDelays(Zan::DPreset *preset, double newR
         scaled << PreFirDelayTag;
     const int n = Helper::nOutputs(preset);
     for (int i = 0; i < n; ++i) {
-        Zan::TreeItem *output = preset->itemForAddress(TIAddr{DeviceTag, OutputTag, i});
+        Zan::TreeItem *output = preset->itemForAddress(Zan::outputItemAddress(i));
         for (const QString &tag : scaled) {
             Zan::TreeItem *delay = output->child(tag, 0);
             // A delay the new rate cannot hold gets the longest it can.
@@ -376,7 +377,7 @@ void DeveloperPresetDescription::applyFollowUpRules(Zan::DPreset *preset, const 
 void DeveloperPresetDescription::resizeChildArray(Zan::DPreset *preset, const TIAddr &address, const QString &tag,
                                                   int count) const
 {
-    if (tag == OutputTag && !hasAddress(TIAddr{DeviceTag, InputTag, InputTypeTag})) {
+    if (tag == OutputTag && !hasAddress(Zan::TIAddr{DeviceTag, InputTag, InputTypeTag})) {
         // Checked first: the crossover entries must not change for a size that is refused.
         const Zan::TreeItem *parent = preset->itemForAddress(address);
         const Zan::TreeItemConnection outputs = parent->description()->connectionTo(tag);
@@ -414,8 +415,8 @@ void DeveloperPresetDescription::adaptPresetToXoverType(Zan::DPreset *preset, Jo
             preset->itemForAddress(TIAddr{DeviceTag, SplLockedTag})->setData(true);
             preset->itemForAddress(TIAddr{DeviceTag, DelayLockedTag})->setData(true);
             for (const Zan::Tag &t : {TargetSplTag, TargetDelayTag}) {
-                preset->writeValuesRaw(TIBAddr{DeviceTag, OutputTag, TIBAddr::Wildcard{}, CrossoverFirTag, t},
-                                       preset->readValue(TIAddr{DeviceTag, OutputTag, 0, CrossoverFirTag, t}));
+                preset->writeValuesRaw(Zan::everyOutput({CrossoverFirTag, t}),
+                                       preset->readValue(Zan::TIAddr{Zan::outputFirAddress(0), t}));
             }
             if (fir->childData(AlgorithmIdTag, 0).toInt() == FirImported)
                 invalidateFir(preset, i, true);

@@ -6,6 +6,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetfilters.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,7 +21,7 @@ using Zan::TIBAddr;
 
 TIAddr targetDelayAddress(int output)
 {
-    return TIAddr{DeviceTag, OutputTag, output, CrossoverFirTag, TargetDelayTag};
+    return Zan::TIAddr{Zan::outputFirAddress(output), TargetDelayTag};
 }
 
 bool tagIsOneOf(const TIAddr &address, std::initializer_list<const char *> tags)
@@ -96,7 +97,7 @@ TIBAddr DeveloperPresetDescription::affectedRanges(const TIAddr &address) const
     if (address.isEmpty())
         return affected;
     if (tagIsOneOf(address, {"measurement-mic-distance", "auto-pre-delay", "samplerate", "delay-locked"}))
-        affected << TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+        affected << Zan::everyOutput({CrossoverFirTag, TargetDelayTag});
     const int outputLevel = address.positionOf(OutputTag);
     if (outputLevel >= 0 && tagIsOneOf(address, {"measurement-id", "equalize-measurement", "delay", "taps"}))
         affected << targetDelayAddress(address.at(outputLevel).second);

@@ -91,14 +91,14 @@ void appendOutputMapReports(const Zan::DPreset *preset, QList<PresetErrorReport>
     const int nOutputs = Zan::TreeItemAddressHelper::nOutputs(preset);
     const struct
     {
-        const char *maps;
+        Zan::TIBAddr maps;
         int lowest;
     } kinds[] = {
-        {"/device/xover-lock[*]/output-map[*]", 0},
-        {"/device/output-map[*]", -1},
+        {{DeviceTag, XoverLockTag, Zan::TIBAddr::Wildcard{}, OutputMapTag, Zan::TIBAddr::Wildcard{}}, 0},
+        {{DeviceTag, OutputMapTag, Zan::TIBAddr::Wildcard{}}, -1},
     };
     for (const auto &kind : kinds) {
-        for (const TIAddr &address : preset->compileAddrs(Zan::TIBAddr::fromString(QLatin1String(kind.maps)))) {
+        for (const TIAddr &address : preset->compileAddrs(kind.maps)) {
             const int output = preset->readValue(address).toInt();
             if (output < kind.lowest || output >= nOutputs)
                 reports.append({PresetErrorReport::DanglingReference, {address}});

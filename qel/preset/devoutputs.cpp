@@ -12,6 +12,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QDebug>
 #include <QObject>
@@ -31,7 +32,7 @@ const TIAddr DeviceAddress{DeviceTag};
 
 TIAddr outputAddress(int i)
 {
-    return TIAddr{DeviceTag, OutputTag, i};
+    return Zan::outputItemAddress(i);
 }
 
 Zan::TreeItem *device(const Zan::DPreset *preset)
@@ -237,7 +238,7 @@ void restoreConsistencyAfterAddingChannels(Zan::DPreset *preset)
     for (const QVariant &type : preset->readValue(TIAddr{ContextTag, AvailableInputsTag}).toList())
         available.append(type.toInt());
 
-    const auto types = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/inputtype"));
+    const auto types = Zan::everyOutput({InputTypeTag});
     for (const TIAddr &address : preset->compileAddrs(types)) {
         int type = preset->readValue(address).toInt();
         // Without offered inputs there is nothing to fall back on: the type stays.

@@ -122,7 +122,7 @@ void repairAmplifierValue(Zan::DPreset *preset, const TIAddr &item)
 {
     const Zan::AmplifierCharacteristic *ac = getAmpCharacteristic(preset);
     const QString tag = lastTag(item);
-    if (tag == QLatin1String("hardwareoutput")) {
+    if (tag == Zan::HardwareOutputTag) {
         configureHardwareOutputs(preset);
         return;
     }
@@ -131,18 +131,18 @@ void repairAmplifierValue(Zan::DPreset *preset, const TIAddr &item)
     const int k = amplifierChannel(preset, item);
     if (k < 0 || k >= ac->nOutputs())
         return;
-    if (tag == QLatin1String("impedance")) {
+    if (tag == Zan::ImpedanceTag) {
         const double z = preset->readValue(item).toDouble();
         const double m = ac->minImpedance(k);
         if (m > z)
             setOnItem(preset, item, m);
         else
             qCWarning(Zan::lcPreset) << "Got an error report about" << item.toString() << ", but it seems to be fine:" << z << ">" << m;
-    } else if (tag == QLatin1String("maxw")) {
+    } else if (tag == Zan::MaxWTag) {
         setPower(preset, *ac, k, item, preset->readValue(item.parent().child(Zan::ImpedanceTag)).toDouble());
-    } else if (tag == QLatin1String("extgain")) {
+    } else if (tag == Zan::ExtGainTag) {
         setOnItem(preset, item, ac->voltageGain_dB(k));
-    } else if (tag == QLatin1String("maxv")) {
+    } else if (tag == Zan::MaxVTag) {
         setOnItem(preset, item, ac->maxV(k));
     }
 }
@@ -169,7 +169,7 @@ void repairInconsistency(Zan::DPreset *preset, const PresetErrorReport &report)
         if (type >= Jov::XoverOff && type <= Jov::XoverCustom)
             writeBack(preset, XoverType);
         else
-            preset->writeValue(XoverType, preset->itemDescriptionByTag(QStringLiteral("xover-type"))->defaultValue(), false);
+            preset->writeValue(XoverType, preset->itemDescriptionByTag(Zan::XoverTypeTag)->defaultValue(), false);
         return;
     }
     const TIAddr &first = addresses.first();
@@ -180,20 +180,20 @@ void repairInconsistency(Zan::DPreset *preset, const PresetErrorReport &report)
     } else if (first == AvailableInputs) {
         if (addresses.size() > 1)
             repairInputType(preset, addresses.at(1));
-    } else if (tag == QLatin1String("delay")) {
+    } else if (tag == Zan::DelayTag) {
         const TIAddr output = first.parent();
         const bool firActive = preset->readValue(output.child(Zan::CrossoverFirTag).child(Zan::ActiveTag)).toBool();
         const int delay = preset->readValue(first).toInt();
         setOnItem(preset, output.child(Zan::PreFirDelayTag), firActive ? delay : 0);
         setOnItem(preset, output.child(Zan::PostFirDelayTag), firActive ? 0 : delay);
-    } else if (tag == QLatin1String("xover-lock")) {
+    } else if (tag == Zan::XoverLockTag) {
         restoreDefaultXoverLockSetup(preset);
     } else if (const auto lock = std::find_if(addresses.begin(), addresses.end(),
                                               [](const TIAddr &a) { return DeveloperPresetDescription::Locks.contains(a); });
                lock != addresses.end()) {
         preset->writeValue(*lock, false, false);
-    } else if ((tag == QLatin1String("is-special") && lastTag(first.parent()) == QLatin1String("output"))
-               || tag == QLatin1String("limiter-type")) {
+    } else if ((tag == Zan::IsSpecialTag && lastTag(first.parent()) == Zan::OutputTag)
+               || tag == Zan::LimiterTypeTag) {
         writeBack(preset, first);
     }
 }
@@ -204,12 +204,12 @@ void repairAmplifierMismatch(Zan::DPreset *preset, const PresetErrorReport &repo
         return;
     const TIAddr &item = report.addresses.at(1);
     const QString tag = lastTag(item);
-    if (tag == QLatin1String("hardwareoutput")) {
+    if (tag == Zan::HardwareOutputTag) {
         configureHardwareOutputs(preset);
         return;
     }
     const Zan::AmplifierCharacteristic *ac = getAmpCharacteristic(preset);
-    if (tag != QLatin1String("output") || !ac)
+    if (tag != Zan::OutputTag || !ac)
         return;
     setNRealOutputs(preset, ac->nOutputs());
     if (ac->isUserAmp())
@@ -238,7 +238,7 @@ void repairAmplifierMismatch(Zan::DPreset *preset, const PresetErrorReport &repo
 void repairDanglingReference(Zan::DPreset *preset, const PresetErrorReport &report)
 {
     const auto measurement = std::find_if(report.addresses.begin(), report.addresses.end(), [](const TIAddr &a) {
-        return lastTag(a) == QLatin1String("measurement-id");
+        return lastTag(a) == Zan::MeasurementIdTag;
     });
     if (measurement == report.addresses.end())
         return;

@@ -5,6 +5,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 
 Zan::TIAddr outputAddress(int output)
 {
-    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output};
+    return Zan::outputItemAddress(output);
 }
 
 Zan::TIAddr firAddress(int output)
@@ -27,7 +28,7 @@ Zan::TIAddr firAddress(int output)
 
 void invalidateGeneratedFirs(Zan::DPreset *preset)
 {
-    const auto ids = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/algorithm-id"));
+    const auto ids = Zan::everyOutput({Zan::CrossoverFirTag, Zan::AlgorithmIdTag});
     for (Zan::TreeItem *id : preset->itemsForAddress(ids)) {
         if (id->data().toInt() == FirGeneratedCurrent)
             id->setData(int(FirInvalid));

@@ -9,6 +9,7 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <memory>
 
@@ -33,7 +34,7 @@ int channelNumber(const TIAddr &channel)
 
 TIAddr outputAddress(int k)
 {
-    return TIAddr{DeviceTag, OutputTag, k};
+    return Zan::outputItemAddress(k);
 }
 
 } // namespace
@@ -143,7 +144,7 @@ QVector<TIAddr> unusedChannelAddrs(const Zan::DPreset *preset)
 {
     QVector<TIAddr> channels;
     for (int n : unreferencedChannels(readInputRefs(preset), preset->nChildren(Device, InputTag)))
-        channels.append(TIAddr{DeviceTag, InputTag, n});
+        channels.append(Zan::inputItemAddress(n));
     return channels;
 }
 

@@ -4,6 +4,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QHash>
 #include <QVector>
@@ -26,9 +27,9 @@ Zan::TIBAddr lockedAddresses(const Zan::TIAddr &lockFlag, const Zan::DPreset *pr
 {
     const QString tag = lockFlag.last().first;
     if (tag == Zan::DelayLockedTag)
-        return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-delay"));
+        return Zan::everyOutput({Zan::CrossoverFirTag, Zan::TargetDelayTag});
     if (tag == Zan::SplLockedTag)
-        return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/crossover-fir/target-spl"));
+        return Zan::everyOutput({Zan::CrossoverFirTag, Zan::TargetSplTag});
     static const QHash<QString, const Zan::Tag *> edgeTagByFlag = {
         {Zan::FrequencyLockedTag, &Zan::FrequencyTag},
         {Zan::OrderLockedTag, &Zan::OrderTag},
@@ -46,7 +47,7 @@ QList<LockCondition> lockConditions(const Zan::TIAddr &lockFlag, const Zan::DPre
     if (!lockFlag.contains(Zan::XoverLockTag))
         return {};
     const int b = crossoverOutputs(lockFlag, preset).second;
-    return {{Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, Zan::LowPassOnlyTag}, false}};
+    return {{Zan::TIAddr{Zan::outputFirAddress(b), Zan::LowPassOnlyTag}, false}};
 }
 
 Zan::TIBAddr xoverLockedAddresses(const Zan::Tag &edgeTag, int a, int b)
@@ -54,9 +55,9 @@ Zan::TIBAddr xoverLockedAddresses(const Zan::Tag &edgeTag, int a, int b)
     // A negative index would be the wildcard and tie the edge of every output.
     Zan::TIBAddr addresses;
     if (a >= 0)
-        addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, a, Zan::CrossoverFirTag, edgeTag, 1};
+        addresses << Zan::TIAddr{Zan::outputFirAddress(a), edgeTag, 1};
     if (b >= 0)
-        addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, b, Zan::CrossoverFirTag, edgeTag, 0};
+        addresses << Zan::TIAddr{Zan::outputFirAddress(b), edgeTag, 0};
     return addresses;
 }
 
@@ -106,7 +107,7 @@ bool doesLockHold(const Zan::DPreset *preset, const Zan::TIAddr &lockFlag)
 QList<Zan::PresetErrorReport> xoverLockErrorReports(const Zan::DPreset *preset)
 {
     QList<Zan::PresetErrorReport> reports;
-    const Zan::TIBAddr entries = Zan::TIBAddr::fromString(QStringLiteral("/device/xover-lock[*]"));
+    const Zan::TIBAddr entries = Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}};
     for (const Zan::TIAddr &entry : preset->compileAddrs(entries)) {
         if (preset->readValue(entry.child(Zan::OutputMapTag, 0)).toInt()
             == preset->readValue(entry.child(Zan::OutputMapTag, 1)).toInt())

@@ -172,7 +172,7 @@ int PresetsSystemModel::addCurrentDeviceStateAsPreset(Zan::DPreset *devicePreset
                                                       const QString &name)
 {
     Q_ASSERT(devicePreset);
-    Zan::TreeItemAddressHelper::tryWrite(devicePreset, Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name);
+    Zan::TreeItemAddressHelper::tryWrite(devicePreset, Zan::deviceNameAddress(), name);
     return addPresetWithSpecInternal(devicePreset, spec);
 }
 

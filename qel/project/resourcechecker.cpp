@@ -76,8 +76,8 @@ ResourceChecker::ResourceChecker(const Zan::DPreset *preset, const PresetListSql
 {
     if (!preset)
         return;
-    const QList<Zan::TreeItem *> inputs = children(preset, QStringLiteral("input"));
-    const QList<Zan::TreeItem *> outputs = children(preset, QStringLiteral("output"));
+    const QList<Zan::TreeItem *> inputs = children(preset, Zan::InputTag);
+    const QList<Zan::TreeItem *> outputs = children(preset, Zan::OutputTag);
 
     int taps = 0;
     int biquadsPerOutput = 0;

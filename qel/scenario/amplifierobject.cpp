@@ -19,6 +19,7 @@
 #include "zan/binary/amplifiercharacteristic.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -158,7 +159,7 @@ QVector<AmplifierGenericObject::Source> AmplifierObject::srcInputsForOutPort(con
     QVector<Zan::Inputtype> inputTypes;
     const int nInputs = base->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::InputTag);
     for (int i = 0; i < nInputs; ++i)
-        inputTypes << inputTypeAt(*base, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i});
+        inputTypes << inputTypeAt(*base, Zan::inputItemAddress(i));
     QVector<Source> sources;
     for (Zan::Inputtype required : Dev::inputItypesRequiredByOutputItype(outType)) {
         const int i = inputTypes.indexOf(required);
@@ -166,7 +167,7 @@ QVector<AmplifierGenericObject::Source> AmplifierObject::srcInputsForOutPort(con
             qCWarning(lcScenario) << "Inconsistent Preset:" << required << "not found in inputs!";
             continue;
         }
-        sources.append({Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i}, required});
+        sources.append({Zan::inputItemAddress(i), required});
     }
     return sources;
 }

@@ -15,6 +15,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 #include "zan/response/samplingmetadata.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QSignalBlocker>
 
@@ -168,7 +169,7 @@ void writeDsdDefaultsToPreset(Zan::DPreset *preset, const std::vector<Mom::CfsPt
         if (Zan::TreeItem *item = preset->itemForAddressOrNull(device.child(ComponentSpecMiniTag)))
             Zan::setDeviceSpecMiniOnItem(*identity, item);
     preset->setNChildren(device, OutputTag, int(written.size()));
-    const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
+    const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::everyOutput());
     // An item's change notice walks its siblings to name its address: over hundreds of outputs, item by
     // item, that grows with the square of their number. The outputs' values are announced once, as a
     // change of the whole preset.

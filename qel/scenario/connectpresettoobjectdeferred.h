@@ -30,7 +30,7 @@ QTimer *connectPresetToObjectDeferred(Object *object, Zan::DPreset *preset)
     QObject::connect(preset, &Zan::DPreset::structureChanged, timer, announceAndRestart);
     QObject::connect(preset, &Zan::DPreset::valueChanged, timer, [object, timer](const Zan::TIAddr &address) {
         const QString tag = address.steps().isEmpty() ? QString() : address.last().first;
-        if (tag != QLatin1String("name") && tag != QLatin1String("colour"))
+        if (tag != Zan::NameTag && tag != Zan::ColourTag)
             emit object->somethingChanged(CalcField::PresetAudio);
         timer->start();
     });

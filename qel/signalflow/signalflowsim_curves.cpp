@@ -12,6 +12,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QSet>
 #include <QtConcurrent>
@@ -56,8 +57,8 @@ void SignalFlowSimPrivate::rebuild(bool routingMayChange)
     QSet<int> simulated;
     for (int o = 0; o < nOut; ++o) {
         for (int i = 0; i < nIn; ++i) {
-            if (Dev::areConnected(m_preset, Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, i},
-                                  Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o})) {
+            if (Dev::areConnected(m_preset, Zan::inputItemAddress(i),
+                                  Zan::outputItemAddress(o))) {
                 m_outputsForInput[i].append(o);
                 simulated.insert(o);
             }

@@ -16,6 +16,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QCoreApplication>
 
@@ -58,11 +59,11 @@ Zan::AudioSystem::DSP buildSetupDsp(const SpeakerSystemSetup &setup)
 {
     const std::unique_ptr<Zan::DPreset> preset = setup.buildDefaultPreset();
     Zan::AudioSystem::DSP::FilterList inputs{buildFilterFromChannelItem(
-        preset.get(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, false, Zan::UserInputType::Analog)};
+        preset.get(), Zan::inputItemAddress(0), false, Zan::UserInputType::Analog)};
     Zan::AudioSystem::DSP::FilterList outputs;
     std::vector<std::vector<Zan::BandLimiter>> limiters;
     for (const Zan::TIAddr &address :
-         preset->compileAddrs(Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}})) {
+         preset->compileAddrs(Zan::everyOutput())) {
         std::shared_ptr<ChannelFilterStack> stack =
             buildFilterFromChannelItem(preset.get(), address, true, Zan::UserInputType::Analog);
         stack->setLatency(setup.dspLatencyForChannel(address.last().second));

@@ -241,7 +241,7 @@ void testBuildDummyPresetForDsp(const SpeakerComponentDescription::Dsp &dsp, con
     if (!filtersetId.isEmpty() && preset->hasAddress(filtersetAddress))
         preset->writeValue(filtersetAddress, filtersetId.toString(), false);
     preset->setNChildren(device, OutputTag, filterIds.size());
-    const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
+    const QList<Zan::TreeItem *> outputs = preset->itemsForAddress(Zan::everyOutput());
     for (int i = 0; i < filterIds.size(); ++i) {
         const std::shared_ptr<const ChannelFilterStack> stack = library->dspFilter(dsp.dsdId, filterIds.at(i), filtersetId);
         if (!stack)

@@ -15,6 +15,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -367,7 +368,7 @@ void SpeakerSystemSetup::adaptAndResetPreset(Zan::DPreset *preset) const
                                   << '"' + (system.name.isEmpty() ? QStringLiteral("-- unknown --") : system.name) + '"';
     const Zan::TIAddr device{DeviceTag};
     preset->setNChildren(device, OutputTag, nChannels);
-    const QList<Zan::TreeItem *> items = preset->itemsForAddress(Zan::TIBAddr{DeviceTag, OutputTag, Zan::TIBAddr::Wildcard{}});
+    const QList<Zan::TreeItem *> items = preset->itemsForAddress(Zan::everyOutput());
     for (int n = 0; n < nChannels; ++n) {
         Kep::syncChannelFilterStackToVykOutputItem(filters.at(n).get(), items.at(n));
         if (const auto &limiter = channels.at(n).limiter)

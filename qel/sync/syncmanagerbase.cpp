@@ -14,6 +14,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 namespace Qel {
 
@@ -161,7 +162,7 @@ Zan::AbstractRequest *SyncManagerBase::submitCurrentAsNewPreset(const QString &n
         return nullptr;
     notifyPresetSyncBegin();
     setLinkState(PresetList, LinkState::Syncing);
-    m_preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, name, false);
+    m_preset->writeValue(Zan::deviceNameAddress(), name, false);
     Zan::SubmitPresetRequest *request = syncer->submitNewPreset(m_preset, storesUserPresets(), false);
     connectToSilentRecall(request);
     prRegisterRequest(request, 1.0);

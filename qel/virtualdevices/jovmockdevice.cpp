@@ -18,6 +18,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 #include "zan/protocol/monitoringdata.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <array>
 #include <cstring>
@@ -247,8 +248,8 @@ void JovMockDevice::updateActivePreset()
         const std::unique_ptr<Zan::DPreset> user = decode(stored(d->activeIndex));
         base = Pup::basePresetIndex(user.get());
         const std::unique_ptr<Zan::DPreset> basePreset = decode(stored(base));
-        qCDebug(lcVirtualDevices) << "Updating base preset" << basePreset->readValue(Zan::TIAddr{DeviceTag, NameTag})
-                                  << "with user preset" << user->readValue(Zan::TIAddr{DeviceTag, NameTag});
+        qCDebug(lcVirtualDevices) << "Updating base preset" << basePreset->readValue(Zan::deviceNameAddress())
+                                  << "with user preset" << user->readValue(Zan::deviceNameAddress());
         Pup::applyToBasePreset(user.get(), basePreset.get());
         liveImage = binaryConverter()->convertPresetToBinary(basePreset.get());
     } else {

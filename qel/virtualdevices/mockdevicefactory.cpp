@@ -19,6 +19,7 @@
 #include "zan/device/firmwareversionnumber.h"
 #include "zan/device/devicedataextension.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zan/preset/treeaddresses.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
@@ -46,26 +47,25 @@ bool isSystemType(Zan::DeviceTypeId type)
 // feeding two outputs.
 void writeExampleData(Zan::DPreset *preset)
 {
-    const auto at = [](const char *text) { return Zan::TIAddr::fromString(QString::fromLatin1(text)); };
-    preset->setNChildren(at("/device/input[0]"), Zan::EqTag, ExampleEqBands);
-    preset->writeValue(at("/device/input[0]/speaker-preset-ref/product-line-id"), QStringLiteral("mock.sys1"), true);
-    preset->writeValue(at("/device/input[0]/speaker-preset-ref/speaker-component-id"), QStringLiteral("2way"), true);
-    preset->writeValue(at("/device/input[0]/speaker-preset-ref/preset-id"), QStringLiteral("default"), true);
-    preset->writeValue(at("/device/input[0]/inputtype"), 3, true);
-    preset->writeValue(at("/device/input[0]/name"), QStringLiteral("Example Channel"), true);
-    preset->writeValue(at("/device/input[0]/colour"), QColor(5, 20, 178, 255), true);
+    const Zan::TIAddr channel = Zan::inputItemAddress(0);
+    const Zan::TIAddr ref = channel.child(Zan::SpeakerPresetRefTag);
+    preset->setNChildren(channel, Zan::EqTag, ExampleEqBands);
+    preset->writeValue(ref.child(Zan::ProductLineIdTag), QStringLiteral("mock.sys1"), true);
+    preset->writeValue(ref.child(Zan::SpeakerComponentIdTag), QStringLiteral("2way"), true);
+    preset->writeValue(ref.child(Zan::PresetIdTag), QStringLiteral("default"), true);
+    preset->writeValue(channel.child(Zan::InputTypeTag), 3, true);
+    preset->writeValue(channel.child(Zan::NameTag), QStringLiteral("Example Channel"), true);
+    preset->writeValue(channel.child(Zan::ColourTag), QColor(5, 20, 178, 255), true);
     for (int i = 0; i < ExampleEqBands; ++i) {
-        Zan::TreeItem *band =
-            preset->itemForAddress(Zan::TIAddr::fromString(QStringLiteral("/device/input[0]/eq[%1]").arg(i)));
-        band->setChildData(QStringLiteral("frequency"), 25.0 * std::pow(3.0, i));
-        band->setChildData(QStringLiteral("active"), true);
-        band->setChildData(QStringLiteral("quality"), 1.4);
-        band->setChildData(QStringLiteral("gain"), 10.0 * std::cos(double(i)));
+        Zan::TreeItem *band = preset->itemForAddress(channel.child(Zan::EqTag, i));
+        band->setChildData(Zan::FrequencyTag, 25.0 * std::pow(3.0, i));
+        band->setChildData(Zan::ActiveTag, true);
+        band->setChildData(Zan::QualityTag, 1.4);
+        band->setChildData(Zan::GainTag, 10.0 * std::cos(double(i)));
     }
     for (int output = 0; output < 2; ++output) {
-        const QString base = QStringLiteral("/device/output[%1]/").arg(output);
-        preset->writeValue(Zan::TIAddr::fromString(base + QStringLiteral("input-ref")), 0, true);
-        preset->writeValue(Zan::TIAddr::fromString(base + QStringLiteral("speaker-component-channel-id")), output, true);
+        preset->writeValue(Zan::outputItemAddress(output).child(Zan::InputRefTag), 0, true);
+        preset->writeValue(Zan::outputItemAddress(output).child(Zan::SpeakerComponentChannelIdTag), output, true);
     }
 }
 

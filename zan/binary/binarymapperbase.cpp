@@ -2,6 +2,7 @@
 
 #include "zan/binary/bandlimiterblock.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 namespace Zan {
 
@@ -18,13 +19,13 @@ void BinaryMapperBase::readLimiter(TreeItem *item, const tLimiter *record) const
     if (!(flags & 0x80))
         return;
     const bool peak = ((flags >> 5) & 0x3) == BandLimiterBlock::Peak;
-    item->setChildDataFromBinaryImported(peak ? QStringLiteral("attack-rate") : QStringLiteral("timeconstant"),
+    item->setChildDataFromBinaryImported(peak ? Zan::AttackRateTag : Zan::TimeConstantTag,
                                          Rec::get<quint16, 0>(record));
-    item->setChildDataFromBinaryImported(QStringLiteral("release-rate"), Rec::get<quint16, 2>(record));
-    item->setChildData(QStringLiteral("active"), Rec::bit<6>(record, 3));
+    item->setChildDataFromBinaryImported(Zan::ReleaseRateTag, Rec::get<quint16, 2>(record));
+    item->setChildData(Zan::ActiveTag, Rec::bit<6>(record, 3));
     if (peak)
-        item->setChildData(QStringLiteral("lookahead"), Rec::bit<6>(record, 4));
-    item->setChildDataFromBinaryImported(QStringLiteral("powerthreshold"), Rec::get<quint16, 4>(record));
+        item->setChildData(Zan::LookaheadTag, Rec::bit<6>(record, 4));
+    item->setChildDataFromBinaryImported(Zan::PowerThresholdTag, Rec::get<quint16, 4>(record));
 }
 
 } // namespace Zan

@@ -12,16 +12,6 @@
 
 namespace Zan {
 
-TIAddr outputItemAddress(int i)
-{
-    return TIAddr{DeviceTag, OutputTag, i};
-}
-
-TIAddr inputItemAddress(int i)
-{
-    return TIAddr{DeviceTag, InputTag, i};
-}
-
 int nInputs(const DPreset *preset)
 {
     return preset->nChildren(TIAddr{DeviceTag}, InputTag);
@@ -29,7 +19,7 @@ int nInputs(const DPreset *preset)
 
 QString deviceName(const DPreset *preset)
 {
-    return preset->readValue(TIAddr{DeviceTag, NameTag}).toString();
+    return preset->readValue(deviceNameAddress()).toString();
 }
 
 Inputtype inputtypeOfItem(const TreeItem *item, int i)

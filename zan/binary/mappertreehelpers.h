@@ -4,6 +4,7 @@
 
 #include "zan/common/dspenums.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QString>
 
@@ -14,10 +15,6 @@ namespace Zan {
 class DPreset;
 class TreeItem;
 
-// /device/output[i]
-TIAddr outputItemAddress(int i);
-// /device/input[i]
-TIAddr inputItemAddress(int i);
 // The number of "input" children of /device.
 int nInputs(const DPreset *preset);
 // The value of /device/name as text.

@@ -52,7 +52,7 @@ void PresetDescription::resizeChildArray(DPreset *preset, const TIAddr &address,
     item->resizeChildArray(tag, count);
     static const TIAddr DeviceAddress{DeviceTag};
     if (m_hasRoutingMatrix && address == DeviceAddress
-        && (tag == QLatin1String("output") || tag == QLatin1String("input")))
+        && (tag == Zan::OutputTag || tag == Zan::InputTag))
         preset->routingMatrix()->adaptDimensionsToDeviceItem(item);
 }
 

@@ -133,8 +133,8 @@ void writeBiquadParamExtToItem(const BiquadParamExt &param, TreeItem *band)
 bool isEqValueMeaningful(const TreeItem *item)
 {
     const QString tag = item->xmlTag();
-    const bool isQuality = tag == QLatin1String("quality");
-    if (!isQuality && tag != QLatin1String("gain"))
+    const bool isQuality = tag == Zan::QualityTag;
+    if (!isQuality && tag != Zan::GainTag)
         return true;
     const TreeItem *band = item->parentItem();
     if (!band || band->xmlTag() != EqTag)

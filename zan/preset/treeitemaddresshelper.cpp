@@ -5,6 +5,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <algorithm>
 #include <memory>
@@ -196,7 +197,8 @@ QList<QVariant> readList(const DPreset *preset, const TIBAddr &pattern)
 
 TIBAddr allChannels()
 {
-    static const TIBAddr channels = TIBAddr::fromString(QStringLiteral("/device/input[*], /device/output[*]"));
+    static const TIBAddr channels = (TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}}
+        << Zan::everyOutput());
     return channels;
 }
 

@@ -1,5 +1,6 @@
 #include "zan/preset/treetags.h"
 
+#include <QDebug>
 #include <QHash>
 
 namespace Zan {
@@ -15,6 +16,11 @@ const Tag *Tag::find(const QString &text)
         return table;
     }();
     return byName.value(text, nullptr);
+}
+
+QDebug operator<<(QDebug debug, const Tag &tag)
+{
+    return debug << tag.name();
 }
 
 } // namespace Zan

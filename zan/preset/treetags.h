@@ -13,6 +13,9 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <QVector>
+
+class QDebug;
 
 // Name and text of every tag, in the order of their names.
 #define ZAN_PRESET_TREE_TAGS(X) \
@@ -242,6 +245,11 @@ inline namespace Tags {
 ZAN_PRESET_TREE_TAGS(ZAN_NAME_TAG)
 #undef ZAN_NAME_TAG
 } // namespace Tags
+
+// Tags chosen at run time (the values a dialog copies), in order.
+using TagList = QVector<Tag>;
+
+QDebug operator<<(QDebug debug, const Tag &tag);
 
 inline uint qHash(const Tag &tag, uint seed = 0) noexcept
 {

@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-AbstractTreeTableModel::AbstractTreeTableModel(const QString &tag, QObject *parent)
+AbstractTreeTableModel::AbstractTreeTableModel(const Zan::Tag &tag, QObject *parent)
     : QAbstractTableModel(parent), m_tag(tag)
 {
 }
@@ -100,10 +100,10 @@ Zan::TreeItem *AbstractTreeTableModel::itemByRow(int row) const
 
 Zan::TIAddr AbstractTreeTableModel::addrByIndex(const QModelIndex &index) const
 {
-    const QString columnTag = tagForColumn(index.column());
-    if (columnTag.isEmpty() || m_address.isEmpty())
+    const Zan::Tag *columnTag = tagForColumn(index.column());
+    if (!columnTag || m_address.isEmpty())
         return {};
-    return m_address.child(m_tag, index.row()).child(columnTag, 0);
+    return m_address.child(m_tag, index.row()).child(*columnTag, 0);
 }
 
 Zan::TreeItem *AbstractTreeTableModel::itemByIndex(const QModelIndex &index) const
@@ -218,15 +218,15 @@ bool AbstractTreeTableModel::setData(const QModelIndex &index, const QVariant &v
     return true;
 }
 
-void AbstractTreeTableModel::setChildItemData(int row, const QString &childName, const QVariant &value)
+void AbstractTreeTableModel::setChildItemData(int row, const Zan::Tag &childTag, const QVariant &value)
 {
     if (!m_preset || m_address.isEmpty())
         return;
     // Widget code calls this from slots, where a refusal must not end the event loop.
     try {
-        m_preset->writeValue(m_address.child(m_tag, row).child(childName, 0), value, false);
+        m_preset->writeValue(m_address.child(m_tag, row).child(childTag, 0), value, false);
     } catch (const Zan::Exception &error) {
-        qCWarning(lcWidgets).noquote() << "Refused" << childName << "of row" << row << ":" << error.message();
+        qCWarning(lcWidgets).noquote() << "Refused" << childTag.name() << "of row" << row << ":" << error.message();
         return;
     }
     emitRowChanged(row);

@@ -45,13 +45,13 @@ public:
     // Models built on this one number their own roles on from SampleRateRole: these never move.
     static_assert(EditorTypeRole == Qt::UserRole + 1 && SampleRateRole == Qt::UserRole + 12, "role numbers");
 
-    AbstractTreeTableModel(const QString &tag, QObject *parent = nullptr);
+    AbstractTreeTableModel(const Zan::Tag &tag, QObject *parent = nullptr);
 
     // The rows become the children with this model's tag of the item at address.
     void setAddress(Zan::DPreset *preset, const Zan::TIAddr &address);
     Zan::DPreset *preset() const;
     const Zan::TIAddr &address() const { return m_address; }
-    const QString &tag() const { return m_tag; }
+    const Zan::Tag &tag() const { return m_tag; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -63,7 +63,7 @@ public:
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
     // Writes uncleaned and reports the whole row; a refused value is logged and changes nothing.
-    void setChildItemData(int row, const QString &childName, const QVariant &value);
+    void setChildItemData(int row, const Zan::Tag &childTag, const QVariant &value);
     virtual bool mayAddElement() const;
     bool mayRemoveElement() const;
     bool isRowActive(int row) const;
@@ -77,7 +77,8 @@ public:
     int hoveredRow() const { return m_hoveredRow; }
 
     virtual QString sectionHeader(int column) const = 0;
-    virtual QString tagForColumn(int column) const = 0;
+    // Null for a column that shows no child of the row.
+    virtual const Zan::Tag *tagForColumn(int column) const = 0;
     // First and last column showing the tag; (-1, -1) for none.
     virtual QPair<int, int> columnRangeByTag(const QString &tag) const = 0;
 
@@ -88,18 +89,23 @@ public slots:
     void clear();
 
 protected:
-    // Helpers of models whose columns come from fixed tables: the entry of a column (empty outside
-    // the table) and the one-column range of a tag ((-1, -1) when the table lacks it).
+    // Helpers of models whose columns come from fixed tables: the entry of a column (empty or null
+    // outside the table) and the one-column range of a tag ((-1, -1) when the table lacks it).
     template <std::size_t N>
     static QString tableEntry(const std::array<const char *, N> &table, int column)
     {
         return column >= 0 && column < int(N) ? QString::fromLatin1(table[column]) : QString();
     }
     template <std::size_t N>
-    static QPair<int, int> singleColumnRange(const std::array<const char *, N> &tags, const QString &tag)
+    static const Zan::Tag *tableTag(const std::array<Zan::Tag, N> &tags, int column)
+    {
+        return column >= 0 && column < int(N) ? &tags[column] : nullptr;
+    }
+    template <std::size_t N>
+    static QPair<int, int> singleColumnRange(const std::array<Zan::Tag, N> &tags, const QString &tag)
     {
         for (int column = 0; column < int(N); ++column) {
-            if (tag == QLatin1String(tags[column]))
+            if (tag == tags[column])
                 return {column, column};
         }
         return {-1, -1};
@@ -113,7 +119,7 @@ private:
     void onStructureChanged(const Zan::TIAddr &changed);
     void emitRowChanged(int row);
 
-    QString m_tag;
+    Zan::Tag m_tag;
     QPointer<Zan::DPreset> m_preset;
     Zan::TIAddr m_address;
     int m_hoveredRow = -1;

@@ -174,7 +174,8 @@ QVariant Amp2EqTableModel::cusConData(int bandIndex, int column, int role) const
 QString Amp2EqTableModel::unitOfColumn(int column) const
 {
     const Zan::PresetDescription *global = m_repository ? m_repository->configByPresetTypeId(GlobalPresetTypeId) : nullptr;
-    const Zan::TreeItemDescription *item = global ? global->itemDescriptionByXmlTag(tagForColumn(column)) : nullptr;
+    const Zan::Tag *tag = tagForColumn(column);
+    const Zan::TreeItemDescription *item = global && tag ? global->itemDescriptionByXmlTag(*tag) : nullptr;
     return item ? item->unit() : QString();
 }
 

@@ -22,7 +22,7 @@ const std::array<const char *, 11> Abbreviations{
     QT_TRANSLATE_NOOP("QObject", "HSH12"), QT_TRANSLATE_NOOP("QObject", "AP6"),
     QT_TRANSLATE_NOOP("QObject", "AP12")};
 
-const std::array<const char *, 5> Tags{"active", "eqtype", "frequency", "gain", "quality"};
+const std::array<Zan::Tag, 5> Tags{Zan::ActiveTag, Zan::EqTypeTag, Zan::FrequencyTag, Zan::GainTag, Zan::QualityTag};
 const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "EQ-Type"),
                                           QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "Frequency"),
                                           QT_TRANSLATE_NOOP("ZanGui::EqTableModel", "Gain"),
@@ -68,9 +68,9 @@ QString EqTableModel::sectionHeader(int column) const
     return source.isEmpty() ? source : tr(qPrintable(source));
 }
 
-QString EqTableModel::tagForColumn(int column) const
+const Zan::Tag *EqTableModel::tagForColumn(int column) const
 {
-    return tableEntry(Tags, column);
+    return tableTag(Tags, column);
 }
 
 QPair<int, int> EqTableModel::columnRangeByTag(const QString &tag) const

@@ -17,7 +17,7 @@ namespace ZanGui {
 
 namespace {
 
-const std::array<const char *, 5> Tags{"active", "filtertype", "characteristic", "frequency", "order"};
+const std::array<Zan::Tag, 5> Tags{Zan::ActiveTag, Zan::FilterTypeTag, Zan::CharacteristicTag, Zan::FrequencyTag, Zan::OrderTag};
 const std::array<const char *, 5> Headers{"", QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Filter Type"),
                                           QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Characteristic"),
                                           QT_TRANSLATE_NOOP("ZanGui::FilterTableModel", "Frequency"),
@@ -84,14 +84,14 @@ QString FilterTableModel::sectionHeader(int column) const
     return source.isEmpty() ? source : tr(qPrintable(source));
 }
 
-QString FilterTableModel::tagForColumn(int column) const
+const Zan::Tag *FilterTableModel::tagForColumn(int column) const
 {
-    return tableEntry(Tags, column);
+    return tableTag(Tags, column);
 }
 
 QPair<int, int> FilterTableModel::columnRangeByTag(const QString &tag) const
 {
-    if (tag == QLatin1String("filtertype"))
+    if (tag == Zan::FilterTypeTag)
         return {0, columnCount() - 1};
     return singleColumnRange(Tags, tag);
 }

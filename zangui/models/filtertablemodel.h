@@ -21,7 +21,7 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     QString sectionHeader(int column) const override;
-    QString tagForColumn(int column) const override;
+    const Zan::Tag *tagForColumn(int column) const override;
     QPair<int, int> columnRangeByTag(const QString &tag) const override;
 
     int getFilterOrder(int row) const;

@@ -52,27 +52,27 @@ void JcCusConConnector::forEachLive(Registry<Widget> &registry, Update update, c
         update(widget, channel);
 }
 
-QVariant JcCusConConnector::presetValue(const Zan::TIAddr &channel, const QString &tag) const
+QVariant JcCusConConnector::presetValue(const Zan::TIAddr &channel, const Zan::Tag &tag) const
 {
     const Zan::TIAddr address = channel.child(tag);
     return m_preset && m_preset->hasAddress(address) ? m_preset->readValue(address) : QVariant();
 }
 
-double JcCusConConnector::presetDouble(const Zan::TIAddr &channel, const QString &tag) const
+double JcCusConConnector::presetDouble(const Zan::TIAddr &channel, const Zan::Tag &tag) const
 {
     bool ok = false;
     const double value = presetValue(channel, tag).toDouble(&ok);
     return ok ? value : 0.0;
 }
 
-int JcCusConConnector::presetInt(const Zan::TIAddr &channel, const QString &tag) const
+int JcCusConConnector::presetInt(const Zan::TIAddr &channel, const Zan::Tag &tag) const
 {
     bool ok = false;
     const int value = presetValue(channel, tag).toInt(&ok);
     return ok ? value : 0;
 }
 
-bool JcCusConConnector::presetBool(const Zan::TIAddr &channel, const QString &tag) const
+bool JcCusConConnector::presetBool(const Zan::TIAddr &channel, const Zan::Tag &tag) const
 {
     return presetValue(channel, tag).toBool();
 }

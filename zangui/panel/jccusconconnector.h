@@ -63,10 +63,10 @@ private:
     static void forEachLive(Registry<Widget> &registry, Update update, const Zan::TIAddr *onlyChannel = nullptr);
 
     // Invalid where the preset lacks the address; values that do not convert count as 0 (false).
-    QVariant presetValue(const Zan::TIAddr &channel, const QString &tag) const;
-    double presetDouble(const Zan::TIAddr &channel, const QString &tag) const;
-    int presetInt(const Zan::TIAddr &channel, const QString &tag) const;
-    bool presetBool(const Zan::TIAddr &channel, const QString &tag) const;
+    QVariant presetValue(const Zan::TIAddr &channel, const Zan::Tag &tag) const;
+    double presetDouble(const Zan::TIAddr &channel, const Zan::Tag &tag) const;
+    int presetInt(const Zan::TIAddr &channel, const Zan::Tag &tag) const;
+    bool presetBool(const Zan::TIAddr &channel, const Zan::Tag &tag) const;
 
     Qel::Cus::DeviceWatcher *m_watcher;
     QPointer<const Zan::DPreset> m_preset;

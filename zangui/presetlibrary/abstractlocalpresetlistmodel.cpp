@@ -2,6 +2,7 @@
 
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/logging.h"
 #include "zangui/presetlibrary/abstractpresetlibrary.h"
 #include "zangui/presetlibrary/abstractpresetmanager.h"
@@ -185,7 +186,7 @@ void AbstractLocalPresetListModel::onActionTriggered()
     const auto *preset = action->data().value<const Zan::DPreset *>();
     const int position = m_library->positionOf(preset);
     qCDebug(lcPresetLibrary) << "Carrying out" << type.toInt() << "on"
-                             << preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString() << "...";
+                             << preset->readValue(Zan::deviceNameAddress()).toString() << "...";
     carryOutAction(type.toInt(), preset, position);
 }
 

@@ -5,6 +5,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +35,7 @@ constexpr Jov::ConfigurationBlockReason Fold[4][4] = {
 
 Zan::TreeItem *crossoverFir(const Zan::DPreset *preset, int output)
 {
-    Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
+    Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::outputItemAddress(output));
     return item ? item->childOrNull(Zan::CrossoverFirTag, 0) : nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/printpresettypeid.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QScopeGuard>
 
@@ -80,7 +81,7 @@ void DeviceTypeChanger::adaptPresetsToContext()
             continue;
         qCDebug(lcApp).noquote() << "Current DTI" << hexTypeId(m_document->currentDeviceTypeId()) << "doesn't match PTI"
                                  << Zan::printPresetTypeId(preset->presetTypeId()) << "of preset"
-                                 << preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString()
+                                 << preset->readValue(Zan::deviceNameAddress()).toString()
                                  << ": omitting repair";
         return;
     }

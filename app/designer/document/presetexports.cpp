@@ -15,6 +15,7 @@
 #include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ std::unique_ptr<Zan::DPreset> PresetExports::namedWorkingPresetForExporting() co
     const WorkingPresetKeeper *working = m_document->working();
     working->updatePresetFirsFromSimulation();
     std::unique_ptr<Zan::DPreset> copy(working->workingPreset()->clone());
-    copy->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, working->workingPresetName(), true);
+    copy->writeValue(Zan::deviceNameAddress(), working->workingPresetName(), true);
     return copy;
 }
 

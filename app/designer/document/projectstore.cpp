@@ -17,6 +17,7 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -27,7 +28,7 @@ namespace {
 
 Zan::TIBAddr allOutputs()
 {
-    return Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]"));
+    return Zan::everyOutput();
 }
 
 // The "measurement-id" of every output of the preset.

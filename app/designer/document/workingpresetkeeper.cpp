@@ -17,6 +17,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -36,8 +37,8 @@ constexpr int FirAlgorithmCurrent = 3;
 
 bool isMetaDataTag(const QString &tag)
 {
-    return tag == QLatin1String("speaker-component-id") || tag == QLatin1String("product-line-id")
-           || tag == QLatin1String("preset-id");
+    return tag == Zan::SpeakerComponentIdTag || tag == Zan::ProductLineIdTag
+           || tag == Zan::PresetIdTag;
 }
 
 } // namespace
@@ -151,7 +152,7 @@ void WorkingPresetKeeper::writeWorkingPresetChangesToDb()
         actuallyWriteWorkingPresetChangesToDb();
         return;
     }
-    const QString name = m_workingPreset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString();
+    const QString name = m_workingPreset->readValue(Zan::deviceNameAddress()).toString();
     qCDebug(lcApp) << "Scheduling preset" << name << "write to db.";
     m_writePending = true;
     emit savingPreset(name);
@@ -198,7 +199,7 @@ void WorkingPresetKeeper::updatePresetFirsFromSimulation() const
 {
     const int outputs = Zan::TreeItemAddressHelper::nOutputs(m_workingPreset.get());
     for (int i = 0; i < outputs; ++i) {
-        Zan::TreeItem *output = m_workingPreset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i});
+        Zan::TreeItem *output = m_workingPreset->itemForAddressOrNull(Zan::outputItemAddress(i));
         if (!output)
             continue;
         if (const Zan::TreeItem *inputType = output->childOrNull(Zan::InputTypeTag, 0);

@@ -5,6 +5,7 @@
 #include "qel/preset/devoutputs.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/input/cautiousboxes.h"
@@ -38,7 +39,7 @@ QPushButton *lockButton(const char *objectName, QWidget *parent)
 CrossoverControl::CrossoverControl(Zan::DPreset *preset, int n, QWidget *parent)
     : QGroupBox(parent)
     , m_preset(preset)
-    , m_lockAddr{"device", "xover-lock", n}
+    , m_lockAddr{Zan::DeviceTag, Zan::XoverLockTag, n}
     , m_connector(new ZanGui::UiPresetConnector(preset))
 {
     const ZanGui::Scaler scaler;
@@ -136,7 +137,7 @@ Zan::TIAddr CrossoverControl::lowerOutputAddr() const
 Zan::TIBAddr CrossoverControl::characteristicAddresses() const
 {
     Zan::TIBAddr addresses{Zan::DeviceTag, Zan::OutputTag, outPos(0), Zan::CrossoverFirTag, Zan::CharacteristicTag, 1};
-    addresses << Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, outPos(1), Zan::CrossoverFirTag, Zan::CharacteristicTag, 0};
+    addresses << Zan::TIAddr{Zan::outputFirAddress(outPos(1)), Zan::CharacteristicTag, 0};
     return addresses;
 }
 

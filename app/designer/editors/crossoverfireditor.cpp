@@ -52,7 +52,7 @@ Reading readState(const Proxy &proxy, const Zan::TIAddr &base)
 
 // The crossover lock on one side of an output: the first xover-lock whose output-map names it there
 // (index 1 for its low side, 0 for its high side). Without one the side is unlocked.
-bool isSideLocked(const Proxy &proxy, int output, bool lowSide, const QString &lock)
+bool isSideLocked(const Proxy &proxy, int output, bool lowSide, const Zan::Tag &lock)
 {
     const QVariantList maps =
         proxy.readBatch(Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::OutputMapTag, lowSide ? 1 : 0});
@@ -114,14 +114,14 @@ Checker lowSwitchRule(const Zan::TIAddr &base, int output)
 {
     return [base, output](Proxy p) {
         bool locked = false;
-        for (const QString &lock : {Zan::FrequencyLockedTag, Zan::OrderLockedTag, Zan::CharacteristicLockedTag})
+        for (const Zan::Tag &lock : {Zan::FrequencyLockedTag, Zan::OrderLockedTag, Zan::CharacteristicLockedTag})
             locked = locked || isSideLocked(p, output, true, lock);
         return enabledIf(readState(p, base).active && !locked);
     };
 }
 // The cut-off fields that a crossover between two outputs keeps in step.
 template <bool LowSide>
-Checker makeXoSyncChecker(const Zan::TIAddr &base, const QString &lock)
+Checker makeXoSyncChecker(const Zan::TIAddr &base, const Zan::Tag &lock)
 {
     const int output = base.at(base.positionOf(Zan::OutputTag)).second;
     return [base, lock, output](Proxy p) {

@@ -101,9 +101,9 @@ QString JovDeveloperFilterTableModel::sectionHeader(int column) const
     }
 }
 
-QString JovDeveloperFilterTableModel::tagForColumn(int column) const
+const Zan::Tag *JovDeveloperFilterTableModel::tagForColumn(int column) const
 {
-    return column == MaxOrderColumn ? Zan::MaxOrderTag : ZanGui::FilterTableModel::tagForColumn(column);
+    return column == MaxOrderColumn ? &Zan::MaxOrderTag : ZanGui::FilterTableModel::tagForColumn(column);
 }
 
 QPair<int, int> JovDeveloperFilterTableModel::columnRangeByTag(const QString &tag) const

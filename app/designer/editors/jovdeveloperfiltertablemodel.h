@@ -18,7 +18,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QString sectionHeader(int column) const override;
-    QString tagForColumn(int column) const override;
+    const Zan::Tag *tagForColumn(int column) const override;
     QPair<int, int> columnRangeByTag(const QString &tag) const override;
 
     bool isSurplus(int row) const;

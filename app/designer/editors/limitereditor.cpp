@@ -173,12 +173,12 @@ void LimiterEditor::connectUiElements()
     connect(m_dacOut, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LimiterEditor::onPreampVoltageChanged);
 }
 
-bool LimiterEditor::has(const QString &tag) const
+bool LimiterEditor::has(const Zan::Tag &tag) const
 {
     return m_preset->hasAddress(m_output.child(tag));
 }
 
-QVariant LimiterEditor::read(const QString &tag) const
+QVariant LimiterEditor::read(const Zan::Tag &tag) const
 {
     // An item the family lacks reads as nothing.
     return has(tag) ? m_preset->readValue(m_output.child(tag)) : QVariant();

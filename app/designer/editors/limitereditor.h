@@ -75,8 +75,8 @@ private:
     void onPreampVoltageChanged(double dBu);
     void hideRowsWithoutItems();
     int realPosition() const;
-    bool has(const QString &tag) const;
-    QVariant read(const QString &tag) const;
+    bool has(const Zan::Tag &tag) const;
+    QVariant read(const Zan::Tag &tag) const;
 
     Zan::DPreset *m_preset;
     Zan::TIAddr m_output;

@@ -13,6 +13,7 @@
 #include "zan/preset/floatvector.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QDomDocument>
 #include <QMap>
@@ -54,10 +55,10 @@ struct OutputData
 OutputData readOutput(const Zan::DPreset *preset, const Kt5FirXmlExport::FirSource &firOf, int output)
 {
     OutputData data;
-    data.item = preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
+    data.item = preset->itemForAddressOrNull(Zan::outputItemAddress(output));
     if (!data.item)
         throw Zan::TreeExportFailure(QStringLiteral("The preset has no %1.").arg(outputName(output)));
-    data.taps = Zan::variantToFloatVector(childOf(data.item, QStringLiteral("fir"), output)->data());
+    data.taps = Zan::variantToFloatVector(childOf(data.item, Zan::FirTag, output)->data());
     for (const float tap : qAsConst(data.taps))
         data.peakTap = std::max(data.peakTap, std::abs(tap));
     const auto fir = firOf(output);
@@ -140,7 +141,7 @@ QByteArray Kt5FirXmlExport::presetToKt5Xml(const Zan::DPreset *preset, const Fir
     QDomElement root = doc.createElement(QStringLiteral("kt5-firdata"));
     root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
     doc.appendChild(root);
-    addValue(doc, root, QStringLiteral("name"), preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString());
+    addValue(doc, root, QStringLiteral("name"), preset->readValue(Zan::deviceNameAddress()).toString());
     addValue(doc, root, QStringLiteral("samplingrate"),
              preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::SampleRateTag}).toString());
     for (int channel = 0; channel < mapping.size(); ++channel) {
@@ -149,24 +150,24 @@ QByteArray Kt5FirXmlExport::presetToKt5Xml(const Zan::DPreset *preset, const Fir
             continue;
         const OutputData &data = outputs[o];
         const float normalisedDb = data.gainDb + headroomDb;
-        const float extGainDb = childOf(data.item, QStringLiteral("extgain"), o)->data().toFloat();
+        const float extGainDb = childOf(data.item, Zan::ExtGainTag, o)->data().toFloat();
         QDomElement element = doc.createElement(QStringLiteral("channel-data"));
         element.setAttribute(QStringLiteral("number"), QString::number(channel));
         addValue(doc, element, QStringLiteral("passband-gain"),
                  QString::number(normalisedDb + extGainDb - ControllerGainOffsetDb, 'g', 6), QStringLiteral("dB"));
         addValue(doc, element, QStringLiteral("downsampling"), QStringLiteral("1"));
-        addValue(doc, element, QStringLiteral("pre-delay"), text(data.item, QStringLiteral("delay"), o));
+        addValue(doc, element, QStringLiteral("pre-delay"), text(data.item, Zan::DelayTag, o));
         QDomElement limiter = doc.createElement(QStringLiteral("limiter"));
         limiter.setAttribute(QStringLiteral("reference"), QStringLiteral("amp-output"));
-        addValue(doc, limiter, QStringLiteral("amp-gain"), text(data.item, QStringLiteral("extgain"), o), QStringLiteral("dB"));
-        addValue(doc, limiter, QStringLiteral("amp-rms-power"), text(data.item, QStringLiteral("maxw"), o), QStringLiteral("W"));
+        addValue(doc, limiter, QStringLiteral("amp-gain"), text(data.item, Zan::ExtGainTag, o), QStringLiteral("dB"));
+        addValue(doc, limiter, QStringLiteral("amp-rms-power"), text(data.item, Zan::MaxWTag, o), QStringLiteral("W"));
         addValue(doc, limiter, QStringLiteral("speaker-rms-power"),
-                 limiterText(data.item, QStringLiteral("rmslimiter"), QStringLiteral("powerthreshold"), o), QStringLiteral("W"));
+                 limiterText(data.item, Zan::RmsLimiterTag, Zan::PowerThresholdTag, o), QStringLiteral("W"));
         addValue(doc, limiter, QStringLiteral("speaker-rms-time"),
-                 limiterText(data.item, QStringLiteral("rmslimiter"), QStringLiteral("timeconstant"), o), QStringLiteral("s"));
+                 limiterText(data.item, Zan::RmsLimiterTag, Zan::TimeConstantTag, o), QStringLiteral("s"));
         addValue(doc, limiter, QStringLiteral("speaker-peak-power"),
-                 limiterText(data.item, QStringLiteral("peaklimiter"), QStringLiteral("powerthreshold"), o), QStringLiteral("W"));
-        addValue(doc, limiter, QStringLiteral("impedance"), text(data.item, QStringLiteral("impedance"), o));
+                 limiterText(data.item, Zan::PeakLimiterTag, Zan::PowerThresholdTag, o), QStringLiteral("W"));
+        addValue(doc, limiter, QStringLiteral("impedance"), text(data.item, Zan::ImpedanceTag, o));
         element.appendChild(limiter);
         const float scale = std::exp(normalisedDb * DbToFactor);
         QString coeffs;

@@ -96,9 +96,9 @@ MeasurementInfoDisplay::MeasurementInfoDisplay(Qel::MeasurementListModel *model,
         if (address.isEmpty())
             return;
         const QString &tag = address.last().first;
-        if (tag == QLatin1String("measurement-mic-distance"))
+        if (tag == Zan::MeasurementMicDistanceTag)
             readStoredDistance();
-        if (tag == QLatin1String("samplerate") || tag == QLatin1String("measurement-mic-distance"))
+        if (tag == Zan::SampleRateTag || tag == Zan::MeasurementMicDistanceTag)
             updateDistanceRelatedValues();
     });
 }

@@ -7,6 +7,7 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct ChannelFir
 ChannelFir firOf(const Zan::DPreset *preset, int output)
 {
     ChannelFir fir;
-    const Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
+    const Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::outputItemAddress(output));
     if (!item)
         return fir;
     if (const Zan::TreeItem *taps = item->childOrNull(Zan::FirTag, 0))

@@ -362,7 +362,7 @@ void AbstractConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("virtual") || (tag == QLatin1String("inputtype") && address.contains(QStringLiteral("output"))))
+    if (tag == Zan::VirtualTag || (tag == Zan::InputTypeTag && address.contains(Zan::OutputTag)))
         updateChannelLayout();
 }
 

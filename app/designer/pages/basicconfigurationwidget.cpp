@@ -23,6 +23,7 @@
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/editors/delayeditor.h"
@@ -54,15 +55,16 @@ constexpr Zan::PresetTypeId CrossoverPresetTypeId = 4000;
 
 const Zan::TIBAddr &copiedValues()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/delay,/device/auto-pre-delay,/device/output[*]/measurement-id,"
-                       "/device/measurement-mic-distance"));
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::DelayTag})
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::AutoPreDelayTag}
+        << Zan::everyOutput({Zan::MeasurementIdTag})
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::MeasurementMicDistanceTag});
     return addresses;
 }
 
 const Zan::TIBAddr &copiedItems()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/eq[*]"));
+    static const Zan::TIBAddr addresses = Zan::everyOutput({Zan::EqTag, Zan::TIBAddr::Wildcard{}});
     return addresses;
 }
 
@@ -300,7 +302,7 @@ void BasicConfigurationWidget::fillOutputGroupWidget(QWidget *container, int out
     auto *preFir = new QCheckBox(tr("Pre-FIR"), eqGroup);
     auto *model = new DeveloperEqTableModel(this);
     auto *eq = new EqEditor(eqGroup);
-    eq->init(preset(), model, tr("EQ"), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output}, true);
+    eq->init(preset(), model, tr("EQ"), Zan::outputItemAddress(output), true);
     eq->setColumnWidths(eqColumnWidths());
     eqColumn->addWidget(preFir);
     eqColumn->addWidget(eq);
@@ -519,13 +521,13 @@ void BasicConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("speaker-component-id") || tag == QLatin1String("product-line-id"))
+    if (tag == Zan::SpeakerComponentIdTag || tag == Zan::ProductLineIdTag)
         updateCompIdFullDisplay();
     if (m_updating)
         return;
-    if (tag == QLatin1String("algorithm-id"))
+    if (tag == Zan::AlgorithmIdTag)
         verifyUnblocked();
-    else if (tag == QLatin1String("samplerate"))
+    else if (tag == Zan::SampleRateTag)
         updateDelayEditorSR();
 }
 
@@ -548,7 +550,7 @@ void BasicConfigurationWidget::clearAlgorithmIdOnOutput(int output)
     if (m_updating)
         return;
     Zan::TreeItem *item =
-        preset()->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, Zan::AlgorithmIdTag});
+        preset()->itemForAddressOrNull(Zan::TIAddr{Zan::outputFirAddress(output), Zan::AlgorithmIdTag});
     if (item && item->data().toInt() != 254)
         item->setData(0);
 }

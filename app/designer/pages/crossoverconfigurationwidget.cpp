@@ -49,22 +49,31 @@ constexpr int FirCurveKind = 3;
 
 const Zan::TIBAddr &crossoverValueAddrs()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(QStringLiteral(
-        "/device/xover-type,/device/output[*]/crossover-fir/active,/device/output[*]/crossover-fir/low-pass-only,"
-        "/device/output[*]/crossover-fir/characteristic[*],/device/output[*]/crossover-fir/order[*],"
-        "/device/output[*]/crossover-fir/frequency[*],/device/output[*]/crossover-fir/target-delay,"
-        "/device/output[*]/crossover-fir/taps,/device/output[*]/crossover-fir/smoothing-oct-fraction,"
-        "/device/output[*]/crossover-fir/equalize-measurement,/device/output[*]/crossover-fir/target-spl,"
-        "/device/output[*]/crossover-fir/ir-windowing,/device/output[*]/crossover-fir/use-optimizer,"
-        "/device/output[*]/phase-inversion,/device/delay-locked,/device/spl-locked,"
-        "/device/xover-lock[*]/frequency-locked,/device/xover-lock[*]/order-locked,"
-        "/device/xover-lock[*]/characteristic-locked"));
+    static const Zan::TIBAddr addresses = (Zan::TIBAddr{Zan::DeviceTag, Zan::XoverTypeTag}
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::ActiveTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::LowPassOnlyTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::CharacteristicTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::OrderTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::FrequencyTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::TargetDelayTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::TapsTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::SmoothingOctFractionTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::EqualizeMeasurementTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::TargetSplTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::IrWindowingTag})
+        << Zan::everyOutput({Zan::CrossoverFirTag, Zan::UseOptimizerTag})
+        << Zan::everyOutput({Zan::PhaseInversionTag})
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::DelayLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::SplLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::FrequencyLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::OrderLockedTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::XoverLockTag, Zan::TIBAddr::Wildcard{}, Zan::CharacteristicLockedTag});
     return addresses;
 }
 
 const Zan::TIBAddr &crossoverItemAddrs()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/filter[*]"));
+    static const Zan::TIBAddr addresses = Zan::everyOutput({Zan::FilterTag, Zan::TIBAddr::Wildcard{}});
     return addresses;
 }
 
@@ -261,7 +270,7 @@ void CrossoverConfigurationWidget::fillOutputGroupWidget(QWidget *container, int
     auto *iirColumn = new QVBoxLayout(iirGroup);
     iirColumn->setContentsMargins(0, 0, 0, 0);
     auto *eq = new EqEditor(iirGroup);
-    eq->init(preset(), new JovDeveloperFilterTableModel(this), tr("IIR Filter"), Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output},
+    eq->init(preset(), new JovDeveloperFilterTableModel(this), tr("IIR Filter"), Zan::outputItemAddress(output),
              false);
     iirColumn->addWidget(eq);
     m_connector->addChecker(iirGroup, [](Connector::PresetProxy proxy) {
@@ -334,30 +343,30 @@ void CrossoverConfigurationWidget::onValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    const bool inFir = address.contains(QStringLiteral("crossover-fir"));
+    const bool inFir = address.contains(Zan::CrossoverFirTag);
     static const QStringList shapeTags{Zan::LowPassOnlyTag, Zan::CharacteristicTag, Zan::OrderTag, Zan::FrequencyTag};
-    if ((inFir && (shapeTags.contains(tag) || address.contains(QStringLiteral("eq"))))
-        || tag == QLatin1String("overlap-active") || tag == QLatin1String("overlap-ratio"))
+    if ((inFir && (shapeTags.contains(tag) || address.contains(Zan::EqTag)))
+        || tag == Zan::OverlapActiveTag || tag == Zan::OverlapRatioTag)
         replotAllTargetResponses();
-    if (tag == QLatin1String("active") && inFir) {
+    if (tag == Zan::ActiveTag && inFir) {
         updateTargetCurveVisibility();
         for (CrossoverFirEditor *editor : qAsConst(m_firEditors))
             editor->updateFirStrategyUI();
     }
-    if (tag == QLatin1String("algorithm-id")) {
+    if (tag == Zan::AlgorithmIdTag) {
         verifyUnblocked();
         for (CrossoverFirEditor *editor : qAsConst(m_firEditors))
             editor->updateFirStrategyUI();
     }
-    if (tag == QLatin1String("measurement-id"))
+    if (tag == Zan::MeasurementIdTag)
         updateWrongModeWarningState();
-    if (tag == QLatin1String("inputtype")) {
+    if (tag == Zan::InputTypeTag) {
         updateInputTabArrangement();
         updateTargetCurveVisibility();
     }
-    if (tag == QLatin1String("xover-type"))
+    if (tag == Zan::XoverTypeTag)
         updateUiAccordingToXoverType();
-    if (tag == QLatin1String("required-hw-features")) {
+    if (tag == Zan::RequiredHwFeaturesTag) {
         for (CrossoverFirEditor *editor : qAsConst(m_firEditors))
             editor->updateFirTapsRange();
     }

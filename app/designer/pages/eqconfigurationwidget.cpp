@@ -35,13 +35,14 @@ constexpr Zan::PresetTypeId OddDelayPresetTypeId = 4000;
 const Zan::TIBAddr &outputCopyAddresses()
 {
     static const Zan::TIBAddr addresses =
-        Zan::TIBAddr::fromString(QStringLiteral("/device/output[*]/mute,/device/output[*]/gain"));
+        (Zan::everyOutput({Zan::MuteTag})
+            << Zan::everyOutput({Zan::GainTag}));
     return addresses;
 }
 
 const Zan::TIBAddr &inputCopyAddress()
 {
-    static const Zan::TIBAddr address = Zan::TIBAddr::fromString(QStringLiteral("/device/input[*]"));
+    static const Zan::TIBAddr address = Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}};
     return address;
 }
 
@@ -221,12 +222,12 @@ void EqConfigurationWidget::onPresetValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("inputtype") && address.level() >= 2
-        && address.at(address.level() - 2).first == QLatin1String("input")) {
+    if (tag == Zan::InputTypeTag && address.level() >= 2
+        && address.at(address.level() - 2).first == Zan::InputTag) {
         const int input = address.at(address.level() - 2).second;
         if (input < m_inputTabs->count())
             m_inputTabs->setTabText(input, Qel::NameForHwInput.value(Zan::Inputtype(preset()->readValue(address).toInt())));
-    } else if (tag == QLatin1String("samplerate")) {
+    } else if (tag == Zan::SampleRateTag) {
         updateDelayEditorSR();
     }
 }
@@ -235,7 +236,7 @@ void EqConfigurationWidget::copyToPreset(Zan::DPreset *target)
 {
     Zan::TreeItemAddressHelper::copyValuesB(preset(), target, outputCopyAddresses());
     const int result =
-        Zan::TreeItemAddressHelper::tryCopyItems(preset(), target, inputCopyAddress(), QStringLiteral("eq"));
+        Zan::TreeItemAddressHelper::tryCopyItems(preset(), target, inputCopyAddress(), Zan::EqTag);
     if (result == Zan::TreeItemAddressHelper::TargetHadMore)
         Prompter::current().tell(this, Prompter::Icon::Warning, tr("Some target channels could not be set..."),
                                  tr("The target preset has more input channels than this one, therefore not all EQs "

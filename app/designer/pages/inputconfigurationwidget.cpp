@@ -7,6 +7,7 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/input/cautiousboxes.h"
 
@@ -27,8 +28,10 @@ const Zan::TIAddr &availableInputsAddress()
 
 const Zan::TIBAddr &copyAddresses()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/inputtype,/device/analog-gain,/device/aes-gain,/device/ultimo-gain"));
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::InputTypeTag})
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::AnalogGainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::AesGainTag}
+        << Zan::TIBAddr{Zan::DeviceTag, Zan::UltimoGainTag});
     return addresses;
 }
 

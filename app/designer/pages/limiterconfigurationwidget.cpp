@@ -5,6 +5,7 @@
 
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QVBoxLayout>
 
@@ -12,16 +13,17 @@ namespace {
 
 const Zan::TIBAddr &limiterValueAddresses()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/impedance,/device/output[*]/limiter-type"));
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::ImpedanceTag})
+        << Zan::everyOutput({Zan::LimiterTypeTag}));
     return addresses;
 }
 
 const Zan::TIBAddr &limiterItemAddresses()
 {
-    static const Zan::TIBAddr addresses = Zan::TIBAddr::fromString(
-        QStringLiteral("/device/output[*]/band-rmslimiter[*],/device/output[*]/band-peaklimiter[*],"
-                       "/device/output[*]/rmslimiter[*],/device/output[*]/peaklimiter[*]"));
+    static const Zan::TIBAddr addresses = (Zan::everyOutput({Zan::BandRmsLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::BandPeakLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::RmsLimiterTag, Zan::TIBAddr::Wildcard{}})
+        << Zan::everyOutput({Zan::PeakLimiterTag, Zan::TIBAddr::Wildcard{}}));
     return addresses;
 }
 

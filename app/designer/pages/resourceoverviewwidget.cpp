@@ -33,7 +33,7 @@ bool hasBiquadLimit(Zan::PresetTypeId type)
 QString outputNumber(const Zan::TIAddr &address)
 {
     for (const Zan::TIAddr::Step &step : address) {
-        if (step.first == QLatin1String("output"))
+        if (step.first == Zan::OutputTag)
             return QString::number(step.second + 1);
     }
     return QString();
@@ -45,19 +45,19 @@ QString reportText(const Zan::PresetErrorReport &report)
                             ? QString()
                             : report.addresses.first().last().first;
     if (report.kind == Zan::PresetErrorReport::Inconsistency) {
-        if (tag == QLatin1String("speaker-component-id"))
+        if (tag == Zan::SpeakerComponentIdTag)
             return ResourceOverviewWidget::tr("Illegal Component ID");
-        if (tag == QLatin1String("product-line-id"))
+        if (tag == Zan::ProductLineIdTag)
             return ResourceOverviewWidget::tr("Illegal Product Line ID");
-        if (tag == QLatin1String("preset-id"))
+        if (tag == Zan::PresetIdTag)
             return ResourceOverviewWidget::tr("Illegal Preset ID");
-        if (tag == QLatin1String("fir-latency"))
+        if (tag == Zan::FirLatencyTag)
             return ResourceOverviewWidget::tr("Inconsistent latency value on Out %1")
                 .arg(outputNumber(report.addresses.first()));
     } else if (report.kind == Zan::PresetErrorReport::SoftRangeViolation && !tag.isEmpty()) {
-        if (tag == QLatin1String("target-delay"))
+        if (tag == Zan::TargetDelayTag)
             return QStringLiteral("\"Target Latency\" (Out %1) is out of range.").arg(outputNumber(report.addresses.first()));
-        if (tag == QLatin1String("measurement-mic-distance"))
+        if (tag == Zan::MeasurementMicDistanceTag)
             return ResourceOverviewWidget::tr("\"Measurement Dist.\" is farther than the measured delay of Out %1: its FIR "
                                               "cannot reach the target latency.")
                 .arg(outputNumber(report.addresses.last()));
@@ -104,7 +104,7 @@ ResourceOverviewWidget::ResourceOverviewWidget(PresetManager *manager, QWidget *
 
 void ResourceOverviewWidget::onValueChanged(const Zan::TIAddr &address)
 {
-    if (!address.isEmpty() && address.last().first == QLatin1String("device-type-id"))
+    if (!address.isEmpty() && address.last().first == Zan::DeviceTypeIdTag)
         updateStructure();
     else
         updateValues();

@@ -11,7 +11,7 @@ namespace {
 
 const Zan::TIBAddr &inputTypesAddress()
 {
-    static const Zan::TIBAddr address = Zan::TIBAddr::fromString(QStringLiteral("/device/input[*]/inputtype"));
+    static const Zan::TIBAddr address = Zan::TIBAddr{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}, Zan::InputTypeTag};
     return address;
 }
 

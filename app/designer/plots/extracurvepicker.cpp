@@ -28,7 +28,7 @@ namespace {
 
 bool isRoomEq(const Zan::TreeItem *eq)
 {
-    return eq->hasChild(QStringLiteral("is-special")) && eq->child(Zan::IsSpecialTag, 0)->data().toBool();
+    return eq->hasChild(Zan::IsSpecialTag) && eq->child(Zan::IsSpecialTag, 0)->data().toBool();
 }
 
 } // namespace
@@ -149,8 +149,8 @@ void ExtraCurvePicker::onPresetValueChanged(const Zan::TIAddr &address)
 {
     if (!m_check->isChecked() || !(m_masterEq->isChecked() || m_roomEq->isChecked()))
         return;
-    if (address.contains(QStringLiteral("input")) && address.contains(QStringLiteral("eq"))
-        && address.at(address.positionOf(QStringLiteral("input"))).second == m_currentInput)
+    if (address.contains(Zan::InputTag) && address.contains(Zan::EqTag)
+        && address.at(address.positionOf(Zan::InputTag)).second == m_currentInput)
         emit curveChanged();
 }
 

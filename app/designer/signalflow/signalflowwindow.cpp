@@ -27,7 +27,7 @@ Qel::FullCurveId crossoverCurve(int output) { return {Qel::Crossover, Qel::Outpu
 int limiterType(const Zan::DPreset *preset, int output)
 {
     const Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::outputItemAddress(output));
-    if (!item || !item->hasChild(QStringLiteral("limiter-type")))
+    if (!item || !item->hasChild(Zan::LimiterTypeTag))
         return Qel::LimiterSimple;
     const Zan::TreeItem *type = item->child(Zan::LimiterTypeTag, 0);
     return type->description()->binaryValueFromVariant(type->data());
@@ -169,9 +169,9 @@ void SignalFlowWindow::updateElementPixmaps()
 
 void SignalFlowWindow::onValueChanged(const Zan::TIAddr &address)
 {
-    if (address.isEmpty() || address.last().first != QLatin1String("limiter-type"))
+    if (address.isEmpty() || address.last().first != Zan::LimiterTypeTag)
         return;
-    const int level = address.positionOf(QStringLiteral("output"));
+    const int level = address.positionOf(Zan::OutputTag);
     if (level < 0)
         return;
     const Zan::TreeItem *item = m_preset->itemForAddressOrNull(address);

@@ -260,7 +260,7 @@ void JovDeveloperWindow::connectDocument()
     Zan::DPreset *working = m_presetManager->workingPreset();
     connect(working, &Zan::DPreset::valueChanged, this, &JovDeveloperWindow::onWorkingPresetValueChanged);
     connect(working, &Zan::DPreset::structureChanged, this, [this](const Zan::TIAddr &address) {
-        if (address.level() == 1 && address.last().first == QLatin1String("device"))
+        if (address.level() == 1 && address.last().first == Zan::DeviceTag)
             onOutputLayoutChanged();
     });
     connect(working, &Zan::DPreset::presetChanged, this, &JovDeveloperWindow::onOutputLayoutChanged);
@@ -272,9 +272,9 @@ void JovDeveloperWindow::onWorkingPresetValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString tag = address.last().first;
-    if (tag == QLatin1String("virtual"))
+    if (tag == Zan::VirtualTag)
         onOutputLayoutChanged();
-    else if (tag == QLatin1String("mute"))
+    else if (tag == Zan::MuteTag)
         m_plotGroup->updateControlHeaders();
 }
 

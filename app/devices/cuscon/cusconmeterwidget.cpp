@@ -10,6 +10,7 @@
 #include "zangui/panel/meterscaledraws.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QEvent>
 #include <QSpacerItem>
@@ -103,7 +104,7 @@ void CusConMeterWidget::onPresetValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("mute") || tag == QLatin1String("solo"))
+    if (tag == Zan::MuteTag || tag == Zan::SoloTag)
         updateMuteStates();
 }
 

@@ -18,6 +18,7 @@
 #include "zangui/scaling/scaler.h"
 #include "zangui/scaling/widgethelpers.h"
 #include "zangui/style/globalstyleparams.h"
+#include "zan/preset/treetags.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -204,7 +205,7 @@ bool TabWidget::tryConnectMeter(const Zan::CusConCtlDefinition &definition, CusC
     }
     const Zan::CusConConnection &connection = definition.connections.front();
     const QString tag = connection.address.isEmpty() ? QString() : connection.address.last().first;
-    if (tag != QLatin1String("input") && tag != QLatin1String("output")) {
+    if (tag != Zan::InputTag && tag != Zan::OutputTag) {
         qCWarning(lcApp) << "Unsupported meter type:" << tag;
         return false;
     }

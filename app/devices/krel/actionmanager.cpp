@@ -82,7 +82,7 @@ ActionManager::ActionManager(Qel::SyncManagerAmp2 *syncManager, const Zan::Devic
 {
     Q_ASSERT(m_preset && m_repository && m_xoverPresetModel);
     const Zan::TreeItem *device = m_preset->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
-    const int nChannels = device->description()->connectionTo(QStringLiteral("input")).maxElements;
+    const int nChannels = device->description()->connectionTo(Zan::InputTag).maxElements;
     for (int n = 0; n < nChannels; ++n) {
         const Zan::TIAddr channel = Zan::inputItemAddress(n);
         m_actions.insert(channel, buildActionsForChannel(channel));
@@ -214,7 +214,7 @@ void ActionManager::applySettings(const QString &title, const Zan::DPreset *sour
             qCDebug(lcApp) << "Copying EQs" << target.toString() << "from" << sourceText;
             Qel::Amp2::copyEqs(source, sourceChannel, work.get(), target);
         }
-        const QStringList tags = dialog.copiedTags();
+        const Zan::TagList tags = dialog.copiedTags();
         qCDebug(lcApp) << "Copying" << target.toString() << "///" << tags << "from" << sourceText;
         Qel::Amp2::copyChildValues(source, sourceChannel, work.get(), target, tags);
         if (dialog.isCopySpeakerChecked()) {
@@ -356,7 +356,7 @@ Zan::TIAddr ActionManager::createChannelFromPreset(const Zan::DPreset *source, c
     Zan::TreeItem *workDevice = work->itemForAddress(Zan::TIAddr{Zan::DeviceTag});
     if (!unused.isEmpty()) {
         target = unused.first();
-        workDevice->resetChild(QStringLiteral("input"), target.last().second);
+        workDevice->resetChild(Zan::InputTag, target.last().second);
     } else {
         target = work->addressForItem(workDevice->createChild(Zan::InputTag));
     }
@@ -366,9 +366,9 @@ Zan::TIAddr ActionManager::createChannelFromPreset(const Zan::DPreset *source, c
         Qel::Amp2::writeFullId(work.get(), work->addressForItem(ref),
                                Qel::Amp2::readFullId(source->itemForAddress(sourceChannel.child(Zan::SpeakerPresetRefTag))));
         Qel::Amp2::copyChildValues(source, sourceChannel, work.get(), target,
-                                   {QStringLiteral("name"), QStringLiteral("colour"), QStringLiteral("gain"),
-                                    QStringLiteral("delay192"), QStringLiteral("bypass-delay"), QStringLiteral("bypass-eq"),
-                                    QStringLiteral("phase-inversion"), QStringLiteral("inputtype")});
+                                   {Zan::NameTag, Zan::ColourTag, Zan::GainTag,
+                                    Zan::Delay192Tag, Zan::BypassDelayTag, Zan::BypassEqTag,
+                                    Zan::PhaseInversionTag, Zan::InputTypeTag});
     } catch (const Zan::Exception &e) {
         qCWarning(lcApp) << "Creating a channel failed:" << e.what();
         critical(tr("Error Loading Channel Preset"), tr("The channel could not be created: %1").arg(e.message()));

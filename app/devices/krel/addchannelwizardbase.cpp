@@ -28,9 +28,9 @@ namespace KrelCon {
 namespace {
 
 // The settings a prototype channel hands on besides its EQ bands and speaker preset.
-const QStringList &prototypeValueTags()
+const Zan::TagList &prototypeValueTags()
 {
-    static const QStringList tags = {Zan::NameTag,        Zan::ColourTag,   Zan::GainTag,          Zan::Delay192Tag,
+    static const Zan::TagList tags = {Zan::NameTag,        Zan::ColourTag,   Zan::GainTag,          Zan::Delay192Tag,
                                      Zan::BypassDelayTag, Zan::BypassEqTag, Zan::PhaseInversionTag};
     return tags;
 }
@@ -40,17 +40,17 @@ void writeDefaultChannel(Zan::DPreset *working, const Zan::TIAddr &channel)
     Zan::TreeItem *item = working->itemForAddress(channel);
     for (double frequencyHz : {200.0, 1000.0, 5000.0}) {
         Zan::TreeItem *band = item->createChild(Zan::EqTag);
-        band->setChildData(QStringLiteral("frequency"), frequencyHz);
-        band->setChildData(QStringLiteral("active"), true);
+        band->setChildData(Zan::FrequencyTag, frequencyHz);
+        band->setChildData(Zan::ActiveTag, true);
     }
     item->child(Zan::InputTypeTag, 0)->setDataFromBinaryImported(16); // "Off"
 }
 
 void copyPrototype(const Qel::SpPrSel::ModePrototype &prototype, Zan::DPreset *working, const Zan::TIAddr &channel)
 {
-    Zan::TreeItemAddressHelper::copyItems(prototype.preset, prototype.channel, working, channel, QStringLiteral("eq"));
+    Zan::TreeItemAddressHelper::copyItems(prototype.preset, prototype.channel, working, channel, Zan::EqTag);
     Zan::TreeItemAddressHelper::copyItems(prototype.preset, prototype.channel, working, channel,
-                                          QStringLiteral("speaker-preset-ref"));
+                                          Zan::SpeakerPresetRefTag);
     Qel::Amp2::copyChildValues(prototype.preset, prototype.channel, working, channel, prototypeValueTags());
 }
 

@@ -22,6 +22,7 @@
 #include "zan/devices/device.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treeaddresses.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,7 +188,7 @@ void AddChannelWizardDirect::onDeleteRequested(const QVector<Zan::XoverPresetInf
         return;
 
     bool inUse = false;
-    const Zan::TIBAddr refs{Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}, Zan::TIBAddr::Wildcard{},
+    const Zan::TIBAddr refs{Zan::inputItemAddress(0), Zan::TIBAddr::Wildcard{},
                             Zan::SpeakerPresetRefTag};
     const QList<Zan::TreeItem *> used = m_manager->preset()->itemsForAddress(refs);
     for (const auto &record : records) {

@@ -31,6 +31,7 @@
 #include "zangui/panel/jccusconconnector.h"
 #include "zangui/panel/jcglassoverlay.h"
 #include "zangui/scaling/scaler.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -52,9 +53,9 @@ namespace {
 constexpr int HistorySpanMs = 200;
 constexpr int MaxHistoryLength = 1000;
 
-bool endsWithTag(const Zan::TIAddr &address, const char *tag)
+bool endsWithTag(const Zan::TIAddr &address, const Zan::Tag &tag)
 {
-    return !address.isEmpty() && address.last().first == QLatin1String(tag);
+    return !address.isEmpty() && address.last().first == tag;
 }
 
 } // namespace
@@ -144,8 +145,8 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
 
-    const Zan::TreeItemDescription *device = m_preset->itemDescriptionByTag(QStringLiteral("device"));
-    const int nPossible = device ? device->connectionTo(QStringLiteral("input")).maxElements : 0;
+    const Zan::TreeItemDescription *device = m_preset->itemDescriptionByTag(Zan::DeviceTag);
+    const int nPossible = device ? device->connectionTo(Zan::InputTag).maxElements : 0;
     auto *showPhase = new QAction(tr("Show Phase"), this);
     showPhase->setCheckable(true);
     for (int i = 0; i < nPossible; ++i) {
@@ -169,12 +170,12 @@ ControllerWindow::ControllerWindow(const Qel::DCRUniversal *dcr, Qel::SyncManage
     statusBar()->addPermanentWidget(m_statusWidget, 1);
 
     connect(m_preset, &Zan::DPreset::structureChanged, this, [this](const Zan::TIAddr &parent) {
-        if (endsWithTag(parent, "device"))
+        if (endsWithTag(parent, Zan::DeviceTag))
             updateLayout();
     });
     connect(m_preset, &Zan::DPreset::presetChanged, this, &ControllerWindow::updateLayout);
     connect(m_preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &address) {
-        if (endsWithTag(address, "name") && address.contains(QStringLiteral("input")))
+        if (endsWithTag(address, Zan::NameTag) && address.contains(Zan::InputTag))
             updateTabNames();
     });
     connect(m_device, &Zan::Device::receivedMonitoringData, this,

@@ -16,7 +16,7 @@
 namespace KrelCon {
 namespace {
 
-const char *const GainAddresses[] = {"/device/analog-gain", "/device/aes-gain", "/device/ultimo-gain"};
+const Zan::Tag *const GainTags[] = {&Zan::AnalogGainTag, &Zan::AesGainTag, &Zan::UltimoGainTag};
 
 QWidget *captioned(const QString &caption, QWidget *box, int spacing)
 {
@@ -72,7 +72,7 @@ GainSensitivityWidget::~GainSensitivityWidget() = default;
 void GainSensitivityWidget::init(ZanGui::UiPresetConnector *connector, const Zan::DPreset *preset) const
 {
     for (int row = 0; row < NRows; ++row)
-        connector->addPassiveBox(m_spins[row], Zan::TIAddr::fromString(QLatin1String(GainAddresses[row])));
+        connector->addPassiveBox(m_spins[row], Zan::TIAddr{Zan::DeviceTag, *GainTags[row]});
     // The analog box shows the level that reaches full scale: the converter's level less the gain.
     const double adcInDbu = preset->readValue(Zan::TIAddr{Zan::ContextTag, Zan::AdcInDbuTag}).toDouble();
     const auto fromFullScale = [adcInDbu](const QVariant &value) { return QVariant(adcInDbu - value.toDouble()); };

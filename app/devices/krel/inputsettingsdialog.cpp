@@ -27,9 +27,9 @@ const Zan::TIBAddr &writeBackAddresses()
 {
     static const Zan::TIBAddr addresses = [] {
         Zan::TIBAddr batch;
-        for (const char *text : {"/device/analog-gain", "/device/aes-gain", "/device/ultimo-gain",
-                                 "/device/fallback-to-aes", "/device/fallback-to-analog"})
-            batch << Zan::TIAddr::fromString(QLatin1String(text));
+        for (const Zan::Tag &tag : {Zan::AnalogGainTag, Zan::AesGainTag, Zan::UltimoGainTag, Zan::FallbackToAesTag,
+                                    Zan::FallbackToAnalogTag})
+            batch << Zan::TIAddr{Zan::DeviceTag, tag};
         batch << Zan::TIBAddr{Zan::TIAddr{Zan::DeviceTag, Zan::InputTag}, Zan::TIBAddr::Wildcard{},
                               Zan::InputTypeTag};
         return batch;
@@ -126,11 +126,9 @@ void InputSettingsDialog::accept()
         return;
     m_inputMix->writeToPreset(m_working.get());
     m_connector->submitPassiveBoxValues();
-    const auto gain = [this](const char *address) {
-        return m_working->readValue(Zan::TIAddr::fromString(QLatin1String(address))).toDouble();
-    };
-    qCDebug(lcApp) << "Setting gains" << "analog:" << gain("/device/analog-gain") << "," << "aes:"
-                   << gain("/device/aes-gain") << "," << "dante:" << gain("/device/ultimo-gain");
+    const auto gain = [this](const Zan::Tag &tag) { return m_working->readValue(Zan::TIAddr{Zan::DeviceTag, tag}).toDouble(); };
+    qCDebug(lcApp) << "Setting gains" << "analog:" << gain(Zan::AnalogGainTag) << "," << "aes:"
+                   << gain(Zan::AesGainTag) << "," << "dante:" << gain(Zan::UltimoGainTag);
 
     Zan::DPreset *live = m_provider->preset();
     disconnect(live, nullptr, this, nullptr);

@@ -258,11 +258,11 @@ void LogicalChannelControl::onValueChanged(const Zan::TIAddr &address)
         updateHeader();
     else if (address == m_channel.child(Zan::InputTypeTag))
         updateFooter();
-    else if (tag == QLatin1String("input-ref") || tag == QLatin1String("speaker-component-channel-id"))
+    else if (tag == Zan::InputRefTag || tag == Zan::SpeakerComponentChannelIdTag)
         updateOutputAssociations();
-    else if (tag == QLatin1String("mute") || tag == QLatin1String("solo"))
+    else if (tag == Zan::MuteTag || tag == Zan::SoloTag)
         updateMuteButtonStyle();
-    else if (address.contains(QStringLiteral("speaker-preset-ref")))
+    else if (address.contains(Zan::SpeakerPresetRefTag))
         updateSpeakerPresetAlarmState();
 }
 

@@ -127,21 +127,21 @@ bool LogicalChannelPasteDialog::isMuteAfterPastingChecked() const
     return m_muteOn->isChecked();
 }
 
-QStringList LogicalChannelPasteDialog::copiedTags() const
+Zan::TagList LogicalChannelPasteDialog::copiedTags() const
 {
     const struct
     {
         const QCheckBox *box;
-        QStringList tags;
+        Zan::TagList tags;
     } groups[] = {
-        {m_eq, {QStringLiteral("bypass-eq")}},
-        {m_gain, {QStringLiteral("gain")}},
-        {m_delay, {QStringLiteral("delay192"), QStringLiteral("bypass-delay")}},
-        {m_nameColour, {QStringLiteral("name"), QStringLiteral("colour")}},
-        {m_polarity, {QStringLiteral("phase-inversion")}},
-        {m_input, {QStringLiteral("inputtype")}},
+        {m_eq, {Zan::BypassEqTag}},
+        {m_gain, {Zan::GainTag}},
+        {m_delay, {Zan::Delay192Tag, Zan::BypassDelayTag}},
+        {m_nameColour, {Zan::NameTag, Zan::ColourTag}},
+        {m_polarity, {Zan::PhaseInversionTag}},
+        {m_input, {Zan::InputTypeTag}},
     };
-    QStringList tags;
+    Zan::TagList tags;
     for (const auto &group : groups)
         if (group.box->isChecked())
             tags << group.tags;

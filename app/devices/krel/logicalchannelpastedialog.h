@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/preset/treetags.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -28,7 +30,7 @@ public:
     bool isMuteAfterPastingChecked() const;
     // The preset tags of the checked value groups; the EQ bands themselves and the speaker preset are
     // the caller's to copy.
-    QStringList copiedTags() const;
+    Zan::TagList copiedTags() const;
 
     void accept() override;
 

@@ -87,8 +87,8 @@ void OutputMeterGridWidget::updateMeterStructure(const Zan::XoverPresetInfoList 
         column.muteButton->setIcon(muteIcon);
         column.muteButton->setProperty("vid4_style", QStringLiteral("mute"));
         column.muteButton->setFixedSize(scaler.size(ActionButtonSize));
-        column.connector->addBox(column.muteButton, Zan::TIAddr({QStringLiteral("mute")}));
-        column.connector->setRelativeBoxAddr(column.muteButton, Zan::TIAddr({QStringLiteral("mute")}));
+        column.connector->addBox(column.muteButton, Zan::TIAddr({Zan::MuteTag}));
+        column.connector->setRelativeBoxAddr(column.muteButton, Zan::TIAddr({Zan::MuteTag}));
         column.buttonLayout = new QVBoxLayout;
         column.buttonLayout->setSpacing(scaler.px(2));
         column.buttonLayout->addWidget(column.muteButton, 0, Qt::AlignHCenter);

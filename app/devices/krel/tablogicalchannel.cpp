@@ -268,9 +268,9 @@ void TabLogicalChannel::updateAddEqActionState()
 
 void TabLogicalChannel::onPresetStructureChanged(const Zan::TIAddr &parent, Zan::ChangeType, const Zan::TIAddr &child)
 {
-    if (!parent.isEmpty() && parent.last().first == QLatin1String("device"))
+    if (!parent.isEmpty() && parent.last().first == Zan::DeviceTag)
         reload();
-    else if (!child.isEmpty() && child.last().first == QLatin1String("eq"))
+    else if (!child.isEmpty() && child.last().first == Zan::EqTag)
         updateAddEqActionState();
 }
 
@@ -279,14 +279,14 @@ void TabLogicalChannel::onPresetValueChanged(const Zan::TIAddr &address)
     if (address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if (tag == QLatin1String("inputtype") || tag == QLatin1String("fallback-to-aes")
-        || tag == QLatin1String("fallback-to-analog"))
+    if (tag == Zan::InputTypeTag || tag == Zan::FallbackToAesTag
+        || tag == Zan::FallbackToAnalogTag)
         updateInputMixText();
-    if (tag == QLatin1String("input-ref") || tag == QLatin1String("speaker-component-channel-id"))
+    if (tag == Zan::InputRefTag || tag == Zan::SpeakerComponentChannelIdTag)
         updateOutputSettingText();
-    if (address.contains(QStringLiteral("speaker-preset-ref")))
+    if (address.contains(Zan::SpeakerPresetRefTag))
         updateSpeakerPresetText();
-    if (tag == QLatin1String("mute") || tag == QLatin1String("solo"))
+    if (tag == Zan::MuteTag || tag == Zan::SoloTag)
         updateMuteButtonStyles();
 }
 

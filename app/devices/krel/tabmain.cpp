@@ -7,6 +7,7 @@
 #include "qel/sync/syncmanageramp2.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QHBoxLayout>
 
@@ -24,7 +25,7 @@ TabMain::TabMain(Zan::DPreset *preset, Qel::SyncManagerAmp2 *syncManager, ZanGui
       m_actionManager(actionManager)
 {
     connect(m_preset, &Zan::DPreset::structureChanged, this, [this](const Zan::TIAddr &parent) {
-        if (!parent.isEmpty() && parent.last().first == QLatin1String("device"))
+        if (!parent.isEmpty() && parent.last().first == Zan::DeviceTag)
             updateLayout();
     });
     connect(m_preset, &Zan::DPreset::presetChanged, this, &TabMain::updateLayout);

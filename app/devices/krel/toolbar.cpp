@@ -419,7 +419,7 @@ void Toolbar::exportUserPreset()
         return;
     const std::unique_ptr<Zan::DPreset> clone(m_preset->clone());
     if (!keepName)
-        clone->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag},
+        clone->writeValue(Zan::deviceNameAddress(),
                           Qel::makeSafePresetName(QFileInfo(fileName).completeBaseName()), false);
     try {
         if (fileName.endsWith(QLatin1String(".bin")))
@@ -448,7 +448,7 @@ void Toolbar::importUserPreset()
         showImportError(tr("The preset file %1 could not be read:\n%2").arg(fileName, reason));
         return;
     }
-    const QString presetName = preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString();
+    const QString presetName = preset->readValue(Zan::deviceNameAddress()).toString();
     if (preset->presetTypeId() != UserPresetTypeId) {
         showImportError(tr("The preset \"%1\" is not of a supported type.").arg(presetName));
         return;

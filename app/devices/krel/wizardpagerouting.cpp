@@ -167,10 +167,10 @@ void WizardPageRouting::onPresetValueChanged(const Zan::TIAddr &address)
     if (!m_active || address.isEmpty())
         return;
     const QString &tag = address.last().first;
-    if ((tag == QLatin1String("name") && address.contains(QStringLiteral("input"))) || tag == QLatin1String("colour")) {
+    if ((tag == Zan::NameTag && address.contains(Zan::InputTag)) || tag == Zan::ColourTag) {
         m_outputs->updateChannelNames(m_working);
         m_inputMix->updateChannelNames(m_working);
-    } else if (tag == QLatin1String("fallback-to-analog") || tag == QLatin1String("fallback-to-aes")) {
+    } else if (tag == Zan::FallbackToAnalogTag || tag == Zan::FallbackToAesTag) {
         m_inputMix->updateFallbacks(m_working);
     }
 }

@@ -11,6 +11,7 @@
 #include "qel/store/scenariodbmanager.h"
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ bool applyAutoEqChannelHasFir(const Qel::DCRUniversal *repository, const Qel::De
     if (!repository || !device || address.isEmpty())
         return false;
     const Zan::PresetDescription *description = repository->kepDescriptionByDeviceId(device->deviceTypeId());
-    return description && description->nMaxChildren(address.last().first, QStringLiteral("fir")) > 0;
+    return description && description->nMaxChildren(address.last().first, Zan::FirTag) > 0;
 }
 
 ApplyAutoEqWidget::ChannelAssociatedModel::ChannelAssociatedModel(DspChannelOverviewModel *overview,
@@ -108,5 +109,5 @@ ApplyAutoEqWidget::ChannelFilterModel::ChannelFilterModel(DspChannelOverviewMode
 bool ApplyAutoEqWidget::ChannelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     const Zan::TIAddr address = m_overview->addrForRow(sourceRow);
-    return address.isEmpty() || address.last().first != QLatin1String("output");
+    return address.isEmpty() || address.last().first != Zan::OutputTag;
 }

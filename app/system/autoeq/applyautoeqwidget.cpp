@@ -563,7 +563,7 @@ void ApplyAutoEqWidget::accept()
         auto *presets = m_manager->part<Qel::PresetsSystemModel>();
         if (Zan::DPreset *matrix = presets ? presets->virtualMatrixPreset() : nullptr)
             Zan::TreeItemAddressHelper::copyItems(m_scratch, ScratchInput, matrix,
-                                                  Zan::outputItemAddress(m_autoEq->vmOutNumber()), QStringLiteral("eq"));
+                                                  Zan::outputItemAddress(m_autoEq->vmOutNumber()), Zan::EqTag);
     }
     if (!incomplete.isEmpty())
         Prompter::current().tell(this, Prompter::Icon::Warning, tr("Auto EQ"),

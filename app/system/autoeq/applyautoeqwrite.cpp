@@ -8,15 +8,16 @@
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
 
+#include <array>
 #include <QStringList>
 
 namespace {
 
 // In this order: a band is switched on before its values arrive, as the table writes it.
-const QStringList &bandValueTags()
+const std::array<Zan::Tag, 5> &bandValueTags()
 {
-    static const QStringList tags{Zan::ActiveTag, QStringLiteral("eqtype"), QStringLiteral("frequency"),
-                                  QStringLiteral("gain"), QStringLiteral("quality")};
+    static const std::array<Zan::Tag, 5> tags{Zan::ActiveTag, Zan::EqTypeTag, Zan::FrequencyTag, Zan::GainTag,
+                                              Zan::QualityTag};
     return tags;
 }
 
@@ -44,7 +45,7 @@ bool applyAutoEqWriteIirToChannel(const Zan::TreeItem *scratchInput, Zan::DPrese
             continue;
         }
         try {
-            for (const QString &tag : bandValueTags())
+            for (const Zan::Tag &tag : bandValueTags())
                 preset->writeValue(eq.child(tag), source.at(i)->childData(tag, 0), false);
         } catch (const Zan::Exception &e) {
             qCWarning(lcApp) << "Auto EQ refused at" << eq.toString() << ":" << e.message();

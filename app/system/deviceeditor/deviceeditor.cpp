@@ -363,7 +363,7 @@ void DeviceEditor::connectPreset(Zan::DPreset *preset)
         updateSrSelector();
     });
     connect(preset, &Zan::DPreset::structureChanged, this, [this](const Zan::TIAddr &parent) {
-        if (!parent.isEmpty() && parent.last().first == QLatin1String("device")) {
+        if (!parent.isEmpty() && parent.last().first == Zan::DeviceTag) {
             updateAddChannelButtonState();
             updateSrSelector();
         }
@@ -371,7 +371,7 @@ void DeviceEditor::connectPreset(Zan::DPreset *preset)
     connect(preset, &Zan::DPreset::valueChanged, this, [this](const Zan::TIAddr &address) {
         if (address == Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::FirTag})
             updateCurrentFir();
-        if (!address.isEmpty() && address.last().first == QLatin1String("samplerate"))
+        if (!address.isEmpty() && address.last().first == Zan::SampleRateTag)
             updateSrSelectorValue();
     });
 }

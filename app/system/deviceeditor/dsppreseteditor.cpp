@@ -14,6 +14,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/delegates/fixedrelativecolumnsizetableview.h"
 #include "zangui/delegates/styledeqtabledelegate.h"
@@ -158,7 +159,7 @@ void DspPresetEditor::updateUiStructure()
     m_connector = std::make_unique<ZanGui::UiPresetConnector>(m_preset, nullptr);
 
     Zan::TIBAddr channels{Zan::DeviceTag, Zan::InputTag, Zan::TIBAddr::Wildcard{}};
-    channels << Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}};
+    channels << Zan::everyOutput();
     const QVector<Zan::TIAddr> hidden = m_preset->presetTypeId() == LogicalChannelPresetType
                                             ? Qel::Amp2::unusedChannelAddrs(m_preset)
                                             : QVector<Zan::TIAddr>();

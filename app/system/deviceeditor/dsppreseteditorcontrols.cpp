@@ -17,6 +17,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetdescription.h"
 #include "zan/preset/treetags.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/connector/connectorfunctions.h"
 #include "zangui/connector/uipresetconnector.h"
 #include "zangui/editors/colourbutton.h"

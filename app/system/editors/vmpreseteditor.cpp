@@ -9,6 +9,7 @@
 #include "zan/common/iconcolourscheme.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tibaddr.h"
+#include "zan/preset/treeaddresses.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QToolBox>
@@ -101,7 +102,7 @@ void VmPresetEditor::updateUiStructure()
     Zan::DPreset *preset = m_object->preset();
     if (preset && m_simulation) {
         const QList<Zan::TIAddr> outputs = preset->compileAddrs(
-            Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}});
+            Zan::everyOutput());
         for (const Zan::TIAddr &address : outputs) {
             auto *editor = new VirtualMatrixChannelEditor(this);
             editor->init(m_simulation);

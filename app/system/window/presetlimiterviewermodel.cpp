@@ -45,7 +45,7 @@ QList<Zan::TreeItem *> activeChildren(const Zan::TreeItem *item, const QString &
 QString renderBandEqs(const Zan::TreeItem *band, const Eqs *expected)
 {
     QString text;
-    const QList<Zan::TreeItem *> eqs = activeChildren(band, QStringLiteral("eq"));
+    const QList<Zan::TreeItem *> eqs = activeChildren(band, Zan::EqTag);
     for (int j = 0; j < eqs.size(); ++j) {
         const Zan::BiquadFilter *filter = expected && j < expected->size() ? expected->at(j).get() : nullptr;
         const bool check = filter != nullptr;
@@ -115,20 +115,20 @@ PresetLimiterViewerModel::Row buildRow(const Zan::TreeItem *output, const Qel::S
                                       {"maxw", limiter.ampMaxPower, hasLimiter},
                                       {"impedance", limiter.speakerImpedance, hasLimiter}});
     row[PresetLimiterViewerModel::PeakLimiterColumn] =
-        renderLimiter(output, QStringLiteral("band-peaklimiter"), limiter.bands, [](const Limiter::Band *band) {
+        renderLimiter(output, Zan::BandPeakLimiterTag, limiter.bands, [](const Limiter::Band *band) {
             return QVector<ExpectedValue>{{"powerthreshold", band ? band->powerThreshold : 0.0, band != nullptr}};
         });
     row[PresetLimiterViewerModel::RmsLimiterColumn] =
-        renderLimiter(output, QStringLiteral("band-rmslimiter"), limiter.rmsBands, [](const Limiter::RmsBand *band) {
+        renderLimiter(output, Zan::BandRmsLimiterTag, limiter.rmsBands, [](const Limiter::RmsBand *band) {
             const bool check = band != nullptr;
             return QVector<ExpectedValue>{{"powerthreshold", check ? band->powerThreshold : 0.0, check},
                                           {"timeconstant", check ? band->timeConstant : 0.0, check},
                                           {"release-rate", check ? band->releaseRate : 0.0, check}};
         });
     row[PresetLimiterViewerModel::FilterColumn] =
-        renderActiveChildren(output, QStringLiteral("filter"), {"filtertype", "order", "characteristic", "frequency"});
+        renderActiveChildren(output, Zan::FilterTag, {"filtertype", "order", "characteristic", "frequency"});
     row[PresetLimiterViewerModel::EqColumn] =
-        renderActiveChildren(output, QStringLiteral("eq"), {"eqtype", "frequency", "gain", "quality"});
+        renderActiveChildren(output, Zan::EqTag, {"eqtype", "frequency", "gain", "quality"});
     return row;
 }
 

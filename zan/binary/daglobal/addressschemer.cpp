@@ -1,6 +1,7 @@
 #include "zan/binary/daglobal/addressschemer.h"
 
 #include "zan/preset/presetdescription.h"
+#include "zan/preset/treetags.h"
 
 namespace DAGlobalBin {
 
@@ -8,8 +9,8 @@ AddressSchemer::AddressSchemer(const Zan::PresetDescription *description, quint8
     : m_nInputs(nInputSlots)
     , m_nOutputs(nOutputs)
 {
-    m_nAmps = quint8(description->nMaxChildren(QStringLiteral("device"), QStringLiteral("amp")));
-    m_nBiquads = quint8(description->nMaxChildren(QStringLiteral("input"), QStringLiteral("eq")));
+    m_nAmps = quint8(description->nMaxChildren(Zan::DeviceTag, Zan::AmpTag));
+    m_nBiquads = quint8(description->nMaxChildren(Zan::InputTag, Zan::EqTag));
     m_eqBytesPerInput = quint32(BiquadSize) * m_nBiquads;
 
     m_posDevice = Zan::FileBlock::HeaderSize;
