@@ -5,7 +5,8 @@
 #
 # A case.cmake sets LIBRARIES and the <LIB>_FLOORS of its tree as the real run passes them, and EXPECT: a
 # regular expression the check's output must match when the check fails, or empty for a tree the check must
-# pass. A tree that passes shows that the faults of the others are what fails them.
+# pass. A tree that passes shows that the faults of the others are what fails them. SAYS, when set, is a
+# regular expression the output must match as well, failing or passing.
 
 cmake_policy(VERSION 3.25)
 
@@ -17,6 +18,7 @@ set(_failures 0)
 
 function(_run_case dir)
   unset(EXPECT)
+  unset(SAYS)
   include("${dir}/case.cmake")
   if(NOT DEFINED EXPECT OR NOT DEFINED LIBRARIES)
     message("${dir}/case.cmake: sets neither EXPECT nor LIBRARIES")
@@ -50,6 +52,10 @@ function(_run_case dir)
     set(_failed TRUE)
   else()
     message(STATUS "${_name}: as expected")
+  endif()
+  if(DEFINED SAYS AND NOT _out MATCHES "${SAYS}")
+    message("${_name}: the check does not say '${SAYS}':\n${_out}")
+    set(_failed TRUE)
   endif()
   set(_failed ${_failed} PARENT_SCOPE)
 endfunction()

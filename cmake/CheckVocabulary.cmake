@@ -8,10 +8,14 @@
 #                  u"…", u8"…" or one of them inside QStringLiteral(…), QLatin1String(…), QString(…),
 #                  QStringView(…) or QByteArrayLiteral(…); a `#define <NAME> <literal>`; a TIAddr constant
 #                  (`const [Zan::]TIAddr <name>{…}`) whose parts are all literals, or a string-list constant
-#                  (`const QStringList <name>{…}`, also QList/QVector/QSet of QString) of tags only. A
-#                  tag written inline at its one use is not a constant and not judged here, nor is an address
-#                  with a computed part (`{"output", output}`), nor a constant named …TableName: an SQL
-#                  table's name belongs to the schema, also where it reads like a tag ("device").
+#                  (`const QStringList <name>{…}`, also QList/QVector/QSet of QString) or an array
+#                  (`const char *<name>[] = {…}`, `QString <name>[]`, `std::array<const char *, n> <name>{…}`)
+#                  of tags only. A tag written inline at its one use is not a constant and not judged here,
+#                  nor is an address with a computed part (`{"output", output}`), nor a constant named
+#                  …TableName: an SQL table's name belongs to the schema, also where it reads like a tag
+#                  ("device"). The tags are read from the table's entries, `X(NameTag, "text")` (or the
+#                  older `NameTag = QStringLiteral("text")`); a table file of neither form is a fault, since
+#                  the rules would judge nothing. The run ends saying whether the tag rules found anything.
 #   grid size      The number 8193 (not part of a longer number, a name or a decimal fraction), code or
 #                  comment alike, or the sum `8192 + 1`, outside the sampling-grid header
 #                  zan/response/samplingmetadata.h, whose StandardGridBins is the name to use.
@@ -96,16 +100,31 @@ set(_vocab_schema_file "qel/store/scenarioschema.cpp") # the columns' SQL home: 
 set(_vocab_fieldspec_file "qel/store/fieldspec.h") # where FieldKey is defined
 set(_vocab_uid_file "zan/device/deviceuniqueid.h") # the unique id's type
 
-# The tags: value -> name.
+# The tags: value -> name, from the table's entries (`X(NameTag, "text")`) or constants
+# (`NameTag = QStringLiteral("text")`).
 set(_vocab_has_tags FALSE)
+set(_vocab_tag_count 0)
+set(_vocab_tag_faults 0)
 if(EXISTS "${_vocab_root}/${_vocab_tags_file}")
-  file(STRINGS "${_vocab_root}/${_vocab_tags_file}" _vocab_lines REGEX "QStringLiteral\\(\"[^\"]+\"\\)")
+  # Read whole and matched entry by entry: the X-macro's lines end in a backslash, which would escape the
+  # separators of a list of lines.
+  file(READ "${_vocab_root}/${_vocab_tags_file}" _vocab_tags_text)
+  string(REGEX MATCHALL
+         "[A-Za-z0-9_]+[ \t]*=[ \t]*QStringLiteral\\(\"[^\"]+\"\\)|X\\([ \t]*[A-Za-z0-9_]+[ \t]*,[ \t]*\"[^\"]+\"[ \t]*\\)"
+         _vocab_lines "${_vocab_tags_text}")
   foreach(_vocab_line IN LISTS _vocab_lines)
-    if(_vocab_line MATCHES "([A-Za-z0-9_]+)[ \t]*=[ \t]*QStringLiteral\\(\"([^\"]+)\"\\)")
-      set("_vocab_tag_${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}")
+    # One pattern of two forms: a failed MATCHES would clear the groups of the one before.
+    if(_vocab_line MATCHES "^X\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*\"([^\"]+)\"|^([A-Za-z0-9_]+)[ \t]*=[ \t]*QStringLiteral\\(\"([^\"]+)\"")
+      set("_vocab_tag_${CMAKE_MATCH_2}${CMAKE_MATCH_4}" "${CMAKE_MATCH_1}${CMAKE_MATCH_3}")
       set(_vocab_has_tags TRUE)
+      math(EXPR _vocab_tag_count "${_vocab_tag_count} + 1")
     endif()
   endforeach()
+  if(NOT _vocab_has_tags)
+    _report("${_vocab_tags_file}" 1
+            "no tag read: neither X(NameTag, \"text\") nor NameTag = QStringLiteral(\"text\"), the tag rules would judge nothing")
+    math(EXPR _vocab_tag_faults "${_vocab_tag_faults} + 1")
+  endif()
 endif()
 
 # The device-type ids: value -> name, and one alternation of the values.
@@ -179,6 +198,11 @@ set(_vocab_re_address
     "[^A-Za-z0-9_]const(expr)?[ \t\n]+(Zan::)?TIAddr[ \t\n]+[A-Za-z_][A-Za-z0-9_]*${_vocab_ws}=?${_vocab_ws}(Zan::)?(TIAddr)?${_vocab_ws}[{(][^;]*;")
 set(_vocab_re_list
     "[^A-Za-z0-9_]const(expr)?[ \t\n]+(QStringList|Q(List|Vector|Set)<QString>)[ \t\n]+[A-Za-z_][A-Za-z0-9_]*${_vocab_ws}=?${_vocab_ws}(QStringList)?${_vocab_ws}{[^;]*;")
+# An array of texts, const or not: `const char *tags[] = {…}`, `QString tags[3]{…}`, `std::array<const char *, 5> Tags{…}`.
+set(_vocab_re_array
+    "[^A-Za-z0-9_:](char|QString|QLatin1String|QStringView)[ \t\n*]*(const[ \t\n*]+)?[A-Za-z_][A-Za-z0-9_]*[ \t]*\\[[A-Za-z0-9_ ]*\\]${_vocab_ws}=?${_vocab_ws}{[^;]*;")
+set(_vocab_re_std_array
+    "std::array${_vocab_ws}<${_vocab_ws}(const[ \t\n]+)?(char[ \t\n]*\\*|QString|QLatin1String|QStringView)${_vocab_ws}(const${_vocab_ws})?,[^>]*>[ \t\n]+[A-Za-z_][A-Za-z0-9_]*${_vocab_ws}=?${_vocab_ws}{[^;]*;")
 # An initialiser whose literals are written S: nothing but literals and integers.
 set(_vocab_re_all_literal "^[{(]${_vocab_ws}(S|[0-9]+)${_vocab_ws}(,${_vocab_ws}(S|[0-9]+)${_vocab_ws})*,?${_vocab_ws}[})]${_vocab_ws};$")
 set(_vocab_type_name "[A-Za-z0-9_]*([Dd]ti|[Tt]ype|[Tt]ype[Ii]d|[Kk]ind)(\\(\\))?")
@@ -262,7 +286,7 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
     # Each rule: the regular expression, then what to say about a match (judged below).
     set(_vocab_rules warning logger grid grid_sum)
     if(_vocab_has_tags AND NOT _vocab_file STREQUAL _vocab_tags_file)
-      list(APPEND _vocab_rules const define address list)
+      list(APPEND _vocab_rules const define address list array std_array)
     endif()
     if(_vocab_sees_dti AND NOT _vocab_file STREQUAL _vocab_dti_file)
       list(APPEND _vocab_rules dti_after dti_before dti_decl dti_make dti_list dti_case)
@@ -316,11 +340,11 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
             set(_vocab_fault
                 "${_vocab_what} \"${_vocab_value}\" copies Zan::${_vocab_tag_${_vocab_value}} (${_vocab_tags_file})")
           endif()
-        elseif(_vocab_rule STREQUAL "address" OR _vocab_rule STREQUAL "list")
+        elseif(_vocab_rule MATCHES "^(address|list|array|std_array)$")
           # Only an initialiser of literals is a constant; the first part that is a tag names the fault.
           string(REGEX REPLACE "^[^{(]*(Zan::)?TIAddr${_vocab_ws}" "" _vocab_init "${_vocab_match}")
           string(REGEX REPLACE "^[^{]*QStringList${_vocab_ws}" "" _vocab_init "${_vocab_init}")
-          string(REGEX REPLACE "^[^{(]*[A-Za-z0-9_>]${_vocab_ws}=?${_vocab_ws}" "" _vocab_init "${_vocab_init}")
+          string(REGEX REPLACE "^[^{(]*[]A-Za-z0-9_>]${_vocab_ws}=?${_vocab_ws}" "" _vocab_init "${_vocab_init}")
           string(REGEX REPLACE "(u8|u)?\"[^\"\n]*\"" "S" _vocab_init "${_vocab_init}")
           string(REGEX REPLACE "(QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)${_vocab_ws}\\(${_vocab_ws}S${_vocab_ws}\\)" "S" _vocab_init "${_vocab_init}")
           set(_vocab_parts "")
@@ -343,6 +367,8 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
             set(_vocab_what "address constant")
             if(_vocab_rule STREQUAL "list")
               set(_vocab_what "list constant")
+            elseif(_vocab_rule MATCHES "array")
+              set(_vocab_what "array")
             endif()
             set(_vocab_fault
                 "${_vocab_what} spells tag \"${_vocab_first}\": Zan::${_vocab_tag_${_vocab_first}} (${_vocab_tags_file})")
@@ -408,12 +434,24 @@ foreach(_vocab_lib IN LISTS _vocab_libraries)
           if(NOT _vocab_key IN_LIST _vocab_reported)
             list(APPEND _vocab_reported ${_vocab_key})
             _report("${_vocab_file}" ${_vocab_line} "${_vocab_fault}")
+            if(_vocab_rule MATCHES "^(const|define|address|list|array|std_array)$")
+              math(EXPR _vocab_tag_faults "${_vocab_tag_faults} + 1")
+            endif()
           endif()
         endif()
       endforeach()
     endforeach()
   endforeach()
 endforeach()
+
+# What the tag rules found: a typed tag leaves them nothing to judge, and the run says so.
+if(NOT EXISTS "${_vocab_root}/${_vocab_tags_file}")
+  # A tree without the table (a case of another rule) has no tags to judge.
+elseif(_vocab_tag_faults EQUAL 0)
+  message(STATUS "vocabulary: the tag rules found nothing: none of the ${_vocab_tag_count} tags of ${_vocab_tags_file} is kept as text")
+else()
+  message(STATUS "vocabulary: the tag rules found ${_vocab_tag_faults} tag(s) kept as text (above)")
+endif()
 
 if(_vocab_alone)
   if(_violations GREATER 0)
