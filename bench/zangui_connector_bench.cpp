@@ -29,7 +29,7 @@ using ZanGui::UiPresetConnector;
 constexpr int Inputs = 5;
 constexpr int EqsPerInput = 20;
 constexpr int BoundEqs = Inputs * EqsPerInput; // 100 bands, 3 boxes each
-const char *const BoxFields[] = {"gain", "frequency", "quality"};
+const Zan::Tag *const BoxFields[] = {&Zan::GainTag, &Zan::FrequencyTag, &Zan::QualityTag};
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -53,11 +53,11 @@ struct BoundWindow
         connector = new UiPresetConnector(preset.get());
         for (int band = 0; band < BoundEqs; ++band) {
             const TIAddr eq = eqAddress(band);
-            for (const char *field : BoxFields) {
+            for (const Zan::Tag *field : BoxFields) {
                 auto *box = new QDoubleSpinBox(&window);
                 box->setRange(-100000, 100000);
-                connector->addBox(box, eq.child(QLatin1String(field)));
-                addresses.push_back(eq.child(QLatin1String(field)));
+                connector->addBox(box, eq.child(*field));
+                addresses.push_back(eq.child(*field));
                 if (field == BoxFields[0]) {
                     connector->addChecker(box, [eq](UiPresetConnector::PresetProxy p) {
                         return p.read(eq.child(Zan::ActiveTag)).toBool()

@@ -24,9 +24,9 @@ namespace {
 
 const TIAddr Output = TIAddr::fromString(QStringLiteral("/device/output[0]"));
 
-TIAddr eqValue(int row, const char *tag)
+TIAddr eqValue(int row, const Zan::Tag &tag)
 {
-    return Output.child(Zan::EqTag, row).child(QString::fromLatin1(tag));
+    return Output.child(Zan::EqTag, row).child(tag);
 }
 
 // An EQ table over the first output of a fresh preset, watched by Qt's model tester.
@@ -49,7 +49,7 @@ protected:
             ASSERT_EQ(added, model->rowCount() - 1);
         }
     }
-    void write(int row, const char *tag, const QVariant &value) { preset->writeValue(eqValue(row, tag), value, true); }
+    void write(int row, const Zan::Tag &tag, const QVariant &value) { preset->writeValue(eqValue(row, tag), value, true); }
     QVariant cell(int row, int column, int role) const { return model->data(model->index(row, column), role); }
 
     std::unique_ptr<Zan::DPreset> preset;
@@ -97,10 +97,10 @@ TEST_F(EqTableModelTest, PresetChangesReportTheCellsTheyTouch)
         QVariant value;
         int row, first, last;
     } cases[] = {
-        {eqValue(1, "gain"), 3.0, 1, 3, 3},
-        {eqValue(2, "eqtype"), int(Zan::EqLowPass6), 2, 0, 4},
-        {eqValue(0, "quality"), 2.0, 0, 4, 4},
-        {eqValue(1, "frequency"), 500.0, 1, 2, 2},
+        {eqValue(1, Zan::GainTag), 3.0, 1, 3, 3},
+        {eqValue(2, Zan::EqTypeTag), int(Zan::EqLowPass6), 2, 0, 4},
+        {eqValue(0, Zan::QualityTag), 2.0, 0, 4, 4},
+        {eqValue(1, Zan::FrequencyTag), 500.0, 1, 2, 2},
         {TIAddr::fromString(QStringLiteral("/device/samplerate")), 96000, 0, 0, 0},
     };
     for (const auto &c : cases) {
@@ -206,9 +206,9 @@ TEST_F(EqTableModelTest, AFullTableAddsNothing)
 TEST_F(EqTableModelTest, CellsDescribeTheirItems)
 {
     addBands(1);
-    write(0, "frequency", 1500.0);
+    write(0, Zan::FrequencyTag, 1500.0);
     EXPECT_EQ(cell(0, EqTableModel::FrequencyColumn, Qt::DisplayRole).toString(), QStringLiteral("1.5 kHz"));
-    write(0, "frequency", 500.0);
+    write(0, Zan::FrequencyTag, 500.0);
     EXPECT_EQ(cell(0, EqTableModel::FrequencyColumn, Qt::DisplayRole).toString(), QStringLiteral("500 Hz"));
     EXPECT_EQ(cell(0, EqTableModel::GainColumn, Qt::DisplayRole).toString(), QStringLiteral("0 dB"));
     EXPECT_EQ(cell(0, EqTableModel::QualityColumn, Qt::DisplayRole).toString(), QStringLiteral("0.7 "));
@@ -239,7 +239,7 @@ TEST_F(EqTableModelTest, CellsDescribeTheirItems)
     EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Frequency"));
 
     model->setUseAbbreviations(true);
-    write(0, "eqtype", int(Zan::EqHighShelf12));
+    write(0, Zan::EqTypeTag, int(Zan::EqHighShelf12));
     EXPECT_EQ(cell(0, EqTableModel::TypeColumn, Qt::DisplayRole).toString(), QStringLiteral("HSH12"));
     EXPECT_EQ(cell(0, EqTableModel::TypeColumn, EqTableModel::ValueListRole).toStringList().first(),
               QStringLiteral("LP6"));
@@ -251,7 +251,7 @@ TEST_F(EqTableModelTest, CellsDescribeTheirItems)
 TEST_F(EqTableModelTest, GainOfAPassBandIsDisabledButEditable)
 {
     addBands(1);
-    write(0, "eqtype", int(Zan::EqLowPass12));
+    write(0, Zan::EqTypeTag, int(Zan::EqLowPass12));
     const Qt::ItemFlags gain = model->flags(model->index(0, EqTableModel::GainColumn));
     EXPECT_FALSE(gain.testFlag(Qt::ItemIsEnabled));
     EXPECT_TRUE(gain.testFlag(Qt::ItemIsEditable));
@@ -280,7 +280,7 @@ TEST_F(EqTableModelTest, ClearShowsNoRowsAndKeepsThePreset)
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(model->preset(), preset.get());
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
-    write(0, "gain", 2.0);
+    write(0, Zan::GainTag, 2.0);
     EXPECT_EQ(changed.count(), 0);
 }
 

@@ -49,9 +49,9 @@ protected:
         ASSERT_TRUE(rig.install(definition, values)) << rig.log.text().toStdString();
 
         preset->deviceItem()->resizeChildArray(QStringLiteral("input"), 4);
-        setPreset(0, "gain", -1.0);
-        setPreset(1, "gain", 5.0);
-        setPreset(3, "delay192", 100);
+        setPreset(0, Zan::GainTag, -1.0);
+        setPreset(1, Zan::GainTag, 5.0);
+        setPreset(3, Zan::Delay192Tag, 100);
         for (FancySlider *slider : {&sliderA, &sliderB, &sliderC, &sliderD})
             slider->setRange(-800, 120);
         delayEditor.setRange(0, 1000);
@@ -63,9 +63,9 @@ protected:
         connector.addDelayEditor(&delayEditor, channel(3));
         connector.addDelay192Editor(&delay192Editor, channel(3));
     }
-    void setPreset(int n, const char *tag, const QVariant &value)
+    void setPreset(int n, const Zan::Tag &tag, const QVariant &value)
     {
-        preset->writeValue(channel(n).child(QString::fromLatin1(tag)), value, false);
+        preset->writeValue(channel(n).child(tag), value, false);
     }
     bool set(int position, const QVariant &value) { return rig.setValue(definition->id(), position, value); }
 
@@ -120,22 +120,22 @@ TEST_F(CusConConnectorTest, DecoratesTheStripsWithWhatTheControllersAdd)
     EXPECT_EQ(delay192Editor.sumValue(), 106);
     EXPECT_EQ(sliderA.markerValue(), 120) << "a delay change leaves the gains";
     // With the channel's delay bypassed only the controller's delay counts.
-    setPreset(3, "bypass-delay", true);
+    setPreset(3, Zan::BypassDelayTag, true);
     EXPECT_EQ(delay192Editor.sumValue(), 6);
-    setPreset(3, "bypass-delay", false);
-    setPreset(3, "delay192", 250);
+    setPreset(3, Zan::BypassDelayTag, false);
+    setPreset(3, Zan::Delay192Tag, 250);
     EXPECT_EQ(delay192Editor.sumValue(), 256);
 
     // The preset's gain moves the marker; its mute (or anything else) touches nothing.
-    setPreset(0, "gain", -10.0);
+    setPreset(0, Zan::GainTag, -10.0);
     EXPECT_EQ(sliderA.markerValue(), 50); // 15 - 10 dB
     sliderA.setMarkerValue(-3);
     mute.setProperty("cusConMute", false);
     delayEditor.setValue(400);
     delay192Editor.setSumValue(1);
-    for (const char *tag : {"mute", "phase-inversion", "solo"})
+    for (const Zan::Tag &tag : {Zan::MuteTag, Zan::PhaseInversionTag, Zan::SoloTag})
         setPreset(0, tag, true);
-    setPreset(3, "mute", true);
+    setPreset(3, Zan::MuteTag, true);
     EXPECT_EQ(sliderA.markerValue(), -3);
     EXPECT_FALSE(mute.property("cusConMute").toBool());
     EXPECT_EQ(delayEditor.numericalValue(), 400.0);

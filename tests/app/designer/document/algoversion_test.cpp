@@ -28,15 +28,15 @@ protected:
         for (int o = 0; o < outputs; ++o)
             setFir(o, false, 0);
     }
-    static Zan::TIAddr firAddress(int output, const char *tag)
+    static Zan::TIAddr firAddress(int output, const Zan::Tag &tag)
     {
         return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, tag};
     }
     void setFir(int output, bool active, int algorithm)
     {
-        working()->writeValue(firAddress(output, "active"), active, false);
-        working()->writeValue(firAddress(output, "algorithm-id"), algorithm, false);
-        ASSERT_EQ(working()->readValue(firAddress(output, "algorithm-id")).toInt(), algorithm);
+        working()->writeValue(firAddress(output, Zan::ActiveTag), active, false);
+        working()->writeValue(firAddress(output, Zan::AlgorithmIdTag), algorithm, false);
+        ASSERT_EQ(working()->readValue(firAddress(output, Zan::AlgorithmIdTag)).toInt(), algorithm);
     }
     // The ids on active outputs 0, 1, ... in order.
     Jov::ConfigurationBlockReason reasonFor(const QList<int> &ids)
@@ -89,9 +89,9 @@ TEST_F(AlgoVersionTest, InactiveOutputsDoNotBlockAndRecomputeKeepsImportedFirs)
     EXPECT_EQ(AlgoVersion::blockReason(working()), Jov::DifferentAlgorithm);
     AlgoVersion::unblockAlgorithm(working());
     EXPECT_EQ(AlgoVersion::blockReason(working()), Jov::NotBlocked);
-    EXPECT_EQ(working()->readValue(firAddress(0, "algorithm-id")).toInt(), 0);
-    EXPECT_EQ(working()->readValue(firAddress(1, "algorithm-id")).toInt(), 254);
-    EXPECT_EQ(working()->readValue(firAddress(2, "algorithm-id")).toInt(), 0);
+    EXPECT_EQ(working()->readValue(firAddress(0, Zan::AlgorithmIdTag)).toInt(), 0);
+    EXPECT_EQ(working()->readValue(firAddress(1, Zan::AlgorithmIdTag)).toInt(), 254);
+    EXPECT_EQ(working()->readValue(firAddress(2, Zan::AlgorithmIdTag)).toInt(), 0);
 }
 
 TEST(AlgoVersionText, NamesEveryState)

@@ -17,13 +17,13 @@
 
 namespace {
 
-Zan::TIAddr lockValue(int n, const char *tag, int index = 0)
+Zan::TIAddr lockValue(int n, const Zan::Tag &tag, int index = 0)
 {
-    return Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, n}.child(QLatin1String(tag), index);
+    return Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, n}.child(tag, index);
 }
-Zan::TIAddr xoverValue(int out, const char *tag, int index)
+Zan::TIAddr xoverValue(int out, const Zan::Tag &tag, int index)
 {
-    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::CrossoverFirTag}.child(QLatin1String(tag), index);
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::CrossoverFirTag}.child(tag, index);
 }
 
 class CrossoverControlTest : public EditorTest
@@ -33,12 +33,12 @@ protected:
     {
         EditorTest::SetUp();
         preset = jovFourWay();
-        ASSERT_TRUE(preset->hasAddress(lockValue(1, "output-map", 1)));
+        ASSERT_TRUE(preset->hasAddress(lockValue(1, Zan::OutputMapTag, 1)));
     }
     void setMap(int n, int lower, int upper)
     {
-        preset->writeValue(lockValue(n, "output-map", 0), lower, false);
-        preset->writeValue(lockValue(n, "output-map", 1), upper, false);
+        preset->writeValue(lockValue(n, Zan::OutputMapTag, 0), lower, false);
+        preset->writeValue(lockValue(n, Zan::OutputMapTag, 1), upper, false);
     }
     std::unique_ptr<Zan::DPreset> preset;
 };
@@ -46,9 +46,9 @@ protected:
 TEST_F(CrossoverControlTest, EditsTheLowerOutputsUpperEdgeBehindItsLock)
 {
     setMap(1, 1, 2);
-    preset->writeValue(xoverValue(1, "frequency", 1), 1200.0, false);
-    preset->writeValue(xoverValue(1, "order", 1), 4, false);
-    preset->writeValue(lockValue(1, "frequency-locked"), false, false);
+    preset->writeValue(xoverValue(1, Zan::FrequencyTag, 1), 1200.0, false);
+    preset->writeValue(xoverValue(1, Zan::OrderTag, 1), 4, false);
+    preset->writeValue(lockValue(1, Zan::FrequencyLockedTag), false, false);
     CrossoverControl control(preset.get(), 1);
     control.show();
     control.reload();
@@ -60,50 +60,50 @@ TEST_F(CrossoverControlTest, EditsTheLowerOutputsUpperEdgeBehindItsLock)
     EXPECT_EQ(control.orderBox()->currentText(), QStringLiteral("24 dB/Oct"));
 
     control.frequencyLockButton()->click();
-    EXPECT_TRUE(preset->readValue(lockValue(1, "frequency-locked")).toBool());
+    EXPECT_TRUE(preset->readValue(lockValue(1, Zan::FrequencyLockedTag)).toBool());
     EXPECT_TRUE(control.frequencyBox()->isEnabled());
     control.frequencyBox()->setValue(800);
-    EXPECT_DOUBLE_EQ(preset->readValue(xoverValue(1, "frequency", 1)).toDouble(), 800.0);
+    EXPECT_DOUBLE_EQ(preset->readValue(xoverValue(1, Zan::FrequencyTag, 1)).toDouble(), 800.0);
     control.orderLockButton()->click();
     control.orderBox()->setCurrentIndex(1);
-    EXPECT_EQ(preset->readValue(xoverValue(1, "order", 1)).toInt(), 2);
+    EXPECT_EQ(preset->readValue(xoverValue(1, Zan::OrderTag, 1)).toInt(), 2);
     control.overlapActiveButton()->click();
     EXPECT_TRUE(control.overlapRatioBox()->isEnabled());
     control.overlapRatioBox()->setValue(0.3);
-    EXPECT_NEAR(preset->readValue(lockValue(1, "overlap-ratio")).toDouble(), 0.3, 1e-6);
+    EXPECT_NEAR(preset->readValue(lockValue(1, Zan::OverlapRatioTag)).toDouble(), 0.3, 1e-6);
     EXPECT_EQ(control.characteristicAddresses().count(), 2);
 }
 
 TEST_F(CrossoverControlTest, TheOutputMapMovesOrRetitlesTheControl)
 {
     setMap(0, 0, 1);
-    preset->writeValue(xoverValue(0, "frequency", 1), 500.0, false);
-    preset->writeValue(xoverValue(2, "frequency", 1), 3000.0, false);
+    preset->writeValue(xoverValue(0, Zan::FrequencyTag, 1), 500.0, false);
+    preset->writeValue(xoverValue(2, Zan::FrequencyTag, 1), 3000.0, false);
     CrossoverControl control(preset.get(), 0);
     control.reload();
     ASSERT_DOUBLE_EQ(control.frequencyBox()->value(), 500.0);
 
     // The upper output: the title and the order restrictions, no rebinding.
-    preset->writeValue(xoverValue(3, "characteristic", 0), 3, false);
-    preset->writeValue(lockValue(0, "output-map", 1), 3, false);
+    preset->writeValue(xoverValue(3, Zan::CharacteristicTag, 0), 3, false);
+    preset->writeValue(lockValue(0, Zan::OutputMapTag, 1), 3, false);
     EXPECT_TRUE(control.title().endsWith(Qel::Dev::shortNameForOutput(preset.get(), 3)));
     EXPECT_DOUBLE_EQ(control.frequencyBox()->value(), 500.0);
     EXPECT_FALSE(control.orderBox()->model()->flags(control.orderBox()->model()->index(0, 0)) & Qt::ItemIsEnabled)
         << "Linkwitz-Riley on the upper output's lower edge: no odd orders";
 
     // The lower output: the three editors move.
-    preset->writeValue(lockValue(0, "output-map", 0), 2, false);
+    preset->writeValue(lockValue(0, Zan::OutputMapTag, 0), 2, false);
     EXPECT_DOUBLE_EQ(control.frequencyBox()->value(), 3000.0);
     control.frequencyLockButton()->setChecked(true);
     control.frequencyBox()->setValue(2500);
-    EXPECT_DOUBLE_EQ(preset->readValue(xoverValue(2, "frequency", 1)).toDouble(), 2500.0);
-    EXPECT_DOUBLE_EQ(preset->readValue(xoverValue(0, "frequency", 1)).toDouble(), 500.0);
+    EXPECT_DOUBLE_EQ(preset->readValue(xoverValue(2, Zan::FrequencyTag, 1)).toDouble(), 2500.0);
+    EXPECT_DOUBLE_EQ(preset->readValue(xoverValue(0, Zan::FrequencyTag, 1)).toDouble(), 500.0);
 
     // Elsewhere in the preset, or another crossover: no reload.
     const QString title = control.title();
     control.setTitle(QStringLiteral("kept"));
-    preset->writeValue(lockValue(1, "output-map", 1), 2, false);
-    preset->writeValue(xoverValue(0, "frequency", 0), 100.0, false);
+    preset->writeValue(lockValue(1, Zan::OutputMapTag, 1), 2, false);
+    preset->writeValue(xoverValue(0, Zan::FrequencyTag, 0), 100.0, false);
     EXPECT_EQ(control.title(), QStringLiteral("kept"));
     control.updateTitle();
     EXPECT_EQ(control.title(), title);
@@ -142,7 +142,10 @@ TEST(XoverTypeListModel, WithoutIirFiltersOnlyFirTypesAndCustom)
 class ChannelEditorTest : public EditorTest
 {
 protected:
-    static Zan::TIAddr hwValue(int h, const char *tag) { return Zan::TIAddr{Zan::DeviceTag, Zan::HardwareOutputTag, h}.child(QLatin1String(tag)); }
+    static Zan::TIAddr hwValue(int h, const Zan::Tag &tag)
+    {
+        return Zan::TIAddr{Zan::DeviceTag, Zan::HardwareOutputTag, h}.child(tag);
+    }
     static int visibleRows(JovChannelEditor &editor)
     {
         int n = 0;
@@ -170,12 +173,12 @@ TEST_F(ChannelEditorTest, RowsFollowTheHardwareOutputsAndEditsWriteTheMap)
     EXPECT_EQ(editor.channelBox(0)->itemText(2), QStringLiteral("Out 2"));
 
     editor.channelBox(0)->setCurrentIndex(2);
-    EXPECT_EQ(preset->readValue(hwValue(0, "output-map")).toInt(), 1);
+    EXPECT_EQ(preset->readValue(hwValue(0, Zan::OutputMapTag)).toInt(), 1);
     editor.channelBox(1)->setCurrentIndex(0);
-    EXPECT_EQ(preset->readValue(hwValue(1, "output-map")).toInt(), -1);
+    EXPECT_EQ(preset->readValue(hwValue(1, Zan::OutputMapTag)).toInt(), -1);
     editor.phaseButton(3)->click();
-    EXPECT_TRUE(preset->readValue(hwValue(3, "phase-inversion")).toBool());
-    preset->writeValue(hwValue(2, "output-map"), 3, false);
+    EXPECT_TRUE(preset->readValue(hwValue(3, Zan::PhaseInversionTag)).toBool());
+    preset->writeValue(hwValue(2, Zan::OutputMapTag), 3, false);
     EXPECT_EQ(editor.channelBox(2)->currentIndex(), 4);
 
     // Another number of real outputs: a refill that keeps the selections and writes nothing.
@@ -209,10 +212,10 @@ TEST_F(ChannelEditorTest, AnotherPresetLeavesNoBindingToTheFirst)
     EXPECT_EQ(visibleRows(editor), 2);
     editor.init(second.get());
     EXPECT_EQ(visibleRows(editor), second->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::HardwareOutputTag));
-    const int before = first->readValue(hwValue(0, "output-map")).toInt();
+    const int before = first->readValue(hwValue(0, Zan::OutputMapTag)).toInt();
     editor.channelBox(0)->setCurrentIndex(before == 0 ? 2 : 1);
-    EXPECT_EQ(first->readValue(hwValue(0, "output-map")).toInt(), before);
-    first->writeValue(hwValue(0, "output-map"), 3, false);
+    EXPECT_EQ(first->readValue(hwValue(0, Zan::OutputMapTag)).toInt(), before);
+    first->writeValue(hwValue(0, Zan::OutputMapTag), 3, false);
     EXPECT_NE(editor.channelBox(0)->currentIndex(), 4);
 }
 

@@ -44,9 +44,9 @@ public:
     std::function<void()> held;
 };
 
-Zan::TIAddr fir(int out, const char *tag)
+Zan::TIAddr fir(int out, const Zan::Tag &tag)
 {
-    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::CrossoverFirTag}.child(QLatin1String(tag));
+    return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, out, Zan::CrossoverFirTag}.child(tag);
 }
 
 class FirEditorTest : public EditorTest
@@ -57,7 +57,7 @@ protected:
         EditorTest::SetUp();
         preset = jovFourWay();
         for (int k = 0; k < preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::XoverLockTag); ++k)
-            for (const QString &lock : {Zan::FrequencyLockedTag, Zan::OrderLockedTag, Zan::CharacteristicLockedTag})
+            for (const Zan::Tag &lock : {Zan::FrequencyLockedTag, Zan::OrderLockedTag, Zan::CharacteristicLockedTag})
                 preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, k}.child(lock), false, false);
     }
     std::unique_ptr<CrossoverFirEditor> makeEditor(int out)
@@ -145,10 +145,10 @@ TEST_F(FirEditorTest, RulesFollowTheModeActiveLocksAndWindowing)
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " active " << c.active << " windowing " << c.windowing
                                         << " delay-locked " << c.delayLocked << " equalize " << c.equalize);
         preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, c.mode, false);
-        preset->writeValue(fir(1, "active"), c.active, false);
-        preset->writeValue(fir(1, "ir-windowing"), c.windowing, false);
+        preset->writeValue(fir(1, Zan::ActiveTag), c.active, false);
+        preset->writeValue(fir(1, Zan::IrWindowingTag), c.windowing, false);
         preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::DelayLockedTag}, c.delayLocked, false);
-        preset->writeValue(fir(1, "equalize-measurement"), c.equalize, false);
+        preset->writeValue(fir(1, Zan::EqualizeMeasurementTag), c.equalize, false);
         preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::SplLockedTag}, false, false);
         const QString expected = QString::fromLatin1(c.states);
         for (int i = 0; i < expected.size(); ++i) {
@@ -163,7 +163,7 @@ TEST_F(FirEditorTest, CrossoverLocksDisableTheSideTheyName)
 {
     preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::XoverTypeTag}, 4, false);
     for (int out : {0, 1})
-        preset->writeValue(fir(out, "active"), true, false);
+        preset->writeValue(fir(out, Zan::ActiveTag), true, false);
     // The lock whose upper output is 1 sets output 1's low side and output 0's high side.
     int lower = -1;
     for (int k = 0; k < preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::XoverLockTag); ++k) {
@@ -176,17 +176,17 @@ TEST_F(FirEditorTest, CrossoverLocksDisableTheSideTheyName)
     auto bottom = makeEditor(0);
     const struct
     {
-        const char *lock;
+        const Zan::Tag &lock;
         const char *lowField;
         const char *highField;
     } locks[] = {
-        {"frequency-locked", "lowCutOffFrequencyDoubleSpinBox", "highCutOffFrequencyDoubleSpinBox"},
-        {"order-locked", "lowCutOffOrderComboBox", "highCutOffOrderComboBox"},
-        {"characteristic-locked", "lowCutOffCharacteristicComboBox", "highCutOffCharacteristicComboBox"},
+        {Zan::FrequencyLockedTag, "lowCutOffFrequencyDoubleSpinBox", "highCutOffFrequencyDoubleSpinBox"},
+        {Zan::OrderLockedTag, "lowCutOffOrderComboBox", "highCutOffOrderComboBox"},
+        {Zan::CharacteristicLockedTag, "lowCutOffCharacteristicComboBox", "highCutOffCharacteristicComboBox"},
     };
     for (const auto &l : locks) {
-        SCOPED_TRACE(l.lock);
-        const Zan::TIAddr lock = Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, lower}.child(QLatin1String(l.lock));
+        SCOPED_TRACE(l.lock.name().toStdString());
+        const Zan::TIAddr lock = Zan::TIAddr{Zan::DeviceTag, Zan::XoverLockTag, lower}.child(l.lock);
         preset->writeValue(lock, true, false);
         EXPECT_EQ(stateOf(upper->field(l.lowField)), 'D');
         EXPECT_EQ(stateOf(upper->field("lowCutOffCheckBox")), 'D');
@@ -199,14 +199,14 @@ TEST_F(FirEditorTest, CrossoverLocksDisableTheSideTheyName)
 
     // The low cut-off switch writes "low-pass-only" inverted and locks the low side's fields.
     auto *lowCut = static_cast<QCheckBox *>(upper->field("lowCutOffCheckBox"));
-    preset->writeValue(fir(1, "low-pass-only"), false, false);
+    preset->writeValue(fir(1, Zan::LowPassOnlyTag), false, false);
     EXPECT_TRUE(lowCut->isChecked());
     lowCut->click();
-    EXPECT_TRUE(preset->readValue(fir(1, "low-pass-only")).toBool());
+    EXPECT_TRUE(preset->readValue(fir(1, Zan::LowPassOnlyTag)).toBool());
     for (const char *low : {"lowCutOffFrequencyDoubleSpinBox", "lowCutOffCharacteristicComboBox", "lowCutOffOrderComboBox"})
         EXPECT_EQ(stateOf(upper->field(low)), 'D') << low;
     lowCut->click();
-    EXPECT_FALSE(preset->readValue(fir(1, "low-pass-only")).toBool());
+    EXPECT_FALSE(preset->readValue(fir(1, Zan::LowPassOnlyTag)).toBool());
 
     // Orders: row 0 writes 1, a stored 4 selects row 3.
     auto *order = static_cast<QComboBox *>(upper->field("highCutOffOrderComboBox"));
@@ -226,31 +226,31 @@ TEST_F(FirEditorTest, StrategyPagesAndWrites)
         int page;
     } cases[] = {{false, 254, 0}, {true, 254, 2}, {true, 0, 1}, {true, 7, 1}};
     for (const auto &c : cases) {
-        preset->writeValue(fir(2, "active"), c.active, false);
-        preset->writeValue(fir(2, "algorithm-id"), c.id, false);
+        preset->writeValue(fir(2, Zan::ActiveTag), c.active, false);
+        preset->writeValue(fir(2, Zan::AlgorithmIdTag), c.id, false);
         editor->updateFirStrategyUI();
         EXPECT_EQ(editor->strategySelector()->currentIndex(), c.page) << c.active << " " << c.id;
         EXPECT_EQ(editor->optionsStack()->currentIndex(), c.page);
     }
 
     // Generated over imported taps resets the id; Off writes only "active".
-    preset->writeValue(fir(2, "algorithm-id"), 254, false);
+    preset->writeValue(fir(2, Zan::AlgorithmIdTag), 254, false);
     editor->updateFirStrategyUI();
     editor->strategySelector()->setCurrentIndex(1);
-    EXPECT_EQ(preset->readValue(fir(2, "algorithm-id")).toInt(), 0);
-    EXPECT_TRUE(preset->readValue(fir(2, "active")).toBool());
+    EXPECT_EQ(preset->readValue(fir(2, Zan::AlgorithmIdTag)).toInt(), 0);
+    EXPECT_TRUE(preset->readValue(fir(2, Zan::ActiveTag)).toBool());
     editor->strategySelector()->setCurrentIndex(2);
     EXPECT_EQ(editor->strategySelector()->currentIndex(), 2);
-    EXPECT_TRUE(preset->readValue(fir(2, "active")).toBool());
-    EXPECT_EQ(preset->readValue(fir(2, "algorithm-id")).toInt(), 254);
+    EXPECT_TRUE(preset->readValue(fir(2, Zan::ActiveTag)).toBool());
+    EXPECT_EQ(preset->readValue(fir(2, Zan::AlgorithmIdTag)).toInt(), 254);
     // What writing "active" alone leaves (the designer's rules mark the FIR invalid then).
     auto twin = jovFourWay();
-    twin->writeValue(fir(2, "active"), true, false);
-    twin->writeValue(fir(2, "algorithm-id"), 254, false);
-    twin->writeValue(fir(2, "active"), false, false);
+    twin->writeValue(fir(2, Zan::ActiveTag), true, false);
+    twin->writeValue(fir(2, Zan::AlgorithmIdTag), 254, false);
+    twin->writeValue(fir(2, Zan::ActiveTag), false, false);
     editor->strategySelector()->setCurrentIndex(0);
-    EXPECT_FALSE(preset->readValue(fir(2, "active")).toBool());
-    EXPECT_EQ(preset->readValue(fir(2, "algorithm-id")), twin->readValue(fir(2, "algorithm-id")));
+    EXPECT_FALSE(preset->readValue(fir(2, Zan::ActiveTag)).toBool());
+    EXPECT_EQ(preset->readValue(fir(2, Zan::AlgorithmIdTag)), twin->readValue(fir(2, Zan::AlgorithmIdTag)));
     EXPECT_EQ(editor->optionsStack()->currentIndex(), 0);
 }
 
@@ -272,7 +272,7 @@ TEST_F(FirEditorTest, TapRangeHelpTextsAndLatency)
     setDeviceType(134_dti);
     auto kt5Preset = kt5();
     preset = std::move(kt5Preset);
-    preset->writeValue(fir(0, "taps"), 4096, false);
+    preset->writeValue(fir(0, Zan::TapsTag), 4096, false);
     auto other = makeEditor(0);
     auto *otherTaps = static_cast<QSpinBox *>(other->field("tapsBox"));
     EXPECT_EQ(otherTaps->maximum(), 5200);
@@ -299,8 +299,8 @@ TEST_F(FirEditorTest, TapRangeHelpTextsAndLatency)
 TEST_F(FirEditorTest, FileImportPadsRemembersAndRefuses)
 {
     auto editor = makeEditor(1);
-    preset->writeValue(fir(1, "active"), true, false);
-    preset->writeValue(fir(1, "algorithm-id"), 254, false);
+    preset->writeValue(fir(1, Zan::ActiveTag), true, false);
+    preset->writeValue(fir(1, Zan::AlgorithmIdTag), 254, false);
     editor->reload();
     EXPECT_EQ(editor->importedInfoLabel()->text(), QStringLiteral("Using FIR with %1 taps.").arg(storedTaps(1)));
 

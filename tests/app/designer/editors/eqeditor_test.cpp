@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString IsSpecial = QStringLiteral("is-special");
 
 class EqEditorTest : public EditorTest
 {
@@ -35,7 +34,7 @@ protected:
     {
         return editor.findChild<QPushButton *>(QLatin1String(name));
     }
-    bool isSpecial(const Zan::TIAddr &item) { return preset->readValue(item.child(IsSpecial)).toBool(); }
+    bool isSpecial(const Zan::TIAddr &item) { return preset->readValue(item.child(Zan::IsSpecialTag)).toBool(); }
 
     std::unique_ptr<Zan::DPreset> preset;
 };
@@ -88,7 +87,7 @@ TEST_F(EqEditorTest, NewRowsOfTheUnfilteredViewFollowTheOutputsFlag)
     editor.init(preset.get(), &model, QStringLiteral("EQ"), input(0), true);
     editor.addElement();
     const Zan::TreeItem *eq = preset->itemForAddress(input(0).child(Zan::EqTag, 0));
-    const bool defaultFlag = eq->description()->childDescriptionByXmlTag(IsSpecial)->defaultValue().toBool();
+    const bool defaultFlag = eq->description()->childDescriptionByXmlTag(Zan::IsSpecialTag)->defaultValue().toBool();
     EXPECT_EQ(isSpecial(input(0).child(Zan::EqTag, 0)), defaultFlag);
 }
 
@@ -139,7 +138,7 @@ TEST_F(EqEditorTest, FilterTableShowsTheMaximumOrderOnlyForSpecialOutputs)
     EqEditor editor;
     editor.resize(1200, 300); // wide enough that every column's share holds its header and cells
     editor.show();
-    const Zan::TIAddr flag = output(0).child(IsSpecial);
+    const Zan::TIAddr flag = output(0).child(Zan::IsSpecialTag);
     preset->writeValue(flag, false, false);
     editor.init(preset.get(), &model, QStringLiteral("IIR Filter"), output(0), false);
     editor.addElement();

@@ -87,11 +87,13 @@ TEST_F(TableModelsTest, FilterColumnsHeadersAndRefreshRanges)
     JovDeveloperFilterTableModel model;
     model.setAddress(preset.get(), output(0));
     const char *headers[] = {"", "Type", "Characteristic", "Freq.", "Order", "Max.", ""};
-    const char *tags[] = {"active", "filtertype", "characteristic", "frequency", "order", "max-order", ""};
+    // The remove button's column has no tag.
+    const Zan::Tag *tags[] = {&Zan::ActiveTag, &Zan::FilterTypeTag, &Zan::CharacteristicTag, &Zan::FrequencyTag,
+                              &Zan::OrderTag,  &Zan::MaxOrderTag,   nullptr};
     for (int column = 0; column < 7; ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(model.sectionHeader(column), QString::fromUtf8(headers[column]));
-        EXPECT_EQ(model.tagForColumn(column), QString::fromLatin1(tags[column]));
+        EXPECT_EQ(model.tagForColumn(column), tags[column]);
     }
     const QModelIndex remove = model.index(0, JovDeveloperFilterTableModel::RemoveColumn);
     EXPECT_EQ(remove.data(Qt::UserRole + 1).toString(), QStringLiteral("button"));
@@ -108,7 +110,7 @@ TEST_F(TableModelsTest, FilterColumnsHeadersAndRefreshRanges)
 
     // A new maximum order repaints the order cell too.
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.setChildItemData(0, QStringLiteral("max-order"), 4);
+    model.setChildItemData(0, Zan::MaxOrderTag, 4);
     ASSERT_GE(changed.count(), 1);
     int first = 7, last = -1;
     for (const auto &args : changed) {

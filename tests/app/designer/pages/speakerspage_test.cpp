@@ -35,14 +35,14 @@ protected:
         page->show();
         return page.get();
     }
-    static Zan::TIAddr fir(int output, const char *tag)
+    static Zan::TIAddr fir(int output, const Zan::Tag &tag)
     {
         return Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output, Zan::CrossoverFirTag, tag};
     }
     void setFir(int output, bool active, int algorithm)
     {
-        working()->writeValue(fir(output, "active"), active, false);
-        working()->writeValue(fir(output, "algorithm-id"), algorithm, false);
+        working()->writeValue(fir(output, Zan::ActiveTag), active, false);
+        working()->writeValue(fir(output, Zan::AlgorithmIdTag), algorithm, false);
     }
     double storedDistance() const
     {
@@ -126,11 +126,11 @@ TEST_F(SpeakersPageTest, BlockedByOtherAlgorithmVersionsUntilRecomputed)
     ASSERT_TRUE(p->overlay()->isVisible());
     p->overlay()->recomputeButton()->click();
     EXPECT_FALSE(p->overlay()->isVisible());
-    EXPECT_EQ(working()->readValue(fir(0, "algorithm-id")).toInt(), 0);
-    EXPECT_EQ(working()->readValue(fir(1, "algorithm-id")).toInt(), 0);
-    EXPECT_EQ(working()->readValue(fir(2, "algorithm-id")).toInt(), 254);
+    EXPECT_EQ(working()->readValue(fir(0, Zan::AlgorithmIdTag)).toInt(), 0);
+    EXPECT_EQ(working()->readValue(fir(1, Zan::AlgorithmIdTag)).toInt(), 0);
+    EXPECT_EQ(working()->readValue(fir(2, Zan::AlgorithmIdTag)).toInt(), 254);
     // The document stores regenerated FIRs with the current version: still unblocked.
-    working()->writeValue(fir(0, "algorithm-id"), 3, false);
+    working()->writeValue(fir(0, Zan::AlgorithmIdTag), 3, false);
     EXPECT_FALSE(p->overlay()->isVisible());
 }
 
@@ -153,7 +153,7 @@ TEST_F(SpeakersPageTest, PreFirDelayEditableOnlyForAnActiveFirWithoutAutomaticDe
         bool active, automatic, enabled;
     } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
     for (const auto &c : cases) {
-        working()->writeValue(fir(1, "active"), c.active, false);
+        working()->writeValue(fir(1, Zan::ActiveTag), c.active, false);
         working()->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::AutoPreDelayTag}, c.automatic, false);
         EXPECT_EQ(p->preFirDelayEditor(1)->isEnabled(), c.enabled) << c.active << c.automatic;
         EXPECT_TRUE(p->preFirDelayEditor(1)->isVisibleTo(p->outputWidget(1)));

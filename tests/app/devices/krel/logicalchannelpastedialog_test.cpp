@@ -53,8 +53,8 @@ TEST_F(PasteDialogTest, FirstUseChecksEveryBoxAndCopiesEveryTag)
     EXPECT_TRUE(apply(dialog)->isEnabled());
     EXPECT_TRUE(warning(dialog).isEmpty());
     EXPECT_EQ(dialog.copiedTags(),
-              QStringList({"bypass-eq", "gain", "delay192", "bypass-delay", "name", "colour", "phase-inversion",
-                           "inputtype"}));
+              Zan::TagList({Zan::BypassEqTag, Zan::GainTag, Zan::Delay192Tag, Zan::BypassDelayTag, Zan::NameTag,
+                            Zan::ColourTag, Zan::PhaseInversionTag, Zan::InputTypeTag}));
 }
 
 TEST_F(PasteDialogTest, EachValueBoxGivesItsTags)
@@ -62,15 +62,15 @@ TEST_F(PasteDialogTest, EachValueBoxGivesItsTags)
     const struct
     {
         const char *box;
-        QStringList tags;
+        Zan::TagList tags;
     } cases[] = {
-        {"EQ", {"bypass-eq"}},
-        {"Gain", {"gain"}},
-        {"Delay", {"delay192", "bypass-delay"}},
-        {"Name and color", {"name", "colour"}},
-        {"Polarity", {"phase-inversion"}},
+        {"EQ", {Zan::BypassEqTag}},
+        {"Gain", {Zan::GainTag}},
+        {"Delay", {Zan::Delay192Tag, Zan::BypassDelayTag}},
+        {"Name and color", {Zan::NameTag, Zan::ColourTag}},
+        {"Polarity", {Zan::PhaseInversionTag}},
         {"Speaker Preset", {}},
-        {"Input", {"inputtype"}},
+        {"Input", {Zan::InputTypeTag}},
     };
     for (const auto &c : cases) {
         LogicalChannelPasteDialog dialog(QStringLiteral("t"), LogicalChannelPasteDialog::Ok);

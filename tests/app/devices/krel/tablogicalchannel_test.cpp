@@ -92,16 +92,17 @@ protected:
         setChannel(start.get(), 0, QStringLiteral("Main"), 2);
         setOutput(start.get(), 0, 0, 0);
         setOutput(start.get(), 1, 0, 1);
-        start->setNChildren(at(QStringLiteral("/device/input[0]")), Zan::EqTag, 3);
+        const Zan::TIAddr input0{Zan::DeviceTag, Zan::InputTag, 0};
+        start->setNChildren(input0, Zan::EqTag, 3);
         const double frequencies[] = {100, 1000, 8000};
         for (int i = 0; i < 3; ++i) {
-            const QString band = QStringLiteral("/device/input[0]/eq[%1]/").arg(i);
-            start->writeValue(at(band + QStringLiteral("eqtype")), 6, true);
-            start->writeValue(at(band + QStringLiteral("gain")), -3.0 - i, true);
-            start->writeValue(at(band + QStringLiteral("frequency")), frequencies[i], true);
-            start->writeValue(at(band + QStringLiteral("active")), i != 1, true);
+            const Zan::TIAddr band = input0.child(Zan::EqTag, i);
+            start->writeValue(band.child(Zan::EqTypeTag), 6, true);
+            start->writeValue(band.child(Zan::GainTag), -3.0 - i, true);
+            start->writeValue(band.child(Zan::FrequencyTag), frequencies[i], true);
+            start->writeValue(band.child(Zan::ActiveTag), i != 1, true);
         }
-        start->writeValue(at(QStringLiteral("/device/input[0]/inputtype")), 3, true);
+        start->writeValue(input0.child(Zan::InputTypeTag), 3, true);
         setChannel(start.get(), 1, QStringLiteral("Empty"), 1);
         setChannel(start.get(), 2, QStringLiteral("Fill"), 1);
         setOutput(start.get(), 3, 2, 0);
@@ -136,9 +137,9 @@ protected:
     {
         return tab->findChild<W *>(QLatin1String(name));
     }
-    QVariant band(int i, const char *tag) const
+    QVariant band(int i, const Zan::Tag &tag) const
     {
-        return live->readValue(at(QStringLiteral("/device/input[0]/eq[%1]/%2").arg(i).arg(QLatin1String(tag))));
+        return live->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::EqTag, i, tag});
     }
     // The texts of the context menu the table opens at the point; the entry of the text is chosen.
     QStringList eqMenuAt(TabLogicalChannel *t, const QPoint &pos, const QString &choose = QString())
@@ -211,17 +212,17 @@ TEST_F(TabLogicalChannelTest, FlattenAndToggleWorkOnEveryBand)
 {
     TabLogicalChannel *t = tab(0);
     part<QPushButton>(t, "toggleEqButton")->click();
-    EXPECT_FALSE(band(0, "active").toBool());
-    EXPECT_TRUE(band(1, "active").toBool());
-    EXPECT_FALSE(band(2, "active").toBool());
+    EXPECT_FALSE(band(0, Zan::ActiveTag).toBool());
+    EXPECT_TRUE(band(1, Zan::ActiveTag).toBool());
+    EXPECT_FALSE(band(2, Zan::ActiveTag).toBool());
     part<QPushButton>(t, "flattenEqButton")->click();
     const double frequencies[] = {100, 1000, 8000};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(band(i, "eqtype").toInt(), 4) << i;
-        EXPECT_DOUBLE_EQ(band(i, "gain").toDouble(), 0.0) << i;
-        EXPECT_DOUBLE_EQ(band(i, "frequency").toDouble(), frequencies[i]) << i;
+        EXPECT_EQ(band(i, Zan::EqTypeTag).toInt(), 4) << i;
+        EXPECT_DOUBLE_EQ(band(i, Zan::GainTag).toDouble(), 0.0) << i;
+        EXPECT_DOUBLE_EQ(band(i, Zan::FrequencyTag).toDouble(), frequencies[i]) << i;
     }
-    EXPECT_FALSE(band(0, "active").toBool()) << "flatten keeps the on/off state";
+    EXPECT_FALSE(band(0, Zan::ActiveTag).toBool()) << "flatten keeps the on/off state";
 }
 
 TEST_F(TabLogicalChannelTest, EqMenuRemovesTheBandUnderThePointerAndOffersOnlyAddingElsewhere)
@@ -244,8 +245,8 @@ TEST_F(TabLogicalChannelTest, EqMenuRemovesTheBandUnderThePointerAndOffersOnlyAd
 
     eqMenuAt(t, cell.center(), QStringLiteral("Remove EQ 3"));
     ASSERT_EQ(live->nChildren(at(QStringLiteral("/device/input[0]")), Zan::EqTag), 2);
-    EXPECT_DOUBLE_EQ(band(0, "frequency").toDouble(), 100.0);
-    EXPECT_DOUBLE_EQ(band(1, "frequency").toDouble(), 1000.0);
+    EXPECT_DOUBLE_EQ(band(0, Zan::FrequencyTag).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(band(1, Zan::FrequencyTag).toDouble(), 1000.0);
 }
 
 TEST_F(TabLogicalChannelTest, InputMeterStaysEmptyUnlessThePacketHasTwelveInputs)

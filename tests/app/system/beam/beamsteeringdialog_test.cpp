@@ -126,9 +126,9 @@ protected:
         return !firs.empty() && !current.empty() && current.front() == firs.front();
     }
 
-    int presetInt(const char *item) const
+    int presetInt(const Zan::Tag &item) const
     {
-        return system->preset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, QString::fromLatin1(item)})->data().toInt();
+        return system->preset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, item})->data().toInt();
     }
 
     std::unique_ptr<ScenarioFixture> scenario;
@@ -156,8 +156,8 @@ TEST_F(BeamsteeringDialogTest, QuickOnASoundAndASilenceAreaInstallsFirsAndApplyW
     EXPECT_TRUE(resultInstalled());
     ASSERT_TRUE(child<QPushButton>("applyButton")->isEnabled());
     child<QPushButton>("applyButton")->click();
-    EXPECT_EQ(presetInt("algorithm-id"), 2);
-    EXPECT_EQ(presetInt("algorithm-version"), 5);
+    EXPECT_EQ(presetInt(Zan::AlgorithmIdTag), 2);
+    EXPECT_EQ(presetInt(Zan::AlgorithmVersionTag), 5);
     EXPECT_EQ(Qel::readText(*system, QStringLiteral("dsp.filter_state")).toInt(), 1);
     const std::optional<Qel::Mom::BeamBlob> record = Qel::Kep::tryExtractMomBeamBlob(system->preset());
     ASSERT_TRUE(record);
@@ -172,8 +172,8 @@ TEST_F(BeamsteeringDialogTest, QuickOnASoundAndASilenceAreaInstallsFirsAndApplyW
     EXPECT_EQ(dialog->state(), State::Off);
     EXPECT_FALSE(resultInstalled());
     child<QPushButton>("applyButton")->click();
-    EXPECT_EQ(presetInt("algorithm-id"), 3);
-    EXPECT_EQ(presetInt("algorithm-version"), 5);
+    EXPECT_EQ(presetInt(Zan::AlgorithmIdTag), 3);
+    EXPECT_EQ(presetInt(Zan::AlgorithmVersionTag), 5);
     EXPECT_EQ(Qel::readText(*system, QStringLiteral("dsp.filter_state")).toInt(), 0);
 
     // OK writes and detaches; a new attach restores the roles from the record.

@@ -88,8 +88,8 @@ void shapeJovChannels(Qel::DeviceObject *amp, const QStringList &withoutEq = {})
     Zan::DPreset *preset = amp->preset();
     ASSERT_TRUE(preset);
     preset->setNChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
-    for (const char *kind : {"input", "output"}) {
-        for (int i = 0; i < (QLatin1String(kind) == QLatin1String("input") ? 2 : 4); ++i) {
+    for (const Zan::Tag &kind : {Zan::InputTag, Zan::OutputTag}) {
+        for (int i = 0; i < (kind == Zan::InputTag ? 2 : 4); ++i) {
             const Zan::TIAddr channel{Zan::DeviceTag, kind, i};
             preset->setNChildren(channel, Zan::EqTag, withoutEq.contains(channel.toString()) ? 0 : 1);
         }
