@@ -24,6 +24,7 @@
 
 #include "support/fakesyncmanager.h"
 #include "support/virtualamp2panel.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ using VirtualAmp2::Uid;
 
 Zan::TIAddr channel(int n)
 {
-    return Zan::TIAddr{"device", "input", n};
+    return Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, n};
 }
 
 Zan::CusConCtlDefinition control(const char *name, Zan::CusConCtlType type, int n, int nBands = 0)

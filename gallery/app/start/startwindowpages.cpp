@@ -27,6 +27,7 @@
 #include "qel/virtualdevices/amp2mockdevice.h"
 #include "qel/virtualdevices/jovmockdevice.h"
 #include "qel/virtualdevices/mockdevicefactory.h"
+#include "zan/preset/treetags.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ void installController(Qel::Cus::Manager *manager, const QString &name, const QC
     gain.name = "Level";
     gain.type = Zan::CusConCtlType::Gain;
     for (const Zan::Device *device : devices)
-        gain.connections.push_back({device->uniqueId(), Zan::TIAddr{"device", "input", 0}});
+        gain.connections.push_back({device->uniqueId(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}});
     definition->addControl(gain);
     Qel::Cus::SubmissionModel model(manager, std::make_shared<PlainTypeNames>());
     bool installed = false;

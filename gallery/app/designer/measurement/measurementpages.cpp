@@ -17,6 +17,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/floatvector.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,9 +103,9 @@ CORVANA_GALLERY_PAGES("designer/measurement")
             int taps;
         } outputs[] = {{true, 3, 512}, {true, 0, 512}, {false, 3, 0}, {true, 254, 1024}};
         for (int o = 0; o < 4; ++o) {
-            preset->writeValue(Zan::TIAddr{"device", "output", o, "crossover-fir", "active"}, outputs[o].active, false);
-            preset->writeValue(Zan::TIAddr{"device", "output", o, "crossover-fir", "algorithm-id"}, outputs[o].algorithm, false);
-            if (Zan::TreeItem *fir = preset->itemForAddressOrNull(Zan::TIAddr{"device", "output", o, "fir"}))
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::CrossoverFirTag, Zan::ActiveTag}, outputs[o].active, false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::CrossoverFirTag, Zan::AlgorithmIdTag}, outputs[o].algorithm, false);
+            if (Zan::TreeItem *fir = preset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::FirTag}))
                 fir->setData(Zan::variantFromFloatVector(FloatVector(outputs[o].taps, 0.01f)));
         }
         for (const char *name : {"Main L/R", "Front Fill"}) {

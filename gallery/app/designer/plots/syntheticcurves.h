@@ -11,6 +11,7 @@
 #include "zan/binary/mappertreehelpers.h"
 #include "zan/filters/firfilter.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -127,7 +128,7 @@ struct TwoInputDocument
         , manager(&repository, db.get(), 16)
     {
         preset()->setNChildren(Zan::TIAddr::fromString(QStringLiteral("/device")), QStringLiteral("input"), 2);
-        preset()->writeValue(Zan::inputItemAddress(1).child(QStringLiteral("inputtype")), Zan::InputAes1, false);
+        preset()->writeValue(Zan::inputItemAddress(1).child(Zan::InputTypeTag), Zan::InputAes1, false);
     }
     Zan::DPreset *preset() const { return manager.workingPreset(); }
 

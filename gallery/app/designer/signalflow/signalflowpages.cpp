@@ -9,6 +9,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemdescription.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 
@@ -18,7 +19,7 @@ CORVANA_GALLERY_PAGES("designer/signalflow")
     Zan::DPreset *preset = document.preset();
     for (Zan::TreeItem *fir : preset->itemForAddress(Zan::outputItemAddress(0))->childrenByXmlTag(QStringLiteral("crossover-fir")))
         fir->setChildData(QStringLiteral("active"), true);
-    const Zan::TIAddr limiter = Zan::outputItemAddress(1).child(QStringLiteral("limiter-type"));
+    const Zan::TIAddr limiter = Zan::outputItemAddress(1).child(Zan::LimiterTypeTag);
     preset->writeValue(limiter, preset->itemForAddress(limiter)->description()->variantFromBinaryValue(1), false);
 
     ScriptedCurveSource source(preset);

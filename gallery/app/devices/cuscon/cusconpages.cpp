@@ -43,6 +43,7 @@
 #include "zangui/meters/ledindicator.h"
 #include "zangui/meters/levelmeter.h"
 #include "zangui/scaling/scaler.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -115,8 +116,8 @@ struct Stage
 
     std::shared_ptr<Zan::CusConDefinition> buildDefinition() const
     {
-        const Zan::TIAddr in0{"device", "input", 0};
-        const Zan::TIAddr in1{"device", "input", 1};
+        const Zan::TIAddr in0{Zan::DeviceTag, Zan::InputTag, 0};
+        const Zan::TIAddr in1{Zan::DeviceTag, Zan::InputTag, 1};
         const auto l = left->uniqueId();
         const auto r = right->uniqueId();
         auto def = std::make_shared<Zan::CusConDefinition>(QStringLiteral("Main Stage"), QColor(0, 160, 255));
@@ -243,7 +244,7 @@ CORVANA_GALLERY_PAGES("cuscon")
     creator.resize(ZanGui::Scaler().px(size.width()), ZanGui::Scaler().px(size.height()));
     CusConDefinitionSubmitDialog dialog(&stage.manager, std::make_shared<AmpTypes>(), &creator);
     auto definition = stage.buildDefinition();
-    definition->controls[0].connections.push_back({busy.uniqueId(), Zan::TIAddr{"device", "input", 0}});
+    definition->controls[0].connections.push_back({busy.uniqueId(), Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0}});
     dialog.run({stage.left.get(), stage.right.get(), &busy}, std::make_unique<Zan::CusConDefinition>(*definition),
                nullptr, definition->buildZeroValues());
     creator.show();
@@ -340,18 +341,18 @@ CORVANA_GALLERY_PAGES("cuscon")
             return;
         Qel::SyncInterest interest({Qel::AbstractSyncManager::ActivePreset}, amp2);
         waitUntil([&] {
-            return amp2->preset()->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output")) >= 3;
+            return amp2->preset()->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag) >= 3;
         });
         Zan::DPreset *preset = amp2->preset();
-        const int nOutputs = preset->nChildren(Zan::TIAddr{"device"}, QStringLiteral("output"));
+        const int nOutputs = preset->nChildren(Zan::TIAddr{Zan::DeviceTag}, Zan::OutputTag);
         for (int k = 0; k < nOutputs; ++k) {
-            preset->writeValue(Zan::TIAddr{"device", "output", k, "input-ref"}, k < 3 ? 0 : 1, false);
-            preset->writeValue(Zan::TIAddr{"device", "output", k, "speaker-component-channel-id"}, k, false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::InputRefTag}, k < 3 ? 0 : 1, false);
+            preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, k, Zan::SpeakerComponentChannelIdTag}, k, false);
         }
-        preset->writeValue(Zan::TIAddr{"device", "output", 1, "input-ref"}, 1, false);
-        preset->writeValue(Zan::TIAddr{"device", "output", 2, "mute"}, true, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 1, Zan::InputRefTag}, 1, false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, 2, Zan::MuteTag}, true, false);
         CusConMeterWidget meter;
-        meter.setAddress(Zan::TIAddr{"device", "input", 0});
+        meter.setAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0});
         meter.setSyncerForRouting(amp2);
         meter.resize(ZanGui::Scaler().px(360), meter.sizeHint().height());
         GalleryMeters::freeze(&meter);

@@ -23,6 +23,7 @@
 #include "zan/preset/treefunctions.h"
 #include "zan/preset/treeitem.h"
 #include "zangui/scaling/scaler.h"
+#include "zan/preset/treetags.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ int addBeamSystem(const Qel::ScenarioDbManager &manager, const Qel::DCRUniversal
 
 void fillScratch(ApplyAutoEqWidget &page, int n)
 {
-    Zan::TreeItem *input = page.scratchPreset()->itemForAddress(Zan::TIAddr{"device", "input", 0});
+    Zan::TreeItem *input = page.scratchPreset()->itemForAddress(Zan::TIAddr{Zan::DeviceTag, Zan::InputTag, 0});
     input->resizeChildArray(QStringLiteral("eq"), n);
     for (int i = 0; i < n; ++i)
         Zan::writeBiquadParamExtToItem(

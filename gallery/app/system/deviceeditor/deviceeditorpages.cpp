@@ -50,17 +50,17 @@ namespace {
 void useOutputs(Zan::DPreset *preset)
 {
     using Zan::TIAddr;
-    preset->setNChildren(TIAddr{"device"}, QStringLiteral("output"), 4);
+    preset->setNChildren(TIAddr{Zan::DeviceTag}, Zan::OutputTag, 4);
     const int refs[] = {0, 1, 0, 255};
     const int ways[] = {0, 0, 1, 0};
     for (int o = 0; o < 4; ++o) {
-        preset->writeValue(TIAddr{"device", "output", o, "input-ref"}, refs[o], false);
-        preset->writeValue(TIAddr{"device", "output", o, "speaker-component-channel-id"}, ways[o], false);
+        preset->writeValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::InputRefTag}, refs[o], false);
+        preset->writeValue(TIAddr{Zan::DeviceTag, Zan::OutputTag, o, Zan::SpeakerComponentChannelIdTag}, ways[o], false);
     }
-    preset->writeValue(TIAddr{"device", "input", 0, "name"}, QStringLiteral("Main L"), false);
-    preset->writeValue(TIAddr{"device", "input", 1, "name"}, QStringLiteral("Sub"), false);
-    preset->writeValue(TIAddr{"device", "input", 0, "bypass-delay"}, true, false);
-    preset->writeValue(TIAddr{"device", "input", 0, "solo"}, true, false);
+    preset->writeValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::NameTag}, QStringLiteral("Main L"), false);
+    preset->writeValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 1, Zan::NameTag}, QStringLiteral("Sub"), false);
+    preset->writeValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::BypassDelayTag}, true, false);
+    preset->writeValue(TIAddr{Zan::DeviceTag, Zan::InputTag, 0, Zan::SoloTag}, true, false);
 }
 
 using SystemGallery::exec;

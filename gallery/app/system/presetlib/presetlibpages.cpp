@@ -20,6 +20,7 @@
 #include "zan/device/devicedataextension.h"
 #include "zan/devices/mockcommunicator.h"
 #include "zan/preset/dpreset.h"
+#include "zan/preset/treetags.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,7 +104,7 @@ void uploadPages(Gallery &gallery)
     const char *names[] = {"A01 Speech", "A02 Music", "B01 Wide", "B02 Narrow", "C01 Long throw"};
     for (const char *name : names) {
         const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QString::fromLatin1(name), false);
         presets->addPresetWithSpecInternal(preset.get(), spec);
     }
     std::vector<std::unique_ptr<Qel::BsaMockDevice>> devices;
@@ -148,7 +149,7 @@ void examinePages(Gallery &gallery)
     const Qel::DeviceSpec spec = beamSpec();
     for (const char *name : {"A01 Speech", "A01 Music", "B01 Wide"}) {
         const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QString::fromLatin1(name), false);
         presets->addPresetWithSpecInternal(preset.get(), spec);
     }
     const std::unique_ptr<Qel::BsaMockDevice> device = beamDevice(&repository, QStringLiteral("Stage left"), 0xFFFD0011);
@@ -166,7 +167,7 @@ void panePages(Gallery &gallery)
     const Qel::DeviceSpec spec = beamSpec();
     for (const char *name : {"A01 Speech", "A02 Music", "B01 Wide", "C01 Long throw"}) {
         const std::unique_ptr<Zan::DPreset> preset(repository.createEmptyPreset(252));
-        preset->writeValue(Zan::TIAddr{"device", "name"}, QString::fromLatin1(name), false);
+        preset->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, QString::fromLatin1(name), false);
         presets->addPresetWithSpecInternal(preset.get(), spec);
     }
     PresetLibraryEditor pane(manager.get(), nullptr);
