@@ -5,6 +5,8 @@
 #include "zangui/plot/frequencyscale.h"
 #include "zangui/plot/hideablelegend.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,8 +78,9 @@ void ApplyAutoEqPlot::setLeftAxisLimits(double low, double high)
 
 void ApplyAutoEqPlot::fitAxesToHandles()
 {
-    if (!canvas()->isVisible())
+    if (!canvas()->isVisible() || m_fitting)
         return;
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
     // The frequency axis starts again from the audio band, the gain span from the one the user set.
     QwtScaleDiv frequencies = ZanGui::makeFrequencyScaleDiv();
     double lowHz = frequencies.lowerBound();
@@ -113,6 +116,12 @@ void ApplyAutoEqPlot::fitAxesToHandles()
         setAxisScaleDiv(QwtPlot::xBottom, frequencies);
         setLeftAxisLimits(low, high);
     }
+}
+
+void ApplyAutoEqPlot::resizeEvent(QResizeEvent *event)
+{
+    ZanGui::EqGui::resizeEvent(event);
+    fitAxesToHandles();
 }
 
 void ApplyAutoEqPlot::swapHighlightCurve(QwtPlotItem *hovered, QwtPlotItem *previous)

@@ -6,6 +6,8 @@
 #include "app/system/autoeq/applyautoeqwidget.h"
 #include "app/system/autoeq/autoeqdialog.h"
 #include "app/system/autoeq/autoeqeditor.h"
+#include "app/system/autoeq/modelcurveplot.h"
+#include "app/system/autoeq/modelcurvewidget.h"
 #include "app/system/deviceeditor/deviceeditor.h"
 #include "app/system/rigging/riggingplot.h"
 #include "app/system/views/delayalignmentplot.h"
@@ -221,6 +223,20 @@ protected:
         if (view->currentlyHighlightedObject() != line)
             return {};
         return shownLabels(view);
+    }
+
+    // The auto-EQ dialog of the line's subsystem, opened as the user does: its button on the Subsystem tab.
+    AutoEqDialog *openAutoEqDialog() const
+    {
+        window->editorTabs()->setCurrentIndex(JovSystemWindow::SubsystemTab);
+        auto *button = window->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
+        if (!button)
+            return nullptr;
+        reveal(button);
+        button->click();
+        auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+        QCoreApplication::processEvents();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 
     // The rigging plot the window shows the line in.
@@ -645,14 +661,8 @@ TEST_F(SystemViewsTest, TheDelayAlignmentPlotWithoutAPositionDrawsOnlyItsGrid)
 // below the -20 dB the gain axis opens with: the one was drawn half, the other not at all.
 TEST_F(SystemViewsTest, AfterRecomputeEveryHandleOfTheApplyPageIsDrawnWhole)
 {
-    window->editorTabs()->setCurrentIndex(JovSystemWindow::SubsystemTab);
-    auto *autoEqButton = window->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
-    ASSERT_TRUE(autoEqButton);
-    reveal(autoEqButton);
-    autoEqButton->click();
-    auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+    AutoEqDialog *dialog = openAutoEqDialog();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(dialog->isVisible());
     ApplyAutoEqWidget *apply = dialog->applyWidget();
     dialog->tabs()->setCurrentWidget(apply);
     ASSERT_TRUE(waitFor([&] { return !apply->isWaitingForModelCurve(); }, 60000));
@@ -704,6 +714,22 @@ TEST_F(SystemViewsTest, AfterRecomputeEveryHandleOfTheApplyPageIsDrawnWhole)
         EXPECT_NEAR(handle->y() + handle->relativeCentre().y(), gainMap.transform(gainDb), 1.0)
             << "handle " << handle->id() + 1 << " at " << gainDb << " dB";
     }
+    dialog->reject();
+}
+
+// The model curve page's gain axis reads -30 to 20 dB at the program's scale. With its labels thinned to
+// the plot's height (at 192 DPI) it was divided again from Qwt's default bounds and read 0 to 1,000 dB.
+TEST_F(SystemViewsTest, TheModelCurvePagesGainAxisReadsMinus30To20Decibels)
+{
+    AutoEqDialog *dialog = openAutoEqDialog();
+    ASSERT_TRUE(dialog);
+    auto *plot = dialog->modelCurveWidget()->findChild<ModelCurvePlot *>();
+    ASSERT_TRUE(plot);
+    ASSERT_TRUE(plot->isVisible());
+    const QList<double> labels = plot->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first(), -30.0);
+    EXPECT_EQ(labels.last(), 20.0);
     dialog->reject();
 }
 
