@@ -34,7 +34,7 @@ constexpr Jov::ConfigurationBlockReason Fold[4][4] = {
 
 Zan::TreeItem *crossoverFir(const Zan::DPreset *preset, int output)
 {
-    Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{"device", "output", output});
+    Zan::TreeItem *item = Zan::TreeItemAddressHelper::itemOrNull(preset, Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, output});
     return item ? item->childOrNull(Zan::CrossoverFirTag, 0) : nullptr;
 }
 
@@ -46,7 +46,7 @@ Jov::ConfigurationBlockReason blockReason(const Zan::DPreset *preset)
     const int outputs = Zan::TreeItemAddressHelper::nOutputs(preset);
     for (int i = 0; i < outputs; ++i) {
         const Zan::TreeItem *fir = crossoverFir(preset, i);
-        const Zan::TreeItem *active = fir ? fir->childOrNull(QStringLiteral("active"), 0) : nullptr;
+        const Zan::TreeItem *active = fir ? fir->childOrNull(Zan::ActiveTag, 0) : nullptr;
         const Zan::TreeItem *algorithm = fir ? fir->childOrNull(Zan::AlgorithmIdTag, 0) : nullptr;
         if (!active || !active->data().toBool() || !algorithm)
             continue;
