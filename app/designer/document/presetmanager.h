@@ -42,6 +42,7 @@ public:
     PresetManager(Qel::DCRUniversal *repo, Qel::DbManager *db, int flashSizeMBit, QObject *parent = nullptr);
     ~PresetManager() override;
 
+    // The jobs, for their signals and for what the document does not pass on.
     WorkingPresetKeeper *working() const { return m_working.get(); }
     ProjectStore *project() const { return m_project.get(); }
     PresetExports *exports() const { return m_exports.get(); }
