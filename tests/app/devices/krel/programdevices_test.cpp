@@ -5,7 +5,11 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/dialogs/deviceinfodialog.h"
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
+#include "app/devices/krel/addchannelwizardbase.h"
 #include "app/devices/krel/controllerwindow.h"
+#include "app/devices/krel/inputmixwidget.h"
+#include "app/devices/krel/wizardpagepreset.h"
+#include "app/devices/krel/wizardpagerouting.h"
 #include "app/devices/krel/tablogicalchannel.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
@@ -36,6 +40,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -45,8 +50,10 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -526,6 +533,81 @@ TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
             });
         EXPECT_EQ(opened, 1);
         EXPECT_GE(rows, 8);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The rows (first, last) of a header section's picture where its label draws: those holding both the
+// section's background (its most common colour) and another colour; a border line is one colour across.
+std::pair<int, int> inkRows(const QImage &cell)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            ++counts[cell.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < cell.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < cell.width(); ++x)
+            ink += cell.pixel(x, y) != background;
+        if (ink > 0 && ink < cell.width()) {
+            if (rows.first < 0)
+                rows.first = y;
+            rows.second = y;
+        }
+    }
+    return rows;
+}
+
+// The channel wizard's Input Mix grid, as "Add channel" opens it over the amplifier's window: its inputs'
+// titles ("A1" ... "N4") whole. The header was as tall as 24 design pixels, unscaled, and cut them at the
+// top and bottom at 192 DPI.
+TEST_F(DevicesProgramTest, ChannelWizardInputMixHeadersAreWhole)
+{
+    const AssumedFrame frame;
+    KrelCon::ControllerWindow *controller = nullptr;
+    ASSERT_TRUE(openFirstChannelTab(controller));
+    auto *add = controller->findChild<QPushButton *>(QStringLiteral("addChannelButton"));
+    ASSERT_TRUE(add && add->isEnabled());
+    add->click();
+    KrelCon::AddChannelWizardBase *wizard = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        wizard = controller->findChild<KrelCon::AddChannelWizardBase *>();
+        return wizard && wizard->isVisible();
+    }));
+    // The first product line, speaker and preset, each list as it fills.
+    const bool chosen = waitFor([&] {
+        for (QListView *list : wizard->presetPage()->findChildren<QListView *>())
+            if (list->isVisible() && list->model() && list->model()->rowCount(list->rootIndex()) > 0
+                && !list->selectionModel()->hasSelection())
+                list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+        return wizard->presetPage()->isComplete();
+    });
+    ASSERT_TRUE(chosen);
+    wizard->next();
+    QTest::qWait(100);
+    auto *mix = wizard->routingPage()->findChild<KrelCon::InputMixWidget *>();
+    ASSERT_TRUE(mix && mix->isVisible());
+    QHeaderView *header = mix->view()->horizontalHeader();
+    const QImage shown = header->grab().toImage();
+    ASSERT_GT(header->count(), 0);
+    for (int section = 0; section < header->count(); ++section) {
+        const QString label = header->model()->headerData(section, Qt::Horizontal).toString();
+        SCOPED_TRACE(label.toStdString());
+        // The columns the label is centred in, clear of the section's side borders.
+        const int textPx = header->fontMetrics().horizontalAdvance(label);
+        const int centre = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        const QImage cell = shown.copy(centre - textPx / 2 - 1, 0, textPx + 2, shown.height());
+        const std::pair<int, int> rows = inkRows(cell);
+        const int wholePx = header->fontMetrics().tightBoundingRect(label).height();
+        EXPECT_GE(rows.second - rows.first + 1, wholePx) << "label drawn " << rows.first << ".." << rows.second
+                                                          << " in a header " << shown.height() << " px tall";
+        EXPECT_TRUE(rows.first > 0 && rows.second < cell.height() - 1) << "label at the header's edge";
     }
 }
 
