@@ -24,11 +24,50 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSplitter>
+#include <QPainter>
 #include <QTableView>
 
 #include <algorithm>
+#include <map>
 
 namespace {
+
+// The width of what a picture draws on its background (its most common colour): columns from the first to
+// the last holding another colour, leaving out lines one colour from top to bottom (the grid's).
+int inkWidth(const QImage &picture)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    int first = -1, last = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            ink += picture.pixel(x, y) != background;
+        if (ink > 0 && ink < picture.height()) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The text as the table draws a cell's, in its font and text colour, with room beside it.
+QImage roomyText(const QTableView *table, const QString &text, int heightPx)
+{
+    const QFontMetrics metrics(table->font());
+    QImage picture(metrics.horizontalAdvance(text) + 4 * metrics.averageCharWidth(), heightPx, QImage::Format_ARGB32);
+    picture.fill(table->palette().color(QPalette::Base));
+    QPainter painter(&picture);
+    painter.setFont(table->font());
+    painter.setPen(table->palette().color(QPalette::Text));
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
 
 class RoutingTableProgramTest : public ProgramFixture
 {
@@ -86,7 +125,8 @@ TEST_F(RoutingTableProgramTest, ALongDeviceNameIsWholeWhileThereIsRoom)
 
 // The user's way: "... Speaker System" › M Cluster BS › OK, then the Device tab's "+" › Clone Current
 // Device; the clone is named 'Clone of "My M Cluster BS"'. Every shown column of Routing (DEV) holds its
-// cells whole: the ports' columns take what their cells need, the devices' the rest.
+// cells whole, at the pane's opening width too: the ports' columns take what their cells need, the
+// devices' the rest (at 96 DPI the name was drawn 'Clone of "My M Cluster ...').
 TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
 {
     auto *window = qobject_cast<JovSystemWindow *>(openSystemDesign());
@@ -177,11 +217,16 @@ TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
     };
     {
         SCOPED_TRACE("at the opening size");
-        const bool whole = check();
-        // At 192 DPI the pane holds the whole name; at 96 (1.09) it is a few pixels short of it.
-        if (ZanGui::Scaler::factor > 2.0) {
-            EXPECT_TRUE(whole) << "the pane holds every cell whole at scale 2";
-        }
+        EXPECT_TRUE(check()) << "the pane at its opening width is too narrow for every cell";
+        // What the user sees: the clone's name drawn as wide as with room beside it, not elided.
+        const QModelIndexList cell = table->model()->match(table->model()->index(0, InDeviceColumn), Qt::DisplayRole,
+                                                           cloneName, 1, Qt::MatchExactly);
+        ASSERT_EQ(cell.size(), 1);
+        const QRect rect = table->visualRect(cell.first());
+        const int drawnPx = inkWidth(table->viewport()->grab(rect).toImage());
+        // (a pixel either way: the edges' antialiasing on the row's own background)
+        EXPECT_NEAR(drawnPx, inkWidth(roomyText(table, cloneName, rect.height())), 1)
+            << "the name drawn " << drawnPx << " px wide in a cell of " << rect.width();
     }
     // Widened as far as the window lets the user drag it, the pane holds every name whole.
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("mainSplitter"));
