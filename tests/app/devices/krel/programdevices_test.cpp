@@ -540,30 +540,6 @@ TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
 
 namespace {
 
-// The rows (first, last) of a header section's picture where its label draws: those holding both the
-// section's background (its most common colour) and another colour; a border line is one colour across.
-std::pair<int, int> inkRows(const QImage &cell)
-{
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < cell.height(); ++y)
-        for (int x = 0; x < cell.width(); ++x)
-            ++counts[cell.pixel(x, y)];
-    const QRgb background =
-        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; })->first;
-    std::pair<int, int> rows{-1, -1};
-    for (int y = 0; y < cell.height(); ++y) {
-        int ink = 0;
-        for (int x = 0; x < cell.width(); ++x)
-            ink += cell.pixel(x, y) != background;
-        if (ink > 0 && ink < cell.width()) {
-            if (rows.first < 0)
-                rows.first = y;
-            rows.second = y;
-        }
-    }
-    return rows;
-}
-
 // The channel wizard's Input Mix grid, as "Add channel" opens it over the amplifier's window: its inputs'
 // titles ("A1" ... "N4") whole. The header was as tall as 24 design pixels, unscaled, and cut them at the
 // top and bottom at 192 DPI.
@@ -603,11 +579,11 @@ TEST_F(DevicesProgramTest, ChannelWizardInputMixHeadersAreWhole)
         const int textPx = header->fontMetrics().horizontalAdvance(label);
         const int centre = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
         const QImage cell = shown.copy(centre - textPx / 2 - 1, 0, textPx + 2, shown.height());
-        const std::pair<int, int> rows = inkRows(cell);
+        const QRect ink = DrawnText::inkRect(cell);
         const int wholePx = header->fontMetrics().tightBoundingRect(label).height();
-        EXPECT_GE(rows.second - rows.first + 1, wholePx) << "label drawn " << rows.first << ".." << rows.second
-                                                          << " in a header " << shown.height() << " px tall";
-        EXPECT_TRUE(rows.first > 0 && rows.second < cell.height() - 1) << "label at the header's edge";
+        EXPECT_GE(ink.height(), wholePx) << "label drawn " << ink.top() << ".." << ink.bottom() << " in a header "
+                                         << shown.height() << " px tall";
+        EXPECT_TRUE(ink.top() > 0 && ink.bottom() < cell.height() - 1) << "label at the header's edge";
     }
 }
 

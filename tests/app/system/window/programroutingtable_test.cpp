@@ -8,6 +8,7 @@
 
 #include "programpages.h"
 #include "programspeakers.h"
+#include "support/app/drawntext.h"
 #include "support/app/programfixture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
@@ -28,33 +29,8 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <map>
 
 namespace {
-
-// The width of what a picture draws on its background (its most common colour): columns from the first to
-// the last holding another colour, leaving out lines one colour from top to bottom (the grid's).
-int inkWidth(const QImage &picture)
-{
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y)];
-    const QRgb background =
-        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; })->first;
-    int first = -1, last = -1;
-    for (int x = 0; x < picture.width(); ++x) {
-        int ink = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            ink += picture.pixel(x, y) != background;
-        if (ink > 0 && ink < picture.height()) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    }
-    return first < 0 ? 0 : last - first + 1;
-}
 
 // The text as the table draws a cell's, in its font and text colour, with room beside it.
 QImage roomyText(const QTableView *table, const QString &text, int heightPx)
@@ -223,9 +199,9 @@ TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
                                                            cloneName, 1, Qt::MatchExactly);
         ASSERT_EQ(cell.size(), 1);
         const QRect rect = table->visualRect(cell.first());
-        const int drawnPx = inkWidth(table->viewport()->grab(rect).toImage());
+        const int drawnPx = DrawnText::inkRect(table->viewport()->grab(rect).toImage()).width();
         // (a pixel either way: the edges' antialiasing on the row's own background)
-        EXPECT_NEAR(drawnPx, inkWidth(roomyText(table, cloneName, rect.height())), 1)
+        EXPECT_NEAR(drawnPx, DrawnText::inkRect(roomyText(table, cloneName, rect.height())).width(), 1)
             << "the name drawn " << drawnPx << " px wide in a cell of " << rect.width();
     }
     // Widened as far as the window lets the user drag it, the pane holds every name whole.
