@@ -21,6 +21,7 @@
 #include "zan/devices/device.h"
 #include "zan/devices/mockdevice.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zangui/eq/eqgui.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
@@ -52,6 +53,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 
 #include <algorithm>
 #include <functional>
@@ -194,6 +199,38 @@ TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
     for (QLabel *label : tab->findChildren<QLabel *>())
         expectWhole(label, label->text(), DrawnText::columns(label), DrawnText::roomyWidthPx(label));
     EXPECT_GE(measured, 5);
+}
+
+// The channel tab's EQ plot shows on its axes only labels that stand apart, half a label's height at least:
+// at 192 DPI it put nine gain labels (20 ... -20) in under 190 px, a few pixels apart.
+TEST_F(DevicesProgramTest, ChannelTabEqGainLabelsStandApart)
+{
+    const AssumedFrame frame;
+    KrelCon::ControllerWindow *controller = nullptr;
+    KrelCon::TabLogicalChannel *tab = openFirstChannelTab(controller);
+    ASSERT_TRUE(tab);
+    QTest::qWait(100);
+    int shown = 0;
+    for (ZanGui::EqGui *plot : tab->findChildren<ZanGui::EqGui *>()) {
+        if (!plot->isVisibleTo(controller))
+            continue;
+        ++shown;
+        for (int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+            if (!plot->axisEnabled(axis))
+                continue;
+            const QwtScaleWidget *scale = plot->axisWidget(axis);
+            const QList<double> ticks = plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+            EXPECT_GE(ticks.size(), 2) << "a gain axis without a scale";
+            for (int k = 1; k < ticks.size(); ++k) {
+                const QRect a = scale->scaleDraw()->boundingLabelRect(scale->font(), ticks.at(k - 1));
+                const QRect b = scale->scaleDraw()->boundingLabelRect(scale->font(), ticks.at(k));
+                const int gapPx = qMax(a.top(), b.top()) - qMin(a.bottom(), b.bottom()) - 1;
+                EXPECT_GE(gapPx, a.height() / 2) << "labels " << ticks.at(k - 1) << " and " << ticks.at(k)
+                                                 << " in a drawing area " << plot->canvas()->height() << " px tall";
+            }
+        }
+    }
+    EXPECT_GT(shown, 0) << "no EQ plot shown";
 }
 
 // The channel tab's footer shows its buttons ("A1", the speaker preset, "OUT 1") whole, their bottom borders
