@@ -137,16 +137,6 @@ void BM_FftwForward(benchmark::State &state, int kind)
 
 constexpr Zan::FftPath PathArgument[] = {Zan::FftPath::Avx2, Zan::FftPath::Sse, Zan::FftPath::Scalar, Zan::FftPath::Avx2};
 
-const char *pathName(Zan::FftPath path)
-{
-    switch (path) {
-    case Zan::FftPath::Scalar: return "scalar";
-    case Zan::FftPath::Sse: return "sse";
-    case Zan::FftPath::Avx2: return "avx2";
-    }
-    return "?";
-}
-
 using Clock = std::chrono::steady_clock;
 
 // Two transforms timed in turn, a batch of each per iteration, so that a load changing during the run
@@ -205,7 +195,7 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
         state.SkipWithError("this processor lacks the engine");
         return;
     }
-    state.SetLabel(std::string(state.range(1) == 0 ? "timed " : "") + pathName(path));
+    state.SetLabel(std::string(state.range(1) == 0 ? "timed " : "") + Zan::fftPathName(path));
     Fftw fftw(n, kind);
     // Batches of about a million samples keep the clock's own cost out of the figures.
     const int batch = std::max(1, (1 << 20) / n);
@@ -283,7 +273,7 @@ void BM_FftPathTiming(benchmark::State &state, int kind)
         picked = Zan::timeFftPaths(*setup);
         pffft_destroy_setup(setup);
     }
-    state.SetLabel(pathName(picked));
+    state.SetLabel(Zan::fftPathName(picked));
 }
 
 void sizesAndPaths(benchmark::internal::Benchmark *b)

@@ -123,7 +123,10 @@ void bringFrameInside(QWidget *window, const QMargins &frameMargins, const QSize
 // that stands outside the screen's area is brought inside; fitted once, the user's own moves are left
 // alone. A placement kept from the last run keeps its size: a layout that first asks for more than the
 // screen holds grows the window on its show, before the minimum is capped to the room, and the window
-// would open larger than the user left it.
+// would open larger than the user left it. Nor does a minimum that falls again once the window has been
+// painted keep it larger: a hidden page is laid out only with the first paint (a translucent control
+// renders its surroundings), and a plot there asks for a few pixels more before its first layout than
+// after it.
 class FrameCheck : public QObject
 {
 public:
@@ -138,6 +141,11 @@ public:
             return false;
         auto *window = static_cast<QWidget *>(watched);
         switch (event->type()) {
+        case QEvent::LayoutRequest:
+            // The layout sets the window's new minimum in its own handling of the request: looked at after.
+            if (m_grownSize.isValid())
+                QTimer::singleShot(0, this, [this, window] { shrinkToKeptSize(window); });
+            break;
         case QEvent::Show:
             // A dialog is placed over its parent in its own handling of the show: it is looked at after.
             if (qobject_cast<QDialog *>(window))
@@ -155,6 +163,8 @@ public:
                 break;
             m_framed = true;
             bringFrameInside(window, margins, m_keptSize);
+            if (m_keptSize.isValid() && window->size() != window->size().boundedTo(m_keptSize))
+                m_grownSize = window->size();
             break;
         }
         default:
@@ -164,7 +174,24 @@ public:
     }
 
 private:
+    // Back to the kept size as far as the minimum now allows, while nobody but the minimum has sized the
+    // window since its show.
+    void shrinkToKeptSize(QWidget *window)
+    {
+        if (window->size() != m_grownSize || window->isMaximized() || window->isFullScreen()) {
+            m_grownSize = QSize();
+            return;
+        }
+        const QSize size = m_keptSize.expandedTo(window->minimumSize()).boundedTo(window->size());
+        if (size == window->size())
+            return;
+        window->resize(size);
+        m_grownSize = size == m_keptSize ? QSize() : size;
+    }
+
     const QSize m_keptSize;
+    // The size the window's minimum gave it beyond the kept one, while it has that size.
+    QSize m_grownSize;
     bool m_framed = false;
 };
 

@@ -1,7 +1,6 @@
 #include "app/start/devicecommbox.h"
 
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/logging.h"
 #include "qel/preset/dcruniversal.h"
 #include "zan/binary/binaryconverter.h"
@@ -143,7 +142,7 @@ void DeviceCommBox::sendPresetTransferCmd()
     if (!working)
         return;
     const std::unique_ptr<Zan::DPreset> copy(working->clone());
-    copy->writeValue(Zan::deviceNameAddress(), m_presetManager->working()->workingPresetName(), false);
+    copy->writeValue(Zan::deviceNameAddress(), m_presetManager->workingPresetName(), false);
     QByteArray image;
     try {
         image = m_converter->convertPresetToBinary(copy.get());

@@ -2,7 +2,6 @@
 
 #include "app/common/prompter.h"
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/export/kt5firxmlexport.h"
 #include "app/logging.h"
 #include "app/start/devicecommbox.h"
@@ -54,17 +53,17 @@ void DevTools::exportKt5FirXmlPlainText()
     if (path.isEmpty())
         return;
     // A preset of a device is no project preset: nothing can be exported, so say so and keep the old path.
-    if (m_presetManager->working()->workingPresetAddr().first) {
+    if (m_presetManager->workingPresetAddr().first) {
         Prompter::current().tell(this, Prompter::Icon::Information, tr("Nothing Exported"),
                                  tr("The working preset belongs to a device. Open a preset of the project to export it."));
         return;
     }
     QPointer<DevTools> guarded(this);
-    m_presetManager->working()->writeWorkingPresetChangesToDbIfNeeded([guarded, path] {
+    m_presetManager->writeWorkingPresetChangesToDbIfNeeded([guarded, path] {
         if (!guarded)
             return;
         const std::unique_ptr<Zan::DPreset> preset =
-            guarded->m_presetManager->presetFromRow(guarded->m_presetManager->working()->workingPresetAddr().second, true);
+            guarded->m_presetManager->presetFromRow(guarded->m_presetManager->workingPresetAddr().second, true);
         try {
             if (!preset)
                 throw Zan::Exception(tr("The working preset could not be read."));

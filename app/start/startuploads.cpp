@@ -8,7 +8,6 @@
 #include "app/common/kepconfig.h"
 #include "app/common/prompter.h"
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/devices/firmware/firmwareupdateuihelper.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
@@ -252,7 +251,7 @@ void StartUploads::uploadDeveloperProject(const ManagerDeviceEntry *entry)
     }
     const bool crossovers = device->deviceData().typeId() == Qel::Dti::KrelAmp;
     QPointer<Zan::Device> guarded(device);
-    m_presetManager->working()->writeWorkingPresetChangesToDbIfNeeded([this, guarded, crossovers] {
+    m_presetManager->writeWorkingPresetChangesToDbIfNeeded([this, guarded, crossovers] {
         if (!guarded)
             return;
         if (crossovers)

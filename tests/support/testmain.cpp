@@ -101,10 +101,8 @@ int main(int argc, char **argv)
     // shown to hold on each.
     const QByteArray fftPath = qgetenv("CORVANA_TEST_FFT_PATH");
     if (!fftPath.isEmpty()) {
-        const std::pair<const char *, Zan::FftPath> paths[] = {
-            {"scalar", Zan::FftPath::Scalar}, {"sse", Zan::FftPath::Sse}, {"avx2", Zan::FftPath::Avx2}};
-        const auto named = std::find_if(std::begin(paths), std::end(paths), [&](const auto &p) { return fftPath == p.first; });
-        if (named == std::end(paths) || !Zan::setFftPath(named->second)) {
+        const std::optional<Zan::FftPath> named = Zan::fftPathNamed(fftPath.toStdString());
+        if (!named || !Zan::setFftPath(*named)) {
             std::fprintf(stderr, "CORVANA_TEST_FFT_PATH=%s: no such engine on this machine\n", fftPath.constData());
             return 2;
         }

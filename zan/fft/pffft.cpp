@@ -39,6 +39,9 @@ constexpr const Zan::PffftKernels *SseKernelsIfBuilt = &SseKernels;
 constexpr const Zan::PffftKernels *SseKernelsIfBuilt = nullptr;
 #endif
 
+constexpr std::pair<Zan::FftPath, const char *> PathNames[] = {
+    {Zan::FftPath::Scalar, "scalar"}, {Zan::FftPath::Sse, "sse"}, {Zan::FftPath::Avx2, "avx2"}};
+
 const Zan::PffftKernels *avx2KernelsIfUsable()
 {
 #if !defined(ZAN_FFT_SCALAR) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -528,6 +531,22 @@ void pffft_aligned_free(void *pointer)
 int pffft_simd_size()
 {
     return 4;
+}
+
+const char *Zan::fftPathName(FftPath path)
+{
+    for (const auto &[named, name] : PathNames)
+        if (named == path)
+            return name;
+    return "?";
+}
+
+std::optional<Zan::FftPath> Zan::fftPathNamed(std::string_view name)
+{
+    for (const auto &[path, pathName] : PathNames)
+        if (name == pathName)
+            return path;
+    return std::nullopt;
 }
 
 Zan::FftPath Zan::widestFftPath()

@@ -2,6 +2,9 @@
 
 #include "zan/fft/pffftsetup.h"
 
+#include <optional>
+#include <string_view>
+
 // The engines behind the pffft_ functions and the choice among them. Only the FFT and its tests look
 // inside.
 namespace Zan {
@@ -19,6 +22,11 @@ struct PffftKernels
 // two blocks of four floats per register in the far-strided ones). All keep the same layouts and
 // differ only by rounding.
 enum class FftPath { Scalar, Sse, Avx2 };
+
+// The path's name as measurements print it and CORVANA_TEST_FFT_PATH spells it: "scalar", "sse", "avx2".
+const char *fftPathName(FftPath path);
+// The path of that name; none for any other text.
+std::optional<FftPath> fftPathNamed(std::string_view name);
 
 // The widest path the processor runs. It is not always the fastest: on some processors the AVX2 engine
 // runs slower than the SSE one.

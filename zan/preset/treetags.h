@@ -20,6 +20,7 @@ class QDebug;
 // Name and text of every tag, in the order of their names.
 #define ZAN_PRESET_TREE_TAGS(X) \
     X(ActiveTag, "active") \
+    X(ActivityDiscriminatorTag, "activity-discriminator") \
     X(ActivityThresholdSoloTag, "activity-threshold-solo") \
     X(ActivityThresholdTag, "activity-threshold") \
     X(AdcInDbuTag, "adc-in-dbu") \
@@ -91,6 +92,7 @@ class QDebug;
     X(GainInactiveMicTag, "gain-inactive-mic") \
     X(GainTag, "gain") \
     X(GroupIdTag, "group-id") \
+    X(HardwareInputTag, "hardwareinput") \
     X(HardwareOutputTag, "hardwareoutput") \
     X(HighpassTag, "highpass") \
     X(HoldTimeTag, "hold-time") \

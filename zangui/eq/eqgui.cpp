@@ -621,7 +621,12 @@ void EqGui::fitGainLabels()
     const int steps = std::clamp(int(canvas()->height() / pitch), 1, MostSteps);
     if (steps == axisMaxMajor(m_yAxis))
         return;
+    const QwtInterval shown = axisInterval(m_yAxis);
     setAxisMaxMajor(m_yAxis, steps);
+    // Qwt divides the axis again from the bounds setAxisScale last gave: an axis given its ticks
+    // (setAxisScaleDiv) has none and showed Qwt's default, 0 to 1000.
+    if (!axisAutoScale(m_yAxis))
+        setAxisScale(m_yAxis, shown.minValue(), shown.maxValue());
     updateAxes();
     replot();
 }

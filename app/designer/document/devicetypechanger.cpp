@@ -1,6 +1,6 @@
 #include "app/designer/document/devicetypechanger.h"
 
-#include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectidentity.h"
 #include "app/designer/document/workingpresetkeeper.h"
 
 #include "app/logging.h"
@@ -15,7 +15,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/printpresettypeid.h"
 #include "zan/preset/tiaddr.h"
-#include "zan/preset/treeaddresses.h"
+#include "zan/preset/treetags.h"
 
 #include <QScopeGuard>
 
@@ -35,53 +35,52 @@ QString hexTypeId(Zan::DeviceTypeId id)
 
 void DeviceTypeChanger::setCurrentDeviceTypeId(Zan::DeviceTypeId id)
 {
-    if (id == m_document->currentDeviceTypeId())
+    if (id == projectDeviceTypeId(*m_db))
         return;
     qCDebug(lcApp) << "Switching device type id to" << id.value();
-    m_document->dbManager()->setDeviceTypeId(id);
+    m_db->setDeviceTypeId(id);
     adaptPresetsToContext();
-    if (Qel::ProjectSettings *settings = m_document->dbManager()->projectSettings()) {
+    if (Qel::ProjectSettings *settings = m_db->projectSettings()) {
         const quint64 kept = Qel::DCRUniversal::hasHwVersions(id) ? HwVersionFeature : 0;
         settings->setRequiredHwFeatures(settings->requiredHwFeatures() & kept);
     }
-    if (WorkingPresetKeeper *working = m_document->working(); !working->isAdapting()) {
-        working->markDirty();
-        working->recheckWorkingRow();
+    if (!m_working->isAdapting()) {
+        m_working->markDirty();
+        m_working->recheckWorkingRow();
     }
-    emit m_document->deviceTypeChanged(id);
+    emit deviceTypeChanged(id);
 }
 
 bool DeviceTypeChanger::canConvertTo(Zan::DeviceTypeId id) const
 {
-    return isConversionSupported(m_document->currentDeviceTypeId(), id);
+    return isConversionSupported(projectDeviceTypeId(*m_db), id);
 }
 
 bool DeviceTypeChanger::isConversionSupported(Zan::DeviceTypeId from, Zan::DeviceTypeId to) const
 {
-    return m_document->deviceConfigRepo()->isConversionPossible(from, to);
+    return m_repository->isConversionPossible(from, to);
 }
 
 void DeviceTypeChanger::setDeviceConfiguration(const QJsonObject &config)
 {
-    m_document->dbManager()->setDeviceConfiguration(config);
+    m_db->setDeviceConfiguration(config);
     adaptPresetsToContext();
 }
 
 void DeviceTypeChanger::adaptPresetsToContext()
 {
-    WorkingPresetKeeper *working = m_document->working();
-    working->setAdapting(true);
-    const auto cleared = qScopeGuard([working] { working->setAdapting(false); });
+    m_working->setAdapting(true);
+    const auto cleared = qScopeGuard([this] { m_working->setAdapting(false); });
     switchWorkingPresetToCurrentType();
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
-    const Zan::PresetTypeId expected = Qel::DCRUniversal::developerPresetIdByDeviceId(m_document->currentDeviceTypeId());
+    Qel::PresetListSqlModel *list = m_db->presetListModel();
+    const Zan::PresetTypeId expected = Qel::DCRUniversal::developerPresetIdByDeviceId(projectDeviceTypeId(*m_db));
     for (int row = 0; row < list->rowCount(); ++row) {
         const std::unique_ptr<Zan::DPreset> preset = list->preset(row, false);
         if (!preset || preset->presetTypeId() == expected)
             continue;
-        qCDebug(lcApp).noquote() << "Current DTI" << hexTypeId(m_document->currentDeviceTypeId()) << "doesn't match PTI"
+        qCDebug(lcApp).noquote() << "Current DTI" << hexTypeId(projectDeviceTypeId(*m_db)) << "doesn't match PTI"
                                  << Zan::printPresetTypeId(preset->presetTypeId()) << "of preset"
-                                 << preset->readValue(Zan::deviceNameAddress()).toString()
+                                 << preset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString()
                                  << ": omitting repair";
         return;
     }
@@ -91,19 +90,19 @@ void DeviceTypeChanger::adaptPresetsToContext()
 
 void DeviceTypeChanger::switchWorkingPresetToCurrentType()
 {
-    const Zan::PresetTypeId expected = Qel::DCRUniversal::developerPresetIdByDeviceId(m_document->currentDeviceTypeId());
-    Zan::DPreset *preset = m_document->workingPreset();
+    const Zan::PresetTypeId expected = Qel::DCRUniversal::developerPresetIdByDeviceId(projectDeviceTypeId(*m_db));
+    Zan::DPreset *preset = m_working->workingPreset();
     if (preset->presetTypeId() == expected) {
         Qel::Dev::repairPreset(preset, preset->errorReports());
         return;
     }
-    qCDebug(lcApp).noquote() << "Current DTI" << hexTypeId(m_document->currentDeviceTypeId()) << "doesn't match PTI"
+    qCDebug(lcApp).noquote() << "Current DTI" << hexTypeId(projectDeviceTypeId(*m_db)) << "doesn't match PTI"
                              << Zan::printPresetTypeId(expected) << ": omitting repair";
 }
 
 bool DeviceTypeChanger::tryRepairPresets()
 {
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = m_db->presetListModel();
     const QMultiMap<int, Zan::PresetErrorReport> repaired = list->tryRepairListedPresetErrors();
     for (auto it = repaired.cbegin(); it != repaired.cend(); ++it) {
         QString addresses;
@@ -117,10 +116,10 @@ bool DeviceTypeChanger::tryRepairPresets()
 
 void DeviceTypeChanger::patchProjectSettingsForCurrentDti()
 {
-    Qel::ProjectSettings *settings = m_document->dbManager()->projectSettings();
+    Qel::ProjectSettings *settings = m_db->projectSettings();
     if (!settings || settings->deviceTypeId() != DemoDeviceType)
         return;
     settings->setRevisionAndStandalone(settings->revision(), false);
-    if (Qel::DemoDeviceSingletonTable *demo = m_document->dbManager()->demoDeviceTable())
+    if (Qel::DemoDeviceSingletonTable *demo = m_db->demoDeviceTable())
         demo->setAll(QStringLiteral("-"), false, false, false);
 }

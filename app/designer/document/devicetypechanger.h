@@ -2,15 +2,27 @@
 
 #include "zan/device/vendorid.h"
 
-class PresetManager;
+#include <QObject>
+
 class QJsonObject;
+class WorkingPresetKeeper;
+
+namespace Qel {
+class DbManager;
+class DCRUniversal;
+} // namespace Qel
 
 // The designer document's device type: switching it, which types a project converts to, and repairing the
 // presets against the current context.
-class DeviceTypeChanger
+class DeviceTypeChanger : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit DeviceTypeChanger(PresetManager *document) : m_document(document) {}
+    DeviceTypeChanger(Qel::DCRUniversal *repository, Qel::DbManager *db, WorkingPresetKeeper *working)
+        : m_repository(repository), m_db(db), m_working(working)
+    {
+    }
 
     void setCurrentDeviceTypeId(Zan::DeviceTypeId id);
     bool canConvertTo(Zan::DeviceTypeId id) const;
@@ -22,6 +34,12 @@ public:
     bool tryRepairPresets();
     void patchProjectSettingsForCurrentDti();
 
+signals:
+    // The project was switched to another type.
+    void deviceTypeChanged(Zan::DeviceTypeId id);
+
 private:
-    PresetManager *m_document;
+    Qel::DCRUniversal *m_repository;
+    Qel::DbManager *m_db;
+    WorkingPresetKeeper *m_working;
 };

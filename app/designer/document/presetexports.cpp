@@ -1,6 +1,6 @@
 #include "app/designer/document/presetexports.h"
 
-#include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectidentity.h"
 #include "app/designer/document/workingpresetkeeper.h"
 
 #include "app/logging.h"
@@ -15,7 +15,7 @@
 #include "zan/common/savefile.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
-#include "zan/preset/treeaddresses.h"
+#include "zan/preset/treetags.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +56,11 @@ QString latin1UpToZero(const QByteArray &bytes)
 
 } // namespace
 
-PresetExports::PresetExports(PresetManager *document, int flashSizeMBit)
-    : m_document(document),
+PresetExports::PresetExports(Qel::DCRUniversal *repository, Qel::DbManager *db, WorkingPresetKeeper *working,
+                             int flashSizeMBit)
+    : m_repository(repository),
+      m_db(db),
+      m_working(working),
       m_flashSizeMBit(flashSizeMBit),
       m_flashTools(FlashTools::standard()),
       m_tempDir(std::make_unique<QTemporaryDir>())
@@ -68,17 +71,16 @@ PresetExports::~PresetExports() = default;
 
 std::unique_ptr<Zan::DPreset> PresetExports::namedWorkingPresetForExporting() const
 {
-    const WorkingPresetKeeper *working = m_document->working();
-    working->updatePresetFirsFromSimulation();
-    std::unique_ptr<Zan::DPreset> copy(working->workingPreset()->clone());
-    copy->writeValue(Zan::deviceNameAddress(), working->workingPresetName(), true);
+    m_working->updatePresetFirsFromSimulation();
+    std::unique_ptr<Zan::DPreset> copy(m_working->workingPreset()->clone());
+    copy->writeValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}, m_working->workingPresetName(), true);
     return copy;
 }
 
 void PresetExports::exportBinaryWorkingPreset(const QString &path) const
 {
     const std::unique_ptr<Zan::DPreset> copy = namedWorkingPresetForExporting();
-    const Zan::BinaryFileImportExport exporter(m_document->deviceConfigRepo());
+    const Zan::BinaryFileImportExport exporter(m_repository);
     exporter.exportToFile(copy.get(), path);
     exporter.exportToCFile(copy.get(), path + QStringLiteral(".c"), true);
 }
@@ -92,18 +94,18 @@ void PresetExports::exportBinaryProject(const QString &path, int hwVersion, std:
                                         std::function<void()> onFailure)
 {
     // A refused write-back fails the build too, so that a running flash ends.
-    m_document->working()->writeBackThen({[this, path, hwVersion, onSuccess, onFailure] {
-                       m_lastExportError = buildFlashImage(path, hwVersion);
-                       if (m_lastExportError.isEmpty())
-                           onSuccess();
-                       else
-                           onFailure();
-                   },
-                   [this, onFailure] {
-                       m_lastExportError = tr("The working preset could not be stored in the working database.");
-                       onFailure();
-                   },
-                   false});
+    m_working->writeBackThen({[this, path, hwVersion, onSuccess, onFailure] {
+                                  m_lastExportError = buildFlashImage(path, hwVersion);
+                                  if (m_lastExportError.isEmpty())
+                                      onSuccess();
+                                  else
+                                      onFailure();
+                              },
+                              [this, onFailure] {
+                                  m_lastExportError = tr("The working preset could not be stored in the working database.");
+                                  onFailure();
+                              },
+                              false});
 }
 
 // srec_cat writes the image into the build's own folder; the target is replaced only by a whole image.
@@ -114,8 +116,8 @@ QString PresetExports::buildFlashImage(const QString &path, int hwVersion) const
         qCWarning(lcApp) << "No folder for the flash image build:" << build.errorString();
         return tr("No temporary folder for building the image: %1").arg(build.errorString());
     }
-    const Zan::DeviceTypeId deviceType = m_document->currentDeviceTypeId();
-    const Qel::PresetListSqlModel *list = m_document->presetListModel();
+    const Zan::DeviceTypeId deviceType = projectDeviceTypeId(*m_db);
+    const Qel::PresetListSqlModel *list = m_db->presetListModel();
     const FlashLayout layout = flashLayoutFor(deviceType.value(), hwVersion);
     if (!QFileInfo::exists(QDir(m_flashTools.loaderFolder).filePath(layout.loaderFile))) {
         qCWarning(lcApp) << "Loader" << layout.loaderFile << "is missing in" << m_flashTools.loaderFolder;
@@ -133,7 +135,7 @@ QString PresetExports::buildFlashImage(const QString &path, int hwVersion) const
     }
 
     QStringList arguments{layout.loaderFile, QStringLiteral("-intel")};
-    const Zan::BinaryFileImportExport exporter(m_document->deviceConfigRepo());
+    const Zan::BinaryFileImportExport exporter(m_repository);
     qint64 offset = layout.firstOffset;
     for (int row = 0; row < list->rowCount(); ++row) {
         const QString presetFile = QDir(build.path()).filePath(QStringLiteral("%1.preset").arg(row));
@@ -233,10 +235,10 @@ void PresetExports::abortFlashProject()
 void PresetExports::exportDdd(const QString &path, std::function<void(Qel::ExportErrorCode)> onResult)
 {
     qCDebug(lcApp) << "Exporting project to" << path << "...";
-    m_document->working()->writeWorkingPresetChangesToDbIfNeeded([this, path, onResult] {
-        const bool demo = m_document->currentDeviceTypeId() == DemoDeviceType;
-        const Qel::ProjectSettings *settings = m_document->dbManager()->projectSettings();
+    m_working->writeWorkingPresetChangesToDbIfNeeded([this, path, onResult] {
+        const bool demo = projectDeviceTypeId(*m_db) == DemoDeviceType;
+        const Qel::ProjectSettings *settings = m_db->projectSettings();
         const bool standalone = settings && settings->isStandalone();
-        onResult(m_document->dbManager()->exportProject(path, !demo, demo || standalone));
+        onResult(m_db->exportProject(path, !demo, demo || standalone));
     });
 }

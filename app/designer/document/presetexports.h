@@ -8,17 +8,19 @@
 #include <functional>
 #include <memory>
 
-class PresetManager;
 class QProcess;
 class QTemporaryDir;
+class WorkingPresetKeeper;
 
 namespace Zan {
 class DPreset;
 }
 
 namespace Qel {
+class DbManager;
+class DCRUniversal;
 enum class ExportErrorCode;
-}
+} // namespace Qel
 
 // The designer document's exports: the working preset as binary image with its C source or as preset XML,
 // the project as one flash image (srec_cat) and straight into a module's flash (flashrom), and the project
@@ -29,7 +31,7 @@ class PresetExports : public QObject
     Q_OBJECT
 
 public:
-    PresetExports(PresetManager *document, int flashSizeMBit);
+    PresetExports(Qel::DCRUniversal *repository, Qel::DbManager *db, WorkingPresetKeeper *working, int flashSizeMBit);
     ~PresetExports() override;
 
     std::unique_ptr<Zan::DPreset> namedWorkingPresetForExporting() const;
@@ -55,7 +57,9 @@ private:
     QString buildFlashImage(const QString &path, int hwVersion) const;
     void runFlashrom(const QString &imagePath);
 
-    PresetManager *m_document;
+    Qel::DCRUniversal *m_repository;
+    Qel::DbManager *m_db;
+    WorkingPresetKeeper *m_working;
     int m_flashSizeMBit;
     FlashTools m_flashTools;
     QProcess *m_flashProcess = nullptr;

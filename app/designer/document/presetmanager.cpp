@@ -2,8 +2,8 @@
 
 #include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetexports.h"
+#include "app/designer/document/projectidentity.h"
 #include "app/designer/document/projectstore.h"
-#include "app/designer/document/vendorprefixes.h"
 #include "app/designer/document/workingpresetkeeper.h"
 #include "app/logging.h"
 
@@ -23,15 +23,25 @@ PresetManager::PresetManager(Qel::DCRUniversal *repo, Qel::DbManager *db, int fl
       m_deviceConfigRepo(repo),
       m_dbManager(db),
       m_presetListModel(db->presetListModel()),
-      m_working(std::make_unique<WorkingPresetKeeper>(this)),
-      m_deviceType(std::make_unique<DeviceTypeChanger>(this)),
-      m_project(std::make_unique<ProjectStore>(this)),
-      m_exports(std::make_unique<PresetExports>(this, flashSizeMBit))
+      m_working(std::make_unique<WorkingPresetKeeper>(repo, db)),
+      m_deviceType(std::make_unique<DeviceTypeChanger>(repo, db, m_working.get())),
+      m_project(std::make_unique<ProjectStore>(db, m_working.get(), m_deviceType.get())),
+      m_exports(std::make_unique<PresetExports>(repo, db, m_working.get(), flashSizeMBit))
 {
     qCDebug(lcApp) << "Flash size" << flashSizeMBit << "MBit";
     // For queued connections and spies of the signals.
     qRegisterMetaType<Zan::DeviceTypeId>("Zan::DeviceTypeId");
     qRegisterMetaType<Address>("QPair<Zan::Device*,int>");
+
+    // What the jobs did, as the document's own news.
+    connect(m_working.get(), &WorkingPresetKeeper::workingPresetAddrChanged, this, &PresetManager::workingPresetAddrChanged);
+    connect(m_working.get(), &WorkingPresetKeeper::workingPresetSmudged, this, &PresetManager::projectSmudged);
+    connect(m_working.get(), &WorkingPresetKeeper::presetChecksChanged, this, &PresetManager::projectStateChanged);
+    connect(m_deviceType.get(), &DeviceTypeChanger::deviceTypeChanged, this, &PresetManager::deviceTypeChanged);
+    connect(m_project.get(), &ProjectStore::deviceTypeChanged, this, &PresetManager::deviceTypeChanged);
+    connect(m_project.get(), &ProjectStore::projectLoaded, this, &PresetManager::projectLoaded);
+    connect(m_project.get(), &ProjectStore::projectLoaded, this, &PresetManager::projectStateChanged);
+    connect(m_project.get(), &ProjectStore::presetsImported, this, &PresetManager::finishedImportingPresets);
 
     connect(db->measurementListModel(), &QAbstractItemModel::dataChanged, this, &PresetManager::projectSmudged);
     if (db->projectSettings())
@@ -64,6 +74,36 @@ Qel::SignalFlowSim *PresetManager::signalFlowSim() const
     return m_working->signalFlowSim();
 }
 
+PresetManager::Address PresetManager::workingPresetAddr() const
+{
+    return m_working->workingPresetAddr();
+}
+
+QString PresetManager::workingPresetName() const
+{
+    return m_working->workingPresetName();
+}
+
+void PresetManager::setWorkingPresetAddr(const Address &addr, bool omitLoading)
+{
+    m_working->setWorkingPresetAddr(addr, omitLoading);
+}
+
+void PresetManager::writeWorkingPresetChangesToDbIfNeeded(std::function<void()> then)
+{
+    m_working->writeWorkingPresetChangesToDbIfNeeded(std::move(then));
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    m_working->loadDefaultPreset();
+}
+
+void PresetManager::withViewsAdapting(const std::function<void()> &build)
+{
+    m_working->withViewsAdapting(build);
+}
+
 Qel::DefaultFlatMeasurementListModel *PresetManager::measurementListModel() const
 {
     return m_dbManager->measurementListModel();
@@ -91,8 +131,7 @@ bool PresetManager::allPresetsOkay() const
 
 Zan::DeviceTypeId PresetManager::currentDeviceTypeId() const
 {
-    const Qel::ProjectSettings *settings = m_dbManager->projectSettings();
-    return settings ? settings->deviceTypeId() : Zan::DeviceTypeId(0);
+    return projectDeviceTypeId(*m_dbManager);
 }
 
 int PresetManager::currentPresetTypeId() const
@@ -102,9 +141,7 @@ int PresetManager::currentPresetTypeId() const
 
 QString PresetManager::currentVendorPrefix() const
 {
-    const Qel::ProjectSettings *settings = m_dbManager->projectSettings();
-    const int vendorId = settings && settings->hasVendorColumns() ? int(settings->vendorId()) : 255;
-    return vendorPrefix(vendorId);
+    return projectVendorPrefix(*m_dbManager);
 }
 
 void PresetManager::onProjectSettingsChanged(const QString &key)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPair>
 
+#include <functional>
 #include <memory>
 
 class DeviceTypeChanger;
@@ -29,7 +30,8 @@ class SignalFlowSim;
 // The document of the preset designer: the project database, the working preset (the one being edited)
 // with its simulation, and the jobs done on them, each by a class of its own: the working preset and its
 // write-back, the project file and its preset rows, the exports and flashing, the device type and the
-// repair of presets. GUI thread only.
+// repair of presets. The jobs report what they did in signals of their own, which the document passes on
+// as its own; the windows reach the working preset through the few operations below. GUI thread only.
 class PresetManager : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ public:
     PresetManager(Qel::DCRUniversal *repo, Qel::DbManager *db, int flashSizeMBit, QObject *parent = nullptr);
     ~PresetManager() override;
 
+    // The jobs, for their signals and for what the document does not pass on.
     WorkingPresetKeeper *working() const { return m_working.get(); }
     ProjectStore *project() const { return m_project.get(); }
     PresetExports *exports() const { return m_exports.get(); }
@@ -47,6 +50,20 @@ public:
 
     Zan::DPreset *workingPreset() const;
     Qel::SignalFlowSim *signalFlowSim() const;
+    // The working preset's row (or device) and the name its row has.
+    Address workingPresetAddr() const;
+    QString workingPresetName() const;
+    // Writes the working preset's edits back into its row first, then takes the other one and, unless
+    // omitLoading, loads it.
+    void setWorkingPresetAddr(const Address &addr, bool omitLoading = false);
+    // Runs then once the working preset's edits are in its row; a failed write drops it.
+    void writeWorkingPresetChangesToDbIfNeeded(std::function<void()> then);
+    // The working preset becomes the current device type's default preset.
+    void loadDefaultPreset();
+    // Runs build with the working preset's changes taken as no edits of the user's: views being built
+    // bring its derived values up to date as they load it.
+    void withViewsAdapting(const std::function<void()> &build);
+
     Qel::PresetListSqlModel *presetListModel() const { return m_presetListModel; }
     Qel::DbManager *dbManager() const { return m_dbManager; }
     Qel::DCRUniversal *deviceConfigRepo() const { return m_deviceConfigRepo; }

@@ -1,7 +1,7 @@
 #include "app/designer/document/projectstore.h"
 
 #include "app/designer/document/devicetypechanger.h"
-#include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectidentity.h"
 #include "app/designer/document/workingpresetkeeper.h"
 
 #include "app/logging.h"
@@ -17,7 +17,6 @@
 #include "zan/preset/tibaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treetags.h"
-#include "zan/preset/treeaddresses.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -28,7 +27,7 @@ namespace {
 
 Zan::TIBAddr allOutputs()
 {
-    return Zan::everyOutput();
+    return Zan::TIBAddr{Zan::DeviceTag, Zan::OutputTag, Zan::TIBAddr::Wildcard{}};
 }
 
 // The "measurement-id" of every output of the preset.
@@ -49,20 +48,20 @@ void ProjectStore::saveProject(const QString &path, std::function<void()> onSucc
     qCDebug(lcApp) << "Saving project as" << path << "...";
     WorkingPresetKeeper::Continuation continuation;
     continuation.then = [this, path, onSuccess, onFailure] {
-        if (m_document->dbManager()->writeProject(path))
+        if (m_db->writeProject(path))
             onSuccess();
         else
             onFailure();
     };
     // The working database refused the preset: the file gets the database plus the edits.
     continuation.onWriteFailed = [this, path, onSuccess, onFailure] {
-        if (m_document->dbManager()->writeProject(path) && saveWorkingPresetIntoFile(path))
+        if (m_db->writeProject(path) && saveWorkingPresetIntoFile(path))
             onSuccess();
         else
             onFailure();
     };
     continuation.savesTheEdits = true;
-    m_document->working()->writeBackThen(std::move(continuation));
+    m_working->writeBackThen(std::move(continuation));
 }
 
 bool ProjectStore::saveWorkingPresetIntoFile(const QString &path) const
@@ -76,9 +75,8 @@ bool ProjectStore::saveWorkingPresetIntoFile(const QString &path) const
         if (db.open()) {
             QSqlQuery query(db);
             ok = query.prepare(QStringLiteral("UPDATE presets SET xml = ? WHERE id = ?"));
-            const WorkingPresetKeeper *working = m_document->working();
-            query.addBindValue(QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(working->workingPreset())));
-            query.addBindValue(m_document->presetListModel()->presetId(working->workingPresetAddr().second));
+            query.addBindValue(QString::fromUtf8(Zan::PresetXmlWriter::presetToXml(m_working->workingPreset())));
+            query.addBindValue(m_db->presetListModel()->presetId(m_working->workingPresetAddr().second));
             ok = ok && query.exec() && query.numRowsAffected() == 1;
             if (!ok)
                 qCWarning(lcApp) << "Failed to store the working preset into" << path << ":" << query.lastError().text();
@@ -91,59 +89,55 @@ bool ProjectStore::saveWorkingPresetIntoFile(const QString &path) const
 
 bool ProjectStore::beginOpenProject(const QString &path)
 {
-    const Zan::DeviceTypeId before = m_document->currentDeviceTypeId();
-    const bool read = m_document->dbManager()->readProject(path);
-    m_document->dbManager()->reloadModels();
-    const Zan::DeviceTypeId after = m_document->currentDeviceTypeId();
+    const Zan::DeviceTypeId before = projectDeviceTypeId(*m_db);
+    const bool read = m_db->readProject(path);
+    m_db->reloadModels();
+    const Zan::DeviceTypeId after = projectDeviceTypeId(*m_db);
     if (after != before)
-        emit m_document->deviceTypeChanged(after);
+        emit deviceTypeChanged(after);
     return read;
 }
 
 bool ProjectStore::endOpenProject()
 {
-    WorkingPresetKeeper *working = m_document->working();
-    if (m_document->presetListModel()->rowCount() == 0) {
+    if (m_db->presetListModel()->rowCount() == 0) {
         // Every project has at least one preset: an empty one gets the unnamed row first.
-        working->loadDefaultPreset();
-        working->generateUnnamedPreset();
-        m_document->dbManager()->reloadModels();
+        m_working->loadDefaultPreset();
+        m_working->generateUnnamedPreset();
+        m_db->reloadModels();
     }
-    const bool repaired = m_document->deviceType()->tryRepairPresets();
-    working->markClean();
-    emit m_document->projectLoaded();
-    emit m_document->projectStateChanged();
-    working->takeRow(0);
+    const bool repaired = m_deviceType->tryRepairPresets();
+    m_working->markClean();
+    emit projectLoaded();
+    m_working->takeRow(0);
     return repaired;
 }
 
 void ProjectStore::clearProject()
 {
     qCDebug(lcApp) << "Clearing project...";
-    m_document->dbManager()->clearDb();
-    WorkingPresetKeeper *working = m_document->working();
-    const std::unique_ptr<Zan::DPreset> fresh = working->defaultPresetForCurrentDevice();
-    working->workingPreset()->copyStateFrom(fresh.get(), false);
-    m_document->deviceType()->patchProjectSettingsForCurrentDti();
-    working->generateUnnamedPreset();
-    m_document->dbManager()->reloadModels();
-    working->markClean();
-    emit m_document->projectLoaded();
-    emit m_document->projectStateChanged();
+    m_db->clearDb();
+    const std::unique_ptr<Zan::DPreset> fresh = m_working->defaultPresetForCurrentDevice();
+    m_working->workingPreset()->copyStateFrom(fresh.get(), false);
+    m_deviceType->patchProjectSettingsForCurrentDti();
+    m_working->generateUnnamedPreset();
+    m_db->reloadModels();
+    m_working->markClean();
+    emit projectLoaded();
 }
 
 void ProjectStore::deletePreset(int row)
 {
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = m_db->presetListModel();
     list->removeRows(row, 1);
     list->select();
-    m_document->working()->forgetRow(row);
+    m_working->forgetRow(row);
 }
 
 void ProjectStore::swapPresets(int rowA, int rowB)
 {
-    m_document->working()->writeWorkingPresetChangesToDbIfNeeded([this, rowA, rowB] {
-        Qel::PresetListSqlModel *list = m_document->presetListModel();
+    m_working->writeWorkingPresetChangesToDbIfNeeded([this, rowA, rowB] {
+        Qel::PresetListSqlModel *list = m_db->presetListModel();
         list->swapPresets(rowA, rowB);
         list->select();
     });
@@ -165,7 +159,7 @@ void ProjectStore::copyAndConvertPresets(const Qel::PresetListSqlModel *source, 
         }
         // Repaired for this project before it is stored: stored as it came, each preset was written,
         // built, repaired, written and built again.
-        copy->setContext(m_document->dbManager()->presetContext());
+        copy->setContext(m_db->presetContext());
         const QList<Zan::PresetErrorReport> reports = copy->errorReports();
         if (!reports.isEmpty())
             Qel::Dev::repairPreset(copy.get(), reports);
@@ -173,7 +167,7 @@ void ProjectStore::copyAndConvertPresets(const Qel::PresetListSqlModel *source, 
         copies.push_back(std::move(copy));
     }
     // One commit and one read of the list for the whole import: a save each read the grown list again.
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = m_db->presetListModel();
     if (!named.isEmpty() && !list->savePresetsToNewRows(named))
         qCCritical(lcApp) << "Importing" << named.size() << "presets failed:" << list->lastError().text();
 }
@@ -193,7 +187,7 @@ void ProjectStore::importPresetsFromDb(const Qel::DbManager *source, const QSet<
     }
     qCDebug(lcApp) << "Pulling in measurements" << used;
     QMap<int, int> idMap;
-    Qel::DefaultFlatMeasurementListModel *measurements = m_document->dbManager()->measurementListModel();
+    Qel::DefaultFlatMeasurementListModel *measurements = m_db->measurementListModel();
     for (const int id : qAsConst(used)) {
         const int row = measurements->importMeasurementFromDb(source->database(), id, source->getFileVersion());
         if (row < 0) {
@@ -204,16 +198,16 @@ void ProjectStore::importPresetsFromDb(const Qel::DbManager *source, const QSet<
     }
     // The context knows the imported measurements before the copies are checked against it; the save
     // reads the list again, so the models are current after it.
-    m_document->dbManager()->reloadModels();
+    m_db->reloadModels();
     copyAndConvertPresets(sourceList, presetIds, idMap);
-    m_document->deviceType()->tryRepairPresets();
-    emit m_document->finishedImportingPresets();
+    m_deviceType->tryRepairPresets();
+    emit presetsImported();
 }
 
 void ProjectStore::findUnusedMeasurements(std::function<void(const QList<int> &)> onResult)
 {
-    m_document->working()->writeWorkingPresetChangesToDbIfNeeded([this, onResult] {
-        const Qel::PresetListSqlModel *list = m_document->presetListModel();
+    m_working->writeWorkingPresetChangesToDbIfNeeded([this, onResult] {
+        const Qel::PresetListSqlModel *list = m_db->presetListModel();
         QSet<int> used;
         for (int row = 0; row < list->rowCount(); ++row) {
             const std::unique_ptr<Zan::DPreset> preset = list->preset(row, false);
@@ -223,7 +217,7 @@ void ProjectStore::findUnusedMeasurements(std::function<void(const QList<int> &)
                 used.insert(item->data().toInt());
         }
         QList<int> unused;
-        const Qel::DefaultFlatMeasurementListModel *measurements = m_document->dbManager()->measurementListModel();
+        const Qel::DefaultFlatMeasurementListModel *measurements = m_db->measurementListModel();
         for (int row = 1; row < measurements->rowCount(); ++row) {
             const int id = measurements->index(row, 0).data().toInt();
             if (!used.contains(id))

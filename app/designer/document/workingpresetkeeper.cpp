@@ -1,6 +1,6 @@
 #include "app/designer/document/workingpresetkeeper.h"
 
-#include "app/designer/document/presetmanager.h"
+#include "app/designer/document/projectidentity.h"
 #include "app/logging.h"
 
 #include "qel/preset/dcruniversal.h"
@@ -17,7 +17,7 @@
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitem.h"
 #include "zan/preset/treeitemaddresshelper.h"
-#include "zan/preset/treeaddresses.h"
+#include "zan/preset/treetags.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -37,16 +37,14 @@ constexpr int FirAlgorithmCurrent = 3;
 
 bool isMetaDataTag(const QString &tag)
 {
-    return tag == Zan::SpeakerComponentIdTag || tag == Zan::ProductLineIdTag
-           || tag == Zan::PresetIdTag;
+    return tag == Zan::SpeakerComponentIdTag || tag == Zan::ProductLineIdTag || tag == Zan::PresetIdTag;
 }
 
 } // namespace
 
-WorkingPresetKeeper::WorkingPresetKeeper(PresetManager *document)
-    : m_document(document),
-      m_defaultPresetRepo(std::make_unique<Qel::DefaultPresetRepo>(document->dbManager()->presetContext(),
-                                                                   document->deviceConfigRepo())),
+WorkingPresetKeeper::WorkingPresetKeeper(Qel::DCRUniversal *repository, Qel::DbManager *db)
+    : m_db(db),
+      m_defaultPresetRepo(std::make_unique<Qel::DefaultPresetRepo>(db->presetContext(), repository)),
       m_workingPreset(m_defaultPresetRepo->defaultPresetForDevice(PlaceholderDeviceType, PlaceholderOutputs)->clone()),
       m_keepSafeTimer(new QTimer(this))
 {
@@ -58,7 +56,7 @@ WorkingPresetKeeper::WorkingPresetKeeper(PresetManager *document)
     });
     connect(m_workingPreset.get(), &Zan::DPreset::structureChanged, this,
             &WorkingPresetKeeper::onWorkingPresetStructureChanged);
-    m_signalFlowSim = new Qel::SignalFlowSim(m_workingPreset.get(), document->dbManager()->measurementListModel(), this);
+    m_signalFlowSim = new Qel::SignalFlowSim(m_workingPreset.get(), db->measurementListModel(), this);
     connect(m_signalFlowSim, &Qel::SignalFlowSim::allFirsCompleted, this, &WorkingPresetKeeper::onFirsCompleted);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &WorkingPresetKeeper::onAboutToQuit);
 }
@@ -73,9 +71,14 @@ WorkingPresetKeeper::~WorkingPresetKeeper()
     m_defaultPresetRepo.reset();
 }
 
+Qel::PresetListSqlModel *WorkingPresetKeeper::presets() const
+{
+    return m_db->presetListModel();
+}
+
 QString WorkingPresetKeeper::workingPresetName() const
 {
-    return m_document->presetListModel()->presetName(m_workingPresetAddr.second);
+    return presets()->presetName(m_workingPresetAddr.second);
 }
 
 void WorkingPresetKeeper::setWorkingPresetAddr(const Address &addr, bool omitLoading)
@@ -86,7 +89,7 @@ void WorkingPresetKeeper::setWorkingPresetAddr(const Address &addr, bool omitLoa
         return;
     writeWorkingPresetChangesToDbIfNeeded([this, addr, omitLoading] {
         m_workingPresetAddr = addr;
-        emit m_document->workingPresetAddrChanged(addr);
+        emit workingPresetAddrChanged(addr);
         if (!omitLoading) {
             m_workingPresetDirty = false;
             reloadWorkingPreset();
@@ -99,7 +102,7 @@ void WorkingPresetKeeper::takeRow(int row)
     const Address addr{nullptr, row};
     if (m_workingPresetAddr != addr) {
         m_workingPresetAddr = addr;
-        emit m_document->workingPresetAddrChanged(addr);
+        emit workingPresetAddrChanged(addr);
     }
     reloadWorkingPreset();
 }
@@ -116,7 +119,7 @@ void WorkingPresetKeeper::reloadWorkingPreset()
 {
     qCDebug(lcApp) << "Loading working preset from" << m_workingPresetAddr;
     const int row = m_workingPresetAddr.second;
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = presets();
     if (row < 0 || row >= list->rowCount())
         return; // an empty list leaves the content as it is
     m_workingPreset->copyStateFrom(list->presetRef(row), false);
@@ -127,7 +130,7 @@ bool WorkingPresetKeeper::writeBackNeeded() const
     const int row = m_workingPresetAddr.second;
     if (row < 0 || !m_workingPresetDirty)
         return false;
-    const Qel::PresetListSqlModel *list = m_document->presetListModel();
+    const Qel::PresetListSqlModel *list = presets();
     return !(list->hasPendingNewRow() && row == list->rowCount() - 1);
 }
 
@@ -152,7 +155,7 @@ void WorkingPresetKeeper::writeWorkingPresetChangesToDb()
         actuallyWriteWorkingPresetChangesToDb();
         return;
     }
-    const QString name = m_workingPreset->readValue(Zan::deviceNameAddress()).toString();
+    const QString name = m_workingPreset->readValue(Zan::TIAddr{Zan::DeviceTag, Zan::NameTag}).toString();
     qCDebug(lcApp) << "Scheduling preset" << name << "write to db.";
     m_writePending = true;
     emit savingPreset(name);
@@ -174,7 +177,7 @@ void WorkingPresetKeeper::actuallyWriteWorkingPresetChangesToDb()
     qCDebug(lcApp) << "Writing working preset changes to db...";
     const QList<Continuation> continuations = m_afterWriteContinuations;
     m_afterWriteContinuations.clear();
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = presets();
     if (!list->savePresetToRow(m_workingPresetAddr.second, m_workingPreset.get())) {
         const QString error = list->lastError().text();
         qCCritical(lcApp) << "Writing to database failed:" << error;
@@ -199,7 +202,7 @@ void WorkingPresetKeeper::updatePresetFirsFromSimulation() const
 {
     const int outputs = Zan::TreeItemAddressHelper::nOutputs(m_workingPreset.get());
     for (int i = 0; i < outputs; ++i) {
-        Zan::TreeItem *output = m_workingPreset->itemForAddressOrNull(Zan::outputItemAddress(i));
+        Zan::TreeItem *output = m_workingPreset->itemForAddressOrNull(Zan::TIAddr{Zan::DeviceTag, Zan::OutputTag, i});
         if (!output)
             continue;
         if (const Zan::TreeItem *inputType = output->childOrNull(Zan::InputTypeTag, 0);
@@ -228,11 +231,11 @@ void WorkingPresetKeeper::onWorkingPresetEdited(bool metaDataChanged)
     markDirty();
     const int row = m_workingPresetAddr.second;
     if (metaDataChanged) {
-        Qel::PresetListSqlModel *list = m_document->presetListModel();
+        Qel::PresetListSqlModel *list = presets();
         if (row >= 0)
             list->savePresetToRow(row, m_workingPreset.get()); // stored again on the next write-back
         list->recheckCachedPresets();
-        emit m_document->projectStateChanged();
+        emit presetChecksChanged();
         return;
     }
     recheckWorkingRow();
@@ -254,7 +257,7 @@ void WorkingPresetKeeper::markDirty()
     if (m_workingPresetDirty)
         return;
     m_workingPresetDirty = true;
-    emit m_document->projectSmudged();
+    emit workingPresetSmudged();
 }
 
 // The preset as it stands, FIRs included as they are (those still to be designed are designed again after a
@@ -265,7 +268,7 @@ void WorkingPresetKeeper::keepEditsSafe()
     const int row = m_workingPresetAddr.second;
     if (!writeBackNeeded() || m_writePending || m_adaptingPresets)
         return;
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = presets();
     if (list->storePresetOnDisk(row, m_workingPreset.get())) {
         m_keepSafeFailed = false;
         return;
@@ -278,8 +281,8 @@ void WorkingPresetKeeper::keepEditsSafe()
 void WorkingPresetKeeper::recheckWorkingRow()
 {
     const int row = m_workingPresetAddr.second;
-    if (row >= 0 && m_document->presetListModel()->checkPresetForRow(m_workingPreset.get(), row))
-        emit m_document->projectStateChanged();
+    if (row >= 0 && presets()->checkPresetForRow(m_workingPreset.get(), row))
+        emit presetChecksChanged();
 }
 
 // Stores the working preset into the database that persists between runs; quitting goes on regardless.
@@ -290,22 +293,22 @@ void WorkingPresetKeeper::onAboutToQuit()
         return;
     if (m_signalFlowSim->allFirsComplete())
         updatePresetFirsFromSimulation();
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = presets();
     if (!list->savePresetToRow(m_workingPresetAddr.second, m_workingPreset.get()))
         qCCritical(lcApp) << "Writing to database failed:" << list->lastError().text();
 }
 
 std::unique_ptr<Zan::DPreset> WorkingPresetKeeper::defaultPresetForCurrentDevice() const
 {
-    const Zan::AmplifierCharacteristic *characteristic = m_document->amplifierCharacteristic();
+    const Zan::AmplifierCharacteristic *characteristic = m_db->amplifierCharacteristic();
     const int outputs = characteristic ? characteristic->nOutputs() : PlaceholderOutputs;
     std::unique_ptr<Zan::DPreset> preset(
-        m_defaultPresetRepo->defaultPresetForDevice(m_document->currentDeviceTypeId(), outputs)->clone());
+        m_defaultPresetRepo->defaultPresetForDevice(projectDeviceTypeId(*m_db), outputs)->clone());
     const Zan::TIAddr productLine = Zan::TIAddr{Zan::DeviceTag, Zan::SpeakerMetaTag, Zan::ProductLineIdTag};
     if (preset->itemForAddressOrNull(productLine)) {
         const QString line = preset->readValue(productLine).toString();
         if (line.startsWith(QLatin1Char('.')))
-            preset->writeValue(productLine, m_document->currentVendorPrefix() + line, false);
+            preset->writeValue(productLine, projectVendorPrefix(*m_db) + line, false);
     }
     Qel::Dev::repairPreset(preset.get(), preset->errorReports());
     return preset;
@@ -319,7 +322,7 @@ void WorkingPresetKeeper::loadDefaultPreset()
 
 void WorkingPresetKeeper::generateUnnamedPreset()
 {
-    Qel::PresetListSqlModel *list = m_document->presetListModel();
+    Qel::PresetListSqlModel *list = presets();
     list->addNewRow();
     list->savePresetToNewRow(tr("<Unnamed Preset>"), m_workingPreset.get());
 }

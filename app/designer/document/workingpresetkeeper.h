@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class PresetManager;
 class QTimer;
 
 namespace Zan {
@@ -19,7 +18,10 @@ class DPreset;
 } // namespace Zan
 
 namespace Qel {
+class DbManager;
+class DCRUniversal;
 class DefaultPresetRepo;
+class PresetListSqlModel;
 class SignalFlowSim;
 } // namespace Qel
 
@@ -49,7 +51,8 @@ public:
     // At most this long after an edit the working database holds it.
     static constexpr int KeepSafeDelayMs = 500;
 
-    explicit WorkingPresetKeeper(PresetManager *document);
+    // The preset list, the measurements and the project's device type come from the database.
+    WorkingPresetKeeper(Qel::DCRUniversal *repository, Qel::DbManager *db);
     ~WorkingPresetKeeper() override;
 
     Zan::DPreset *workingPreset() const { return m_workingPreset.get(); }
@@ -91,6 +94,12 @@ public:
     }
 
 signals:
+    // Another row (or a device's preset) is the working one now.
+    void workingPresetAddrChanged(const QPair<Zan::Device *, int> &addr);
+    // The first edit since the working preset was last what its row holds.
+    void workingPresetSmudged();
+    // The list's check of its presets changed: the working row's, or every row's after a metadata edit.
+    void presetChecksChanged();
     void savingPreset(const QString &name);
     void finishedSavingPreset();
     void downloadingPreset(const QString &name);
@@ -109,8 +118,9 @@ private:
     void actuallyWriteWorkingPresetChangesToDb();
     void onWorkingPresetStructureChanged();
     void keepEditsSafe();
+    Qel::PresetListSqlModel *presets() const;
 
-    PresetManager *m_document;
+    Qel::DbManager *m_db;
     std::unique_ptr<Qel::DefaultPresetRepo> m_defaultPresetRepo;
     std::unique_ptr<Zan::DPreset> m_workingPreset;
     Qel::SignalFlowSim *m_signalFlowSim = nullptr;

@@ -3,7 +3,6 @@
 #include "app/common/prompter.h"
 #include "app/designer/document/existingstart.h"
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/export/kt5channeleditor.h"
 #include "app/logging.h"
 
@@ -51,12 +50,12 @@ void ExportKt5GroupBox::exportKt5FirXml(bool encrypt)
         return;
     settings.setValue(PathKey, path);
     QPointer<ExportKt5GroupBox> self(this);
-    m_manager->working()->writeWorkingPresetChangesToDbIfNeeded([self, path, encrypt] {
+    m_manager->writeWorkingPresetChangesToDbIfNeeded([self, path, encrypt] {
         if (!self)
             return;
         try {
             const std::unique_ptr<Zan::DPreset> copy =
-                self->m_manager->presetFromRow(self->m_manager->working()->workingPresetAddr().second, false);
+                self->m_manager->presetFromRow(self->m_manager->workingPresetAddr().second, false);
             self->m_export.exportPresetToKt5Xml(copy.get(), path, self->m_manager->signalFlowSim(), encrypt);
         } catch (const Zan::Exception &e) {
             qCWarning(lcApp) << "KT5 export to" << path << "failed:" << e.message();

@@ -3,7 +3,6 @@
 #include "app/common/prompter.h"
 #include "app/designer/document/configurationglassoverlay.h"
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/widgets/plusminuswidget.h"
 #include "app/logging.h"
 
@@ -218,7 +217,7 @@ void AbstractConfigurationWidget::updateCopyMenu()
 {
     m_copyMenu->clear();
     Qel::PresetListSqlModel *list = m_manager->presetListModel();
-    const PresetManager::Address working = m_manager->working()->workingPresetAddr();
+    const PresetManager::Address working = m_manager->workingPresetAddr();
     for (int row = 0; row < list->rowCount(); ++row) {
         if (working.first == nullptr && working.second == row)
             continue;

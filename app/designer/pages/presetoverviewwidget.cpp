@@ -7,7 +7,6 @@
 #include "app/designer/document/projectmanagementui.h"
 #include "app/designer/document/projectstore.h"
 #include "app/designer/document/vendorprefixes.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/widgets/devicetypeselector.h"
 #include "app/designer/widgets/jovpresetlistview.h"
 #include "app/designer/widgets/palette.h"
@@ -257,7 +256,7 @@ void PresetOverviewWidget::startAddingNewClonedPreset()
 
 void PresetOverviewWidget::startAdding(bool withDefaultPreset)
 {
-    m_manager->working()->writeWorkingPresetChangesToDbIfNeeded([this, withDefaultPreset] {
+    m_manager->writeWorkingPresetChangesToDbIfNeeded([this, withDefaultPreset] {
         m_adding = true;
         const auto done = qScopeGuard([this] { m_adding = false; });
         m_presets->addNewRow();
@@ -265,7 +264,7 @@ void PresetOverviewWidget::startAdding(bool withDefaultPreset)
         m_presetList->setCurrentIndex(index);
         m_presetList->edit(index);
         if (withDefaultPreset)
-            m_manager->working()->loadDefaultPreset();
+            m_manager->loadDefaultPreset();
     });
 }
 
@@ -312,7 +311,7 @@ void PresetOverviewWidget::storeName(int row, const QString &typed)
             tellStoreFailed(tr("The preset list could not be read again: %1").arg(error));
             return;
         }
-        m_manager->working()->setWorkingPresetAddr({nullptr, row}, true);
+        m_manager->setWorkingPresetAddr({nullptr, row}, true);
         const QSignalBlocker blocker(m_presetList);
         setCurrentRow(row);
         return;
@@ -337,11 +336,11 @@ void PresetOverviewWidget::onCurrentChanged(const QModelIndex &index)
     if (m_storing)
         return;
     const int row = index.isValid() ? index.row() : -1;
-    const PresetManager::Address working = m_manager->working()->workingPresetAddr();
+    const PresetManager::Address working = m_manager->workingPresetAddr();
     const bool abandonPending = m_presets->hasPendingNewRow() && working.first == nullptr
                                 && working.second == m_presets->rowCount() - 1 && row != working.second;
     if (row >= 0)
-        m_manager->working()->setWorkingPresetAddr({nullptr, row}, m_adding);
+        m_manager->setWorkingPresetAddr({nullptr, row}, m_adding);
     if (abandonPending) {
         m_presets->cancelNewRow();
         m_presets->select();
@@ -382,7 +381,7 @@ void PresetOverviewWidget::onWorkingPresetAddrChanged(const QPair<Zan::Device *,
 
 void PresetOverviewWidget::restoreSelection()
 {
-    const PresetManager::Address working = m_manager->working()->workingPresetAddr();
+    const PresetManager::Address working = m_manager->workingPresetAddr();
     if (working.first == nullptr)
         setCurrentRow(working.second);
 }

@@ -1,7 +1,6 @@
 #include "app/designer/pages/resourceoverviewwidget.h"
 
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/widgets/palette.h"
 
 #include "qel/preset/devamplifier.h"
@@ -127,7 +126,7 @@ void ResourceOverviewWidget::updateStructure()
 
 void ResourceOverviewWidget::updateValues()
 {
-    const PresetManager::Address address = m_manager->working()->workingPresetAddr();
+    const PresetManager::Address address = m_manager->workingPresetAddr();
     const Qel::ResourceChecker checker(m_preset, m_manager->presetListModel(),
                                        address.first ? -1 : address.second);
     const Zan::PresetTypeId type = Zan::DeviceConfigRepo::presetTypeId(m_preset);

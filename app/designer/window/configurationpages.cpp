@@ -1,7 +1,6 @@
 #include "app/designer/window/configurationpages.h"
 
 #include "app/designer/document/presetmanager.h"
-#include "app/designer/document/workingpresetkeeper.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
 #include "app/designer/pages/crossoverconfigurationwidget.h"
 #include "app/designer/pages/eqconfigurationwidget.h"
@@ -105,7 +104,7 @@ private:
             QElapsedTimer clock;
             clock.start();
             // Loading brings derived values of the preset up to date; no edit of the user's.
-            m_manager->working()->withViewsAdapting([widget] { widget->init(); });
+            m_manager->withViewsAdapting([widget] { widget->init(); });
             qCDebug(lcApp).noquote() << "Filled the designer page" << widget->title() << "in" << clock.elapsed() << "ms";
             if (arePagesFilled())
                 emit const_cast<ConfigurationPages *>(this)->pagesFilled();

@@ -1,10 +1,8 @@
 #include "app/designer/window/designerpagefilling.h"
 
-#include "app/designer/document/workingpresetkeeper.h"
+#include "app/designer/document/presetmanager.h"
 #include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/designerpages.h"
-#include "app/designer/window/designerworkingsettings.h"
-#include "app/designer/window/jovdeveloperwindow.h"
 #include "app/logging.h"
 
 #include <QEvent>
@@ -43,22 +41,11 @@ bool DesignerPageFilling::eventFilter(QObject *watched, QEvent *event)
 
 void DesignerPageFilling::fillPages()
 {
-    JovDeveloperWindow *window = m_parts.window;
     DesignerPages *pages = m_parts.pages;
-    // The working view of the last run first: its page is the one filled now.
-    DesignerWorkingSettings::read().applyTo(*window);
+    emit aboutToFillPages();
     // Loading brings derived values of the preset up to date; no edit of the user's.
-    m_parts.working->withViewsAdapting([this] { m_parts.pages->initPages(DesignerPages::Page(m_parts.tabs->currentIndex())); });
-    connect(pages, &DesignerPages::currentInputChanged, window, [window](DesignerPages::Page page) {
-        if (page == DesignerPages::Eq)
-            window->updateSignalFlowActiveComponent();
-        emit window->currentlySelectedInputChanged();
-    });
-    connect(pages, &DesignerPages::currentOutputTabChanged, window, &JovDeveloperWindow::updateSignalFlowActiveComponent);
-    window->updateUIStructure();
-    window->updateSignalFlowActiveComponent();
-    // The shown page has its inputs now; the plots' input follows it.
-    emit window->currentlySelectedInputChanged();
+    m_parts.document->withViewsAdapting([this] { m_parts.pages->initPages(DesignerPages::Page(m_parts.tabs->currentIndex())); });
+    emit shownPageFilled();
     m_pagesReady = true;
     if (m_fillAfterPaint) {
         m_parts.window->removeEventFilter(this);

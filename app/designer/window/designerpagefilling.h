@@ -3,14 +3,15 @@
 #include <QObject>
 
 class DesignerPages;
-class JovDeveloperWindow;
 class JovDevGlassOverlay;
+class PresetManager;
 class QTabWidget;
-class WorkingPresetKeeper;
+class QWidget;
 
 // Fills the designer window's pages: at once, or once the window has painted itself, under its busy panel
 // (the start window's button: the window is seen at once, the pages take the longest). The shown page is
-// filled first, the hidden ones after it.
+// filled first, the hidden ones after it. The window sets itself up around the filling through the
+// signals.
 class DesignerPageFilling : public QObject
 {
     Q_OBJECT
@@ -18,11 +19,11 @@ class DesignerPageFilling : public QObject
 public:
     struct Parts
     {
-        JovDeveloperWindow *window;
+        QWidget *window;
         DesignerPages *pages;
         QTabWidget *tabs;
         JovDevGlassOverlay *overlay;
-        WorkingPresetKeeper *working;
+        PresetManager *document;
     };
 
     explicit DesignerPageFilling(const Parts &parts);
@@ -35,6 +36,10 @@ public:
     bool arePagesFilled() const { return m_pagesFilled; }
 
 signals:
+    // Before the shown page is filled: its tab is chosen now.
+    void aboutToFillPages();
+    // The shown page holds its contents; the busy panel still stands.
+    void shownPageFilled();
     void pagesReady();
     void pagesFilled();
 

@@ -33,6 +33,7 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/tiaddr.h"
 #include "zan/preset/treeitemaddresshelper.h"
+#include "zan/preset/treetags.h"
 #include "zangui/scaling/scaler.h"
 
 #include <QAction>
@@ -140,7 +141,7 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     m_outputRoutingBox = new QGroupBox(tr("Output Routing"), leftContent);
     m_channelEditor = new JovChannelEditor(m_outputRoutingBox);
     m_kt5Box = new ExportKt5GroupBox(presetManager, leftContent);
-    m_pages = m_presetManager->working()->withViewsAdapting([&] { return pages(presetManager, m_projects, this); });
+    m_presetManager->withViewsAdapting([&] { m_pages = pages(presetManager, m_projects, this); });
     Q_ASSERT(m_pages);
     m_plotGroup = new PlotGroup(m_curves, projectDb, this, central);
     m_overlay = new JovDevGlassOverlay(this);
@@ -148,7 +149,10 @@ JovDeveloperWindow::JovDeveloperWindow(Qel::DCRUniversal *repository, Qel::DbMan
     m_signalFlow = new SignalFlowWindow(m_curves, presetManager->workingPreset(), this);
     // A window of its own beside the designer, not a child inside it.
     m_signalFlow->setWindowFlags(Qt::Window);
-    m_pageFilling = new DesignerPageFilling({this, m_pages, m_tabs, m_overlay, presetManager->working()});
+    m_pageFilling = new DesignerPageFilling({this, m_pages, m_tabs, m_overlay, presetManager});
+    // The working view of the last run first: its page is the one filled now.
+    connect(m_pageFilling, &DesignerPageFilling::aboutToFillPages, this, [this] { DesignerWorkingSettings::read().applyTo(*this); });
+    connect(m_pageFilling, &DesignerPageFilling::shownPageFilled, this, &JovDeveloperWindow::onShownPageFilled);
     m_fileCommands =
         new DesignerFileCommands({this, repository, projectDb, presetManager, m_projects, m_curveWriter, m_demoDialog});
     const ZanGui::Scaler scaler(this);
@@ -267,6 +271,21 @@ void JovDeveloperWindow::connectDocument()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &JovDeveloperWindow::saveStateToSettings);
 }
 
+// The pages' selection is routed from now on; the window's structure and the plots' input follow the
+// shown page's contents.
+void JovDeveloperWindow::onShownPageFilled()
+{
+    connect(m_pages, &DesignerPages::currentInputChanged, this, [this](DesignerPages::Page page) {
+        if (page == DesignerPages::Eq)
+            updateSignalFlowActiveComponent();
+        emit currentlySelectedInputChanged();
+    });
+    connect(m_pages, &DesignerPages::currentOutputTabChanged, this, &JovDeveloperWindow::updateSignalFlowActiveComponent);
+    updateUIStructure();
+    updateSignalFlowActiveComponent();
+    emit currentlySelectedInputChanged();
+}
+
 void JovDeveloperWindow::onWorkingPresetValueChanged(const Zan::TIAddr &address)
 {
     if (address.isEmpty())
@@ -320,7 +339,7 @@ void JovDeveloperWindow::saveStateToSettings() const { m_projects->saveStateToSe
 
 void JovDeveloperWindow::restoreStateFromSettings() { m_projects->restoreStateFromSettings(); }
 
-bool JovDeveloperWindow::onDevice() const { return m_presetManager->working()->workingPresetAddr().first != nullptr; }
+bool JovDeveloperWindow::onDevice() const { return m_presetManager->workingPresetAddr().first != nullptr; }
 
 void JovDeveloperWindow::onProjectStateChanged()
 {

@@ -101,6 +101,7 @@ private:
     void finishStartupWhenCurvesComplete();
     void fitCurvesColumn();
     void updatePageColumnMinimum();
+    void onShownPageFilled();
     void onWorkingPresetValueChanged(const Zan::TIAddr &address);
     bool onDevice() const;
 

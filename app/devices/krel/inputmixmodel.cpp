@@ -234,10 +234,10 @@ QVariant InputMixModel::data(const QModelIndex &index, int role) const
 QVariant InputMixModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
+        // No size of its own: the header measures the titles in its font, as tall as they need at any
+        // scale; the view keeps the sections no narrower than a cell.
         if (role == Qt::DisplayRole && section >= 0 && section < NColumns)
             return tr(ColumnLabels[section]);
-        if (role == Qt::SizeHintRole)
-            return CellSize;
         return QVariant();
     }
     if (section < 0 || section >= m_rows.size())

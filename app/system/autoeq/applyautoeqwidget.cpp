@@ -437,6 +437,7 @@ void ApplyAutoEqWidget::recompute()
         updateChannelSelectionLabel();
         updateOkayButtonState();
         updateResultCurve();
+        m_plot->fitAxesToHandles();
     });
     watcher->setFuture(future);
 }

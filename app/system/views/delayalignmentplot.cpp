@@ -50,6 +50,8 @@ public:
         auto stem = std::make_unique<Stem>();
         stem->shape.setTitle(source->name());
         stem->shape.attach(plot);
+        // Shown only with the highlighted stem: an empty one was drawn as a bare box at the origin.
+        stem->label.hide();
         stem->label.attach(plot);
         return stem;
     }
@@ -73,13 +75,13 @@ void DelayAlignmentPlot::SourcesMap::updateItem(Qel::LoudspeakerSystemObject *so
     const DelayAlignmentModel *model = plot->model;
     stem->shape.setTitle(source->name());
     const DelayAlignmentModel::Value delay = model->phpsDelayForSpeaker_ms(source);
-    if (!model->sharesSubsystemOfReference(source)) {
+    if (!model->sharesSubsystemOfReference(source) || !isNumber(delay)) {
+        // No stem, nothing to label (no position yet, or another subsystem).
         stem->shape.hide();
+        stem->label.hide();
         return;
     }
-    stem->shape.setVisible(isNumber(delay));
-    if (!isNumber(delay))
-        return;
+    stem->shape.show();
     const double d = std::get<double>(delay);
     const DelayAlignmentModel::Value level = model->phpsSplForSpeaker_dB(source);
     const double height = isNumber(level) ? std::get<double>(level) : FullHeightDb;

@@ -274,9 +274,16 @@ RoutingEditor::RoutingEditor(Qel::ScenarioDbManager *manager, QWidget *parent)
     m_addButton->setEnabled(false);
     grid->addWidget(m_addButton, 2, 0, 1, 3);
 
+    // The table reaches the pane's sides: with the layout's margins beside it a clone's name ('Clone of "My
+    // M Cluster BS"') was a few pixels short of its column at 96 DPI; the bar below keeps them.
     auto *layout = new QVBoxLayout(this);
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(m_routingTable);
-    layout->addWidget(groupBox);
+    auto *bar = new QVBoxLayout;
+    bar->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    bar->addWidget(groupBox);
+    layout->addLayout(bar);
 
     if (auto *style = ZanGui::GlobalStyleParams::instance())
         m_addButton->setIcon(style->icon(QStringLiteral("plus32"), Zan::IconColourScheme::Button));

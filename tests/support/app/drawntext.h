@@ -9,7 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace DrawnText {
 
@@ -46,6 +49,33 @@ std::pair<int, int> columns(Widget *widget, QString (Widget::*get)() const = &Wi
 inline int width(const std::pair<int, int> &columns)
 {
     return columns.first < 0 ? 0 : columns.second - columns.first + 1;
+}
+
+// The bounds of what a picture draws on its background (its most common colour), leaving out lines of
+// another colour from edge to edge (borders, a grid): a text's ink inside a cell.
+inline QRect inkRect(const QImage &picture)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    if (counts.empty())
+        return QRect();
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    std::vector<int> inRow(picture.height()), inColumn(picture.width());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != background) {
+                ++inRow[y];
+                ++inColumn[x];
+            }
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != background && inRow[y] < picture.width() && inColumn[x] < picture.height())
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 // The width of the same widget's text with room: three times as wide for the picture, then put back.

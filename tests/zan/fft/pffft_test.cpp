@@ -16,6 +16,8 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -197,16 +199,6 @@ private:
     bool m_active;
 };
 
-const char *pathName(Zan::FftPath path)
-{
-    switch (path) {
-    case Zan::FftPath::Scalar: return "scalar";
-    case Zan::FftPath::Sse: return "sse";
-    case Zan::FftPath::Avx2: return "avx2";
-    }
-    return "?";
-}
-
 constexpr Zan::FftPath AllPaths[] = {Zan::FftPath::Scalar, Zan::FftPath::Sse, Zan::FftPath::Avx2};
 
 } // namespace
@@ -268,7 +260,7 @@ TEST(PffftTransform, matchesDirectDft)
     const PathScope scope(path);
     if (!scope.active())
         continue;
-    SCOPED_TRACE(pathName(path));
+    SCOPED_TRACE(Zan::fftPathName(path));
     unsigned seed = 1;
     for (const Size &size : sizes) {
         SetupPtr s(pffft_new_setup(size.n, size.kind));
@@ -341,7 +333,7 @@ TEST(PffftTransform, complexSizesMatchTheLongDoubleReference)
             const PathScope scope(path);
             if (!scope.active())
                 continue;
-            SCOPED_TRACE(testing::Message() << pathName(path) << " n " << c.n << " backward " << c.backward);
+            SCOPED_TRACE(testing::Message() << Zan::fftPathName(path) << " n " << c.n << " backward " << c.backward);
             Floats out(2 * c.n), work(2 * c.n);
             pffft_transform_ordered(s.get(), input.data(), out.data(), work.data(), c.backward ? PFFFT_BACKWARD : PFFFT_FORWARD);
             EXPECT_LT(relativeRms(asComplex(out, c.n, Complex, false), expected), 5e-7);
@@ -681,7 +673,7 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.sizes.front());
         const Zan::FftPath path = chosen.front();
         EXPECT_TRUE(path == Zan::FftPath::Sse || path == Zan::FftPath::Avx2 || path == Zan::widestFftPath())
-            << pathName(path);
+            << Zan::fftPathName(path);
         for (int t = 0; t < threads; ++t) {
             EXPECT_EQ(chosen[std::size_t(t)], path) << c.sizes[std::size_t(t / 2)];
             if (t % 2) {
@@ -704,12 +696,26 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
 
 // The timing returns a path the processor runs, and the fastest where one is plainly faster: the same
 // engine on both sides gives that engine.
+// One name per path, read back to the same path; what CORVANA_TEST_FFT_PATH may not spell is refused.
+TEST(PffftPaths, eachNameReadsBackToItsPath)
+{
+    std::set<std::string> names;
+    for (const Zan::FftPath path : AllPaths) {
+        const std::string name = Zan::fftPathName(path);
+        EXPECT_EQ(Zan::fftPathNamed(name), path) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"scalar", "sse", "avx2"}));
+    for (const char *wrong : {"", "AVX2", "avx", "sse ", "?"})
+        EXPECT_FALSE(Zan::fftPathNamed(wrong)) << '"' << wrong << '"';
+}
+
 TEST(PffftPaths, timingReturnsAPathTheProcessorRuns)
 {
     for (const auto &[n, kind] : {std::pair{1024, Complex}, std::pair{65536, Real}}) {
         SetupPtr s(pffft_new_setup(n, kind));
         const Zan::FftPath path = Zan::timeFftPaths(*s);
-        EXPECT_TRUE(PathScope(path).active()) << pathName(path);
+        EXPECT_TRUE(PathScope(path).active()) << Zan::fftPathName(path);
         EXPECT_NE(path, Zan::FftPath::Scalar);
     }
 }
@@ -743,7 +749,7 @@ TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
                 const PathScope scope(path);
                 if (!scope.active())
                     continue;
-                SCOPED_TRACE(testing::Message() << pathName(path) << " n " << n << " kind " << kind << " backward " << backward);
+                SCOPED_TRACE(testing::Message() << Zan::fftPathName(path) << " n " << n << " kind " << kind << " backward " << backward);
                 Floats out(count + 4), internal(count + 4), work(count + 4);
                 pffft_transform_ordered(s.get(), input.data() + 4, out.data() + 4, work.data() + 4, direction);
                 pffft_transform(s.get(), input.data() + 4, internal.data() + 4, nullptr, direction);
@@ -796,7 +802,7 @@ TEST(PffftPaths, blockedPassesGiveTheNumbersOfThePassesOverTheWholeArrays)
             for (const bool backward : {false, true}) {
                 for (const bool ordered : {false, true}) {
                     for (const bool inPlace : {false, true}) {
-                        SCOPED_TRACE(testing::Message() << pathName(path) << " n " << n << " kind " << kind << " backward "
+                        SCOPED_TRACE(testing::Message() << Zan::fftPathName(path) << " n " << n << " kind " << kind << " backward "
                                                         << backward << " ordered " << ordered << " inPlace " << inPlace);
                         const auto transform = ordered ? pffft_transform_ordered : pffft_transform;
                         const int direction = backward ? PFFFT_BACKWARD : PFFFT_FORWARD;

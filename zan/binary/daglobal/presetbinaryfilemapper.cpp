@@ -33,7 +33,7 @@ bool childFlag(const TreeItem *item, const QString &tag)
     return item->child(tag, 0)->data().toBool();
 }
 
-const char *const PresetRefTags[] = {"product-line-id", "speaker-component-id", "preset-id"};
+const Zan::Tag *const PresetRefTags[] = {&ProductLineIdTag, &SpeakerComponentIdTag, &PresetIdTag};
 
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
 
@@ -72,7 +72,7 @@ const QHash<QString, InputWriter> &inputWriters()
              for (int f = 0; f < 3; ++f)
                  Zan::writeZeroTerminatedName(reinterpret_cast<char *>(ref->bytes + f * Zan::tSpeakerPresetRef::IdLength),
                                               Zan::tSpeakerPresetRef::IdLength,
-                                              c->childData(QString::fromLatin1(PresetRefTags[f]), 0).toString());
+                                              c->childData(*PresetRefTags[f], 0).toString());
          }},
     };
     return writers;
@@ -117,7 +117,7 @@ void readInput(TreeItem *item, const InputBlock &block, int nBiquads)
     TreeItem *ref = item->child(SpeakerPresetRefTag, 0);
     const Zan::tSpeakerPresetRef *record = block.rawSpeakerPresetRef();
     for (int f = 0; f < 3; ++f)
-        ref->setChildData(QString::fromLatin1(PresetRefTags[f]),
+        ref->setChildData(*PresetRefTags[f],
                           Zan::readZeroTerminatedName(
                               reinterpret_cast<const char *>(record->bytes + f * Zan::tSpeakerPresetRef::IdLength),
                               Zan::tSpeakerPresetRef::IdLength, true));

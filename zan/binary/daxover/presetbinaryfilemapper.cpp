@@ -42,19 +42,19 @@ bool childFlag(const TreeItem *item, const QString &tag)
 // The seven speaker texts with their field offsets and sizes.
 struct TextField
 {
-    const char *tag;
+    const Zan::Tag *tag;
     int offset;
     int length;
 };
 
 const TextField SpeakerTexts[] = {
-    {"product-line-id", Zan::tSpeakerMeta::ProductLineId, Zan::tSpeakerMeta::IdLength},
-    {"product-line-name", Zan::tSpeakerMeta::ProductLineName, Zan::tSpeakerMeta::NameLength},
-    {"speaker-component-id", Zan::tSpeakerMeta::SpeakerComponentId, Zan::tSpeakerMeta::IdLength},
-    {"speaker-component-name", Zan::tSpeakerMeta::SpeakerComponentName, Zan::tSpeakerMeta::NameLength},
-    {"preset-id", Zan::tSpeakerMeta::PresetId, Zan::tSpeakerMeta::IdLength},
-    {"preset-display-name", Zan::tSpeakerMeta::PresetDisplayName, Zan::tSpeakerMeta::NameLength},
-    {"description", Zan::tSpeakerMeta::Description, Zan::tSpeakerMeta::DescriptionLength},
+    {&ProductLineIdTag, Zan::tSpeakerMeta::ProductLineId, Zan::tSpeakerMeta::IdLength},
+    {&ProductLineNameTag, Zan::tSpeakerMeta::ProductLineName, Zan::tSpeakerMeta::NameLength},
+    {&SpeakerComponentIdTag, Zan::tSpeakerMeta::SpeakerComponentId, Zan::tSpeakerMeta::IdLength},
+    {&SpeakerComponentNameTag, Zan::tSpeakerMeta::SpeakerComponentName, Zan::tSpeakerMeta::NameLength},
+    {&PresetIdTag, Zan::tSpeakerMeta::PresetId, Zan::tSpeakerMeta::IdLength},
+    {&PresetDisplayNameTag, Zan::tSpeakerMeta::PresetDisplayName, Zan::tSpeakerMeta::NameLength},
+    {&DescriptionTag, Zan::tSpeakerMeta::Description, Zan::tSpeakerMeta::DescriptionLength},
 };
 
 // Output children the image has no place for.
@@ -327,7 +327,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, DAXover
     Zan::tSpeakerMeta *metaRecord = block.rawSpeakerMeta();
     for (const TextField &field : SpeakerTexts)
         Zan::writeZeroTerminatedName(reinterpret_cast<char *>(metaRecord->bytes + field.offset), field.length,
-                                     meta->childData(QString::fromLatin1(field.tag), 0).toString());
+                                     meta->childData(*field.tag, 0).toString());
     Zan::Rec::set<quint16, 0>(metaRecord, quint16(meta->child(NominalBandTag, 0)->binaryValue()));
     Zan::Rec::set<quint16, 2>(metaRecord, quint16(meta->child(NominalBandTag, 1)->binaryValue()));
 
@@ -353,7 +353,7 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const DAXover
     TreeItem *meta = device->child(SpeakerMetaTag, 0);
     const Zan::tSpeakerMeta *metaRecord = block.rawSpeakerMeta();
     for (const TextField &field : SpeakerTexts)
-        meta->setChildData(QString::fromLatin1(field.tag),
+        meta->setChildData(*field.tag,
                            Zan::readZeroTerminatedName(reinterpret_cast<const char *>(metaRecord->bytes + field.offset),
                                                        field.length, true));
     meta->child(NominalBandTag, 0)->setDataFromBinaryImported(Zan::Rec::get<quint16, 0>(metaRecord));

@@ -31,29 +31,29 @@ constexpr quint8 NoOutputMap = 255;
 // Device fields the mapper stores, each with its record setter and getter.
 struct DeviceField
 {
-    const char *tag;
+    const Zan::Tag *tag;
     void (DeviceBlock::*set)(quint16);
     quint16 (DeviceBlock::*get)() const;
 };
 
 const DeviceField DeviceCodeFields[] = {
-    {"gain", &DeviceBlock::setGain, &DeviceBlock::gain},
-    {"analog-gain", &DeviceBlock::setAnalogGain, &DeviceBlock::analogGain},
-    {"aes-gain", &DeviceBlock::setAesGain, &DeviceBlock::aesGain},
-    {"ultimo-gain", &DeviceBlock::setUltimoGain, &DeviceBlock::ultimoGain},
+    {&GainTag, &DeviceBlock::setGain, &DeviceBlock::gain},
+    {&AnalogGainTag, &DeviceBlock::setAnalogGain, &DeviceBlock::analogGain},
+    {&AesGainTag, &DeviceBlock::setAesGain, &DeviceBlock::aesGain},
+    {&UltimoGainTag, &DeviceBlock::setUltimoGain, &DeviceBlock::ultimoGain},
 };
 
 struct DeviceFlag
 {
-    const char *tag;
+    const Zan::Tag *tag;
     void (DeviceBlock::*set)(bool);
     bool (DeviceBlock::*get)() const;
 };
 
 const DeviceFlag DeviceFlags[] = {
-    {"auto-pre-delay", &DeviceBlock::setAutoPreDelay, &DeviceBlock::isAutoPreDelay},
-    {"fallback-to-analog", &DeviceBlock::setFallbackToAnalog, &DeviceBlock::isFallbackToAnalog},
-    {"fallback-to-aes", &DeviceBlock::setFallbackToAes, &DeviceBlock::isFallbackToAes},
+    {&AutoPreDelayTag, &DeviceBlock::setAutoPreDelay, &DeviceBlock::isAutoPreDelay},
+    {&FallbackToAnalogTag, &DeviceBlock::setFallbackToAnalog, &DeviceBlock::isFallbackToAnalog},
+    {&FallbackToAesTag, &DeviceBlock::setFallbackToAes, &DeviceBlock::isFallbackToAes},
 };
 
 using OutputWriter = void (*)(const TreeItem *child, OutputBlock &block);
@@ -362,13 +362,13 @@ void PresetBinaryFileMapper::mapPresetToFile(const Zan::DPreset *preset, JovFile
     record.setName(Zan::deviceName(preset));
     record.setSamplerate(quint8(device->childBinaryValue(SampleRateTag, 0)));
     for (const DeviceFlag &flag : DeviceFlags) {
-        if (device->hasChild(QLatin1String(flag.tag)))
-            (record.*flag.set)(flagOf(device, QLatin1String(flag.tag)));
+        if (device->hasChild(*flag.tag))
+            (record.*flag.set)(flagOf(device, *flag.tag));
     }
     // The device gain is written too: readers restore it from this field.
     for (const DeviceField &field : DeviceCodeFields) {
-        if (device->hasChild(QLatin1String(field.tag)))
-            (record.*field.set)(quint16(device->childBinaryValue(QLatin1String(field.tag), 0)));
+        if (device->hasChild(*field.tag))
+            (record.*field.set)(quint16(device->childBinaryValue(*field.tag, 0)));
     }
     record.setXoverType(quint8(device->childBinaryValue(XoverTypeTag, 0)));
 
@@ -474,10 +474,10 @@ void PresetBinaryFileMapper::mapFileToPreset(Zan::DPreset *preset, const JovFile
     device->setChildData(NameTag, record.name());
     device->setChildDataFromBinaryImported(SampleRateTag, record.samplerate());
     for (const DeviceFlag &flag : DeviceFlags)
-        setFlagIfPresent(device, QLatin1String(flag.tag), (record.*flag.get)());
+        setFlagIfPresent(device, *flag.tag, (record.*flag.get)());
     // A description without one of the gains (6401 has no device gain) skips it.
     for (const DeviceField &field : DeviceCodeFields)
-        importCodeIfPresent(device, QLatin1String(field.tag), (record.*field.get)());
+        importCodeIfPresent(device, *field.tag, (record.*field.get)());
 
     const int nInputs = header.nInputs();
     readStereoLinks(preset, record, nInputs);

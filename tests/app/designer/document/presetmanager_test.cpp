@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 
 const PresetManager::Address Row0{nullptr, 0};
@@ -428,6 +430,47 @@ TEST_F(DocumentTest, OpeningAnotherTypeAnnouncesItAndLoadsRowZero)
     EXPECT_EQ(addr.count(), 1);
     EXPECT_NE(working()->readValue(Zan::TIAddr::fromString(QStringLiteral("/device/name"))).toString(),
               QStringLiteral("Dropped"));
+}
+
+// The jobs report to the windows through the document, in the order they did it: a new or opened project
+// is loaded before the working row moves to its first preset, and the first edit after it smudges the
+// project once.
+TEST_F(DocumentTest, NewAndOpenedProjectsAreAnnouncedThenTheFirstEditSmudgesThem)
+{
+    const QString file = folder().filePath(QStringLiteral("announced.jovp"));
+    bool saved = false;
+    manager->project()->saveProject(file, [&] { saved = true; }, [] {});
+    ASSERT_TRUE(saved);
+    QStringList heard;
+    const auto record = [&](const char *what) { return [&heard, what] { heard << QString::fromLatin1(what); }; };
+    QObject::connect(manager.get(), &PresetManager::projectLoaded, record("loaded"));
+    QObject::connect(manager.get(), &PresetManager::projectStateChanged, record("state"));
+    QObject::connect(manager.get(), &PresetManager::workingPresetAddrChanged, record("address"));
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        const char *expected;
+    } cases[] = {
+        {"new", [&] { manager->project()->clearProject(); }, "loaded state"},
+        {"open",
+         [&] {
+             ASSERT_TRUE(manager->project()->beginOpenProject(file));
+             manager->project()->endOpenProject();
+         },
+         "loaded state address"},
+    };
+    for (const auto &c : cases) {
+        heard.clear();
+        c.run();
+        EXPECT_EQ(heard.join(QLatin1Char(' ')).toStdString(), c.expected) << c.step;
+    }
+
+    QSignalSpy smudged(manager.get(), &PresetManager::projectSmudged);
+    setName(QStringLiteral("Edited"));
+    setName(QStringLiteral("Edited again"));
+    EXPECT_EQ(smudged.count(), 1);
 }
 
 TEST_F(DocumentTest, UnusedMeasurementsLeaveOutTheFlatOneAndUsedOnes)

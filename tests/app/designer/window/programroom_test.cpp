@@ -12,6 +12,7 @@
 #include "app/designer/plots/fircoeffplot.h"
 #include "app/designer/plots/groupdelayplot.h"
 #include "app/designer/plots/phaseplot.h"
+#include "app/designer/plots/phaseplotcontrol.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/plots/plotgroupcontrol.h"
 #include "app/designer/window/designerpagefilling.h"
@@ -29,6 +30,7 @@
 #include "zangui/widgets/accordeonwidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -287,6 +289,51 @@ TEST_F(DesignerRoomProgramTest, ThePlotsKeepDrawingAreasThatRead)
     EXPECT_TRUE(why.isEmpty()) << "Target Responses: " << why.toStdString();
     std::cout << "[ figures ] Target Responses drawing area " << target->canvas()->width() << "x"
               << target->canvas()->height() << "\n";
+}
+
+// The Phase plot's corner controls (the offset box, "Offset", the automatic box and "= Latency") lie whole
+// on its drawing area and cover at most a third of its height: at 192 DPI, on a drawing area 149 px tall,
+// their two rows covered more and "= Latency" lost its descenders.
+TEST_F(DesignerRoomProgramTest, ThePhaseControlsAreWholeOnTheirPlot)
+{
+    JovDeveloperWindow *window = openOnTheScreen();
+    ASSERT_TRUE(window);
+    PlotGroup *plots = window->plotGroup();
+    auto *accordeon = plots->findChild<ZanGui::AccordeonWidget *>();
+    ASSERT_TRUE(accordeon);
+    QwtPlot *phase = plots->phasePlot();
+    accordeon->setWidgetOpen(phase, true);
+    settle();
+    ASSERT_TRUE(phase->isVisibleTo(window));
+    // Scrolled to, as the user does when the column is taller than the window.
+    for (QWidget *up = phase->parentWidget(); up; up = up->parentWidget())
+        if (auto *column = qobject_cast<QScrollArea *>(up)) {
+            column->ensureWidgetVisible(phase, 0, 0);
+            break;
+        }
+    settle();
+    auto *control = phase->canvas()->findChild<PhasePlotControl *>();
+    ASSERT_TRUE(control && control->isVisibleTo(window));
+    const QRect onCanvas(control->mapTo(phase->canvas(), QPoint(0, 0)), control->size());
+    std::cout << "[ figures ] phase controls " << rectText(onCanvas).toStdString() << " on a drawing area "
+              << phase->canvas()->width() << "x" << phase->canvas()->height() << " at " << ZanGui::Scaler::factor << "\n";
+    EXPECT_TRUE(phase->canvas()->rect().contains(onCanvas)) << "controls at " << rectText(onCanvas).toStdString();
+    EXPECT_LE(3 * onCanvas.height(), phase->canvas()->height()) << "controls " << onCanvas.height() << " px tall";
+    int texts = 0;
+    for (QWidget *part : control->findChildren<QWidget *>()) {
+        if (!part->isVisibleTo(window) || !(qobject_cast<QLabel *>(part) || qobject_cast<QAbstractButton *>(part)
+                                             || qobject_cast<QAbstractSpinBox *>(part)))
+            continue;
+        const auto *label = qobject_cast<QLabel *>(part);
+        SCOPED_TRACE(label ? label->text().toStdString() : std::string(part->metaObject()->className()));
+        ++texts;
+        // Seen whole, as tall as its text's line.
+        EXPECT_EQ(part->visibleRegion().boundingRect(), part->rect()) << "cut by the control or the canvas";
+        if (label) {
+            EXPECT_GE(label->height(), label->fontMetrics().height()) << "the descenders cut";
+        }
+    }
+    EXPECT_GE(texts, 4);
 }
 
 // The curve list shows whole rows, at least five or all it has: at 192 DPI it showed two and a half.

@@ -5,7 +5,11 @@
 #include "app/devices/demo/demodevicecontroller.h"
 #include "app/devices/dialogs/deviceinfodialog.h"
 #include "app/devices/firmware/amp2presetlibuploaddialog.h"
+#include "app/devices/krel/addchannelwizardbase.h"
 #include "app/devices/krel/controllerwindow.h"
+#include "app/devices/krel/inputmixwidget.h"
+#include "app/devices/krel/wizardpagepreset.h"
+#include "app/devices/krel/wizardpagerouting.h"
 #include "app/devices/krel/tablogicalchannel.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
@@ -17,6 +21,7 @@
 #include "zan/devices/device.h"
 #include "zan/devices/mockdevice.h"
 #include "zan/devices/presetlistsyncer.h"
+#include "zangui/eq/eqgui.h"
 #include "zangui/scaling/scaler.h"
 #include "zangui/style/programstyle.h"
 #include "support/app/assumedframe.h"
@@ -36,6 +41,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -45,8 +51,14 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -187,6 +199,38 @@ TEST_F(DevicesProgramTest, ChannelTabTextsDrawWholeInTheWindowAsOpened)
     for (QLabel *label : tab->findChildren<QLabel *>())
         expectWhole(label, label->text(), DrawnText::columns(label), DrawnText::roomyWidthPx(label));
     EXPECT_GE(measured, 5);
+}
+
+// The channel tab's EQ plot shows on its axes only labels that stand apart, half a label's height at least:
+// at 192 DPI it put nine gain labels (20 ... -20) in under 190 px, a few pixels apart.
+TEST_F(DevicesProgramTest, ChannelTabEqGainLabelsStandApart)
+{
+    const AssumedFrame frame;
+    KrelCon::ControllerWindow *controller = nullptr;
+    KrelCon::TabLogicalChannel *tab = openFirstChannelTab(controller);
+    ASSERT_TRUE(tab);
+    QTest::qWait(100);
+    int shown = 0;
+    for (ZanGui::EqGui *plot : tab->findChildren<ZanGui::EqGui *>()) {
+        if (!plot->isVisibleTo(controller))
+            continue;
+        ++shown;
+        for (int axis : {QwtPlot::yLeft, QwtPlot::yRight}) {
+            if (!plot->axisEnabled(axis))
+                continue;
+            const QwtScaleWidget *scale = plot->axisWidget(axis);
+            const QList<double> ticks = plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+            EXPECT_GE(ticks.size(), 2) << "a gain axis without a scale";
+            for (int k = 1; k < ticks.size(); ++k) {
+                const QRect a = scale->scaleDraw()->boundingLabelRect(scale->font(), ticks.at(k - 1));
+                const QRect b = scale->scaleDraw()->boundingLabelRect(scale->font(), ticks.at(k));
+                const int gapPx = qMax(a.top(), b.top()) - qMin(a.bottom(), b.bottom()) - 1;
+                EXPECT_GE(gapPx, a.height() / 2) << "labels " << ticks.at(k - 1) << " and " << ticks.at(k)
+                                                 << " in a drawing area " << plot->canvas()->height() << " px tall";
+            }
+        }
+    }
+    EXPECT_GT(shown, 0) << "no EQ plot shown";
 }
 
 // The channel tab's footer shows its buttons ("A1", the speaker preset, "OUT 1") whole, their bottom borders
@@ -526,6 +570,57 @@ TEST_F(DevicesProgramTest, DeviceInfoRowsShareTheirLabelColourAndInputEdges)
             });
         EXPECT_EQ(opened, 1);
         EXPECT_GE(rows, 8);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The channel wizard's Input Mix grid, as "Add channel" opens it over the amplifier's window: its inputs'
+// titles ("A1" ... "N4") whole. The header was as tall as 24 design pixels, unscaled, and cut them at the
+// top and bottom at 192 DPI.
+TEST_F(DevicesProgramTest, ChannelWizardInputMixHeadersAreWhole)
+{
+    const AssumedFrame frame;
+    KrelCon::ControllerWindow *controller = nullptr;
+    ASSERT_TRUE(openFirstChannelTab(controller));
+    auto *add = controller->findChild<QPushButton *>(QStringLiteral("addChannelButton"));
+    ASSERT_TRUE(add && add->isEnabled());
+    add->click();
+    KrelCon::AddChannelWizardBase *wizard = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        wizard = controller->findChild<KrelCon::AddChannelWizardBase *>();
+        return wizard && wizard->isVisible();
+    }));
+    // The first product line, speaker and preset, each list as it fills.
+    const bool chosen = waitFor([&] {
+        for (QListView *list : wizard->presetPage()->findChildren<QListView *>())
+            if (list->isVisible() && list->model() && list->model()->rowCount(list->rootIndex()) > 0
+                && !list->selectionModel()->hasSelection())
+                list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+        return wizard->presetPage()->isComplete();
+    });
+    ASSERT_TRUE(chosen);
+    wizard->next();
+    QTest::qWait(100);
+    auto *mix = wizard->routingPage()->findChild<KrelCon::InputMixWidget *>();
+    ASSERT_TRUE(mix && mix->isVisible());
+    QHeaderView *header = mix->view()->horizontalHeader();
+    const QImage shown = header->grab().toImage();
+    ASSERT_GT(header->count(), 0);
+    for (int section = 0; section < header->count(); ++section) {
+        const QString label = header->model()->headerData(section, Qt::Horizontal).toString();
+        SCOPED_TRACE(label.toStdString());
+        // The columns the label is centred in, clear of the section's side borders.
+        const int textPx = header->fontMetrics().horizontalAdvance(label);
+        const int centre = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        const QImage cell = shown.copy(centre - textPx / 2 - 1, 0, textPx + 2, shown.height());
+        const QRect ink = DrawnText::inkRect(cell);
+        const int wholePx = header->fontMetrics().tightBoundingRect(label).height();
+        EXPECT_GE(ink.height(), wholePx) << "label drawn " << ink.top() << ".." << ink.bottom() << " in a header "
+                                         << shown.height() << " px tall";
+        EXPECT_TRUE(ink.top() > 0 && ink.bottom() < cell.height() - 1) << "label at the header's edge";
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "programpages.h"
 #include "programspeakers.h"
+#include "support/app/drawntext.h"
 #include "support/app/programfixture.h"
 #include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
@@ -24,11 +25,25 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSplitter>
+#include <QPainter>
 #include <QTableView>
 
 #include <algorithm>
 
 namespace {
+
+// The text as the table draws a cell's, in its font and text colour, with room beside it.
+QImage roomyText(const QTableView *table, const QString &text, int heightPx)
+{
+    const QFontMetrics metrics(table->font());
+    QImage picture(metrics.horizontalAdvance(text) + 4 * metrics.averageCharWidth(), heightPx, QImage::Format_ARGB32);
+    picture.fill(table->palette().color(QPalette::Base));
+    QPainter painter(&picture);
+    painter.setFont(table->font());
+    painter.setPen(table->palette().color(QPalette::Text));
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
 
 class RoutingTableProgramTest : public ProgramFixture
 {
@@ -86,7 +101,8 @@ TEST_F(RoutingTableProgramTest, ALongDeviceNameIsWholeWhileThereIsRoom)
 
 // The user's way: "... Speaker System" › M Cluster BS › OK, then the Device tab's "+" › Clone Current
 // Device; the clone is named 'Clone of "My M Cluster BS"'. Every shown column of Routing (DEV) holds its
-// cells whole: the ports' columns take what their cells need, the devices' the rest.
+// cells whole, at the pane's opening width too: the ports' columns take what their cells need, the
+// devices' the rest (at 96 DPI the name was drawn 'Clone of "My M Cluster ...').
 TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
 {
     auto *window = qobject_cast<JovSystemWindow *>(openSystemDesign());
@@ -177,11 +193,16 @@ TEST_F(RoutingTableProgramTest, AClonesNameIsWholeBesideThePorts)
     };
     {
         SCOPED_TRACE("at the opening size");
-        const bool whole = check();
-        // At 192 DPI the pane holds the whole name; at 96 (1.09) it is a few pixels short of it.
-        if (ZanGui::Scaler::factor > 2.0) {
-            EXPECT_TRUE(whole) << "the pane holds every cell whole at scale 2";
-        }
+        EXPECT_TRUE(check()) << "the pane at its opening width is too narrow for every cell";
+        // What the user sees: the clone's name drawn as wide as with room beside it, not elided.
+        const QModelIndexList cell = table->model()->match(table->model()->index(0, InDeviceColumn), Qt::DisplayRole,
+                                                           cloneName, 1, Qt::MatchExactly);
+        ASSERT_EQ(cell.size(), 1);
+        const QRect rect = table->visualRect(cell.first());
+        const int drawnPx = DrawnText::inkRect(table->viewport()->grab(rect).toImage()).width();
+        // (a pixel either way: the edges' antialiasing on the row's own background)
+        EXPECT_NEAR(drawnPx, DrawnText::inkRect(roomyText(table, cloneName, rect.height())).width(), 1)
+            << "the name drawn " << drawnPx << " px wide in a cell of " << rect.width();
     }
     // Widened as far as the window lets the user drag it, the pane holds every name whole.
     auto *splitter = window->findChild<QSplitter *>(QStringLiteral("mainSplitter"));

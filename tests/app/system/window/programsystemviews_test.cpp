@@ -2,8 +2,16 @@
 // hover labels say and where they lie, what a fit leaves under the floating tool strips, and the side view's
 // plane box showing each plane's name whole.
 
+#include "app/system/autoeq/applyautoeqplot.h"
+#include "app/system/autoeq/applyautoeqwidget.h"
+#include "app/system/autoeq/autoeqdialog.h"
+#include "app/system/autoeq/autoeqeditor.h"
+#include "app/system/autoeq/modelcurveplot.h"
+#include "app/system/autoeq/modelcurvewidget.h"
 #include "app/system/deviceeditor/deviceeditor.h"
 #include "app/system/rigging/riggingplot.h"
+#include "app/system/views/delayalignmentplot.h"
+#include "app/system/views/delayalignmentwidget.h"
 #include "app/system/views/plotitemlabel.h"
 #include "app/system/views/sideviewplotcontrol.h"
 #include "app/system/views/sideviewwidget.h"
@@ -14,6 +22,7 @@
 #include "app/system/views/topviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
 
+#include "qel/autoeq/autoeqobject.h"
 #include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerobject.h"
 #include "qel/listeners/listenerobjectsmodel.h"
@@ -30,6 +39,10 @@
 #include "support/persistentobjectaccess.h"
 #include "support/waitfor.h"
 #include "zan/common/vector3d.h"
+#include "zangui/eq/eqmarker.h"
+#include "zangui/eq/eqtypetraits.h"
+#include "zangui/models/eqtablemodel.h"
+#include "zangui/plot/axisadjuster.h"
 #include "zangui/plot/hideablelegend.h"
 #include "zangui/scaling/scaler.h"
 
@@ -40,6 +53,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
@@ -51,6 +65,7 @@
 #include <memory>
 
 #include <qwt_plot.h>
+#include <qwt_plot_grid.h>
 #include <qwt_plot_legenditem.h>
 #include <qwt_plot_marker.h>
 #include <qwt_scale_draw.h>
@@ -58,6 +73,34 @@
 #include <qwt_scale_widget.h>
 
 namespace {
+
+// The box of the pixels that differ between two drawings of one size.
+QRect differingPixels(const QImage &a, const QImage &b)
+{
+    QRect differing;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                differing |= QRect(x, y, 1, 1);
+    return differing;
+}
+
+// The plot's canvas as drawn with its grid alone, the other items hidden for the while.
+QImage gridAlone(QwtPlot *plot)
+{
+    QList<QwtPlotItem *> hidden;
+    for (QwtPlotItem *item : plot->itemList())
+        if (item->isVisible() && item->rtti() != QwtPlotItem::Rtti_PlotGrid) {
+            item->setVisible(false);
+            hidden.append(item);
+        }
+    plot->replot();
+    const QImage bare = plot->canvas()->grab().toImage();
+    for (QwtPlotItem *item : qAsConst(hidden))
+        item->setVisible(true);
+    plot->replot();
+    return bare;
+}
 
 // The labels the plot draws now, with the boxes they are drawn in (canvas pixels).
 QList<std::pair<QString, QRectF>> shownLabels(QwtPlot *plot)
@@ -180,6 +223,20 @@ protected:
         if (view->currentlyHighlightedObject() != line)
             return {};
         return shownLabels(view);
+    }
+
+    // The auto-EQ dialog of the line's subsystem, opened as the user does: its button on the Subsystem tab.
+    AutoEqDialog *openAutoEqDialog() const
+    {
+        window->editorTabs()->setCurrentIndex(JovSystemWindow::SubsystemTab);
+        auto *button = window->autoEqEditor()->findChild<QPushButton *>(QStringLiteral("applyAsIirButton"));
+        if (!button)
+            return nullptr;
+        reveal(button);
+        button->click();
+        auto *dialog = window->autoEqEditor()->findChild<AutoEqDialog *>();
+        QCoreApplication::processEvents();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 
     // The rigging plot the window shows the line in.
@@ -318,24 +375,9 @@ TEST_F(SystemViewsTest, TheRiggingPlotDrawsTheWholeFrameInsideItsCanvas)
         SCOPED_TRACE(int(perspective));
         plot->setPerspective(perspective);
         const QImage drawn = plot->canvas()->grab().toImage();
-        // The canvas with its grid alone.
-        QList<QwtPlotItem *> hidden;
-        for (QwtPlotItem *item : plot->itemList())
-            if (item->isVisible() && item->rtti() != QwtPlotItem::Rtti_PlotGrid) {
-                item->setVisible(false);
-                hidden.append(item);
-            }
-        plot->replot();
-        const QImage bare = plot->canvas()->grab().toImage();
-        for (QwtPlotItem *item : hidden)
-            item->setVisible(true);
-        plot->replot();
+        const QImage bare = gridAlone(plot);
         ASSERT_EQ(drawn.size(), bare.size());
-        QRect pixels;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (drawn.pixel(x, y) != bare.pixel(x, y))
-                    pixels |= QRect(x, y, 1, 1);
+        const QRect pixels = differingPixels(drawn, bare);
         ASSERT_FALSE(pixels.isEmpty()) << "nothing drawn";
         const QRect canvas = plot->canvas()->contentsRect();
         EXPECT_TRUE(canvas.adjusted(room, room, -room, -room).contains(pixels))
@@ -595,6 +637,100 @@ TEST_F(SystemViewsTest, TheSpectrumsLegendListsTheTitledCurvesOnly)
         };
         EXPECT_EQ(quoted(drawn), quoted(c.entries)) << drawn.size() << " entries";
     }
+}
+
+// Without a listener position no source has an arrival: the delay alignment plot draws its grid and
+// nothing else. Each source's label was shown from the start with no text, a bare box at the origin.
+TEST_F(SystemViewsTest, TheDelayAlignmentPlotWithoutAPositionDrawsOnlyItsGrid)
+{
+    DelayAlignmentPlot *plot = window->delayAlignment()->plot();
+    showView(plot);
+    ASSERT_NE(plot->stemFor(line), nullptr);
+    plot->replot();
+    QCoreApplication::processEvents();
+    const QImage drawn = plot->canvas()->grab().toImage();
+    const QImage grid = gridAlone(plot);
+    ASSERT_EQ(drawn.size(), grid.size());
+    const QRect differing = differingPixels(drawn, grid);
+    EXPECT_TRUE(differing.isEmpty()) << "drawn beside the grid: " << differing.width() << "x" << differing.height()
+                                     << " at " << differing.x() << "," << differing.y();
+}
+
+// After Recompute every band's handle is drawn whole on the apply page's canvas, as wide and as tall as
+// the handle draws alone. The search puts a cut at 20 Hz, the left end of the frequency axis, and a gain
+// below the -20 dB the gain axis opens with: the one was drawn half, the other not at all.
+TEST_F(SystemViewsTest, AfterRecomputeEveryHandleOfTheApplyPageIsDrawnWhole)
+{
+    AutoEqDialog *dialog = openAutoEqDialog();
+    ASSERT_TRUE(dialog);
+    ApplyAutoEqWidget *apply = dialog->applyWidget();
+    dialog->tabs()->setCurrentWidget(apply);
+    ASSERT_TRUE(waitFor([&] { return !apply->isWaitingForModelCurve(); }, 60000));
+    auto *recompute = apply->findChild<QPushButton *>(QStringLiteral("recomputeButton"));
+    ASSERT_TRUE(recompute);
+    recompute->click();
+    ASSERT_TRUE(waitFor([&] { return !apply->isComputing(); }, 120000));
+    QCoreApplication::processEvents();
+
+    ApplyAutoEqPlot *plot = apply->plot();
+    QWidget *canvas = plot->canvas();
+    int handles = 0;
+    for (ZanGui::EqMarker *handle : canvas->findChildren<ZanGui::EqMarker *>()) {
+        if (handle->isHidden())
+            continue;
+        SCOPED_TRACE(testing::Message() << "handle " << handle->id() + 1 << " at " << handle->freq() << " Hz, "
+                                        << handle->gain() << " dB");
+        ++handles;
+        // Where the handle draws on its own: its icon's opaque pixels.
+        const QImage alone = handle->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QRect icon;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (qAlpha(alone.pixel(x, y)) > 0)
+                    icon |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(icon.isEmpty());
+        // Where it draws on the canvas: what changes when it goes.
+        const QImage with = canvas->grab().toImage();
+        handle->hide();
+        const QImage without = canvas->grab().toImage();
+        handle->show();
+        const double ratio = with.devicePixelRatio();
+        const QRect drawn = differingPixels(with, without);
+        EXPECT_GE(drawn.width(), int(icon.width() * ratio) - 1) << "drawn " << drawn.width() << " px wide";
+        EXPECT_GE(drawn.height(), int(icon.height() * ratio) - 1) << "drawn " << drawn.height() << " px tall";
+    }
+    EXPECT_GE(handles, 3);
+
+    // The user widens the left axis: the gain axis follows, and each handle stands at its gain on it.
+    plot->axisAdjuster()->setLoLimit(plot->axisInterval(QwtPlot::yLeft).minValue() - 20.0);
+    const QwtScaleMap gainMap = plot->canvasMap(QwtPlot::yRight);
+    for (ZanGui::EqMarker *handle : canvas->findChildren<ZanGui::EqMarker *>()) {
+        if (handle->isHidden())
+            continue;
+        const ZanGui::EqTypeTraits traits = ZanGui::eqTypeTraits(handle->type());
+        const double gainDb = traits.fixedHeight
+            ? traits.drawGainDb
+            : plot->modelValue(handle->id(), ZanGui::EqTableModel::GainColumn).toDouble();
+        EXPECT_NEAR(handle->y() + handle->relativeCentre().y(), gainMap.transform(gainDb), 1.0)
+            << "handle " << handle->id() + 1 << " at " << gainDb << " dB";
+    }
+    dialog->reject();
+}
+
+// The model curve page's gain axis reads -30 to 20 dB at the program's scale. With its labels thinned to
+// the plot's height (at 192 DPI) it was divided again from Qwt's default bounds and read 0 to 1,000 dB.
+TEST_F(SystemViewsTest, TheModelCurvePagesGainAxisReadsMinus30To20Decibels)
+{
+    AutoEqDialog *dialog = openAutoEqDialog();
+    ASSERT_TRUE(dialog);
+    auto *plot = dialog->modelCurveWidget()->findChild<ModelCurvePlot *>();
+    ASSERT_TRUE(plot);
+    ASSERT_TRUE(plot->isVisible());
+    const QList<double> labels = plot->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first(), -30.0);
+    EXPECT_EQ(labels.last(), 20.0);
+    dialog->reject();
 }
 
 } // namespace
