@@ -93,7 +93,8 @@ TEST_F(TableModelsTest, FilterColumnsHeadersAndRefreshRanges)
     for (int column = 0; column < 7; ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(model.sectionHeader(column), QString::fromUtf8(headers[column]));
-        EXPECT_EQ(model.tagForColumn(column), tags[column]);
+        const Zan::Tag *tag = model.tagForColumn(column);
+        EXPECT_EQ(tag ? tag->name() : QString(), tags[column] ? tags[column]->name() : QString());
     }
     const QModelIndex remove = model.index(0, JovDeveloperFilterTableModel::RemoveColumn);
     EXPECT_EQ(remove.data(Qt::UserRole + 1).toString(), QStringLiteral("button"));
