@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
-// The table as the X-macro list: each entry's line ends in a backslash.
+// Five entries of the X-macro list, the last without a backslash.
 #define ZAN_PRESET_TREE_TAGS(X) \
     X(DeviceTag, "device") \
     X(EqTag, "eq") \
     X(GainTag, "gain") \
-    X(MuteTag, "mute")
+    X(NameTag, "name") \
+    X(OutputTag, "output")
