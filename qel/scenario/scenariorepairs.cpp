@@ -1,6 +1,12 @@
 #include "qel/scenario/scenariorepairs.h"
 
+#include "qel/listeners/listenerareaannularsector.h"
+#include "qel/listeners/listenerarearect.h"
+#include "qel/listeners/listenerareasector.h"
+#include "qel/listeners/listenerareatrapezoid.h"
+#include "qel/listeners/listenerfieldkeys.h"
 #include "qel/listeners/listenerfields.h"
+#include "qel/listeners/listenerobjecttype.h"
 #include "qel/scenario/devicefields.h"
 #include "qel/scenario/loudspeakercomponentobject.h"
 #include "qel/scenario/loudspeakersystemfields.h"
@@ -13,6 +19,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <utility>
 #include <vector>
 
 namespace Qel {
@@ -106,6 +113,49 @@ const FieldWords *wordsFor(const FieldSpec &field)
     return nullptr;
 }
 
+// The listener areas by kind, with the size table each kind's sizes are checked against as a write
+// through the area would check them.
+using Kind = Kep::ListenerObjectType;
+using SizeTable = FieldTable (*)();
+const std::pair<Kind, SizeTable> AreaKinds[] = {
+    {Kind::Rectangle, &ListenerAreaRect::sizeFields},
+    {Kind::Trapezium, &ListenerAreaTrapezoid::sizeFields},
+    {Kind::RightTrapezium, &ListenerAreaTrapezoid::sizeFields},
+    {Kind::CircularSector, &ListenerAreaSector::sizeFields},
+    {Kind::AnnularSector, &ListenerAreaAnnularSector::sizeFields},
+};
+
+// A size of a size table, stored in one of the area's vertex rows, in the user's words.
+struct AreaSize
+{
+    SizeTable fields;
+    FieldName key;
+    int vertexNo;
+    const char *what;
+    const char *unit;
+};
+const AreaSize AreaSizes[] = {
+    {&ListenerAreaRect::sizeFields, RectField::Length, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The length"), " m"},
+    {&ListenerAreaRect::sizeFields, RectField::Width, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The width"), " m"},
+    {&ListenerAreaRect::sizeFields, RectField::Rise, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The rise"), " m"},
+    {&ListenerAreaTrapezoid::sizeFields, TrapeziumField::Length, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The length"), " m"},
+    {&ListenerAreaTrapezoid::sizeFields, TrapeziumField::FrontWidth, 0,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The front width"), " m"},
+    {&ListenerAreaTrapezoid::sizeFields, TrapeziumField::Rise, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The rise"), " m"},
+    {&ListenerAreaTrapezoid::sizeFields, TrapeziumField::BackWidth, 1,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The back width"), " m"},
+    {&ListenerAreaSector::sizeFields, SectorField::Radius, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The radius"), " m"},
+    {&ListenerAreaSector::sizeFields, SectorField::Theta, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The central angle"), "°"},
+    {&ListenerAreaSector::sizeFields, SectorField::Rise, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The rise"), " m"},
+    {&ListenerAreaAnnularSector::sizeFields, AnnularSectorField::InnerRadius, 0,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The inner radius"), " m"},
+    {&ListenerAreaAnnularSector::sizeFields, AnnularSectorField::Theta, 0,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The central angle"), "°"},
+    {&ListenerAreaAnnularSector::sizeFields, AnnularSectorField::Rise, 0, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The rise"), " m"},
+    {&ListenerAreaAnnularSector::sizeFields, AnnularSectorField::OuterRadius, 1,
+     QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "The outer radius"), " m"},
+};
+
 // An SPL scale: its ends, and the ends it takes when they leave no range (a new scenario's).
 struct SplScale
 {
@@ -151,6 +201,38 @@ void write(QSqlQuery &query, const std::vector<Change> &changes)
     query.finish();
 }
 
+// The condition that the row "t"'s column holds a number of the field beyond its range, but within
+// ScenarioValueBound (a larger one is refused as damage).
+QString outOfRange(const FieldSpec &field)
+{
+    return QStringLiteral("typeof(t.%1) IN ('real', 'integer') AND abs(t.%1) <= %2 AND (t.%1 < %3 OR t.%1 > %4)")
+        .arg(field.columnString())
+        .arg(ScenarioValueBound)
+        .arg(field.minimum, 0, 'g', 17)
+        .arg(field.maximum, 0, 'g', 17);
+}
+
+// Brings the values of the selected rows (rowid, value, the row's name) into the field's range, with a
+// message each that names the row (rowWhat and its name) and the value (what, in unit).
+void repairSelected(QSqlQuery &query, const QString &select, const FieldSpec &field, const char *rowWhat,
+                    const QString &what, const QString &unit, QStringList *messages, std::vector<Change> *changes)
+{
+    run(query, select);
+    while (query.next()) {
+        const QVariant stored = query.value(1);
+        QVariant repaired = stored;
+        if (checkFieldValue(field, repaired) != FieldValueCheck::Clamped)
+            continue;
+        messages->append(tr("%1 \"%2\": %3 cannot be %4%5: it must lie between %6 and %7%5. It is set to %8.")
+                             .arg(tr(rowWhat), query.value(2).toString(), what, stored.toString(), unit)
+                             .arg(field.minimum)
+                             .arg(field.maximum)
+                             .arg(repaired.toString()));
+        changes->push_back({field.tableString(), field.columnString(), query.value(0).toLongLong(), repaired});
+    }
+    query.finish();
+}
+
 // The ranged fields of one table against their ranges.
 void repairRanges(QSqlQuery &query, const RepairedTable &table, QStringList *messages, std::vector<Change> *changes)
 {
@@ -158,28 +240,37 @@ void repairRanges(QSqlQuery &query, const RepairedTable &table, QStringList *mes
         if (!field.hasRange() || !*field.table)
             continue;
         const QString column = field.columnString();
-        run(query, QStringLiteral("SELECT t.rowid, t.%1, %2 FROM %3 AS t WHERE typeof(t.%1) IN ('real', 'integer') "
-                                  "AND abs(t.%1) <= %4 AND (t.%1 < %5 OR t.%1 > %6) ORDER BY t.rowid;")
-                       .arg(column, QLatin1String(table.name), field.tableString())
-                       .arg(ScenarioValueBound)
-                       .arg(field.minimum, 0, 'g', 17)
-                       .arg(field.maximum, 0, 'g', 17));
         const FieldWords *words = wordsFor(field);
-        const QString what = words ? tr(words->what) : column;
-        const QString unit = words ? QString::fromUtf8(words->unit) : QString();
-        while (query.next()) {
-            const QVariant stored = query.value(1);
-            QVariant repaired = stored;
-            if (checkFieldValue(field, repaired) != FieldValueCheck::Clamped)
+        repairSelected(query,
+                       QStringLiteral("SELECT t.rowid, t.%1, %2 FROM %3 AS t WHERE %4 ORDER BY t.rowid;")
+                           .arg(column, QLatin1String(table.name), field.tableString(), outOfRange(field)),
+                       field, table.what, words ? tr(words->what) : column,
+                       words ? QString::fromUtf8(words->unit) : QString(), messages, changes);
+    }
+}
+
+// The sizes of the listener areas in their vertex rows, each by its kind's range.
+void repairAreaSizes(QSqlQuery &query, QStringList *messages, std::vector<Change> *changes)
+{
+    for (const auto &kind : AreaKinds) {
+        for (const AreaSize &size : AreaSizes) {
+            if (size.fields != kind.second)
                 continue;
-            messages->append(tr("%1 \"%2\": %3 cannot be %4%5: it must lie between %6 and %7%5. It is set to %8.")
-                                 .arg(tr(table.what), query.value(2).toString(), what, stored.toString(), unit)
-                                 .arg(field.minimum)
-                                 .arg(field.maximum)
-                                 .arg(repaired.toString()));
-            changes->push_back({field.tableString(), column, query.value(0).toLongLong(), repaired});
+            const FieldSpec *field = size.fields().find(size.key);
+            Q_ASSERT(field && field->hasRange());
+            if (!field)
+                continue;
+            repairSelected(query,
+                           QStringLiteral("SELECT t.rowid, t.%1, o.name FROM %2 AS t JOIN listener_object AS o "
+                                          "ON o.id = t.listener_object_id WHERE o.object_type = %3 AND t.vertex_no = %4 "
+                                          "AND %5 ORDER BY t.rowid;")
+                               .arg(field->columnString(), field->tableString())
+                               .arg(int(kind.first))
+                               .arg(size.vertexNo)
+                               .arg(outOfRange(*field)),
+                           *field, QT_TRANSLATE_NOOP("Qel::ScenarioRepairs", "Listener object"), tr(size.what),
+                           QString::fromUtf8(size.unit), messages, changes);
         }
-        query.finish();
     }
 }
 
@@ -214,6 +305,7 @@ QStringList repairScenarioValues(QSqlQuery &query)
     std::vector<Change> changes;
     for (int i = 0; i < RepairedTableCount; ++i)
         repairRanges(query, repairedTable(i), &messages, &changes);
+    repairAreaSizes(query, &messages, &changes);
     // The ends in range first: a scale is judged by the values it will show.
     write(query, changes);
     changes.clear();

@@ -7,7 +7,8 @@ class QSqlQuery;
 namespace Qel {
 
 // Brings the numbers of the scenario row, the loudspeaker systems, their components, the DSPs, the
-// listener objects and the listener groups' weights into the ranges of their field tables, as a write
+// listener objects, the listener areas' sizes (their vertex rows, by each kind's size table) and the
+// listener groups' weights into the ranges of their field tables, as a write
 // through the objects would (checkFieldValue: a number beyond its range to the nearer end, a direction
 // into the turn), and an SPL scale whose ends leave no range to its new values. Numbers beyond
 // ScenarioValueBound and values of no number are left to findMeaninglessScenarioValue, which refuses

@@ -9,9 +9,8 @@
 #include "zan/preset/dpreset.h"
 #include "zan/preset/presetxmlreader.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
-
-#include <quazip/quazipfile.h>
 
 #include <cmath>
 #include <istream>
@@ -40,12 +39,26 @@ Amp2GlobalPresetLib::Amp2GlobalPresetLib(const Zan::JsonObjWithPath &json, const
     const QByteArray indexData = SpeakerLibrary::dataFromZip(dsdFnam, indexFile, SpeakerLibrary::MaxSmallMemberBytes);
     m_metaIndex = std::make_unique<Amp2PresetLibMetaIndex>(Zan::JsonObjWithPath::fromData(indexData, indexFile));
 
+    const qint64 maxXmlBytes = maxDsdMemberBytes();
+    qint64 xmlBytes = 0;
     for (const QString &fnam : m_metaIndex->presetFnams()) {
         const QString member = memberPath(fnam);
         qCDebug(lcSpeakers).noquote() << "Opening" << dsdFnam + QLatin1Char(':') + member;
-        // The reader opens the member itself; a missing member gives no preset.
-        QuaZipFile file(dsdFnam, member, QuaZip::csSensitive);
-        std::unique_ptr<Zan::DPreset> preset = Zan::PresetXmlReader::buildPresetUP(&file, repository);
+        // Under the bounds of every member read whole: a larger member, one that inflates beyond its
+        // header or a damaged one is refused with its name before its XML is parsed.
+        std::optional<QByteArray> xml = readDsdMember(dsdFnam, member, SpeakerLibrary::MaxSmallMemberBytes);
+        std::unique_ptr<Zan::DPreset> preset;
+        if (xml) {
+            // One member listed many times would be parsed and kept as often.
+            xmlBytes += xml->size();
+            if (xmlBytes > maxXmlBytes)
+                throw Zan::ConfigurationError(QStringLiteral("extra_preset_lib::preset"),
+                                              QStringLiteral("%1: the library's presets hold more than %2 bytes")
+                                                  .arg(member)
+                                                  .arg(maxXmlBytes));
+            QBuffer buffer(&*xml);
+            preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository);
+        }
         if (!preset)
             throw Zan::ConfigurationError(QStringLiteral("extra_preset_lib::preset"), member + QStringLiteral(" could not be read"));
         m_presets.push_back(std::move(preset));

@@ -25,7 +25,10 @@ class Amp2PresetLibMetaIndex;
 class Amp2GlobalPresetLib
 {
 public:
-    // dsdFnam: the definition archive. Throws Zan::ConfigurationError (and subclasses).
+    // dsdFnam: the definition archive. Throws Zan::ConfigurationError (and subclasses), also for a
+    // preset member beyond the bound of the small members (SpeakerLibrary::MaxSmallMemberBytes) and for
+    // presets that together hold more than one member of the file may (the setting
+    // SpeakerLibrary::MaxMemberBytesSettingsKey): each is parsed whole, and all are kept.
     Amp2GlobalPresetLib(const Zan::JsonObjWithPath &json, const QString &dsdFnam, const Zan::DeviceConfigRepo *repository);
     ~Amp2GlobalPresetLib();
 

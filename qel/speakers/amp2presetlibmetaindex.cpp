@@ -1,5 +1,6 @@
 #include "qel/speakers/amp2presetlibmetaindex.h"
 
+#include "qel/speakers/presetlibslots.h"
 #include "zan/common/exception.h"
 #include "zan/device/jsonobjwithpath.h"
 
@@ -95,6 +96,11 @@ QVector<Amp2PresetLibMetaIndex::IndexEntry> Amp2PresetLibMetaIndex::compress(con
         for (const ChangeEntry &e : changeset.entries) {
             switch (e.changeType) {
             case Add:
+                // More than the reserved banks take could never be uploaded; an index of any length would
+                // also be searched by every later entry.
+                if (index.size() >= MaxPresetLibSlots)
+                    failIndex(QStringLiteral("more than %1 presets, the most a device's preset library holds")
+                                  .arg(MaxPresetLibSlots));
                 index.append({e.fnam, e.checksum, e.id});
                 break;
             case Remove: {

@@ -163,6 +163,18 @@ std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint
     return data;
 }
 
+std::optional<QByteArray> readDsdMember(const QString &zipFnam, const QString &member, qint64 maxBytes)
+{
+    if (DsdArchiveSession *session = DsdArchiveSession::current(zipFnam))
+        return session->member(member, maxBytes);
+    QuaZip zip(zipFnam);
+    if (!zip.open(QuaZip::mdUnzip))
+        return std::nullopt;
+    std::optional<QByteArray> data = readDsdMember(zip, member, std::min(maxBytes, maxDsdMemberBytes()));
+    zip.close();
+    return data;
+}
+
 std::optional<DsdMemberStream> openDsdMemberStream(const std::shared_ptr<QuaZip> &zip, const QString &member, qint64 limit)
 {
     const std::optional<qint64> declared = checkedDeclaredBytes(*zip, member, limit);

@@ -23,6 +23,10 @@ qint64 maxDsdMemberBytes();
 // beyond its stored size, and a damaged one (directory entry, data, checksum) throw
 // Zan::ConfigurationError naming the member.
 std::optional<QByteArray> readDsdMember(QuaZip &zip, const QString &member, qint64 limit);
+// As above through the archive session of the file when one is open, else through the archive opened
+// for this one read, up to the smaller of maxBytes and the library's bound; nothing also when the archive
+// does not open.
+std::optional<QByteArray> readDsdMember(const QString &zipFnam, const QString &member, qint64 maxBytes);
 
 // A member read as it inflates, and the size its header declares.
 struct DsdMemberStream

@@ -17,7 +17,10 @@ struct PresetLibSlots
     Zan::tPresetLibraryVersionInfo versionInfo; // 4, version, 0, 0
 };
 
-// Each list fills the reserved banks 16 to 31 from position 1 of bank 16 on (4079 presets at most). Throws
+// The most presets one list can place in the reserved banks.
+constexpr int MaxPresetLibSlots = 4079;
+
+// Each list fills the reserved banks 16 to 31 from position 1 of bank 16 on (MaxPresetLibSlots at most). Throws
 // Qel::TooManyPresetsError when a list does not fit, Qel::PresetLibMissingError without a version and
 // Qel::InconsistentPresetLibError for a version that one byte cannot carry.
 PresetLibSlots presetLibSlots(int nFactoryPresets, int nCrossoverPresets, std::optional<int> libraryVersion);

@@ -30,20 +30,6 @@ void replaceFrom(Map &target, const Map &source)
         target.insert(it.key(), it.value());
 }
 
-// A member through the archive session of the file, when one is open, else through the archive opened
-// for this one read.
-std::optional<QByteArray> memberOf(const QString &zipFnam, const QString &memberName, qint64 maxBytes)
-{
-    if (DsdArchiveSession *session = DsdArchiveSession::current(zipFnam))
-        return session->member(memberName, maxBytes);
-    QuaZip zip(zipFnam);
-    if (!zip.open(QuaZip::mdUnzip))
-        return std::nullopt;
-    std::optional<QByteArray> data = readDsdMember(zip, memberName, std::min(maxBytes, maxDsdMemberBytes()));
-    zip.close();
-    return data;
-}
-
 // A file whose description cannot be had: one that does not open is not found; one that opens is no
 // definition file, or a damaged one, and is called so (it was "Failed to open config file" as well).
 [[noreturn]] void refuseAsDefinitionFile(const QString &fnam)
@@ -107,7 +93,7 @@ const DCRUniversal *SpeakerLibrary::repository() const
 
 QByteArray SpeakerLibrary::dataFromZip(const QString &zipFnam, const QString &memberName, qint64 maxBytes)
 {
-    const std::optional<QByteArray> data = memberOf(zipFnam, memberName, maxBytes);
+    const std::optional<QByteArray> data = readDsdMember(zipFnam, memberName, maxBytes);
     if (!data)
         throw Zan::ConfigurationError(memberName, QStringLiteral("cannot be opened"));
     return *data;
@@ -127,7 +113,7 @@ SpeakerLibrary::MemberStream SpeakerLibrary::streamFromZip(const QString &zipFna
 
 Zan::JsonObjWithPath SpeakerLibrary::extractJsonFromDsd(const QString &fnam) const
 {
-    const std::optional<QByteArray> encrypted = memberOf(fnam, QStringLiteral("speaker_library"), MaxSmallMemberBytes);
+    const std::optional<QByteArray> encrypted = readDsdMember(fnam, QStringLiteral("speaker_library"), MaxSmallMemberBytes);
     if (!encrypted)
         refuseAsDefinitionFile(fnam);
     // The cipher only obscures the description: what it yields is outside input all the same.

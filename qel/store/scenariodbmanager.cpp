@@ -269,7 +269,7 @@ Scenario *ScenarioDbManager::makeScenario()
 {
     delete d->scenario;
     d->scenario = new Scenario(d->db, QDir(assetDir()), this);
-    connect(d->scenario, &Scenario::somethingChanged, this, &ScenarioDbManager::userChange);
+    connect(d->scenario, &Scenario::somethingChanged, this, &ScenarioDbManager::relayUserChange);
     connect(d->scenario, &Scenario::somethingChanged, this, [this](const QString &key) {
         if (key == QLatin1String("name"))
             emit summaryChanged();
@@ -309,7 +309,7 @@ void ScenarioDbManager::connectModel(AbstractPersistentObjectsModel *model,
     };
     connect(model, &QAbstractItemModel::rowsInserted, this, [this, anyRowCounts](const QModelIndex &, int first, int last) {
         if (anyRowCounts(first, last))
-            emit userChange();
+            relayUserChange();
     });
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [anyRowCounts, removalCounts](const QModelIndex &, int first, int last) {
@@ -317,14 +317,23 @@ void ScenarioDbManager::connectModel(AbstractPersistentObjectsModel *model,
             });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this, removalCounts] {
         if (*removalCounts)
-            emit userChange();
+            relayUserChange();
         *removalCounts = false;
     });
-    connect(model, &QAbstractItemModel::rowsMoved, this, &ScenarioDbManager::userChange);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &ScenarioDbManager::relayUserChange);
     connect(model, &AbstractPersistentObjectsModel::objectChanged, this, [this, anyRowCounts](int row, const QString &) {
         if (anyRowCounts(row, row))
-            emit userChange();
+            relayUserChange();
     });
+}
+
+void ScenarioDbManager::relayUserChange()
+{
+    // What objects tell while the data is read anew (an auto-EQ subsystem's speakers, counted again on
+    // the devices' reset) is the stored data shown again, not a change: after a refused file, which is
+    // read anew as it was, it marked the project changed.
+    if (!d->reloading)
+        emit userChange();
 }
 
 template <class F>

@@ -124,8 +124,8 @@ public:
     // Registers a model as a part and appends it to the order of reload and forced save; a model
     // with a minimum file version is skipped for older files.
     void addModel(AbstractPersistentObjectsModel *model, int minFileVersion = 0);
-    // Relays the model's row changes and object changes as userChange; a predicate limits which
-    // rows' objects count as user changes (all when none is given).
+    // Relays the model's row changes and object changes as userChange (none while the models reload);
+    // a predicate limits which rows' objects count as user changes (all when none is given).
     void connectModel(AbstractPersistentObjectsModel *model,
                       std::function<bool(const AbstractPersistentObject *)> countsAsUserChange = {});
 
@@ -161,6 +161,7 @@ signals:
 private:
     template <class F>
     void whileReloading(F reload);
+    void relayUserChange();
     const QVector<QPointer<QObject>> &parts() const;
 
     struct Private;

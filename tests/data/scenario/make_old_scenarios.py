@@ -132,7 +132,8 @@ ROWS = {
         dict(id=3, name="Mean", object_type=6, dir_phi=0.0, pos_x=0.0, pos_y=0.0, pos_z=0.0, colour="#0000ff",
              is_computed=1)],
     "listener_object_geometry": [
-        dict(listener_object_id=2, vertex_no=0, pos_x=10.0, pos_y=-5.0, pos_z=1.2),
+        # A rectangle's sizes: length, width and rise (the other rows are not read by it).
+        dict(listener_object_id=2, vertex_no=0, pos_x=20.0, pos_y=10.0, pos_z=1.2),
         dict(listener_object_id=2, vertex_no=1, pos_x=30.0, pos_y=-5.0, pos_z=1.2),
         dict(listener_object_id=2, vertex_no=2, pos_x=30.0, pos_y=5.0, pos_z=1.2)],
     "listener_object_average": [

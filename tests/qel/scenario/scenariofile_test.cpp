@@ -315,6 +315,38 @@ TEST_F(ScenarioFileTest, ValuesOutsideTheirFieldsRangesAreBroughtIntoThemWithAMe
          "WHERE id = 2", -90, nullptr},
         {"UPDATE listener_object SET pos_y = 1500 WHERE id = 1", "SELECT pos_y FROM listener_object WHERE id = 1", 1000,
          "Listener object \"FOH\": The y position cannot be 1500 m"},
+        // A listener area's sizes in its vertex rows, by its kind: "Floor" is a rectangle of 20 x 10 m, rise
+        // 1.2 m, in row 0; its rows 1 and 2 (30, -5, 1.2 and 30, 5, 1.2) are read by other kinds only.
+        {"UPDATE listener_object_geometry SET pos_y = -5 WHERE vertex_no = 0", "SELECT pos_y FROM listener_object_geometry "
+         "WHERE vertex_no = 0", 0.01, "Listener object \"Floor\": The width cannot be -5 m: it must lie between 0.01 and "
+         "500 m. It is set to 0.01."},
+        {"UPDATE listener_object_geometry SET pos_x = 1e6 WHERE vertex_no = 0", "SELECT pos_x FROM listener_object_geometry "
+         "WHERE vertex_no = 0", 500, "The length cannot be 1e+06 m"},
+        {"UPDATE listener_object_geometry SET pos_x = 0.01 WHERE vertex_no = 0", "SELECT pos_x FROM listener_object_geometry "
+         "WHERE vertex_no = 0", 0.01, nullptr},
+        {"UPDATE listener_object_geometry SET pos_z = -0.5 WHERE vertex_no = 0", "SELECT pos_z FROM listener_object_geometry "
+         "WHERE vertex_no = 0", 0, "The rise cannot be -0.5 m"},
+        {"UPDATE listener_object_geometry SET pos_z = 100 WHERE vertex_no = 0", "SELECT pos_z FROM listener_object_geometry "
+         "WHERE vertex_no = 0", 100, nullptr},
+        // Rows no kind reads keep what they hold.
+        {"UPDATE listener_object_geometry SET pos_y = -1e6 WHERE vertex_no = 2", "SELECT pos_y FROM listener_object_geometry "
+         "WHERE vertex_no = 2", -1e6, nullptr},
+        {"UPDATE listener_object SET object_type = 2 WHERE id = 2", "SELECT pos_y FROM listener_object_geometry "
+         "WHERE vertex_no = 1", 0.01, "Listener object \"Floor\": The back width cannot be -5 m"},
+        {"UPDATE listener_object SET object_type = 3 WHERE id = 2; UPDATE listener_object_geometry SET pos_y = 5 "
+         "WHERE vertex_no = 1; UPDATE listener_object_geometry SET pos_y = 600 WHERE vertex_no = 0",
+         "SELECT pos_y FROM listener_object_geometry WHERE vertex_no = 0", 500, "The front width cannot be 600 m"},
+        {"UPDATE listener_object SET object_type = 4 WHERE id = 2; UPDATE listener_object_geometry SET pos_y = 400 "
+         "WHERE vertex_no = 0", "SELECT pos_y FROM listener_object_geometry WHERE vertex_no = 0", 360,
+         "Listener object \"Floor\": The central angle cannot be 400°: it must lie between 0 and 360°. It is set to 360."},
+        {"UPDATE listener_object SET object_type = 4 WHERE id = 2; UPDATE listener_object_geometry SET pos_y = 360 "
+         "WHERE vertex_no = 0", "SELECT pos_y FROM listener_object_geometry WHERE vertex_no = 0", 360, nullptr},
+        {"UPDATE listener_object SET object_type = 5 WHERE id = 2; UPDATE listener_object_geometry SET pos_x = -1 "
+         "WHERE vertex_no = 0; UPDATE listener_object_geometry SET pos_y = 90 WHERE vertex_no = 0",
+         "SELECT pos_x FROM listener_object_geometry WHERE vertex_no = 0", 0, "The inner radius cannot be -1 m"},
+        {"UPDATE listener_object SET object_type = 5 WHERE id = 2; UPDATE listener_object_geometry SET pos_y = 90 "
+         "WHERE vertex_no = 0; UPDATE listener_object_geometry SET pos_x = 501 WHERE vertex_no = 1",
+         "SELECT pos_x FROM listener_object_geometry WHERE vertex_no = 1", 500, "The outer radius cannot be 501 m"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
@@ -325,7 +357,9 @@ TEST_F(ScenarioFileTest, ValuesOutsideTheirFieldsRangesAreBroughtIntoThemWithAMe
         {
             SqlTestConnection copy(file);
             ASSERT_TRUE(copy.exec(QStringLiteral("UPDATE scenario SET name = 'Show'")));
-            ASSERT_TRUE(copy.exec(QString::fromUtf8(c.change)));
+            // A change may take several statements.
+            for (const QString &statement : QString::fromUtf8(c.change).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                ASSERT_TRUE(copy.exec(statement)) << statement.toStdString();
         }
         QStringList repairs;
         LogCapture log;
@@ -358,6 +392,8 @@ TEST_F(ScenarioFileTest, ValuesTheirColumnsCannotMeanAreRefused)
         {"UPDATE listener_object SET pos_x = '12.5' WHERE id = 2", nullptr}, // a number in a text reads as one
         {"UPDATE listener_object SET pos_y = 1e308 WHERE id = 1", "listener_object.pos_y of row 1"},
         {"UPDATE listener_object SET dir_phi = 9e999 WHERE id = 1", "listener_object.dir_phi of row 1 holds Inf"},
+        {"UPDATE listener_object_geometry SET pos_y = 9e999 WHERE vertex_no = 0", "listener_object_geometry.pos_y of row 1 holds Inf"},
+        {"UPDATE listener_object_geometry SET pos_x = -1e10 WHERE vertex_no = 0", "listener_object_geometry.pos_x of row 1"},
         {"UPDATE listener_object SET pos_z = -2e9 WHERE id = 3", "listener_object.pos_z"},
         {"UPDATE listener_object SET pos_z = -99999 WHERE id = 3", nullptr},
         {"UPDATE listener_object SET object_type = 7 WHERE id = 3", "not a listener object type (an integer from 0 to 6)"},

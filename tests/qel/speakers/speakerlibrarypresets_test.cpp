@@ -8,6 +8,7 @@
 #include "qel/project/xovpresetlibdescription.h"
 #include "qel/speakers/amp2globalpresetlib.h"
 #include "qel/speakers/amp2presetlibmetaindex.h"
+#include "qel/speakers/presetlibslots.h"
 #include "qel/speakers/speakerlibrary.h"
 #include "support/logcapture.h"
 #include "support/projecttestsupport.h"
@@ -21,6 +22,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 using Qel::Amp2PresetLibMetaIndex;
@@ -105,6 +108,42 @@ TEST(Amp2PresetLibMetaIndexTest, duplicateAddsAndRemovesTakeTheFirst)
                                 change(QStringLiteral("x1.xml"), QStringLiteral("remove"), QStringLiteral("x")),
                                 change(QStringLiteral("y2.xml"), QStringLiteral("replace"), QStringLiteral("y"))})}));
     EXPECT_EQ(index.presetFnams(), (QStringList{QStringLiteral("y2.xml"), QStringLiteral("x2.xml")}));
+}
+
+// An index holds no more presets than the reserved banks take: one more is refused before any is read,
+// also when a later changeset would remove it again; a removal makes room.
+TEST(Amp2PresetLibMetaIndexTest, holdsNoMorePresetsThanTheReservedBanksTake)
+{
+    const auto adds = [](int count) {
+        QJsonArray entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(change(QStringLiteral("p.xml"), QStringLiteral("add"), QString::number(i)));
+        return entries;
+    };
+    const QJsonArray removeFirst{change(QStringLiteral("p.xml"), QStringLiteral("remove"), QStringLiteral("0"))};
+    const QJsonArray addOne{change(QStringLiteral("p.xml"), QStringLiteral("add"), QStringLiteral("new"))};
+    const QString tooMany = QStringLiteral("more than %1 presets").arg(Qel::MaxPresetLibSlots);
+    const struct
+    {
+        const char *name;
+        QJsonArray changelog;
+        int presets; // -1: refused
+    } cases[] = {
+        {"one below the bound", QJsonArray{changeset(0, adds(Qel::MaxPresetLibSlots - 1))}, Qel::MaxPresetLibSlots - 1},
+        {"at the bound", QJsonArray{changeset(0, adds(Qel::MaxPresetLibSlots))}, Qel::MaxPresetLibSlots},
+        {"one above", QJsonArray{changeset(0, adds(Qel::MaxPresetLibSlots + 1))}, -1},
+        {"one above, removed later", QJsonArray{changeset(0, adds(Qel::MaxPresetLibSlots + 1)), changeset(1, removeFirst)}, -1},
+        {"at the bound after a removal", QJsonArray{changeset(0, adds(Qel::MaxPresetLibSlots)), changeset(1, removeFirst), changeset(2, addOne)},
+         Qel::MaxPresetLibSlots},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.presets < 0) {
+            EXPECT_TRUE(indexError(c.changelog).contains(tooMany)) << indexError(c.changelog).toStdString();
+        } else {
+            EXPECT_EQ(Amp2PresetLibMetaIndex(indexJson(c.changelog)).currentIndex().size(), c.presets);
+        }
+    }
 }
 
 TEST(Amp2PresetLibMetaIndexTest, changelogErrors)
@@ -220,6 +259,58 @@ TEST_F(PresetLibTest, refusesBadModelIdsAndMissingMembers)
         ADD_FAILURE();
     } catch (const Zan::ConfigurationError &e) {
         EXPECT_TRUE(e.message().endsWith(QStringLiteral("\"extra_preset_lib::preset\": lib/gone.xml could not be read"))) << e.message().toStdString();
+    }
+}
+
+// Preset members are read under the bounds of the file's other members read whole, each of them and all
+// of them together: an index naming one member thousands of times parsed and kept it as often, and a
+// member was read as far as the preset reader's ceiling. What exceeds a bound is refused with its name.
+TEST_F(PresetLibTest, presetMembersAreReadWithinTheMemberBound)
+{
+    TestRepository::initResources();
+    const QByteArray xml = presetXml();
+    // An index listing a.xml so many times, and the archive.
+    const auto listing = [&](int times) {
+        QJsonArray entries;
+        for (int i = 0; i < times; ++i) {
+            QJsonObject entry = change(QStringLiteral("a.xml"), QStringLiteral("add"), QString::number(i));
+            entry.insert(QStringLiteral("checksum"), md5(xml));
+            entries.append(entry);
+        }
+        const QJsonObject index{{QStringLiteral("changelog"), QJsonArray{changeset(0, entries)}}};
+        return folderOnDisk.write(QStringLiteral("n%1.cvsd").arg(++counter), DsdTest::top(),
+                                  {{QStringLiteral("lib/index.json"), QJsonDocument(index).toJson()},
+                                   {QStringLiteral("lib/a.xml"), xml}});
+    };
+    const auto restore = qScopeGuard([] { QSettings().remove(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey)); });
+    const qint64 presetBytes = xml.size();
+    const struct
+    {
+        const char *name;
+        qint64 boundBytes;
+        int times;
+        const char *refusal; // null: read
+    } cases[] = {
+        {"three presets within a bound of three", 3 * presetBytes, 3, nullptr},
+        {"three presets, a byte too many", 3 * presetBytes - 1, 3, "the library's presets hold more than"},
+        {"four presets beyond a bound of three", 3 * presetBytes, 4, "the library's presets hold more than"},
+        {"a member at the bound", presetBytes, 1, nullptr},
+        {"a member a byte beyond it", presetBytes - 1, 1, "is larger than"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().setValue(QLatin1String(SpeakerLibrary::MaxMemberBytesSettingsKey), c.boundBytes);
+        const QString dsd = listing(c.times);
+        try {
+            const Qel::Amp2GlobalPresetLib lib(Zan::JsonObjWithPath(libJson(QJsonArray{1}), Zan::JsonPath(QStringLiteral("l"))),
+                                               dsd, &testRepository());
+            EXPECT_FALSE(c.refusal);
+            EXPECT_EQ(lib.presets().size(), c.times);
+        } catch (const Zan::ConfigurationError &e) {
+            ASSERT_TRUE(c.refusal) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.refusal))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("lib/a.xml"))) << e.message().toStdString();
+        }
     }
 }
 

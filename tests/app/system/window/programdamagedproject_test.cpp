@@ -4,6 +4,7 @@
 
 #include "app/common/rescuepoints.h"
 #include "app/start/jovmanagerwindow.h"
+#include "app/system/editors/systemprojectmanagementui.h"
 #include "app/system/window/jovsystemwindow.h"
 
 #include "qel/store/scenariodbmanager.h"
@@ -16,6 +17,7 @@
 #include "support/waitfor.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -102,6 +104,56 @@ TEST_F(DamagedProjectProgramTest, IsRefusedWithAMessageAndTheSavesStaySound)
 
     destroyProgram();
     EXPECT_EQ(integrityOf(working), QStringLiteral("ok"));
+}
+
+// A file refused as it was read (a value its column cannot mean) marked the saved project changed: the
+// title gained its "*", and the question before the next open asked to save what had not changed. A
+// refused file, whichever check refuses it, leaves the project and its title as they were.
+TEST_F(DamagedProjectProgramTest, ARefusedFileLeavesASavedProjectAndItsTitleAsTheyWere)
+{
+    auto *system = qobject_cast<JovSystemWindow *>(openSystemDesign());
+    ASSERT_TRUE(system);
+    const QString saved = QDir(folder.path()).filePath(QStringLiteral("plan.cvp"));
+    fileDialog.answer(saved);
+    menuAction(system, {QStringLiteral("&File"), QStringLiteral("Save Project as...")})->trigger();
+    ASSERT_TRUE(waitFor([&] { return system->windowTitle() == QStringLiteral("plan - KEP"); })) << system->windowTitle().toStdString();
+    const auto altered = [&](const char *name, const char *statement) {
+        const QString path = QDir(folder.path()).filePath(QLatin1String(name));
+        EXPECT_TRUE(QFile::copy(saved, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        SqlTestConnection copy(path);
+        EXPECT_TRUE(copy.exec(QLatin1String(statement)));
+        return path;
+    };
+    const struct
+    {
+        const char *name;
+        QString file;
+        const char *title; // of the box
+    } cases[] = {
+        {"a text for a number", altered("hot.cvp", "UPDATE scenario SET temperature = 'hot'"), "Error Reading Project"},
+        {"a number beyond any", altered("far.cvp", "UPDATE scenario SET humidity = 1e300"), "Error Reading Project"},
+        {"a flag of 2", altered("flag.cvp", "UPDATE scenario SET air_absorption = 2"), "Error Reading Project"},
+        {"damaged", damagedCopy(QStringLiteral("damaged.cvp")), "Error Opening Project"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.shown.clear();
+        prompter.answer(QStringLiteral("OK"));
+        fileDialog.answer(c.file);
+        menuAction(system, {QStringLiteral("&File"), QStringLiteral("Open Project...")})->trigger();
+        ASSERT_TRUE(waitFor([&] { return !prompter.shown.isEmpty(); })) << "no message";
+        EXPECT_EQ(prompter.shown.at(0).title, QLatin1String(c.title));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(system->windowTitle(), QStringLiteral("plan - KEP"));
+        EXPECT_FALSE(system->projectManagement()->isProjectDirty());
+    }
+    // Nothing was changed, so the next open asks nothing before it opens.
+    prompter.shown.clear();
+    fileDialog.answer(saved);
+    menuAction(system, {QStringLiteral("&File"), QStringLiteral("Open Project...")})->trigger();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.value(0).title.toStdString();
+    EXPECT_EQ(system->windowTitle(), QStringLiteral("plan - KEP"));
 }
 
 TEST_F(DamagedProjectProgramTest, DamagedWorkingScenarioIsSetAsideAtStartUp)
