@@ -466,6 +466,19 @@ TEST_F(ChannelFilterBuildersTest, LimiterBandsAreTheirActiveEqsInOrder)
     EXPECT_THROW(Qel::buildLimitersFromChannelItem(preset.get(), Output0), Zan::ChildNotFoundError);
 }
 
+// A channel preset whose channel has -4 dB of gain and one 2nd-order Butterworth high pass at 120 Hz.
+std::unique_ptr<Zan::DPreset> highPassChannelPreset(const TIAddr &channel)
+{
+    auto channelPreset = emptyPreset(4000);
+    channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
+    channelPreset->setNChildren(channel, Zan::FilterTag, 1);
+    for (const auto &value : std::initializer_list<QPair<Zan::Tag, QVariant>>{
+             {Zan::FilterTypeTag, int(Zan::FilterHighPass)}, {Zan::CharacteristicTag, int(Zan::CharButterworth)},
+             {Zan::OrderTag, 2}, {Zan::FrequencyTag, 120.0}, {Zan::ActiveTag, true}})
+        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(value.first))->setData(value.second);
+    return channelPreset;
+}
+
 // The logical-channel amplifier: filters from the channel preset, the rest from the global one.
 TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureAndMute)
 {
@@ -480,14 +493,8 @@ TEST(ChannelFilterBuildersAmp2, ChannelFiltersWithTheGlobalOutputsGainStructureA
     GlobalPresets::setChannel(global.get(), 0, Zan::InputTypeTag, int(Zan::InputAnalog1));
     GlobalPresets::setChannel(global.get(), 1, Zan::InputTypeTag, int(Zan::InputAes1));
 
-    auto channelPreset = emptyPreset(4000);
     const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
-    channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
-    channelPreset->setNChildren(channel, Zan::FilterTag, 1);
-    for (const auto &value : std::initializer_list<QPair<Zan::Tag, QVariant>>{
-             {Zan::FilterTypeTag, int(Zan::FilterHighPass)}, {Zan::CharacteristicTag, int(Zan::CharButterworth)},
-             {Zan::OrderTag, 2}, {Zan::FrequencyTag, 120.0}, {Zan::ActiveTag, true}})
-        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(value.first))->setData(value.second);
+    const auto channelPreset = highPassChannelPreset(channel);
 
     struct Row
     {
@@ -529,14 +536,8 @@ TEST(ChannelFilterBuildersAmp2, OutputsPlayingOneChannelShareItsFiltersNotTheirS
     GlobalPresets::setChannel(global.get(), 0, Zan::InputTypeTag, int(Zan::InputAnalog1));
     GlobalPresets::setOutput(global.get(), 1, Zan::MuteTag, true);
 
-    auto channelPreset = emptyPreset(4000);
     const TIAddr channel{Zan::DeviceTag, Zan::OutputTag, 0};
-    channelPreset->itemForAddress(channel.child(Zan::GainTag))->setData(-4.0);
-    channelPreset->setNChildren(channel, Zan::FilterTag, 1);
-    for (const auto &value : std::initializer_list<QPair<Zan::Tag, QVariant>>{
-             {Zan::FilterTypeTag, int(Zan::FilterHighPass)}, {Zan::CharacteristicTag, int(Zan::CharButterworth)},
-             {Zan::OrderTag, 2}, {Zan::FrequencyTag, 120.0}, {Zan::ActiveTag, true}})
-        channelPreset->itemForAddress(channel.child(Zan::FilterTag).child(value.first))->setData(value.second);
+    const auto channelPreset = highPassChannelPreset(channel);
 
     const auto played = Qel::buildChannelFilterStack(channelPreset->itemForAddress(channel), true,
                                                      Zan::readSamplerate(channelPreset.get()));
