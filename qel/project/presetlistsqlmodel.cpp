@@ -147,8 +147,8 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
         } catch (...) {
             job.error = std::current_exception();
         }
-        // A tree not kept goes where it was made: handing each item to another thread, and deleting
-        // them all there, cost more than the build.
+        // A tree not kept goes on the thread that made it: handing each item to the list's thread and
+        // deleting them all there later is work a list read for its catalogue does not need.
         if (!job.keepTree)
             job.preset.reset();
         else if (QThread::currentThread() != home)
@@ -419,7 +419,7 @@ Zan::XoverPresetInfoProvider::Info PresetListSqlModel::crossoverInfo(int row) co
     if (entry.crossoverInfoError)
         std::rethrow_exception(entry.crossoverInfoError);
     if (!entry.crossoverInfo)
-        return Amp2::buildPresetInfo(presetRef(row), Amp2::Location(row)); // kept with its tree at the select
+        return Amp2::buildPresetInfo(presetRef(row), Amp2::Location(row)); // another type: from its tree
     Zan::XoverPresetInfoProvider::Info info = *entry.crossoverInfo;
     info.location = row;
     return info;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zan/device/xoverpresetinfoprovider.h"
 #include "zan/common/presettypeid.h"
+#include "zan/device/xoverpresetinfoprovider.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/preseterrorreport.h"
 
