@@ -128,7 +128,7 @@ DbManager::FileState presetState(const PresetListSqlModel *presets)
     if (!presets || presets->lastError().isValid())
         return DbManager::NotReadable;
     for (int row = 0; row < presets->rowCount(); ++row) {
-        if (!presets->presetRef(row))
+        if (!presets->presetLoads(row))
             return DbManager::InvalidPresets;
     }
     return DbManager::Okay;
@@ -342,11 +342,11 @@ void DbManager::openAndCheck(bool readOnly)
     }
     // A migration that rolled back leaves an older schema, which later queries would fail on.
     const FileState structural = migrated ? structuralState(db, QStringLiteral("main")) : NotReadable;
-    createTableObjects();
+    createTableObjects(readOnly);
     m_fileState = structural == Okay && m_repository ? presetState(m_presets) : structural;
 }
 
-void DbManager::createTableObjects()
+void DbManager::createTableObjects(bool readOnly)
 {
     const QStringList tables = tablesIn(database(), QStringLiteral("main"));
     if (tables.contains(QStringLiteral("project_settings")))
@@ -359,7 +359,10 @@ void DbManager::createTableObjects()
         m_extraMeasurements = new MeasurementListModel(database(), QStringLiteral("extra_measurements"), this);
     m_context = std::make_shared<ProjectDbContext>(m_settings, m_measurements);
     if (tables.contains(QStringLiteral("presets")))
-        m_presets = new PresetListSqlModel(database(), m_repository, m_context, this);
+        // A file only read is mostly opened for its catalogue and its state, which need no trees.
+        m_presets = new PresetListSqlModel(database(), m_repository, m_context, this,
+                                           readOnly ? PresetListSqlModel::Trees::OnDemand
+                                                    : PresetListSqlModel::Trees::Kept);
 }
 
 DbManager::VerifyResult DbManager::verifyFile(const DCRUniversal *repository, const QString &fileName)

@@ -129,7 +129,7 @@ private:
     void reloadTableModels();
 
     void openAndCheck(bool readOnly);
-    void createTableObjects();
+    void createTableObjects(bool readOnly);
 
     const DCRUniversal *m_repository;
     QString m_connectionName;

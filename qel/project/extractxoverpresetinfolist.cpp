@@ -2,9 +2,7 @@
 
 #include "qel/logging.h"
 #include "qel/preset/presettypeids.h"
-#include "qel/preset/xoverpresetids.h"
 #include "qel/project/presetlistsqlmodel.h"
-#include "zan/preset/dpreset.h"
 
 #include <QDebug>
 
@@ -15,17 +13,18 @@ Zan::XoverPresetInfoList extractXoverPresetInfoList(const PresetListSqlModel *pr
     Zan::XoverPresetInfoList catalogue;
     if (!presets)
         return catalogue;
+    // From what the list read of each row: a list read for its catalogue holds no trees.
     for (int row = 0; row < presets->rowCount(); ++row) {
-        const Zan::DPreset *preset = presets->presetRef(row);
-        if (!preset) {
+        if (!presets->presetLoads(row)) {
             qCWarning(lcProject) << "In DDD: Ignoring preset that does not load in row" << row;
             continue;
         }
-        if (preset->presetTypeId() != Pti::CrossoverPreset) {
-            qCWarning(lcProject) << "In DDD: Ignoring preset of type" << preset->presetTypeId() << "in row" << row;
+        const Zan::PresetTypeId type = presets->loadedPresetTypeId(row);
+        if (type != Pti::CrossoverPreset) {
+            qCWarning(lcProject) << "In DDD: Ignoring preset of type" << type << "in row" << row;
             continue;
         }
-        catalogue.addInfo(Amp2::buildPresetInfo(preset, Amp2::Location(row)));
+        catalogue.addInfo(presets->crossoverInfo(row));
     }
     return catalogue;
 }

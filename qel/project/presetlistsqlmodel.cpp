@@ -2,6 +2,8 @@
 
 #include "qel/logging.h"
 #include "qel/preset/devrepair.h"
+#include "qel/preset/presettypeids.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/project/resourcechecker.h"
 #include "zan/common/exception.h"
 #include "zan/common/poolwork.h"
@@ -41,6 +43,14 @@ struct PresetListSqlModel::Entry
     int id = -1;
     QString xml;
     std::unique_ptr<Zan::DPreset> preset;
+    // What the read of the text told, kept with or without the tree: whether it loads, its type, its
+    // crossover ids and, read without the tree, its catalogue record (or what building that threw).
+    bool loads = false;
+    bool treePending = false; // loads, and the tree is built when first asked for
+    Zan::PresetTypeId presetTypeId = Zan::PresetTypeIdNotSet;
+    std::optional<Zan::XoverPresetInfoProvider::FullId> crossoverId;
+    std::optional<Zan::XoverPresetInfoProvider::Info> crossoverInfo;
+    std::exception_ptr crossoverInfoError;
     QList<Zan::PresetErrorReport> reports;
     bool exceedsResources = false;
     bool duplicateId = false;
@@ -68,11 +78,30 @@ struct PresetBuild
     int row;
     QString xml; // shared with the row's entry; encoded by the build itself, so that only the texts
                  // being built are held twice
+    bool keepTree = true; // else only what the entry keeps without a tree is read from it
     std::unique_ptr<Zan::DPreset> preset;
     bool failed = false; // the read gave no preset or threw, for the reason in failure
     QByteArray failure;
     std::exception_ptr error; // anything else it threw
+    Zan::PresetTypeId presetTypeId = Zan::PresetTypeIdNotSet;
+    std::optional<Zan::XoverPresetInfoProvider::FullId> crossoverId;
+    std::optional<Zan::XoverPresetInfoProvider::Info> crossoverInfo;
+    std::exception_ptr crossoverInfoError;
 };
+
+// Reads from the built tree what the entry keeps of it, on the thread that built it.
+void summarise(PresetBuild &job)
+{
+    job.presetTypeId = job.preset->presetTypeId();
+    job.crossoverId = crossoverIdentity(job.preset.get());
+    if (job.keepTree || job.presetTypeId != Pti::CrossoverPreset)
+        return;
+    try {
+        job.crossoverInfo = Amp2::buildPresetInfo(job.preset.get(), Amp2::Location(job.row));
+    } catch (...) {
+        job.crossoverInfoError = std::current_exception();
+    }
+}
 
 // Hands the preset and every item of its tree to the thread: tree items have no QObject parent, so
 // each moves on its own. Their deleteLater() and queued signals then go where the list lives.
@@ -111,7 +140,18 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
         } catch (...) {
             job.error = std::current_exception();
         }
-        if (job.preset && QThread::currentThread() != home)
+        if (!job.preset)
+            return;
+        try {
+            summarise(job);
+        } catch (...) {
+            job.error = std::current_exception();
+        }
+        // A tree not kept goes on the thread that made it: handing each item to the list's thread and
+        // deleting them all there later is work a list read for its catalogue does not need.
+        if (!job.keepTree)
+            job.preset.reset();
+        else if (QThread::currentThread() != home)
             handToThread(job.preset.get(), home);
     };
     // This thread builds too: it never waits for a pool busy with other work.
@@ -121,8 +161,8 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
 } // namespace
 
 PresetListSqlModel::PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigRepo *repository,
-                                       std::shared_ptr<Zan::PresetContext> context, QObject *parent)
-    : QSqlTableModel(parent, db), m_repository(repository), m_context(std::move(context))
+                                       std::shared_ptr<Zan::PresetContext> context, QObject *parent, Trees trees)
+    : QSqlTableModel(parent, db), m_repository(repository), m_context(std::move(context)), m_trees(trees)
 {
     setEditStrategy(OnManualSubmit);
     setTable(QStringLiteral("presets"));
@@ -158,7 +198,7 @@ bool PresetListSqlModel::reselect(Recheck recheck)
     const bool keepChecks = recheck == Recheck::ChangedRows && m_checksCurrent && spec == m_checkedSpec;
     std::unordered_map<int, Entry> previous;
     for (Entry &entry : m_entries) {
-        if (entry.preset)
+        if (entry.loads)
             previous.emplace(entry.id, std::move(entry));
     }
     m_entries.clear();
@@ -175,6 +215,12 @@ bool PresetListSqlModel::reselect(Recheck recheck)
         const auto kept = previous.find(entry.id);
         if (kept != previous.end() && kept->second.xml == entry.xml) {
             entry.preset = std::move(kept->second.preset);
+            entry.loads = true;
+            entry.treePending = kept->second.treePending;
+            entry.presetTypeId = kept->second.presetTypeId;
+            entry.crossoverId = std::move(kept->second.crossoverId);
+            entry.crossoverInfo = std::move(kept->second.crossoverInfo);
+            entry.crossoverInfoError = kept->second.crossoverInfoError;
             if (keepChecks && kept->second.checked && kept->second.checksOfCachedPreset) {
                 entry.reports = std::move(kept->second.reports);
                 entry.exceedsResources = kept->second.exceedsResources;
@@ -182,7 +228,11 @@ bool PresetListSqlModel::reselect(Recheck recheck)
                 entry.checksOfCachedPreset = true;
             }
         } else {
-            builds.push_back({row, entry.xml, {}, false, {}, {}});
+            PresetBuild build;
+            build.row = row;
+            build.xml = entry.xml;
+            build.keepTree = m_trees == Trees::Kept;
+            builds.push_back(std::move(build));
         }
     }
     buildPresets(builds, m_repository);
@@ -191,6 +241,12 @@ bool PresetListSqlModel::reselect(Recheck recheck)
             qCWarning(lcProject) << "Preset" << record(build.row).value(NameColumn).toString()
                                  << "does not load:" << build.failure.constData();
         Entry &entry = m_entries[size_t(build.row)];
+        entry.loads = !build.failed && !build.error;
+        entry.treePending = entry.loads && !build.keepTree;
+        entry.presetTypeId = build.presetTypeId;
+        entry.crossoverId = std::move(build.crossoverId);
+        entry.crossoverInfo = std::move(build.crossoverInfo);
+        entry.crossoverInfoError = build.crossoverInfoError;
         entry.preset = std::move(build.preset);
         if (entry.preset)
             entry.preset->setContext(m_context);
@@ -210,6 +266,8 @@ bool PresetListSqlModel::reselect(Recheck recheck)
 const PresetListSqlModel::Entry &PresetListSqlModel::checkedEntry(int row) const
 {
     // Made when first asked for: opening a file for its catalogue or its state needs no checks.
+    if (m_entries[size_t(row)].treePending)
+        buildPendingTrees();
     Entry &entry = m_entries[size_t(row)];
     if (entry.preset && !entry.checked) {
         entry.reports = entry.preset->errorReports();
@@ -226,7 +284,7 @@ std::vector<bool> PresetListSqlModel::rowsWithDuplicateIds() const
     QMap<Zan::XoverPresetInfoProvider::FullId, int> idCounts;
     std::vector<std::optional<Zan::XoverPresetInfoProvider::FullId>> ids(m_entries.size());
     for (size_t row = 0; row < m_entries.size(); ++row) {
-        ids[row] = crossoverIdentity(m_entries[row].preset.get());
+        ids[row] = m_entries[row].crossoverId;
         if (ids[row])
             ++idCounts[*ids[row]];
     }
@@ -303,7 +361,68 @@ int PresetListSqlModel::rowById(int id) const
 
 const Zan::DPreset *PresetListSqlModel::presetRef(int row) const
 {
-    return rowIsCached(row) ? m_entries[size_t(row)].preset.get() : nullptr;
+    if (!rowIsCached(row))
+        return nullptr;
+    if (m_entries[size_t(row)].treePending)
+        buildPendingTrees();
+    return m_entries[size_t(row)].preset.get();
+}
+
+void PresetListSqlModel::buildPendingTrees() const
+{
+    // All at once, on the pool as at a select: whoever asks for one tree of a list read for its
+    // catalogue mostly goes on through the others.
+    std::vector<PresetBuild> builds;
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        Entry &entry = m_entries[row];
+        if (!entry.treePending)
+            continue;
+        entry.treePending = false;
+        PresetBuild build;
+        build.row = int(row);
+        build.xml = entry.xml;
+        builds.push_back(std::move(build));
+    }
+    buildPresets(builds, m_repository);
+    for (PresetBuild &build : builds) {
+        Entry &entry = m_entries[size_t(build.row)];
+        if (build.failed)
+            qCWarning(lcProject) << "Preset" << presetName(build.row) << "does not load:" << build.failure.constData();
+        entry.preset = std::move(build.preset);
+        entry.loads = entry.preset != nullptr;
+        if (entry.preset)
+            entry.preset->setContext(m_context);
+    }
+    for (const PresetBuild &build : builds) {
+        if (build.error)
+            std::rethrow_exception(build.error);
+    }
+}
+
+bool PresetListSqlModel::presetLoads(int row) const
+{
+    return rowIsCached(row) && m_entries[size_t(row)].loads;
+}
+
+Zan::PresetTypeId PresetListSqlModel::loadedPresetTypeId(int row) const
+{
+    return presetLoads(row) ? m_entries[size_t(row)].presetTypeId : Zan::PresetTypeIdNotSet;
+}
+
+Zan::XoverPresetInfoProvider::Info PresetListSqlModel::crossoverInfo(int row) const
+{
+    if (!presetLoads(row))
+        throw Zan::PresetLoadFailed(QStringLiteral("row %1 of the preset list").arg(row));
+    const Entry &entry = m_entries[size_t(row)];
+    if (entry.preset)
+        return Amp2::buildPresetInfo(entry.preset.get(), Amp2::Location(row));
+    if (entry.crossoverInfoError)
+        std::rethrow_exception(entry.crossoverInfoError);
+    if (!entry.crossoverInfo)
+        return Amp2::buildPresetInfo(presetRef(row), Amp2::Location(row)); // another type: from its tree
+    Zan::XoverPresetInfoProvider::Info info = *entry.crossoverInfo;
+    info.location = row;
+    return info;
 }
 
 std::unique_ptr<Zan::DPreset> PresetListSqlModel::preset(int row, bool withName) const

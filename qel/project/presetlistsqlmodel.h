@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zan/common/presettypeid.h"
+#include "zan/device/xoverpresetinfoprovider.h"
 #include "zan/preset/devicespecmini.h"
 #include "zan/preset/preseterrorreport.h"
 
@@ -30,13 +32,18 @@ namespace Qel {
 // device) since the last select.
 // Rows whose preset does not load or has error reports show a tool tip that says why. Without a
 // repository no preset loads.
+// A list that is only read for its catalogue and its state (Trees::OnDemand) keeps of each preset only
+// what those need; the presets are built again, all at once, when one is first asked for.
 class PresetListSqlModel : public QSqlTableModel
 {
     Q_OBJECT
 
 public:
+    enum class Trees { Kept, OnDemand };
+
     PresetListSqlModel(QSqlDatabase db, const Zan::DeviceConfigRepo *repository,
-                       std::shared_ptr<Zan::PresetContext> context, QObject *parent = nullptr);
+                       std::shared_ptr<Zan::PresetContext> context, QObject *parent = nullptr,
+                       Trees trees = Trees::Kept);
     ~PresetListSqlModel() override;
 
     // Reads the rows again, ordered by position, rebuilds the cached presets whose stored text changed
@@ -53,6 +60,13 @@ public:
     int rowById(int id) const;
     // The cached preset, owned by the list; null for a row out of range or one that does not load.
     const Zan::DPreset *presetRef(int row) const;
+    // Whether the row's preset loads, and its type (PresetTypeIdNotSet when it does not), known without
+    // its tree.
+    bool presetLoads(int row) const;
+    Zan::PresetTypeId loadedPresetTypeId(int row) const;
+    // The catalogue record of the row's crossover preset, located by its row; throws as
+    // Amp2::buildPresetInfo does, and Zan::PresetLoadFailed for a row that does not load.
+    Zan::XoverPresetInfoProvider::Info crossoverInfo(int row) const;
     // A copy the caller owns; with withName, the row's name is written to /device/name. Throws
     // Zan::PresetLoadFailed for a row out of range or one that does not load.
     std::unique_ptr<Zan::DPreset> preset(int row, bool withName) const;
@@ -101,6 +115,8 @@ private:
     // Runs a bound statement; false, with lastError set, when it fails.
     bool execBound(const QString &statement, const QVariantList &values);
     bool rowIsCached(int row) const;
+    // Builds the trees of the rows that load but were read without one.
+    void buildPendingTrees() const;
     // The cached row with its checks, made now when they are not yet.
     const Entry &checkedEntry(int row) const;
     // Per cached row: another row has its crossover ids.
@@ -115,6 +131,7 @@ private:
 
     const Zan::DeviceConfigRepo *m_repository;
     std::shared_ptr<Zan::PresetContext> m_context;
+    Trees m_trees;
     mutable std::vector<Entry> m_entries; // checks are filled in when asked for
     bool m_pendingNewRow = false;
     // Whether the checks of the cached rows were made in the context as it is now.

@@ -1,6 +1,7 @@
-// A file opened read-only builds its stored presets several at a time. What its callers see - the
-// presets, the file state, the catalogue - must be what building the texts one after another on the
-// caller's thread gives.
+// A file opened read-only builds its stored presets several at a time, keeping of each only what its
+// state and its catalogue need until a preset is asked for. What its callers see - the presets, the
+// file state, the catalogue, before and after the presets are asked for - must be what building the
+// texts one after another on the caller's thread gives.
 
 #include "qel/preset/presettypeids.h"
 #include "qel/preset/xoverpresetids.h"
@@ -23,6 +24,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -150,6 +152,14 @@ TEST(ReadonlyPresets, OpenedFileShowsWhatBuildingEachTextOnItsOwnGives)
         EXPECT_EQ(file->fileState(), allLoad ? State::Okay : State::InvalidPresets);
         const Qel::PresetListSqlModel *presets = file->presetListModel();
         ASSERT_EQ(presets->rowCount(), c.texts.size());
+        // The catalogue first, as the speaker library reads it: from what the open kept, no tree asked for.
+        EXPECT_EQ(describe(Qel::extractXoverPresetInfoList(presets)).toStdString(), describe(plainCatalogue).toStdString());
+        for (int row = 0; row < presets->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const Zan::DPreset *own = plain.at(size_t(row)).get();
+            EXPECT_EQ(presets->presetLoads(row), own != nullptr);
+            EXPECT_EQ(presets->loadedPresetTypeId(row), own ? own->presetTypeId() : Zan::PresetTypeIdNotSet);
+        }
         for (int row = 0; row < presets->rowCount(); ++row) {
             SCOPED_TRACE(row);
             const Zan::DPreset *preset = presets->presetRef(row);
@@ -163,21 +173,39 @@ TEST(ReadonlyPresets, OpenedFileShowsWhatBuildingEachTextOnItsOwnGives)
             EXPECT_TRUE(belongsTo(preset, QThread::currentThread()));
         }
         EXPECT_EQ(describe(Qel::extractXoverPresetInfoList(presets)).toStdString(), describe(plainCatalogue).toStdString());
+        // Each row that does not load is named once, at the open, not again when the trees are built.
+        const int invalid = int(std::count(plain.cbegin(), plain.cend(), nullptr));
+        EXPECT_EQ(log.messages({QtWarningMsg}).filter(QStringLiteral("does not load:")).size(), invalid) << log.text().toStdString();
     }
 }
 
-// A damaged file has no presets to build: its state and catalogue are those of a file that is none.
-TEST(ReadonlyPresets, DamagedFileGivesNoPresetsAndNoCatalogue)
+// Two presets of the same ids: marked before any tree is asked for, and the catalogue refused before
+// and after the trees.
+TEST(ReadonlyPresets, SameIdsRefusedBeforeAndAfterTheTrees)
 {
+    const QStringList texts{crossoverXml(0), crossoverXml(2), crossoverXml(0)};
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("damaged.ddd"));
+    const QString path = dir.filePath(QStringLiteral("definition.ddd"));
     {
-        QFile damaged(path);
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        damaged.write(QByteArray("SQLite format 3") + QByteArray(4096, '\x5a'));
+        const auto project = Qel::DbManager::makeProjectDbManager(projectTestRepository(), path);
+        QSqlQuery query(project->database());
+        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)")));
+        for (int row = 0; row < texts.size(); ++row) {
+            query.addBindValue(QStringLiteral("Preset %1").arg(row));
+            query.addBindValue(texts.at(row));
+            query.addBindValue(row);
+            ASSERT_TRUE(query.exec());
+        }
     }
     LogCapture log;
     const auto file = Qel::DbManager::makeReadonlyDbManager(projectTestRepository(), path);
-    EXPECT_EQ(file->fileState(), State::NotReadable);
-    EXPECT_EQ(Qel::extractXoverPresetInfoList(file->presetListModel()).nPresets(), 0);
+    ASSERT_EQ(file->fileState(), State::Okay);
+    const Qel::PresetListSqlModel *presets = file->presetListModel();
+    const bool marked[] = {true, false, true};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(presets->hasDuplicateId(row), marked[row]) << row;
+    EXPECT_THROW(Qel::extractXoverPresetInfoList(presets), Zan::DuplicateInfoException);
+    ASSERT_NE(presets->presetRef(1), nullptr);
+    EXPECT_THROW(Qel::extractXoverPresetInfoList(presets), Zan::DuplicateInfoException);
+    EXPECT_TRUE(presets->data(presets->index(2, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("same ids")));
 }
