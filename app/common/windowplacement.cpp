@@ -163,8 +163,12 @@ public:
                 break;
             m_framed = true;
             bringFrameInside(window, margins, m_keptSize);
-            if (m_keptSize.isValid() && window->size() != window->size().boundedTo(m_keptSize))
+            if (m_keptSize.isValid() && window->size() != window->size().boundedTo(m_keptSize)) {
                 m_grownSize = window->size();
+                // The window manager may answer after the first paint, whose layout has lowered the minimum
+                // already and asks for no other: looked at once now, and again at each later layout.
+                QTimer::singleShot(0, this, [this, window] { shrinkToKeptSize(window); });
+            }
             break;
         }
         default:

@@ -49,7 +49,9 @@ TEST_F(SystemPlacementTest, OpensOnTheScreenAndWhereTheLastRunLeftIt)
     startAgain();
     system = openSystemDesign();
     ASSERT_TRUE(system);
-    settle();
+    // The kept size comes back once the first paint has laid out the hidden pages, which a loaded machine
+    // may take longer than a settle to do; a window that stays larger fails when the wait runs out.
+    waitFor([&] { return system->geometry() == left; });
     EXPECT_EQ(system->geometry(), left);
 
     system->showMaximized();
