@@ -5,6 +5,7 @@
 #include "zan/common/dspenums.h"
 #include "zan/common/exception.h"
 #include "zan/filters/autoeqranges.h"
+#include "zan/sql/sql.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -71,12 +72,6 @@ constexpr ChoiceColumn SubsystemChoices[] = {
 constexpr ChoiceColumn BandChoices[] = {
     {"type", QT_TRANSLATE_NOOP("Qel::AutoEqRows", "The type"), isEqType, Zan::EqBell}};
 
-void execOrThrow(QSqlQuery &query, const QString &statement)
-{
-    if (!query.exec(statement))
-        throw Zan::DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
-}
-
 struct Change
 {
     qint64 id;
@@ -108,7 +103,7 @@ QStringList repairTable(QSqlQuery &query, const QString &table, const QString &n
         columns.append(QLatin1String(n.column));
     for (const ChoiceColumn &c : choices)
         columns.append(QLatin1String(c.column));
-    execOrThrow(query, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, id;")
+    Zan::Sql::execOrThrow(query, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, id;")
                            .arg(columns.join(QStringLiteral(", ")), table, nameColumn));
     QStringList messages;
     std::vector<Change> changes;
@@ -163,7 +158,7 @@ QStringList repairAutoEqRows(QSqlQuery &query)
     QStringList messages = repairTable(query, QStringLiteral("auto_eq"), QStringLiteral("name"), SubsystemNumbers,
                                        SubsystemChoices, nullptr);
     QHash<qint64, QString> names;
-    execOrThrow(query, QStringLiteral("SELECT id, name FROM auto_eq;"));
+    Zan::Sql::execOrThrow(query, QStringLiteral("SELECT id, name FROM auto_eq;"));
     while (query.next())
         names.insert(query.value(0).toLongLong(), query.value(1).toString());
     query.finish();

@@ -9,6 +9,7 @@
 #include "qel/stylehooks.h"
 #include "zan/common/exception.h"
 #include "zan/sql/databasecheck.h"
+#include "zan/sql/sql.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,9 +25,7 @@ const QString AttachedSchema = QStringLiteral("loadme");
 
 int attachedFileVersion(QSqlQuery &query)
 {
-    const QString statement = QStringLiteral("SELECT file_version FROM %1.scenario;").arg(AttachedSchema);
-    if (!query.exec(statement))
-        throw Zan::DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+    Zan::Sql::execOrThrow(query, QStringLiteral("SELECT file_version FROM %1.scenario;").arg(AttachedSchema));
     if (!query.next())
         throw Zan::DbSelectFailed(QStringLiteral("Failed to read file version."));
     const QVariant stored = query.value(0);

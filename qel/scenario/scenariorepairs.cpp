@@ -13,6 +13,7 @@
 #include "qel/scenario/scenariovalues.h"
 #include "qel/store/scenariofields.h"
 #include "zan/common/exception.h"
+#include "zan/sql/sql.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -174,12 +175,6 @@ const SplScale Scales[] = {
 // What a colour map divides by.
 constexpr double MinimumSplScaleDb = 5.0;
 
-void run(QSqlQuery &query, const QString &statement)
-{
-    if (!query.exec(statement))
-        throw Zan::DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
-}
-
 struct Change
 {
     QString table;
@@ -217,7 +212,7 @@ QString outOfRange(const FieldSpec &field)
 void repairSelected(QSqlQuery &query, const QString &select, const FieldSpec &field, const char *rowWhat,
                     const QString &what, const QString &unit, QStringList *messages, std::vector<Change> *changes)
 {
-    run(query, select);
+    Zan::Sql::execOrThrow(query, select);
     while (query.next()) {
         const QVariant stored = query.value(1);
         QVariant repaired = stored;
@@ -279,7 +274,7 @@ void repairAreaSizes(QSqlQuery &query, QStringList *messages, std::vector<Change
 void repairScales(QSqlQuery &query, QStringList *messages, std::vector<Change> *changes)
 {
     for (const SplScale &scale : Scales) {
-        run(query, QStringLiteral("SELECT rowid, %1, %2, name FROM scenario WHERE typeof(%1) IN ('real', 'integer') "
+        Zan::Sql::execOrThrow(query, QStringLiteral("SELECT rowid, %1, %2, name FROM scenario WHERE typeof(%1) IN ('real', 'integer') "
                                   "AND typeof(%2) IN ('real', 'integer') AND %2 - %1 < %3;")
                        .arg(scale.lo.column(), scale.hi.column())
                        .arg(MinimumSplScaleDb));

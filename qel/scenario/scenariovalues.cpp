@@ -6,6 +6,7 @@
 #include "qel/store/scenariofields.h"
 #include "qel/store/scenarioschema.h"
 #include "zan/common/exception.h"
+#include "zan/sql/sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,10 +151,7 @@ QString conditionFor(const QString &table, const ScenarioColumn &column, QString
 
 QString findMeaninglessScenarioValue(QSqlQuery &query)
 {
-    const auto run = [&query](const QString &statement) {
-        if (!query.exec(statement))
-            throw Zan::DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
-    };
+    const auto run = [&query](const QString &statement) { Zan::Sql::execOrThrow(query, statement); };
     for (const ScenarioTable &table : scenarioTables()) {
         for (const ScenarioColumn &column : table.columns) {
             QString meaning;

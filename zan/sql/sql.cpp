@@ -9,12 +9,17 @@
 namespace Zan {
 namespace Sql {
 
+void execOrThrow(QSqlQuery &query, const QString &statement)
+{
+    if (!query.exec(statement))
+        throw DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+}
+
 bool isTableEmpty(QSqlQuery &query, const QString &table)
 {
     Q_ASSERT(isPlainIdentifier(table));
     const QString statement = QStringLiteral("SELECT count(*) FROM %1;").arg(table);
-    if (!query.exec(statement))
-        throw DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
+    execOrThrow(query, statement);
     if (!query.next())
         throw DbSelectFailed(statement + QStringLiteral(" -> no row"));
     const bool empty = query.value(0).toLongLong() == 0;

@@ -8,6 +8,9 @@ class QSqlQuery;
 namespace Zan {
 namespace Sql {
 
+// Runs the statement; throws DbSelectFailed naming it and the driver's error when it fails.
+void execOrThrow(QSqlQuery &query, const QString &statement);
+
 // True when the table holds no row. Runs on the given query and finishes it, so that no statement
 // stays active on the connection (an active one makes VACUUM and DETACH fail).
 // Throws DbSelectFailed when the count cannot be read.
