@@ -141,8 +141,9 @@ TEST_F(PersistentObject, ATextThroughACalculatedNumberMustSpellOne)
         LogCapture log;
         Qel::writeText(*item, "calc.double_gain", c.value);
         EXPECT_EQ(Qel::readText(*item, "gain").toDouble(), c.gain);
-        if (c.gain == 3.0)
+        if (c.gain == 3.0) {
             EXPECT_TRUE(log.has(QtWarningMsg, {"Refused", "calc.double_gain"})) << log.text().toStdString();
+        }
     }
 }
 

@@ -143,8 +143,9 @@ TEST(ScenarioSettings, TheTextPathHoldsEachValueToItsRow)
             EXPECT_EQ(connection.value(QStringLiteral("SELECT %1 FROM scenario").arg(QLatin1String(c.key))).toString(),
                       QString::fromLatin1(c.stored));
         }
-        if (!c.written)
+        if (!c.written) {
             EXPECT_TRUE(log.has(QtWarningMsg, {"Refused"})) << log.text().toStdString();
+        }
     }
     // The typed door clamps as the text path does; what it wrote, the reader takes.
     EXPECT_TRUE(scenario.set(Qel::ScenarioField::Humidity, 900.0));
