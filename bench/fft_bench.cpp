@@ -4,13 +4,17 @@
 //
 // The _VsFftw benchmarks run batches of both in turn, so that a load changing during the run weighs on
 // both alike, and report ours_ns, fftw_ns and ratio = ours / FFTW, with ratio_median (the median over
-// the pairs of batches) and ratio_best (fastest batch against fastest batch); the second argument picks
-// our engine (0: the widest the processor runs, 1: SSE, 2: plain floats). FFTW's measured plans, and so
+// the pairs of batches) and ratio_best (fastest batch against fastest batch), and the core's clock
+// (clock_ghz, bench/clockprobe.h) around the row; the second argument picks our engine (0: the timed
+// choice, as the program runs, 1: SSE, 3: AVX2). FFTW's measured plans, and so
 // the ratios, differ by a few percent from one process to the next: compare several runs. With
 // CORVANA_FFTW_WISDOM naming a file, FFTW plans from the wisdom in it where it has some and adds what it
 // measured, so that runs of two builds of ours compare against the same FFTW plans.
 #include "zan/fft/pffft.h"
 #include "zan/fft/pffftkernels.h"
+#include "zan/fft/pffftsetup.h"
+
+#include "clockprobe.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -190,16 +194,22 @@ void BM_ForwardVsFftw(benchmark::State &state, int kind)
 {
     const int n = static_cast<int>(state.range(0));
     Ours ours(n, kind);
-    const Zan::FftPath path = state.range(1) == 0 ? Zan::fftPathFor(*ours.setup()) : PathArgument[state.range(1)];
-    if (!Zan::setFftPath(path)) {
+    // The timed row runs as the program does (the choice of the size's class, blocked passes or not);
+    // the others force their engine, with the plan as made.
+    const bool timed = state.range(1) == 0;
+    if (!timed && !Zan::setFftPath(PathArgument[state.range(1)])) {
         state.SkipWithError("this processor lacks the engine");
         return;
     }
-    state.SetLabel(std::string(state.range(1) == 0 ? "timed " : "") + Zan::fftPathName(path));
+    const Zan::FftPath path = Zan::fftPathFor(*ours.setup());
+    const char *plan = ours.setup()->blockedFirst == 0 ? "" : Zan::fftRunsBlocked(*ours.setup()) ? " blocked" : " whole";
+    state.SetLabel(std::string(timed ? "timed " : "") + Zan::fftPathName(path) + plan);
     Fftw fftw(n, kind);
     // Batches of about a million samples keep the clock's own cost out of the figures.
     const int batch = std::max(1, (1 << 20) / n);
+    const double clockBefore = clockGhz();
     AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] { fftw.run(); });
+    state.counters["clock_ghz"] = (clockBefore + clockGhz()) / 2;
     Zan::useTimedFftPaths();
     const double transforms = static_cast<double>(state.iterations()) * batch;
     state.counters["ours_ns"] = nsPerTransform(times.first, transforms);
@@ -222,6 +232,8 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
     Ours ours(n, kind);
     PFFFT_Setup whole = *ours.setup();
     whole.blockedFirst = 0;
+    // On the timed engine, with the plan as made: the timed choice may run the whole arrays itself.
+    Zan::setFftPath(Zan::fftPathFor(*ours.setup()));
     const int floats = kind == PFFFT_REAL ? n : 2 * n;
     std::vector<float> out(floats), work(floats);
     const int batch = std::max(1, (1 << 20) / n);
@@ -229,6 +241,7 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
         pffft_transform_ordered(&whole, ours.input(), out.data(), work.data(), PFFFT_FORWARD);
     });
     const double transforms = static_cast<double>(state.iterations()) * batch;
+    Zan::useTimedFftPaths();
     state.counters["blocked_ns"] = nsPerTransform(times.first, transforms);
     state.counters["whole_ns"] = nsPerTransform(times.second, transforms);
     state.counters["ratio_median"] = times.medianRatio();
@@ -262,18 +275,21 @@ void sizes(benchmark::internal::Benchmark *b)
 }
 
 // The timed choice of one class as the first transform of the class makes it: the timing on a setup
-// of the class's timed size, made and dropped as the choice makes it ("choice_ms"), and the engine it
-// picked (the label).
+// of the class's timed size, made and dropped as the choice makes it ("choice_ms"), and what it picked
+// (the label: the engine, and for a plan with blocked passes whether they ran faster than the whole
+// arrays).
 void BM_FftPathTiming(benchmark::State &state, int kind)
 {
     const int complexCount = static_cast<int>(state.range(0));
-    Zan::FftPath picked = Zan::FftPath::Scalar;
+    Zan::FftChoice picked;
+    bool blockedPlan = false;
     for (auto _ : state) {
         PFFFT_Setup *setup = pffft_new_setup(kind == PFFFT_REAL ? 2 * complexCount : complexCount, kind);
-        picked = Zan::timeFftPaths(*setup);
+        blockedPlan = setup->blockedFirst > 0;
+        picked = Zan::timeFftChoice(*setup);
         pffft_destroy_setup(setup);
     }
-    state.SetLabel(Zan::fftPathName(picked));
+    state.SetLabel(std::string(Zan::fftPathName(picked.path)) + (!blockedPlan ? "" : picked.blocked ? " blocked" : " whole"));
 }
 
 void sizesAndPaths(benchmark::internal::Benchmark *b)
@@ -293,6 +309,6 @@ BENCHMARK_CAPTURE(BM_ForwardVsFftw, real, PFFFT_REAL)->Apply(sizesAndPaths)->Uni
 BENCHMARK_CAPTURE(BM_ForwardVsFftw, complex, PFFFT_COMPLEX)->Apply(sizesAndPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FftPathTiming, real, PFFFT_REAL)->Arg(1024)->Arg(8192)->Arg(32768)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_FftPathTiming, complex, PFFFT_COMPLEX)->Arg(1024)->Arg(8192)->Arg(32768)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FftPathTiming, real, PFFFT_REAL)->Arg(512)->Arg(2048)->Arg(8192)->Arg(32768)->Arg(131072)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FftPathTiming, complex, PFFFT_COMPLEX)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Unit(benchmark::kMillisecond);

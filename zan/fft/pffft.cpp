@@ -76,45 +76,53 @@ Zan::FftPath widestPath()
 constexpr int NoForcedPath = -1;
 std::atomic<int> forcedPath{NoForcedPath};
 
-// The timed choice's classes, by complex values C: the arrays within the first-level cache, within the
-// second, beyond (where the blocked passes run). Each class is timed on its smallest power of two above
-// the class before, so that the choice costs a few milliseconds at most.
-constexpr int SizeClassLimits[] = {2048, 16384};
-constexpr int SizeClasses = int(std::size(SizeClassLimits)) + 1;
-constexpr int TimedComplexCount[SizeClasses] = {1024, 8192, 32768};
+// The timed choice's classes (Zan::fftTimedComplexCount): octaves of complex values from 2^8 to 2^18.
+constexpr int SmallestTimedLog2 = 8, LargestTimedLog2 = 18;
+constexpr int SizeClasses = LargestTimedLog2 - SmallestTimedLog2 + 1;
 
 int sizeClassOf(int complexCount)
 {
-    int c = 0;
-    while (c < SizeClasses - 1 && complexCount > SizeClassLimits[c])
-        ++c;
-    return c;
+    int log2 = SmallestTimedLog2;
+    while (log2 < LargestTimedLog2 && complexCount > (1 << log2))
+        ++log2;
+    return log2 - SmallestTimedLog2;
 }
 
 struct TimedChoice
 {
     std::once_flag once;
     std::atomic<Zan::FftPath> path{Zan::FftPath::Scalar};
+    std::atomic<bool> blocked{true};
 };
 
-Zan::FftPath timedPathFor(int kind, int complexCount)
+// The choice of s's kind and class, made at the first request.
+Zan::FftChoice timedChoiceFor(const PFFFT_Setup &s)
 {
     // Never destroyed: a transform run from another static object's destructor still finds its choice.
     static TimedChoice *const choices = new TimedChoice[2 * SizeClasses];
-    const int sizeClass = sizeClassOf(complexCount);
-    TimedChoice &choice = choices[(kind == PFFFT_REAL ? 0 : SizeClasses) + sizeClass];
+    const int sizeClass = sizeClassOf(s.complexCount);
+    TimedChoice &choice = choices[(s.kind == PFFFT_REAL ? 0 : SizeClasses) + sizeClass];
     std::call_once(choice.once, [&] {
-        const int c = TimedComplexCount[sizeClass];
-        PFFFT_Setup *timed = pffft_new_setup(kind == PFFFT_REAL ? 2 * c : c, kind);
-        choice.path.store(timed ? Zan::timeFftPaths(*timed) : widestPath());
+        const int c = 1 << (SmallestTimedLog2 + sizeClass);
+        PFFFT_Setup *timed = pffft_new_setup(s.kind == PFFFT_REAL ? 2 * c : c, s.kind);
+        const Zan::FftChoice made = timed ? Zan::timeFftChoice(*timed) : Zan::FftChoice{widestPath(), true};
         pffft_destroy_setup(timed);
+        choice.blocked.store(made.blocked);
+        choice.path.store(made.path);
     });
-    return choice.path.load();
+    return {choice.path.load(), choice.blocked.load()};
+}
+
+// The forced path with the plan as made, else the timed choice.
+Zan::FftChoice choiceFor(const PFFFT_Setup &s)
+{
+    const int forced = forcedPath.load(std::memory_order_relaxed);
+    return forced != NoForcedPath ? Zan::FftChoice{Zan::FftPath(forced), true} : timedChoiceFor(s);
 }
 
 const Zan::PffftKernels &kernels(const PFFFT_Setup &s)
 {
-    return *kernelsFor(Zan::fftPathFor(s));
+    return *kernelsFor(choiceFor(s).path);
 }
 
 constexpr std::size_t Alignment = 64;
@@ -373,28 +381,45 @@ bool allowedSize(int n, int kind)
     return false;
 }
 
-void runWithScratch(const PFFFT_Setup *setup, const float *input, float *output, bool backward, bool ordered)
+void runWithScratch(const Zan::PffftKernels &engine, const PFFFT_Setup &s, const float *input, float *output,
+                    bool backward, bool ordered)
 {
-    const int floats = 2 * setup->complexCount;
+    const int floats = 2 * s.complexCount;
     if (floats <= StackScratchFloats) {
         alignas(Alignment) float scratch[StackScratchFloats];
-        kernels(*setup).transform(*setup, input, output, scratch, backward, ordered);
+        engine.transform(s, input, output, scratch, backward, ordered);
         return;
     }
     float *scratch = static_cast<float *>(pffft_aligned_malloc(sizeof(float) * static_cast<std::size_t>(floats)));
     if (!scratch)
         throw std::bad_alloc();
-    kernels(*setup).transform(*setup, input, output, scratch, backward, ordered);
+    engine.transform(s, input, output, scratch, backward, ordered);
     pffft_aligned_free(scratch);
+}
+
+void runPlan(const Zan::PffftKernels &engine, const PFFFT_Setup &s, const float *input, float *output, float *work,
+             bool backward, bool ordered)
+{
+    if (work)
+        engine.transform(s, input, output, work, backward, ordered);
+    else
+        runWithScratch(engine, s, input, output, backward, ordered);
 }
 
 void run(const PFFFT_Setup *setup, const float *input, float *output, float *work, int direction, bool ordered)
 {
     const bool backward = direction == PFFFT_BACKWARD;
-    if (work)
-        kernels(*setup).transform(*setup, input, output, work, backward, ordered);
-    else
-        runWithScratch(setup, input, output, backward, ordered);
+    const Zan::FftChoice choice = choiceFor(*setup);
+    const Zan::PffftKernels &engine = *kernelsFor(choice.path);
+    if (setup->blockedFirst > 0 && !choice.blocked) {
+        // The same passes over the whole arrays: a copy of a few hundred bytes, against a transform of
+        // more than 32768 complex values.
+        PFFFT_Setup whole = *setup;
+        whole.blockedFirst = 0;
+        runPlan(engine, whole, input, output, work, backward, ordered);
+        return;
+    }
+    runPlan(engine, *setup, input, output, work, backward, ordered);
 }
 
 } // namespace
@@ -555,10 +580,19 @@ Zan::FftPath Zan::widestFftPath()
     return widest;
 }
 
+int Zan::fftTimedComplexCount(int complexCount)
+{
+    return 1 << (SmallestTimedLog2 + sizeClassOf(complexCount));
+}
+
 Zan::FftPath Zan::fftPathFor(const PFFFT_Setup &s)
 {
-    const int forced = forcedPath.load(std::memory_order_relaxed);
-    return forced != NoForcedPath ? FftPath(forced) : timedPathFor(s.kind, s.complexCount);
+    return choiceFor(s).path;
+}
+
+bool Zan::fftRunsBlocked(const PFFFT_Setup &s)
+{
+    return s.blockedFirst > 0 && choiceFor(s).blocked;
 }
 
 bool Zan::setFftPath(FftPath path)
@@ -574,15 +608,30 @@ void Zan::useTimedFftPaths()
     forcedPath.store(NoForcedPath);
 }
 
-Zan::FftPath Zan::timeFftPaths(const PFFFT_Setup &s)
+Zan::FftChoice Zan::timeFftChoice(const PFFFT_Setup &s)
 {
     // The plain path runs the same operations four times over and is never the faster.
-    std::vector<FftPath> candidates;
+    std::vector<FftPath> paths;
     for (const FftPath path : {FftPath::Sse, FftPath::Avx2})
         if (kernelsFor(path))
-            candidates.push_back(path);
+            paths.push_back(path);
+    if (paths.empty())
+        paths.push_back(widestPath());
+    PFFFT_Setup whole = s;
+    whole.blockedFirst = 0;
+    struct Candidate
+    {
+        FftChoice choice;
+        const PFFFT_Setup *setup;
+    };
+    std::vector<Candidate> candidates;
+    for (const FftPath path : paths) {
+        candidates.push_back({{path, true}, &s});
+        if (s.blockedFirst > 0)
+            candidates.push_back({{path, false}, &whole});
+    }
     if (candidates.size() < 2)
-        return widestPath();
+        return candidates.front().choice;
     using Clock = std::chrono::steady_clock;
     const std::size_t floats = 2 * static_cast<std::size_t>(s.complexCount);
     std::vector<float *> arrays;
@@ -591,27 +640,28 @@ Zan::FftPath Zan::timeFftPaths(const PFFFT_Setup &s)
         if (!arrays.back())
             break;
     }
-    FftPath fastest = widestPath();
+    FftChoice fastest = candidates.front().choice;
     if (arrays.size() == 3 && arrays.back()) {
         float *input = arrays[0];
         for (std::size_t i = 0; i < floats; ++i)
             input[i] = static_cast<float>((i * 7919) % 1024) / 512.0f - 1.0f;
-        // Batches of some 32768 values keep the clock's own cost out; the better of two batches per
-        // path, taken in turn, passes over a burst of other load.
+        // Batches of some 32768 values keep the clock's own cost out; the best of the batches per
+        // candidate, taken in turn, passes over a burst of other load.
         const int batch = std::max(1, 32768 / s.complexCount);
+        const int rounds = s.complexCount >= 65536 ? 4 : 3;
         std::vector<Clock::duration> best(candidates.size(), Clock::duration::max());
-        for (int round = 0; round < 3; ++round) {
-            for (std::size_t p = 0; p < candidates.size(); ++p) {
-                const PffftKernels &engine = *kernelsFor(candidates[p]);
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                const PffftKernels &engine = *kernelsFor(candidates[c].choice.path);
                 const Clock::time_point start = Clock::now();
                 for (int i = 0; i < batch; ++i)
-                    engine.transform(s, input, arrays[1], arrays[2], false, true);
+                    engine.transform(*candidates[c].setup, input, arrays[1], arrays[2], false, true);
                 // The first round warms the caches and the tables.
                 if (round > 0)
-                    best[p] = std::min(best[p], Clock::now() - start);
+                    best[c] = std::min(best[c], Clock::now() - start);
             }
         }
-        fastest = candidates[std::size_t(std::min_element(best.begin(), best.end()) - best.begin())];
+        fastest = candidates[std::size_t(std::min_element(best.begin(), best.end()) - best.begin())].choice;
     }
     for (float *array : arrays)
         pffft_aligned_free(array);

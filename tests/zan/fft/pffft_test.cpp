@@ -630,10 +630,25 @@ TEST(PffftPaths, widestPathFollowsTheProcessorAndAForcedPathHoldsForEverySize)
     EXPECT_EQ(pffft_simd_size(), 4);
 }
 
-// The timed choice: one path per kind and size class (up to 2048 complex values, up to 16384, beyond),
-// one the processor runs, made once however many threads ask at the same time and kept, so that a
-// process gives the same numbers for the same input from its first transform to its last. Every size of
-// a class asks at once from its own thread, each its first transform of the size.
+// Each class of the timed choice is timed on a size of its own octave of complex values, so that a size
+// is not ruled by a timing a few octaves away (a class from 2049 to 16384 once took the engine that was
+// faster at 8192 for 4096 too); the smallest sizes share the class of 256, the largest that of 2^18.
+TEST(PffftPaths, eachSizeClassIsTimedOnTheOctaveItSpans)
+{
+    const std::pair<int, int> cases[] = {
+        {16, 256},       {256, 256},      {257, 512},       {1024, 1024},     {1025, 2048},       {3072, 4096},
+        {4096, 4096},    {8192, 8192},    {61440, 65536},   {65536, 65536},   {131072, 131072},   {262144, 262144},
+        {262145, 262144}, {1 << 22, 262144},
+    };
+    for (const auto &[complexCount, timed] : cases)
+        EXPECT_EQ(Zan::fftTimedComplexCount(complexCount), timed) << complexCount;
+}
+
+// The timed choice: one path per kind and size class (an octave of complex values), one the processor
+// runs, and one answer per class whether planned blocked passes run, made once however many threads ask
+// at the same time and kept, so that a process gives the same numbers for the same input from its first
+// transform to its last. Every size of a class asks at once from its own thread, each its first
+// transform of the size.
 TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
 {
     struct Class
@@ -642,8 +657,9 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
         std::vector<int> sizes;
     };
     const Class classes[] = {
-        {Complex, {16, 240, 1024, 2048}}, {Complex, {2560, 4096, 16384}}, {Complex, {20480, 65536, 3 * 5 * 4096}},
-        {Real, {32, 480, 4096}},          {Real, {5120, 8192, 32768}},    {Real, {40960, 131072, 262144}},
+        {Complex, {16, 240, 256}},         {Complex, {640, 768, 1024}},       {Complex, {2560, 3072, 4096}},
+        {Complex, {40960, 3 * 5 * 4096, 65536}}, {Real, {32, 480, 512}},     {Real, {5120, 6144, 8192}},
+        {Real, {163840, 196608, 262144}},
     };
     Zan::useTimedFftPaths();
     for (const Class &c : classes) {
@@ -655,6 +671,7 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
         // Each size twice: two threads ask for the same choice with the same input.
         const int threads = 2 * int(setups.size());
         std::vector<Zan::FftPath> chosen(std::size_t(threads), Zan::FftPath::Scalar);
+        std::vector<char> blocked(std::size_t(threads), 0);
         std::vector<std::vector<float>> outputs(static_cast<std::size_t>(threads));
         std::vector<std::thread> running;
         for (int t = 0; t < threads; ++t) {
@@ -666,6 +683,7 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
                 pffft_transform_ordered(&s, input.data(), out.data(), nullptr, PFFFT_FORWARD);
                 outputs[std::size_t(t)].assign(out.data(), out.data() + count);
                 chosen[std::size_t(t)] = Zan::fftPathFor(s);
+                blocked[std::size_t(t)] = Zan::fftRunsBlocked(s);
             });
         }
         for (std::thread &thread : running)
@@ -674,15 +692,26 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
         const Zan::FftPath path = chosen.front();
         EXPECT_TRUE(path == Zan::FftPath::Sse || path == Zan::FftPath::Avx2 || path == Zan::widestFftPath())
             << Zan::fftPathName(path);
+        // Of the sizes planned with blocked passes, all run them or none.
+        std::set<char> blockedAnswers;
         for (int t = 0; t < threads; ++t) {
             EXPECT_EQ(chosen[std::size_t(t)], path) << c.sizes[std::size_t(t / 2)];
+            if (setups[std::size_t(t / 2)]->blockedFirst > 0) {
+                blockedAnswers.insert(blocked[std::size_t(t)]);
+            } else {
+                EXPECT_FALSE(blocked[std::size_t(t)]) << c.sizes[std::size_t(t / 2)];
+            }
             if (t % 2) {
                 EXPECT_EQ(outputs[std::size_t(t)], outputs[std::size_t(t - 1)]) << c.sizes[std::size_t(t / 2)];
             }
         }
+        EXPECT_LE(blockedAnswers.size(), 1u);
         // Kept: asked again later, the same path, and the transform gives the numbers of that path.
         for (const SetupPtr &s : setups) {
             EXPECT_EQ(Zan::fftPathFor(*s), path) << s->n;
+            if (!blockedAnswers.empty()) {
+                EXPECT_EQ(Zan::fftRunsBlocked(*s), s->blockedFirst > 0 && *blockedAnswers.begin()) << s->n;
+            }
             const int count = floatCount(s->n, c.kind);
             const Floats input = randomFloats(count, unsigned(s->n));
             Floats timed(count), forced(count);
@@ -694,8 +723,6 @@ TEST(PffftPaths, timedChoiceIsOnePathPerSizeClassMadeOnceAndKept)
     }
 }
 
-// The timing returns a path the processor runs, and the fastest where one is plainly faster: the same
-// engine on both sides gives that engine.
 // One name per path, read back to the same path; what CORVANA_TEST_FFT_PATH may not spell is refused.
 TEST(PffftPaths, eachNameReadsBackToItsPath)
 {
@@ -710,13 +737,18 @@ TEST(PffftPaths, eachNameReadsBackToItsPath)
         EXPECT_FALSE(Zan::fftPathNamed(wrong)) << '"' << wrong << '"';
 }
 
+// The timing returns a path the processor runs, never the plain one; a plan without blocked passes
+// keeps its plan.
 TEST(PffftPaths, timingReturnsAPathTheProcessorRuns)
 {
-    for (const auto &[n, kind] : {std::pair{1024, Complex}, std::pair{65536, Real}}) {
+    for (const auto &[n, kind] : {std::pair{1024, Complex}, std::pair{65536, Real}, std::pair{65536, Complex}}) {
         SetupPtr s(pffft_new_setup(n, kind));
-        const Zan::FftPath path = Zan::timeFftPaths(*s);
-        EXPECT_TRUE(PathScope(path).active()) << Zan::fftPathName(path);
-        EXPECT_NE(path, Zan::FftPath::Scalar);
+        const Zan::FftChoice choice = Zan::timeFftChoice(*s);
+        EXPECT_TRUE(PathScope(choice.path).active()) << Zan::fftPathName(choice.path);
+        EXPECT_NE(choice.path, Zan::FftPath::Scalar);
+        if (s->blockedFirst == 0) {
+            EXPECT_TRUE(choice.blocked) << n;
+        }
     }
 }
 
@@ -778,7 +810,7 @@ TEST(PffftPaths, everyPathAgreesWithSseOnLargeAndMisalignedArrays)
 #endif
 }
 
-// Beyond the second-level cache the passes run blocked: the first ones a few columns at a time, the later
+// Where the arrays outgrow the second-level cache a setup is planned with blocked passes: the first ones a few columns at a time, the later
 // ones per sub-problem with twiddles copied into their own order, the results scattered back. Against
 // the same plan over the whole arrays (blockedFirst cleared on a copy of the setup), on every path, both
 // directions, ordered and internal, in place and not: the same numbers bit for bit, as every pass keeps
@@ -799,6 +831,8 @@ TEST(PffftPaths, blockedPassesGiveTheNumbersOfThePassesOverTheWholeArrays)
             const PathScope scope(path);
             if (!scope.active())
                 continue;
+            // A forced path runs the plan as made.
+            EXPECT_TRUE(Zan::fftRunsBlocked(*s)) << Zan::fftPathName(path) << " n " << n;
             for (const bool backward : {false, true}) {
                 for (const bool ordered : {false, true}) {
                     for (const bool inPlace : {false, true}) {
@@ -822,6 +856,19 @@ TEST(PffftPaths, blockedPassesGiveTheNumbersOfThePassesOverTheWholeArrays)
                     }
                 }
             }
+        }
+        // The timed choice, blocked passes or the whole arrays, gives the numbers of its path's planned
+        // passes, in both directions.
+        Zan::useTimedFftPaths();
+        const Zan::FftPath timed = Zan::fftPathFor(*s);
+        SCOPED_TRACE(testing::Message() << "timed " << Zan::fftPathName(timed) << " blocked " << Zan::fftRunsBlocked(*s)
+                                        << " n " << n << " kind " << kind);
+        for (const int direction : {PFFFT_FORWARD, PFFFT_BACKWARD}) {
+            Floats chosen(count), planned(count);
+            pffft_transform_ordered(s.get(), input.data(), chosen.data(), nullptr, direction);
+            const PathScope scope(timed);
+            pffft_transform_ordered(s.get(), input.data(), planned.data(), nullptr, direction);
+            EXPECT_EQ(std::memcmp(chosen.data(), planned.data(), sizeof(float) * std::size_t(count)), 0) << direction;
         }
     }
 }
