@@ -33,8 +33,8 @@ std::optional<FftPath> fftPathNamed(std::string_view name);
 FftPath widestFftPath();
 // The timed choice's size classes, by complex values C (N complex, N / 2 real): one per octave, the sizes
 // in (2^(k-1), 2^k] timed on 2^k, so that each class is timed on a size of its own and not on one a few
-// octaves away whose cache behaviour differs. Up to 256 in one class, and beyond 2^18 (the largest the
-// model transforms) timed on 2^18, so that the timing stays within a few milliseconds and megabytes.
+// octaves away whose cache behaviour differs. Up to 256 in one class, and beyond 2^18 timed on 2^18, so
+// that the timing stays within some 15 milliseconds and a few megabytes.
 // Returns the complex values of the size the class of complexCount is timed on.
 int fftTimedComplexCount(int complexCount);
 
@@ -49,7 +49,8 @@ struct FftChoice
 
 // The path the transforms of a size and kind take: the one setFftPath forced, else the fastest on this
 // processor for the size's class (fftTimedComplexCount, by kind), timed once per class at the first
-// transform of the class (a few milliseconds) and kept for the process's life. The engines differ only
+// transform of the class (within a millisecond up to 16384 complex values, some 15 ms for the largest
+// class, its setup included) and kept for the process's life. The engines differ only
 // by rounding, so the results of a process are the same whichever ran.
 FftPath fftPathFor(const PFFFT_Setup &s);
 // Whether the transforms of s run its blocked passes: where it has some, as planned under a forced path,

@@ -34,7 +34,9 @@ struct PFFFT_Setup
     // sub-problem k reads its Q / l1 consecutive blocks, runs the later passes on them as a transform of
     // its own and leaves its result in blocks k + l1 t: the same operations on every value as the passes
     // over the whole arrays, with fewer sweeps through memory. The passes before it run a window of
-    // columns at a time (FftEngine::runFrontBlockedPasses).
+    // columns at a time (FftEngine::runFrontBlockedPasses). Whether they pay depends on the processor's
+    // caches: the transforms run them only where the timed choice of the class found them faster
+    // (Zan::fftRunsBlocked), else the same passes over the whole arrays on a copy with blockedFirst 0.
     int blockedFirst = 0;
 
     // The complex sizes whose forward transform the AVX2 engine runs in two sweeps of its own
