@@ -706,7 +706,12 @@ private:
     }
     static void splitForward(const PFFFT_Setup &s, float *out, bool ordered)
     {
-        if constexpr (Ops::Blocks == 2) {
+        if constexpr (!std::is_void_v<BlockKernels>) {
+            if (ordered)
+                BlockKernels::template realSplitForward<true>(s, out);
+            else
+                BlockKernels::template realSplitForward<false>(s, out);
+        } else if constexpr (Ops::Blocks == 2) {
             if (ordered)
                 realSplitForwardPairs<true>(s, out);
             else

@@ -465,6 +465,48 @@ struct Avx2BlockKernels
         }
     }
 
+    // The forward real split (FftEngine::realSplitForward) with one block per register, in place: block
+    // b, and the mirrored bins C - k of its four k from blocks nb - b - 1 and nb - b, which the step before
+    // read already; the mirrored results for lanes 1 to 3 wait one step. The same operations on every
+    // value as the engine's split, in about half the shuffles of two blocks per register.
+    template <bool Ordered>
+    static void realSplitForward(const PFFFT_Setup &s, float *buf)
+    {
+        const int nb = s.complexCount / 4, half = nb / 2;
+        const B h = _mm256_set1_ps(0.5f);
+        // [1 | -1]: a conjugate as a factor; the sign masks negate one half.
+        const B conj = _mm256_setr_ps(1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f);
+        const B negLow = _mm256_setr_ps(-0.0f, -0.0f, -0.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        const B negHigh = _mm256_setr_ps(0.0f, 0.0f, 0.0f, 0.0f, -0.0f, -0.0f, -0.0f, -0.0f);
+        const auto store = [](float *p, B v) { _mm256_storeu_ps(p, Ordered ? interleavedFromSplit(v) : v); };
+        B pending = _mm256_setzero_ps();
+        B hi = _mm256_loadu_ps(buf); // block 0 has no mirror: its own lane 0 stands in
+        for (int b = 0; b < half; ++b) {
+            const B a = _mm256_loadu_ps(buf + 8 * b);
+            const B lo = _mm256_loadu_ps(buf + 8 * (nb - b - 1));
+            // Z(C - k) for the four k: [re | im] in the order of FftEngine::mirrored.
+            const B z = _mm256_permute_ps(_mm256_blend_ps(lo, hi, 0x11), _MM_SHUFFLE(1, 2, 3, 0));
+            const B e = _mm256_mul_ps(_mm256_fmadd_ps(z, conj, a), h);
+            const B d = _mm256_mul_ps(_mm256_fnmadd_ps(z, conj, a), h);
+            const B w = _mm256_loadu_ps(s.splitTwiddles + 8 * b);
+            const B wr = _mm256_permute2f128_ps(w, w, 0x00);
+            const B wi = _mm256_xor_ps(_mm256_permute2f128_ps(w, w, 0x11), negLow);
+            const B wd = swapHalves(_mm256_fmadd_ps(swapHalves(d), wi, _mm256_mul_ps(wr, d)));
+            B low = _mm256_fmadd_ps(wd, conj, e);
+            const B y = _mm256_permute_ps(_mm256_xor_ps(_mm256_fnmadd_ps(wd, conj, e), negHigh), _MM_SHUFFLE(1, 2, 3, 0));
+            if (b == 0)
+                low = _mm256_blend_ps(low, _mm256_permute2f128_ps(y, y, 0x00), 0x10); // X(N/2) beside X(0)
+            else
+                store(buf + 8 * (nb - b), _mm256_blend_ps(pending, y, 0x11));
+            store(buf + 8 * b, low);
+            pending = y;
+            hi = lo;
+        }
+        // Block C/2: X(C/2) = conj Z(C/2) in lane 0, lanes 1 to 3 from the last step.
+        const B mid = _mm256_loadu_ps(buf + 8 * half);
+        store(buf + 8 * half, _mm256_blend_ps(pending, _mm256_xor_ps(mid, negHigh), 0x11));
+    }
+
     // The last forward pass (radix P, one block per column) and the lane combination in one sweep:
     // some columns at a time into a scratch that stays in the first-level cache, then the lane
     // blocks they make, instead of a whole pass through memory between the two; each lane block's
