@@ -340,8 +340,9 @@ struct Avx2BlockKernels
     {
         // e^(-2 pi i c d / 64) at 8 c + d, as cos and sin.
         alignas(32) float inner[64][2];
-        // For k1 = 4 g + t and n2: e^(-2 pi i n2 k1 / 1024) for t < 4 as [c0 c1 s0 s1 | c2 c3 s2 s3].
-        alignas(32) float outer[16][16][8];
+        // For k1 = 4 g + t and n2: e^(-2 pi i n2 k1 / 1024) for t < 4, cos then sin, each value twice
+        // for the real and the imaginary part of interleaved blocks.
+        alignas(32) float outer[16][16][2][8];
         // e^(-2 pi i p r / 16) at 4 p + r.
         alignas(32) float radix16[16][2];
     };
@@ -361,9 +362,10 @@ struct Avx2BlockKernels
                     for (int u = 0; u < 4; ++u) {
                         float w[2];
                         root(n2 * (4 * g + u), 1024, w);
-                        float *const half = t.outer[g][n2] + 4 * (u / 2);
-                        half[u % 2] = w[0];
-                        half[2 + u % 2] = w[1];
+                        for (int part = 0; part < 2; ++part) {
+                            t.outer[g][n2][0][2 * u + part] = w[0];
+                            t.outer[g][n2][1][2 * u + part] = w[1];
+                        }
                     }
                 }
             }
@@ -445,9 +447,7 @@ struct Avx2BlockKernels
                     z[4 * b + j] = t[j];
             }
             for (int n2 = 1; n2 < 16; ++n2) {
-                const B v = _mm256_load_ps(tw.outer[g][n2]);
-                z[n2] = L::twiddle<-1>(z[n2], L::Twiddle{_mm256_permute_ps(v, _MM_SHUFFLE(1, 1, 0, 0)),
-                                                         _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 2, 2))});
+                z[n2] = L::twiddle<-1>(z[n2], L::Twiddle{_mm256_load_ps(tw.outer[g][n2][0]), _mm256_load_ps(tw.outer[g][n2][1])});
             }
             B u[16];
             for (int p = 0; p < 4; ++p) {
