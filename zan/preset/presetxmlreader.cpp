@@ -569,6 +569,31 @@ bool PresetXmlReader::readPreset(DPreset *preset)
     return true;
 }
 
+qint64 PresetXmlReader::exceededBound(const PresetDescription *description) const
+{
+    const qint64 setting = maxXmlBytesSetting();
+    // The description's bound is never below DefaultMaxXmlBytes, and walking the description for it
+    // costs as much as a small document's read.
+    if (setting <= 0 && m_contentBytes <= DefaultMaxXmlBytes)
+        return 0;
+    const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
+    return m_contentBytes > bound ? bound : 0;
+}
+
+bool PresetXmlReader::nextKnownElement(const QVector<TreeItemConnection> &connections,
+                                       const PresetDescription *description, QString *tag, int *connection)
+{
+    while (m_xml.readNextStartElement()) {
+        *tag = m_xml.name().toString();
+        *connection = firstConnectionWithTag(connections, *tag);
+        // Asked of the whole description only for a tag the item does not take.
+        if (*connection >= 0 || description->itemDescriptionByXmlTag(*tag))
+            return true;
+        m_xml.skipCurrentElement();
+    }
+    return false;
+}
+
 std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *description)
 {
     std::unique_ptr<TreeItem> tree;
@@ -576,14 +601,8 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
     try {
         if (!m_refusal.isEmpty())
             throw TreeImportFailure(m_refusal);
-        const qint64 setting = maxXmlBytesSetting();
-        // The description's bound is never below DefaultMaxXmlBytes, and walking the description for
-        // it costs as much as a small document's read.
-        if (setting > 0 || m_contentBytes > DefaultMaxXmlBytes) {
-            const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
-            if (m_contentBytes > bound)
-                throw TreeImportFailure(tooLarge(bound));
-        }
+        if (const qint64 bound = exceededBound(description))
+            throw TreeImportFailure(tooLarge(bound));
         tree = read(description);
     } catch (const TreeItemError &e) {
         m_error = e.message();
@@ -604,18 +623,29 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
     return tree;
 }
 
+bool PresetXmlReader::nextDocumentElement(const PresetDescription *description, QString *tag,
+                                          const TreeItemDescription **kind)
+{
+    while (m_xml.readNextStartElement()) {
+        *tag = m_xml.name().toString();
+        if (*tag == RoutingConnectionTag) {
+            readRoutingConnection();
+            continue;
+        }
+        *kind = description->itemDescriptionByXmlTag(*tag);
+        return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *description)
 {
     if (m_presetTypeId == PresetTypeIdNotSet || m_presetTypeId == PresetTypeIdNoDocument)
         return {};
     std::unique_ptr<TreeItem> tree;
-    while (m_xml.readNextStartElement()) {
-        const QString tag = m_xml.name().toString();
-        if (tag == RoutingConnectionTag) {
-            readRoutingConnection();
-            continue;
-        }
-        const TreeItemDescription *kind = description->itemDescriptionByXmlTag(tag);
+    QString tag;
+    const TreeItemDescription *kind = nullptr;
+    while (nextDocumentElement(description, &tag, &kind)) {
         if (!kind) {
             qCWarning(Zan::lcPreset) << "Unknown element in preset:" << tag;
             return {};
@@ -637,14 +667,9 @@ void PresetXmlReader::parseChildren(TreeItem *item, const PresetDescription *des
     const QVector<TreeItemConnection> &connections = item->description()->children();
     QVarLengthArray<int, 32> counts(connections.size());
     std::fill(counts.begin(), counts.end(), 0);
-    while (m_xml.readNextStartElement()) {
-        const QString tag = m_xml.name().toString();
-        const int connection = firstConnectionWithTag(connections, tag);
-        // Asked of the whole description only for a tag the item does not take.
-        if (connection < 0 && !description->itemDescriptionByXmlTag(tag)) {
-            m_xml.skipCurrentElement();
-            continue;
-        }
+    QString tag;
+    int connection = -1;
+    while (nextKnownElement(connections, description, &tag, &connection)) {
         const int index = connection < 0 ? 0 : counts[connection]++;
         TreeItem *child = item->childOrNull(tag, index);
         if (!child)
@@ -751,12 +776,8 @@ std::unique_ptr<TreeItem> PresetXmlReader::checkTree(const PresetDescription *de
     // tells with which reason.
     if (!m_refusal.isEmpty() || m_presetTypeId == PresetTypeIdNotSet || m_presetTypeId == PresetTypeIdNoDocument)
         throw Undecided();
-    const qint64 setting = maxXmlBytesSetting();
-    if (setting > 0 || m_contentBytes > DefaultMaxXmlBytes) {
-        const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
-        if (m_contentBytes > bound)
-            throw Undecided();
-    }
+    if (exceededBound(description))
+        throw Undecided();
     const TreeItemDescription *rootKind = description->itemDescriptionByXmlTag(ConfigurationTag);
     if (!rootKind || TreeItemDetail::defaultChildrenRefused(rootKind)
         || std::none_of(rootKind->children().cbegin(), rootKind->children().cend(), [](const TreeItemConnection &c) {
@@ -766,13 +787,9 @@ std::unique_ptr<TreeItem> PresetXmlReader::checkTree(const PresetDescription *de
     Scratch scratch;
     CheckNode device{nullptr, {}, nullptr};
     std::unique_ptr<TreeItem> deviceItem;
-    while (m_xml.readNextStartElement()) {
-        const QString tag = m_xml.name().toString();
-        if (tag == RoutingConnectionTag) {
-            readRoutingConnection();
-            continue;
-        }
-        const TreeItemDescription *kind = description->itemDescriptionByXmlTag(tag);
+    QString tag;
+    const TreeItemDescription *kind = nullptr;
+    while (nextDocumentElement(description, &tag, &kind)) {
         if (!kind || device.kind)
             throw Undecided();
         // Bare, as read builds it.
@@ -805,13 +822,9 @@ void PresetXmlReader::checkChildren(CheckNode &node, const PresetDescription *de
     const QVector<TreeItemConnection> &connections = node.kind->children();
     QVarLengthArray<int, 32> counts(connections.size());
     std::fill(counts.begin(), counts.end(), 0);
-    while (m_xml.readNextStartElement()) {
-        const QString tag = m_xml.name().toString();
-        const int connection = firstConnectionWithTag(connections, tag);
-        if (connection < 0 && !description->itemDescriptionByXmlTag(tag)) {
-            m_xml.skipCurrentElement();
-            continue;
-        }
+    QString tag;
+    int connection = -1;
+    while (nextKnownElement(connections, description, &tag, &connection)) {
         if (connection < 0)
             throw Undecided(); // createChild refuses a tag the item does not take
         const int index = counts[connection]++;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -18,6 +19,7 @@ class DPreset;
 class PresetDescription;
 class TreeItem;
 class TreeItemDescription;
+struct TreeItemConnection;
 
 // Reads preset XML (see PresetXmlWriter) into a preset built on the description that the
 // document's preset type id selects.
@@ -125,6 +127,15 @@ private:
     void readOpeningTag();
     // Why no description may read the document: its bounds, no document element, no type or an unknown one.
     QString typeRefusal() const;
+    // The bound the document exceeds, 0 when it does not.
+    qint64 exceededBound(const PresetDescription *description) const;
+    // Reads on to the next child element whose tag the description knows, passing over the others; its
+    // tag, and the first of the connections with it (-1 for a tag the item does not take).
+    bool nextKnownElement(const QVector<TreeItemConnection> &connections, const PresetDescription *description,
+                          QString *tag, int *connection);
+    // Reads on to the next element below the document element, reading the routing connections on the
+    // way; its tag and kind (null for a tag the description does not know).
+    bool nextDocumentElement(const PresetDescription *description, QString *tag, const TreeItemDescription **kind);
     std::unique_ptr<TreeItem> readTree(const PresetDescription *description);
     std::unique_ptr<TreeItem> read(const PresetDescription *description);
     void parseChildren(TreeItem *item, const PresetDescription *description);
