@@ -10,7 +10,10 @@
 // builds its presets on several. Filling a list of 100 presets, as one action and one save at a time,
 // is timed against building each of them from its XML once.
 
+#include "clockprobe.h"
+
 #include "qel/preset/dcruniversal.h"
+#include "qel/preset/xoverpresetids.h"
 #include "qel/project/dbmanager.h"
 #include "qel/project/extractxoverpresetinfolist.h"
 #include "qel/project/presetlistsqlmodel.h"
@@ -37,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -184,6 +188,19 @@ void buildAllXml(const QVector<QByteArray> &texts)
     }
 }
 
+// Checks every text as a list read for its catalogue does: the same rules, only the record's items built.
+void checkAllXml(const QVector<QByteArray> &texts)
+{
+    const QList<QStringList> recordItems = Qel::Amp2::presetInfoItems();
+    for (const QByteArray &text : texts) {
+        const Zan::PresetXmlReader::Check check =
+            Zan::PresetXmlReader::checkPreset(text, repository(), Zan::PresetXmlReader::Source::StoredCopy, recordItems);
+        if (check.preset)
+            std::abort(); // every text of the file is checked without building its preset
+        benchmark::DoNotOptimize(check.loads);
+    }
+}
+
 void finish(benchmark::State &state, double oursMs, double referenceMs, qint64 bytes)
 {
     state.counters["ours_ms"] = oursMs;
@@ -210,6 +227,8 @@ void BM_OpenDefinitionAndCatalogue(benchmark::State &state)
     const QVector<QByteArray> texts = allXml(path);
     state.counters["scan_ratio"] = msOf([&] { scanAllXml(texts); }, ReferenceRuns) / referenceMs;
     state.counters["build_ratio"] = msOf([&] { buildAllXml(texts); }, ReferenceRuns) / referenceMs;
+    state.counters["check_ratio"] = msOf([&] { checkAllXml(texts); }, ReferenceRuns) / referenceMs;
+    state.counters["clock_GHz"] = clockGhz();
 }
 
 void BM_WriteReadExportProject(benchmark::State &state)
@@ -325,7 +344,7 @@ void BM_FillPresetList(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FillPresetList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_OpenDefinitionAndCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenDefinitionAndCatalogue)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 // 0 write, 1 read, 2 export
 BENCHMARK(BM_WriteReadExportProject)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ProjectSignature)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

@@ -2,9 +2,12 @@
 // byte string must either load into the preset or be refused (readPreset false, or a
 // Zan::Exception), never crash or leak. A document that loads holds no text longer than itself (no
 // entity expanded), must write back to XML that loads again, and its error reports and their repair
-// must cope with whatever it holds.
+// must cope with whatever it holds. The check a list read for its catalogue makes instead of building
+// the preset must tell what building it tells: verdict, reason, type, crossover ids and record.
 #include "qel/preset/dcruniversal.h"
 #include "qel/preset/devrepair.h"
+#include "qel/preset/presettypeids.h"
+#include "qel/preset/xoverpresetids.h"
 #include "zan/common/exception.h"
 #include "zan/preset/dpreset.h"
 #include "zan/preset/firtaps.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QMetaType>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -94,6 +98,61 @@ bool numbersWithinLimits(const Zan::TreeItem *item)
     return true;
 }
 
+// The crossover ids and catalogue record below the root, as text (or what making the record threw).
+QString crossoverOf(const Zan::TreeItem *root)
+{
+    QStringList parts;
+    const Zan::TreeItem *device = root->childOrNull(Zan::DeviceTag, 0);
+    if (const Zan::TreeItem *meta = device ? device->childOrNull(Zan::SpeakerMetaTag, 0) : nullptr) {
+        const Qel::Amp2::FullId id = Qel::Amp2::readFullId(meta);
+        parts << std::get<0>(id).toString() << std::get<1>(id).toString() << std::get<2>(id).toString();
+    }
+    try {
+        const Qel::Amp2::Info info = Qel::Amp2::buildPresetInfo(root, Qel::Amp2::Location(0));
+        parts << info.productLineName << info.componentName << info.presetDisplayName << info.presetName
+              << QString::number(info.samplerate);
+        for (const Zan::SpeakerChannelCategory category : info.channelCategories)
+            parts << QString::number(int(category));
+    } catch (const Zan::Exception &e) {
+        parts << QString::fromUtf8(e.what());
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+QString toldOf(bool loads, const QString &reason, Zan::PresetTypeId type, const Zan::TreeItem *root)
+{
+    if (!loads)
+        return QStringLiteral("refused: ") + reason;
+    return QString::number(type) + QLatin1Char(' ')
+        + (type == Qel::Pti::CrossoverPreset ? crossoverOf(root) : QString());
+}
+
+QString toldByBuilding(const QByteArray &xml, Zan::PresetXmlReader::Source source)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    try {
+        QString reason;
+        const std::unique_ptr<Zan::DPreset> preset =
+            Zan::PresetXmlReader::buildPresetUP(&buffer, families().repo.get(), source, &reason);
+        return toldOf(preset != nullptr, reason, preset ? preset->presetTypeId() : 0, preset ? preset->rootItem() : nullptr);
+    } catch (const Zan::Exception &e) {
+        return QStringLiteral("threw ") + QString::fromUtf8(e.what());
+    }
+}
+
+QString toldByChecking(const QByteArray &xml, Zan::PresetXmlReader::Source source)
+{
+    try {
+        const Zan::PresetXmlReader::Check check =
+            Zan::PresetXmlReader::checkPreset(xml, families().repo.get(), source, Qel::Amp2::presetInfoItems());
+        const Zan::TreeItem *root = check.root ? check.root.get() : check.preset ? check.preset->rootItem() : nullptr;
+        return toldOf(check.loads, check.error, check.presetTypeId, root);
+    } catch (const Zan::Exception &e) {
+        return QStringLiteral("threw ") + QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -128,6 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
         } catch (const Zan::Exception &) {
         }
+    }
+    for (const auto source : {Zan::PresetXmlReader::Source::StoredCopy, Zan::PresetXmlReader::Source::File}) {
+        if (toldByChecking(xml, source) != toldByBuilding(xml, source))
+            std::abort(); // the check and the whole read disagree
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

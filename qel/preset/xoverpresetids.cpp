@@ -80,11 +80,6 @@ constexpr int CategorySize = Zan::XoverPresetInfoList::ChannelEntrySize;
 constexpr int NSpeakerChannelCategories = 12;
 constexpr int FirstUserBank = 16; // banks below hold user presets
 
-QString metaText(const Zan::DPreset *preset, const Zan::Tag &tag)
-{
-    return preset->readValue(SpeakerMeta.child(tag)).toString();
-}
-
 // The stored record: the fixed head, then the categories.
 enum : int {
     BankByte = 0,
@@ -178,18 +173,69 @@ std::optional<DsdOriginSource::DsdId> findDsdOriginForChannel(const Zan::DPreset
     return origin->first;
 }
 
+namespace {
+
+// The item at the address below the root, as DPreset::itemForAddress finds it (and throws without it).
+const TreeItem *itemAt(const TreeItem *root, const TIAddr &address)
+{
+    const TreeItem *item = root;
+    for (const TIAddr::Step &step : address)
+        item = item->child(step.first, step.second);
+    return item;
+}
+
+// The items the batch names below the root, in the order DPreset::itemsForAddress gives them.
+QList<const TreeItem *> itemsAt(const TreeItem *root, const Zan::TIBAddr &batch)
+{
+    QList<const TreeItem *> items;
+    for (const TIAddr &pattern : batch) {
+        QList<const TreeItem *> current{root};
+        for (const TIAddr::Step &step : pattern) {
+            QList<const TreeItem *> next;
+            for (const TreeItem *item : qAsConst(current)) {
+                if (step.second < 0) {
+                    for (const TreeItem *child : item->childrenByXmlTag(step.first))
+                        next.append(child);
+                } else if (const TreeItem *child = item->childOrNull(step.first, step.second)) {
+                    next.append(child);
+                }
+            }
+            current = next;
+        }
+        items += current;
+    }
+    return items;
+}
+
+QString metaText(const TreeItem *root, const Zan::Tag &tag)
+{
+    return itemAt(root, SpeakerMeta.child(tag))->data().toString();
+}
+
+} // namespace
+
 Info buildPresetInfo(const Zan::DPreset *preset, const Location &location)
 {
+    return buildPresetInfo(preset->rootItem(), location);
+}
+
+QList<QStringList> presetInfoItems()
+{
+    return {{NameTag}, {SampleRateTag}, {SpeakerMetaTag}, {OutputTag, SpeakerChannelMetaTag}};
+}
+
+Info buildPresetInfo(const Zan::TreeItem *root, const Location &location)
+{
     Info info;
-    info.productLineName = metaText(preset, Zan::ProductLineNameTag);
-    info.componentName = metaText(preset, Zan::SpeakerComponentNameTag);
-    info.productLineId = Zan::XoverPresetInfoProvider::ProductLineId(metaText(preset, Zan::ProductLineIdTag));
-    info.componentId = Zan::XoverPresetInfoProvider::ComponentId(metaText(preset, Zan::SpeakerComponentIdTag));
-    info.presetId = Zan::XoverPresetInfoProvider::PresetId(metaText(preset, Zan::PresetIdTag));
-    info.presetDisplayName = metaText(preset, Zan::PresetDisplayNameTag);
-    info.presetName = preset->readValue(PresetName).toString();
-    info.samplerate = quint8(preset->itemForAddress(Samplerate)->binaryValue());
-    for (const TreeItem *item : preset->itemsForAddress(ChannelCategories)) {
+    info.productLineName = metaText(root, Zan::ProductLineNameTag);
+    info.componentName = metaText(root, Zan::SpeakerComponentNameTag);
+    info.productLineId = Zan::XoverPresetInfoProvider::ProductLineId(metaText(root, Zan::ProductLineIdTag));
+    info.componentId = Zan::XoverPresetInfoProvider::ComponentId(metaText(root, Zan::SpeakerComponentIdTag));
+    info.presetId = Zan::XoverPresetInfoProvider::PresetId(metaText(root, Zan::PresetIdTag));
+    info.presetDisplayName = metaText(root, Zan::PresetDisplayNameTag);
+    info.presetName = itemAt(root, PresetName)->data().toString();
+    info.samplerate = quint8(itemAt(root, Samplerate)->binaryValue());
+    for (const TreeItem *item : itemsAt(root, ChannelCategories)) {
         const int category = item->data().toInt();
         if (category < 0 || category >= NSpeakerChannelCategories)
             throw Zan::TreeItemDataOutOfRange(QString::number(category), SpeakerChannelCategoryTag);

@@ -63,6 +63,11 @@ std::optional<DsdOriginSource::DsdId> findDsdOriginForChannel(const Zan::DPreset
 // The catalogue record of a crossover preset stored at the location. Throws
 // Zan::TreeItemDataOutOfRange for a speaker channel category outside the list.
 Info buildPresetInfo(const Zan::DPreset *preset, const Location &location);
+// The same from the preset's root item, or from a root holding only the items the record is made of:
+// the device's name, sample rate and "speaker-meta", and each output's "speaker-channel-meta".
+Info buildPresetInfo(const Zan::TreeItem *root, const Location &location);
+// Those items, as paths of tags below the device item.
+QList<QStringList> presetInfoItems();
 // The record as the amplifier stores it: 152 bytes, then one 32-bit category per output.
 QByteArray buildPresetInfoBin(const Zan::DPreset *preset, const Zan::PresetInfoList::Index &index);
 

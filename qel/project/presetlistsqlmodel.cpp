@@ -103,6 +103,23 @@ void summarise(PresetBuild &job)
     }
 }
 
+// The same from a check of the text, whose root holds only the items the record is made of.
+void summarise(PresetBuild &job, const Zan::PresetXmlReader::Check &check)
+{
+    job.presetTypeId = check.presetTypeId;
+    if (job.presetTypeId != Pti::CrossoverPreset)
+        return;
+    // As crossoverIdentity finds the ids in a built preset.
+    const Zan::TreeItem *device = check.root->childOrNull(Zan::DeviceTag, 0);
+    if (const Zan::TreeItem *meta = device ? device->childOrNull(Zan::SpeakerMetaTag, 0) : nullptr)
+        job.crossoverId = Amp2::readFullId(meta);
+    try {
+        job.crossoverInfo = Amp2::buildPresetInfo(check.root.get(), Amp2::Location(job.row));
+    } catch (...) {
+        job.crossoverInfoError = std::current_exception();
+    }
+}
+
 // Hands the preset and every item of its tree to the thread: tree items have no QObject parent, so
 // each moves on its own. Their deleteLater() and queued signals then go where the list lives.
 void handToThread(Zan::DPreset *preset, QThread *thread)
@@ -123,14 +140,28 @@ void handToThread(Zan::DPreset *preset, QThread *thread)
 void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo *repository)
 {
     QThread *home = QThread::currentThread();
-    const auto build = [repository, home](PresetBuild &job) {
-        QBuffer buffer;
-        buffer.setData(job.xml.toUtf8());
+    const QList<QStringList> recordItems = Amp2::presetInfoItems();
+    const auto build = [repository, home, &recordItems](PresetBuild &job) {
+        const QByteArray xml = job.xml.toUtf8();
+        std::optional<Zan::PresetXmlReader::Check> checked;
         try {
             QString reason;
-            job.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository, Zan::PresetXmlReader::Source::StoredCopy,
-                                                             &reason);
-            if (!job.preset) {
+            if (!job.keepTree) {
+                // A tree not kept is not built: the check reads the text with the same rules, and builds
+                // only the items the catalogue record is made of.
+                Zan::PresetXmlReader::Check check = Zan::PresetXmlReader::checkPreset(
+                    xml, repository, Zan::PresetXmlReader::Source::StoredCopy, recordItems);
+                reason = check.error;
+                job.preset = std::move(check.preset); // built when only the whole read could tell
+                if (check.loads && !job.preset)
+                    checked = std::move(check);
+            } else {
+                QBuffer buffer;
+                buffer.setData(xml);
+                job.preset = Zan::PresetXmlReader::buildPresetUP(&buffer, repository,
+                                                                 Zan::PresetXmlReader::Source::StoredCopy, &reason);
+            }
+            if (!job.preset && !checked) {
                 job.failed = true;
                 job.failure = reason.toUtf8();
             }
@@ -140,10 +171,13 @@ void buildPresets(std::vector<PresetBuild> &builds, const Zan::DeviceConfigRepo 
         } catch (...) {
             job.error = std::current_exception();
         }
-        if (!job.preset)
+        if (!job.preset && !checked)
             return;
         try {
-            summarise(job);
+            if (checked)
+                summarise(job, *checked);
+            else
+                summarise(job);
         } catch (...) {
             job.error = std::current_exception();
         }

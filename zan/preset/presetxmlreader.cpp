@@ -12,9 +12,11 @@
 #include "zan/preset/presetxmlbound.h"
 #include "zan/preset/routingmatrix.h"
 #include "zan/preset/treeitem.h"
+#include "zan/preset/treeitem_p.h"
 #include "zan/preset/treeitemdescription.h"
 #include "zan/preset/treetags.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDebug>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QIODevice>
 #include <QSettings>
 #include <QTextCodec>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -119,6 +122,17 @@ Parser parserFor(const TreeItemDescription *description)
     return parsers.value(description->qType(), nullptr);
 }
 
+// The first of the connections to a kind with the tag, as TreeItemDescription::childDescriptionByXmlTag
+// finds it; -1 when none has it.
+int firstConnectionWithTag(const QVector<TreeItemConnection> &connections, const QString &tag)
+{
+    for (int j = 0; j < connections.size(); ++j) {
+        if (connections.at(j).child && connections.at(j).child->xmlTag() == tag)
+            return j;
+    }
+    return -1;
+}
+
 std::optional<int> routingInt(const QString &text)
 {
     bool ok = false;
@@ -149,6 +163,11 @@ qint64 maxXmlBytesSetting()
     return std::max<qint64>(limit, 0);
 }
 
+QString documentTypeRefusal()
+{
+    return QStringLiteral("Preset XML with a document type declaration (DOCTYPE); presets take none");
+}
+
 QString tooLarge(qint64 limit)
 {
     return QStringLiteral("Preset XML larger than %1 bytes").arg(limit);
@@ -172,6 +191,11 @@ QTextCodec *codecOfFirstBytes(const QByteArray &content)
 // Raw bytes of UTF-16 or UTF-32 hide "<!" and the ends of tags from the scans.
 QByteArray scannableText(const QByteArray &content)
 {
+    // The declaration the writer puts first, without a byte order mark: UTF-8 already, and no reader
+    // needs making to tell.
+    static const QByteArray WrittenDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    if (content.startsWith(WrittenDeclaration))
+        return content;
     QTextCodec *codec = QTextCodec::codecForUtfText(content, nullptr);
     if (!codec)
         codec = codecOfFirstBytes(content);
@@ -181,26 +205,6 @@ QByteArray scannableText(const QByteArray &content)
             codec = declared;
     }
     return codec && codec->mibEnum() != 106 ? codec->toUnicode(content).toUtf8() : content;
-}
-
-// Whether Qt's reader meets a document type declaration in the document's prolog, where alone one may
-// stand. It reads in every encoding the reader accepts, so no spelling of the bytes hides one; the
-// entities are declared there but expand only in the elements after it, which are not read.
-bool readerMeetsDocumentType(const QByteArray &content)
-{
-    QXmlStreamReader prolog(content);
-    while (!prolog.atEnd()) {
-        switch (prolog.readNext()) {
-        case QXmlStreamReader::DTD:
-            return true;
-        case QXmlStreamReader::StartElement:
-        case QXmlStreamReader::Invalid:
-            return false;
-        default:
-            break;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -343,6 +347,117 @@ const PresetXmlReader::RoutingField PresetXmlReader::RoutingFields[] = {
     {"routing-exclude", [](RoutingConnection &c, const QString &t) { return assign(c.exclude, routingFlag(t)); }},
 };
 
+// The kept paths below an item, as a tree of tags: a tag kept whole, or one on the way to kept ones.
+struct PresetXmlReader::KeptTag
+{
+    QString tag;
+    bool whole = false;
+    QVector<KeptTag> below;
+};
+
+// An item as the check reads it: its kind and its children's kinds in order, as the item built there
+// would have them, and the item in the kept tree when the node stands on the way to kept items.
+struct PresetXmlReader::CheckNode
+{
+    const TreeItemDescription *kind;
+    QVarLengthArray<const TreeItemDescription *, 16> children;
+    TreeItem *kept = nullptr;
+};
+
+// One leaf of each kind the values of the check are set on: what an item refuses depends on its kind
+// and the value only.
+struct PresetXmlReader::Scratch
+{
+    QHash<const TreeItemDescription *, TreeItem *> leaves;
+    QHash<const TreeItemDescription *, bool> defaultsRefused; // TreeItemDetail::defaultChildrenRefused, once a kind
+    ~Scratch() { qDeleteAll(leaves); }
+    bool refusesDefaults(const TreeItemDescription *kind)
+    {
+        const auto known = defaultsRefused.constFind(kind);
+        if (known != defaultsRefused.cend())
+            return *known;
+        return defaultsRefused[kind] = TreeItemDetail::defaultChildrenRefused(kind);
+    }
+    TreeItem *leafOf(const TreeItemDescription *kind)
+    {
+        TreeItem *&leaf = leaves[kind];
+        if (!leaf)
+            leaf = new TreeItem(kind, false);
+        return leaf;
+    }
+};
+
+PresetXmlReader::Check::Check() = default;
+PresetXmlReader::Check::Check(Check &&) noexcept = default;
+PresetXmlReader::Check &PresetXmlReader::Check::operator=(Check &&) noexcept = default;
+PresetXmlReader::Check::~Check() = default;
+
+namespace {
+
+// Thrown inside a check where only building the preset tells what becomes of the document.
+struct Undecided
+{
+};
+
+template<typename Kept>
+const Kept *keptTag(const QVector<Kept> *kept, const QString &tag)
+{
+    if (!kept)
+        return nullptr;
+    const auto found = std::find_if(kept->cbegin(), kept->cend(), [&tag](const Kept &k) { return k.tag == tag; });
+    return found == kept->cend() ? nullptr : &*found;
+}
+
+// The kinds of the default children an item of the kind starts with, in the order it adds them, for
+// a kind whose defaults are not refused.
+template<typename Children>
+void addDefaultKinds(const TreeItemDescription *kind, Children &children)
+{
+    for (const TreeItemConnection &connection : kind->children()) {
+        for (int i = 0; i < connection.minElements; ++i)
+            children.append(connection.child);
+    }
+}
+
+// The kept paths as a tree of tags.
+template<typename Kept>
+QVector<Kept> keptTags(const QList<QStringList> &paths)
+{
+    QVector<Kept> tags;
+    for (const QStringList &path : paths) {
+        QVector<Kept> *level = &tags;
+        for (int i = 0; i < path.size(); ++i) {
+            auto found = std::find_if(level->begin(), level->end(), [&](const Kept &k) { return k.tag == path.at(i); });
+            if (found == level->end()) {
+                level->append(Kept{path.at(i), false, {}});
+                found = level->end() - 1;
+            }
+            found->whole = found->whole || i == path.size() - 1;
+            level = &found->below;
+        }
+    }
+    return tags;
+}
+
+// The kept item of the kind as the item built in its place starts: kept whole, with every default
+// child, or on the way, with only the kept ones of its default children.
+template<typename Kept>
+TreeItem *newKeptItem(const TreeItemDescription *kind, const Kept &kept)
+{
+    if (kept.whole)
+        return new TreeItem(kind, true);
+    std::unique_ptr<TreeItem> item = std::make_unique<TreeItem>(kind, false);
+    for (const TreeItemConnection &connection : kind->children()) {
+        if (const Kept *below = keptTag(&kept.below, connection.child->xmlTag())) {
+            for (int i = 0; i < connection.minElements; ++i)
+                item->addChildInternal(newKeptItem(connection.child, *below));
+        }
+    }
+    return item.release();
+}
+
+} // namespace
+
 PresetXmlReader::PresetXmlReader(QIODevice *device, Source source)
     : m_device(device)
     , m_source(source)
@@ -366,12 +481,9 @@ PresetXmlReader::PresetXmlReader(QIODevice *device, Source source)
     if (content.size() > limit) {
         m_refusal = tooLarge(limit);
     } else {
-        PresetXmlDetail::Refusal refusal = PresetXmlDetail::refusalBeforeParsing(scannableText(content), MaxAttributesPerElement);
-        if (refusal == PresetXmlDetail::Refusal::None && readerMeetsDocumentType(content))
-            refusal = PresetXmlDetail::Refusal::DocumentType;
-        switch (refusal) {
+        switch (PresetXmlDetail::refusalBeforeParsing(scannableText(content), MaxAttributesPerElement)) {
         case PresetXmlDetail::Refusal::DocumentType:
-            m_refusal = QStringLiteral("Preset XML with a document type declaration (DOCTYPE); presets take none");
+            m_refusal = documentTypeRefusal();
             break;
         case PresetXmlDetail::Refusal::TooManyAttributes:
             m_refusal = QStringLiteral("Preset XML with more than %1 attributes on one element").arg(MaxAttributesPerElement);
@@ -413,7 +525,16 @@ QString PresetXmlReader::typeRefusal() const
 void PresetXmlReader::readOpeningTag()
 {
     while (!m_xml.atEnd()) {
-        if (m_xml.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        // Qt's reader meets a document type declaration only in the prolog, where alone one may
+        // stand, and in every encoding it accepts, so no spelling of the bytes hides one from it; the
+        // entities are declared there but expand only in the elements after it, which are not read.
+        if (token == QXmlStreamReader::DTD) {
+            m_refusal = documentTypeRefusal();
+            qCWarning(Zan::lcPreset).noquote() << m_refusal;
+            return;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringRef name = m_xml.name();
         if (name.compare(QLatin1String("configuration"), Qt::CaseInsensitive) == 0
@@ -448,6 +569,31 @@ bool PresetXmlReader::readPreset(DPreset *preset)
     return true;
 }
 
+qint64 PresetXmlReader::exceededBound(const PresetDescription *description) const
+{
+    const qint64 setting = maxXmlBytesSetting();
+    // The description's bound is never below DefaultMaxXmlBytes, and walking the description for it
+    // costs as much as a small document's read.
+    if (setting <= 0 && m_contentBytes <= DefaultMaxXmlBytes)
+        return 0;
+    const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
+    return m_contentBytes > bound ? bound : 0;
+}
+
+bool PresetXmlReader::nextKnownElement(const QVector<TreeItemConnection> &connections,
+                                       const PresetDescription *description, QString *tag, int *connection)
+{
+    while (m_xml.readNextStartElement()) {
+        *tag = m_xml.name().toString();
+        *connection = firstConnectionWithTag(connections, *tag);
+        // Asked of the whole description only for a tag the item does not take.
+        if (*connection >= 0 || description->itemDescriptionByXmlTag(*tag))
+            return true;
+        m_xml.skipCurrentElement();
+    }
+    return false;
+}
+
 std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *description)
 {
     std::unique_ptr<TreeItem> tree;
@@ -455,9 +601,7 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
     try {
         if (!m_refusal.isEmpty())
             throw TreeImportFailure(m_refusal);
-        const qint64 setting = maxXmlBytesSetting();
-        const qint64 bound = setting > 0 ? setting : presetXmlBoundBytes(description, DefaultMaxXmlBytes);
-        if (m_contentBytes > bound)
+        if (const qint64 bound = exceededBound(description))
             throw TreeImportFailure(tooLarge(bound));
         tree = read(description);
     } catch (const TreeItemError &e) {
@@ -479,18 +623,29 @@ std::unique_ptr<TreeItem> PresetXmlReader::readTree(const PresetDescription *des
     return tree;
 }
 
+bool PresetXmlReader::nextDocumentElement(const PresetDescription *description, QString *tag,
+                                          const TreeItemDescription **kind)
+{
+    while (m_xml.readNextStartElement()) {
+        *tag = m_xml.name().toString();
+        if (*tag == RoutingConnectionTag) {
+            readRoutingConnection();
+            continue;
+        }
+        *kind = description->itemDescriptionByXmlTag(*tag);
+        return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *description)
 {
     if (m_presetTypeId == PresetTypeIdNotSet || m_presetTypeId == PresetTypeIdNoDocument)
         return {};
     std::unique_ptr<TreeItem> tree;
-    while (m_xml.readNextStartElement()) {
-        const QString tag = m_xml.name().toString();
-        if (tag == RoutingConnectionTag) {
-            readRoutingConnection();
-            continue;
-        }
-        const TreeItemDescription *kind = description->itemDescriptionByXmlTag(tag);
+    QString tag;
+    const TreeItemDescription *kind = nullptr;
+    while (nextDocumentElement(description, &tag, &kind)) {
         if (!kind) {
             qCWarning(Zan::lcPreset) << "Unknown element in preset:" << tag;
             return {};
@@ -507,14 +662,15 @@ std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *descrip
 
 void PresetXmlReader::parseChildren(TreeItem *item, const PresetDescription *description)
 {
-    QHash<QString, int> counts;
-    while (m_xml.readNextStartElement()) {
-        const QString tag = m_xml.name().toString();
-        const int index = counts[tag]++;
-        if (!description->itemDescriptionByXmlTag(tag)) {
-            m_xml.skipCurrentElement();
-            continue;
-        }
+    // Elements met so far per tag the item takes, by the first connection with the tag. A tag it does
+    // not take is refused at its first element, so only these are counted.
+    const QVector<TreeItemConnection> &connections = item->description()->children();
+    QVarLengthArray<int, 32> counts(connections.size());
+    std::fill(counts.begin(), counts.end(), 0);
+    QString tag;
+    int connection = -1;
+    while (nextKnownElement(connections, description, &tag, &connection)) {
+        const int index = connection < 0 ? 0 : counts[connection]++;
         TreeItem *child = item->childOrNull(tag, index);
         if (!child)
             child = item->createChild(tag);
@@ -527,7 +683,6 @@ void PresetXmlReader::parseChildren(TreeItem *item, const PresetDescription *des
 
 void PresetXmlReader::readData(TreeItem *item)
 {
-    const QString name = m_xml.name().toString();
     const qint64 line = m_xml.lineNumber();
     const QString text = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
     if (m_xml.hasError())
@@ -535,12 +690,12 @@ void PresetXmlReader::readData(TreeItem *item)
     const TreeItemDescription *description = item->description();
     const Parser parser = parserFor(description);
     if (!parser) {
-        qCWarning(Zan::lcPreset) << "Unknown data type in" << name << ":" << description->qType();
+        qCWarning(Zan::lcPreset) << "Unknown data type in" << item->xmlTag() << ":" << description->qType();
         return;
     }
     const ParsedValue value = parser(text);
     if (!value) {
-        qCWarning(Zan::lcPreset) << "Error while parsing item:" << name << text;
+        qCWarning(Zan::lcPreset) << "Error while parsing item:" << item->xmlTag() << text;
         return;
     }
     if (!value->isValid())
@@ -613,6 +768,130 @@ void PresetXmlReader::applyRoutingConnections(DPreset *preset)
         if (!matrix->setData(input, output, c.gain, c.delay, c.active, c.exclude))
             qCCritical(Zan::lcPreset) << "Failed to write data to RoutingModel";
     }
+}
+
+std::unique_ptr<TreeItem> PresetXmlReader::checkTree(const PresetDescription *description, const QVector<KeptTag> &kept)
+{
+    // As readTree and readPreset refuse, or as building the preset fails before reading: the whole read
+    // tells with which reason.
+    if (!m_refusal.isEmpty() || m_presetTypeId == PresetTypeIdNotSet || m_presetTypeId == PresetTypeIdNoDocument)
+        throw Undecided();
+    if (exceededBound(description))
+        throw Undecided();
+    const TreeItemDescription *rootKind = description->itemDescriptionByXmlTag(ConfigurationTag);
+    if (!rootKind || TreeItemDetail::defaultChildrenRefused(rootKind)
+        || std::none_of(rootKind->children().cbegin(), rootKind->children().cend(), [](const TreeItemConnection &c) {
+               return c.minElements > 0 && c.child && c.child->xmlTag() == DeviceTag;
+           }))
+        throw Undecided();
+    Scratch scratch;
+    CheckNode device{nullptr, {}, nullptr};
+    std::unique_ptr<TreeItem> deviceItem;
+    QString tag;
+    const TreeItemDescription *kind = nullptr;
+    while (nextDocumentElement(description, &tag, &kind)) {
+        if (!kind || device.kind)
+            throw Undecided();
+        // Bare, as read builds it.
+        device.kind = kind;
+        deviceItem = std::make_unique<TreeItem>(kind, false);
+        device.kept = deviceItem.get();
+        checkChildren(device, description, &kept, scratch);
+    }
+    if (m_xml.hasError() || !device.kind || !description->itemConnection(description->rootXmlTag(), device.kind->xmlTag()).child)
+        throw Undecided();
+    // The preset completes a device item that lacks children it must have, with items the check does
+    // not know.
+    for (const TreeItemConnection &connection : device.kind->children()) {
+        const QString &tag = connection.child->xmlTag();
+        if (std::count_if(device.children.cbegin(), device.children.cend(),
+                          [&tag](const TreeItemDescription *child) { return child->xmlTag() == tag; })
+            < connection.minElements)
+            throw Undecided();
+    }
+    auto root = std::make_unique<TreeItem>(rootKind, false);
+    root->addChildInternal(deviceItem.release());
+    return root;
+}
+
+// As parseChildren, on the kinds the item built there would have; the kept items are read by
+// parseChildren and readData themselves, every other leaf on a scratch item of its kind.
+void PresetXmlReader::checkChildren(CheckNode &node, const PresetDescription *description, const QVector<KeptTag> *kept,
+                                    Scratch &scratch)
+{
+    const QVector<TreeItemConnection> &connections = node.kind->children();
+    QVarLengthArray<int, 32> counts(connections.size());
+    std::fill(counts.begin(), counts.end(), 0);
+    QString tag;
+    int connection = -1;
+    while (nextKnownElement(connections, description, &tag, &connection)) {
+        if (connection < 0)
+            throw Undecided(); // createChild refuses a tag the item does not take
+        const int index = counts[connection]++;
+        const TreeItemDescription *kind = nullptr;
+        int seen = 0;
+        for (const TreeItemDescription *child : node.children) {
+            if (child->xmlTag() == tag && seen++ == index) {
+                kind = child;
+                break;
+            }
+        }
+        const KeptTag *keep = node.kept ? keptTag(kept, tag) : nullptr;
+        if (!kind) {
+            // As createChild adds it: the kind of the first connection with the tag, within its count.
+            kind = connections.at(connection).child;
+            if (std::count(node.children.cbegin(), node.children.cend(), kind) >= node.kind->connectionTo(kind).maxElements
+                || scratch.refusesDefaults(kind))
+                throw Undecided();
+            node.children.append(kind);
+            if (keep)
+                node.kept->addChildInternal(newKeptItem(kind, *keep));
+        }
+        TreeItem *keptItem = keep ? node.kept->childOrNull(tag, index) : nullptr;
+        if (keptItem && (keep->whole || kind->children().isEmpty())) {
+            if (kind->children().isEmpty())
+                readData(keptItem);
+            else
+                parseChildren(keptItem, description);
+        } else if (kind->children().isEmpty()) {
+            readData(scratch.leafOf(kind));
+        } else {
+            CheckNode child{kind, {}, keptItem};
+            addDefaultKinds(kind, child.children);
+            checkChildren(child, description, keptItem ? &keep->below : nullptr, scratch);
+        }
+    }
+}
+
+PresetXmlReader::Check PresetXmlReader::checkPreset(const QByteArray &xml, const DeviceConfigRepo *repository,
+                                                    Source source, const QList<QStringList> &keptBelowDevice)
+{
+    Check check;
+    {
+        QBuffer buffer;
+        buffer.setData(xml);
+        PresetXmlReader reader(&buffer, source);
+        const PresetDescription *description = repository->configByPresetTypeId(reader.presetTypeId());
+        if (!description) {
+            check.error = reader.typeRefusal();
+            return check;
+        }
+        try {
+            check.root = reader.checkTree(description, keptTags<KeptTag>(keptBelowDevice));
+            check.loads = true;
+            check.presetTypeId = reader.presetTypeId();
+            return check;
+        } catch (...) {
+            // Whatever the check could not tell or refused: the whole read says it, with its reason.
+        }
+    }
+    QBuffer buffer;
+    buffer.setData(xml);
+    check.preset = buildPresetUP(&buffer, repository, source, &check.error);
+    check.loads = check.preset != nullptr;
+    if (check.preset)
+        check.presetTypeId = check.preset->presetTypeId();
+    return check;
 }
 
 std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device, const DeviceConfigRepo *repository,

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -18,6 +19,7 @@ class DPreset;
 class PresetDescription;
 class TreeItem;
 class TreeItemDescription;
+struct TreeItemConnection;
 
 // Reads preset XML (see PresetXmlWriter) into a preset built on the description that the
 // document's preset type id selects.
@@ -80,6 +82,30 @@ public:
     static DPreset *buildPreset(QIODevice *device, const DeviceConfigRepo *repository, QObject *parent);
     static DPreset *buildPreset(const QString &fileName, const DeviceConfigRepo *repository, QObject *parent);
 
+    // What a check of a stored text finds: whether it loads (why not in error, as buildPresetUP's
+    // reason), its type, and of its tree only the items a caller named, on the root they stand below.
+    // When the check cannot tell without building the preset (a text that does not load, or one whose
+    // tree the reader must complete), the preset is built as buildPresetUP builds it and kept in
+    // preset, with the same verdict and reason.
+    struct Check
+    {
+        bool loads = false;
+        QString error;
+        PresetTypeId presetTypeId = PresetTypeIdNotSet;
+        std::unique_ptr<TreeItem> root; // "configuration" holding the device and below it only the kept items
+        std::unique_ptr<DPreset> preset;
+        Check();
+        Check(Check &&) noexcept;
+        Check &operator=(Check &&) noexcept;
+        ~Check();
+    };
+    // Reads the text with the same parse and rules as buildPresetUP but builds of its tree only the
+    // subtrees at keptBelowDevice (paths of tags below the device item, each kept whole with its
+    // defaults, e.g. {"output", "speaker-channel-meta"}) and the items on their way (without their
+    // other children). Throws what buildPresetUP throws.
+    static Check checkPreset(const QByteArray &xml, const DeviceConfigRepo *repository, Source source,
+                             const QList<QStringList> &keptBelowDevice);
+
     // One "routing-connection" as read; numbers count from 1, -1 when absent.
     struct RoutingConnection
     {
@@ -93,11 +119,23 @@ public:
 
 private:
     struct RoutingField;
+    struct CheckNode;
+    struct KeptTag;
+    struct Scratch;
     static const RoutingField RoutingFields[6];
 
     void readOpeningTag();
     // Why no description may read the document: its bounds, no document element, no type or an unknown one.
     QString typeRefusal() const;
+    // The bound the document exceeds, 0 when it does not.
+    qint64 exceededBound(const PresetDescription *description) const;
+    // Reads on to the next child element whose tag the description knows, passing over the others; its
+    // tag, and the first of the connections with it (-1 for a tag the item does not take).
+    bool nextKnownElement(const QVector<TreeItemConnection> &connections, const PresetDescription *description,
+                          QString *tag, int *connection);
+    // Reads on to the next element below the document element, reading the routing connections on the
+    // way; its tag and kind (null for a tag the description does not know).
+    bool nextDocumentElement(const PresetDescription *description, QString *tag, const TreeItemDescription **kind);
     std::unique_ptr<TreeItem> readTree(const PresetDescription *description);
     std::unique_ptr<TreeItem> read(const PresetDescription *description);
     void parseChildren(TreeItem *item, const PresetDescription *description);
@@ -108,6 +146,11 @@ private:
     // The same for FIR taps or a tap count no FIR takes (firValueProblem), in a file from outside.
     void checkFir(const TreeItemDescription *description, const QVariant &value, qint64 line) const;
     void applyRoutingConnections(DPreset *preset);
+    // The check's read of the document and of an item's children; they throw Undecided where only
+    // building the preset tells.
+    std::unique_ptr<TreeItem> checkTree(const PresetDescription *description, const QVector<KeptTag> &kept);
+    void checkChildren(CheckNode &node, const PresetDescription *description, const QVector<KeptTag> *kept,
+                       Scratch &scratch);
 
     QIODevice *m_device; // not owned; opened here
     QXmlStreamReader m_xml;
