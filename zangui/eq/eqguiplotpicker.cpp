@@ -9,16 +9,23 @@
 
 #include <qwt_plot_canvas.h>
 
+#include <functional>
+#include <utility>
+
 namespace ZanGui {
 
 namespace {
 
 // Paints the picker's tracker where it stands on the canvas, in the picker's font and pen, clipped to the
-// canvas's contents as Qwt's overlay clipped it.
+// canvas's contents as Qwt's overlay clipped it. The text is asked for when painted; a text whose box
+// changed since the picker placed this widget (the band under the pointer changed meanwhile, as a drag
+// changes it after the picker saw the move) has the widget placed again.
 class TrackerLabel : public QWidget
 {
 public:
-    TrackerLabel(const QwtPicker *picker, QWidget *canvas) : QWidget(canvas), m_picker(picker)
+    // paint draws the tracker in canvas coordinates and gives back its box; replace places this widget again.
+    TrackerLabel(QWidget *canvas, std::function<QRect(QPainter *)> paint, std::function<void()> replace)
+        : QWidget(canvas), m_paint(std::move(paint)), m_replace(std::move(replace))
     {
         setObjectName(QStringLiteral("EqTracker"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -32,13 +39,13 @@ protected:
         QPainter painter(this);
         painter.translate(-pos());
         painter.setClipRect(parentWidget()->contentsRect());
-        painter.setFont(m_picker->trackerFont());
-        painter.setPen(m_picker->trackerPen());
-        m_picker->drawTracker(&painter);
+        if (m_paint(&painter) != geometry())
+            QMetaObject::invokeMethod(this, m_replace, Qt::QueuedConnection);
     }
 
 private:
-    const QwtPicker *m_picker;
+    std::function<QRect(QPainter *)> m_paint;
+    std::function<void()> m_replace;
 };
 
 } // namespace
@@ -74,8 +81,21 @@ void EqGuiPlotPicker::updateDisplay()
             m_trackerLabel->hide();
         return;
     }
-    if (!m_trackerLabel)
-        m_trackerLabel = new TrackerLabel(this, canvas);
+    if (!m_trackerLabel) {
+        // As QwtPicker::drawTracker draws it, with the box kept to compare.
+        const auto paint = [this](QPainter *painter) {
+            painter->setFont(trackerFont());
+            painter->setPen(trackerPen());
+            const QRect box = trackerRect(painter->font());
+            if (!box.isEmpty()) {
+                const QwtText text = trackerText(trackerPosition());
+                if (!text.isEmpty())
+                    text.draw(painter, box);
+            }
+            return box;
+        };
+        m_trackerLabel = new TrackerLabel(canvas, paint, [this] { updateDisplay(); });
+    }
     m_trackerLabel->setGeometry(rect);
     m_trackerLabel->update();
     m_trackerLabel->show();

@@ -476,3 +476,37 @@ TEST_F(JcEqGuiTest, TrackerMoveRepaintsOnlyWhereItsTextWasAndIs)
     QApplication::processEvents();
     EXPECT_EQ(canvas->grab().toImage().copy(after), bare.copy(after));
 }
+
+// The band under the pointer changes after the tracker was placed, as a drag changes it after the picker saw
+// the move: the whole of the wider text shows, as the picker draws it.
+TEST_F(JcEqGuiTest, TrackerShowsAllOfATextThatGrewUnderThePointer)
+{
+    QWidget *canvas = gui.canvas();
+    StylablePlotPicker *picker = gui.picker();
+    EqMarker *band = gui.markers()[0];
+    const QPoint at = band->pos() + band->relativeCentre();
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(band, &enter);
+    QApplication::processEvents();
+    const QRect before = picker->trackerRect(picker->trackerFont());
+
+    model.setData(model.index(0, EqTableModel::GainColumn), -12.5);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect now = picker->trackerRect(picker->trackerFont());
+    ASSERT_GT(now.width(), before.width()) << "the text grew";
+    const QImage shown = canvas->grab().toImage();
+
+    picker->setEnabled(false);
+    QImage expected = canvas->grab().toImage();
+    picker->setEnabled(true);
+    {
+        QPainter painter(&expected);
+        painter.setFont(picker->trackerFont());
+        painter.setPen(picker->trackerPen());
+        picker->drawTracker(&painter);
+    }
+    EXPECT_EQ(shown.copy(now), expected.copy(now));
+}
