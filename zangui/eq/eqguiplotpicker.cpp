@@ -56,6 +56,11 @@ EqGuiPlotPicker::EqGuiPlotPicker(EqGui *gui)
     gui->setPicker(this);
 }
 
+EqGuiPlotPicker::~EqGuiPlotPicker()
+{
+    delete m_trackerLabel;
+}
+
 QwtText EqGuiPlotPicker::trackerTextF(const QPointF &pos) const
 {
     QwtText text = StylablePlotPicker::trackerTextF(pos);

@@ -16,6 +16,9 @@ class EqGuiPlotPicker : public StylablePlotPicker
     Q_OBJECT
 
 public:
+    // Takes its tracker along: the tracker paints through this picker.
+    ~EqGuiPlotPicker() override;
+
     QwtText trackerTextF(const QPointF &pos) const override;
 
 protected:
