@@ -5,6 +5,7 @@
 //   at scale 1 and 2, beside the plain EqGui over the same bands in the same run; the verdict: a median
 //   step of at most 25 % of a frame and at most 1.3 times the plain editor's;
 // - JcCusConConnector::updateUiCompletely over 16 channel strips of four widgets: at most 10 % of a frame.
+#include "clockprobe.h"
 #include "guibench.h"
 
 #include "zan/preset/dpreset.h"
@@ -161,6 +162,8 @@ void BM_JcEqGuiDragStep(benchmark::State &state)
         state.SkipWithError("no controller EQs on the plot");
         return;
     }
+    // The core's clock beside the steps: it moves by a seventh within minutes on this host.
+    const double clockBefore = clockGhz();
     std::vector<double> plainSeconds;
     std::vector<double> panelSeconds;
     double paintsPerStep = 0.0;
@@ -181,6 +184,7 @@ void BM_JcEqGuiDragStep(benchmark::State &state)
     state.counters["ratio_to_plain"] = ratio;
     state.counters["paints_per_step"] = paintsPerStep;
     state.counters["scale"] = factor;
+    state.counters["clock_ghz"] = (clockBefore + clockGhz()) / 2;
     static std::map<int, std::string> failures;
     if (paintsPerStep < 1.0 || panelShare > DragStepFrameShareTarget || ratio > DragStepRatioTarget) {
         failures[int(factor)] = QStringLiteral("scale %1: %2 paints per step, median step %3 of a frame, %4 times the plain "

@@ -3,6 +3,7 @@
 // writes, markers, both curves, the replot and the paint it asks for), at scale 1 and 2, and one
 // repaint of 81 level meters. The counter frame_share is the measured time per operation divided by
 // the frame budget; paints_per_step counts the canvas paints of each drag step.
+#include "clockprobe.h"
 #include "guibench.h"
 
 #include "zan/filters/biquadfilter.h"
@@ -86,6 +87,8 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
     gui.setEqModel(&model);
     gui.setGainScale(-20, 20);
     gui.liveModelUpdate = true;
+    // The core's clock beside the steps: it moves by a seventh within minutes on this host.
+    const double clockBefore = clockGhz();
     std::vector<double> stepSeconds;
     double paintsPerStep = 0.0;
     {
@@ -99,6 +102,7 @@ void BM_EqGuiLiveMouseMove(benchmark::State &state)
     state.counters["frame_share_median"] = medianFrameShare;
     state.counters["paints_per_step"] = paintsPerStep;
     state.counters["scale"] = factor;
+    state.counters["clock_ghz"] = (clockBefore + clockGhz()) / 2;
     // The run fails, with its numbers, when the measure misses the paint or the median step misses its target.
     static std::string failure;
     if (paintsPerStep < 1.0 || medianFrameShare > DragStepFrameShareTarget) {

@@ -203,6 +203,13 @@ void JcEqGui::updateCurveVisibilities()
 void JcEqGui::updateCusConFilter()
 {
     m_cusConFilter = m_watcher ? m_watcher->buildCusConFilterForChannel(m_channel) : nullptr;
+    m_cusConDb.clear();
+    if (m_cusConFilter) {
+        const QVector<double> &freqs = CurvePlot::DefaultFrequencyVector;
+        m_cusConDb.resize(freqs.size());
+        for (int k = 0; k < freqs.size(); ++k)
+            m_cusConDb[k] = responseLevelDb(m_cusConFilter->valueAt(TwoPi * freqs[k]));
+    }
     updateCurveVisibilities();
 }
 
@@ -258,7 +265,7 @@ void JcEqGui::updatePlusCusConCurve()
         y = mainCurveDb();
     if ((m_mode == SeparateTotal || m_mode == External) && m_cusConFilter) {
         for (int k = 0; k < freqs.size(); ++k)
-            y[k] += responseLevelDb(m_cusConFilter->valueAt(TwoPi * freqs[k]));
+            y[k] += m_cusConDb[k];
     }
     if (m_mode == SeparateTotal && !m_cusConFilter)
         return;

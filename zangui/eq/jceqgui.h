@@ -88,6 +88,9 @@ private:
     QPointer<const Qel::Cus::DeviceWatcher> m_watcher;
     DisplayMode m_mode = SeparateTotal;
     std::unique_ptr<Zan::SerialFilter> m_cusConFilter;
+    // The controllers' level on the plot's frequencies, kept with their filter: a drag of a channel band
+    // moves the "Total" curve by the main curve alone.
+    QVector<double> m_cusConDb;
     QwtPlotCurve *m_totalCurve;
 };
 

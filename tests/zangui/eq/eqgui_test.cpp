@@ -588,6 +588,22 @@ TEST_F(EqGuiTest, TrackerShowsTheHoveredBand)
     EXPECT_EQ(text.color(), QColor(Qt::yellow));
 }
 
+// The tracker paints through its picker: a picker deleted while the plot stays takes the tracker along.
+TEST_F(EqGuiTest, DeletedPickerTakesItsTrackerAlong)
+{
+    auto *picker = new TextPicker(gui.get());
+    QWidget *canvas = gui->canvas();
+    const QList<QWidget *> before = canvas->findChildren<QWidget *>();
+    QMouseEvent move(QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QApplication::processEvents();
+    ASSERT_GT(canvas->findChildren<QWidget *>().size(), before.size()) << "the tracker shows";
+    delete picker;
+    gui->setPicker(nullptr);
+    EXPECT_EQ(canvas->findChildren<QWidget *>(), before);
+    canvas->repaint();
+}
+
 // The marker knows its plot only through the scale maps it is given, asked afresh each time, and
 // reports hover and type choices as signals.
 TEST(EqMarkerTest, PlacesThroughItsScaleMapsAndReportsTheUser)

@@ -18,6 +18,8 @@
 #include "zan/preset/treetags.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -406,3 +408,105 @@ TEST_F(JcEqGuiTest, TotalCurveIsDrawnInItsOwnPenWhereItLeavesTheMainCurve)
 }
 
 } // namespace
+
+// What a pointer moving over the canvas costs the canvas: the regions it repaints, and the children of
+// the canvas hidden or shown meanwhile.
+class CanvasWatch : public QObject
+{
+public:
+    explicit CanvasWatch(QWidget *canvas) : m_canvas(canvas) { QApplication::instance()->installEventFilter(this); }
+    ~CanvasWatch() override { QApplication::instance()->removeEventFilter(this); }
+    QRegion painted;
+    int childrenHiddenOrShown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_canvas && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->parentWidget() == m_canvas && (event->type() == QEvent::Hide || event->type() == QEvent::Show))
+            ++childrenHiddenOrShown;
+        return false;
+    }
+
+private:
+    QWidget *m_canvas;
+};
+
+TEST_F(JcEqGuiTest, TrackerMoveRepaintsOnlyWhereItsTextWasAndIs)
+{
+    QWidget *canvas = gui.canvas();
+    StylablePlotPicker *picker = gui.picker();
+    const auto moveTo = [canvas](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QApplication::processEvents();
+    };
+    moveTo(QPoint(130, 110));
+    picker->setEnabled(false);
+    const QImage bare = canvas->grab().toImage();
+    picker->setEnabled(true);
+    moveTo(QPoint(100, 100));
+    const QRect before = picker->trackerRect(picker->trackerFont());
+    ASSERT_FALSE(before.isEmpty());
+
+    CanvasWatch watch(canvas);
+    moveTo(QPoint(130, 110));
+    const QRect after = picker->trackerRect(picker->trackerFont());
+    ASSERT_NE(after, before);
+    EXPECT_EQ(watch.childrenHiddenOrShown, 0);
+    EXPECT_TRUE(watch.painted.contains(after));
+    EXPECT_TRUE((watch.painted - QRegion(before) - QRegion(after)).isEmpty()) << "painted " << watch.painted.boundingRect().width()
+                                                                                << " px wide";
+    // The text shows where the tracker stands and nowhere else.
+    const QImage shown = canvas->grab().toImage();
+    EXPECT_NE(shown.copy(after), bare.copy(after));
+    QImage outside = shown;
+    QImage bareOutside = bare;
+    for (QImage *image : {&outside, &bareOutside}) {
+        QPainter painter(image);
+        painter.fillRect(after, Qt::black);
+    }
+    EXPECT_EQ(outside, bareOutside);
+
+    // Leaving the canvas takes the text away.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QApplication::processEvents();
+    EXPECT_EQ(canvas->grab().toImage().copy(after), bare.copy(after));
+}
+
+// The band under the pointer changes after the tracker was placed, as a drag changes it after the picker saw
+// the move: the whole of the wider text shows, as the picker draws it.
+TEST_F(JcEqGuiTest, TrackerShowsAllOfATextThatGrewUnderThePointer)
+{
+    QWidget *canvas = gui.canvas();
+    StylablePlotPicker *picker = gui.picker();
+    EqMarker *band = gui.markers()[0];
+    const QPoint at = band->pos() + band->relativeCentre();
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(band, &enter);
+    QApplication::processEvents();
+    const QRect before = picker->trackerRect(picker->trackerFont());
+
+    model.setData(model.index(0, EqTableModel::GainColumn), -12.5);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect now = picker->trackerRect(picker->trackerFont());
+    ASSERT_GT(now.width(), before.width()) << "the text grew";
+    const QImage shown = canvas->grab().toImage();
+
+    picker->setEnabled(false);
+    QImage expected = canvas->grab().toImage();
+    picker->setEnabled(true);
+    {
+        QPainter painter(&expected);
+        painter.setFont(picker->trackerFont());
+        painter.setPen(picker->trackerPen());
+        picker->drawTracker(&painter);
+    }
+    EXPECT_EQ(shown.copy(now), expected.copy(now));
+}
