@@ -52,7 +52,6 @@ bool changesLook(QEvent::Type type)
     case QEvent::Hide:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-    case QEvent::LayoutRequest:
     case QEvent::Polish:
     case QEvent::ChildRemoved:
     case QEvent::DynamicPropertyChange:
@@ -104,7 +103,7 @@ PlotControl::PlotControl(Position position, QWidget *parent)
     m_look->recheck.setSingleShot(true);
     connect(&m_look->recheck, &QTimer::timeout, this, [this] {
         const QImage before = m_look->picture;
-        drawLook();
+        drawLook(Apart);
         if (m_look->picture != before)
             update();
     });
@@ -157,23 +156,28 @@ void PlotControl::watchPart(QObject *part)
         watchPart(child);
 }
 
-void PlotControl::drawLook()
+void PlotControl::drawLook(LookDrawing drawing)
 {
     const qreal ratio = devicePixelRatioF();
     QImage look(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     look.setDevicePixelRatio(ratio);
     look.fill(Qt::transparent);
-    {
-        QPainter painter(&look);
-        paintPanel(painter);
-    }
-    // Part by part in their stacking order: a drawing of the panel itself, from its own paint, would end
-    // that paint.
     m_look->drawing = true;
-    for (QObject *child : children()) {
-        auto *part = qobject_cast<QWidget *>(child);
-        if (part && !part->isWindow() && part->isVisibleTo(this))
-            part->render(&look, part->pos(), QRegion(), DrawChildren);
+    if (drawing == FromOwnPaint) {
+        // Part by part in their stacking order: a drawing of the panel itself would end the paint it is
+        // drawn from. Each drawing of a widget first sees to the geometry of every widget of the window.
+        {
+            QPainter painter(&look);
+            paintPanel(painter);
+        }
+        for (QObject *child : children()) {
+            auto *part = qobject_cast<QWidget *>(child);
+            if (part && !part->isWindow() && part->isVisibleTo(this))
+                part->render(&look, part->pos(), QRegion(), DrawChildren);
+        }
+    } else {
+        // The panel (its paint draws paintPanel) and its parts at once.
+        render(&look, QPoint(), QRegion(), DrawChildren);
     }
     m_look->drawing = false;
     m_look->picture = look;
@@ -217,13 +221,18 @@ bool PlotControl::event(QEvent *event)
 
 void PlotControl::paintEvent(QPaintEvent *)
 {
+    if (m_look->drawing) {
+        QPainter painter(this);
+        paintPanel(painter);
+        return;
+    }
     const DrawnOn drawn = drawnOn(this);
     // On screen the picture as it stands; a grab gets the parts as they are now.
     QBackingStore *store = backingStore();
     const bool onScreen = store && drawn.device == store->paintDevice();
     const bool redraw = m_look->stale || !onScreen || m_look->picture.size() != size() * devicePixelRatioF();
     if (redraw)
-        drawLook();
+        drawLook(FromOwnPaint);
     m_look->drawnInPass = redraw || (m_look->pass == drawn && m_look->drawnInPass);
     m_look->pass = drawn;
     if (!m_look->passEnds) {

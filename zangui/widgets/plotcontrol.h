@@ -63,7 +63,9 @@ private:
     // Whether the part's paint now is one of the panel's own drawing (on screen or into a grab of the
     // canvas) and so already in the picture, not a grab of the part alone.
     bool inPanelsDrawing(QWidget *part) const;
-    void drawLook();
+    // From the panel's own paint, or apart from any paint (which draws the panel and its parts at once).
+    enum LookDrawing { FromOwnPaint, Apart };
+    void drawLook(LookDrawing drawing);
     // A part repainted by itself over the picture: drawn anew in a moment, shown if it changed.
     void recheckLook();
 
