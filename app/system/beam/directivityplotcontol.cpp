@@ -1,7 +1,6 @@
 #include "app/system/beam/directivityplotcontol.h"
 
 #include "app/logging.h"
-#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QComboBox>
@@ -11,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -109,15 +110,12 @@ void DirectivityPlotContol::setMeasurementGeometry(const Zan::Point &centre, dou
     m_radius->setValue(radius);
 }
 
-void DirectivityPlotContol::paintEvent(QPaintEvent *)
+void DirectivityPlotContol::paintPanel(QPainter &painter)
 {
-    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // The style sheet leaves the control's own background transparent; the dialog's is the window colour.
-    painter.setBrush(window()->palette().color(QPalette::Window));
-    const qreal radius = ZanGui::Scaler(this).pxF(3);
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 void DirectivityPlotContol::onStrategySelected()

@@ -32,8 +32,9 @@ public slots:
     void onStrategySelected();
 
 protected:
-    // A panel of the window's colour behind the labels: the map beneath takes every colour.
-    void paintEvent(QPaintEvent *event) override;
+    // The style sheet's panel behind the labels, whatever window holds the plot: the map beneath takes
+    // every colour.
+    void paintPanel(QPainter &painter) override;
 
 private:
     QComboBox *m_strategy;

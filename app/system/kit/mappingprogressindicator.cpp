@@ -34,6 +34,7 @@ MappingProgressIndicator::MappingProgressIndicator(QWidget *parent)
     m_frameTimer->setInterval(FrameMs);
     connect(m_frameTimer, &QTimer::timeout, this, [this] {
         m_progressBar->setUpdatesEnabled(true);
+        refreshLook();
     });
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(0);

@@ -12,10 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace ZanGui;
 
@@ -83,6 +86,130 @@ TEST(PlotControl, SitsInItsCornerAndBrightensUnderTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(control, &leave);
     EXPECT_DOUBLE_EQ(control->opacity(), 0.7);
+}
+
+namespace {
+
+// A part of a control in one colour that counts its paints.
+class CountingPart : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::blue;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// A control that draws a panel of its own under its parts.
+class PanelledControl : public PlotControl
+{
+public:
+    using PlotControl::PlotControl;
+
+protected:
+    void paintPanel(QPainter &painter) override { painter.fillRect(rect(), Qt::yellow); }
+};
+
+// A red canvas with three controls: one holding a blue part in its left half, one that fills its
+// background green, one that draws a yellow panel of its own.
+struct ControlledCanvas
+{
+    QWidget canvas;
+    CountingPart *part = nullptr;
+
+    ControlledCanvas()
+    {
+        canvas.setAutoFillBackground(true);
+        QPalette red = canvas.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        canvas.setPalette(red);
+        canvas.resize(200, 100);
+        auto *control = new PlotControl(PlotControl::TopLeft, &canvas);
+        control->resize(40, 20);
+        part = new CountingPart(control);
+        part->setGeometry(0, 0, 20, 20);
+        auto *filled = new PlotControl(PlotControl::BottomRight, &canvas);
+        filled->resize(30, 20);
+        QPalette green = filled->palette();
+        green.setColor(QPalette::Window, Qt::green);
+        filled->setPalette(green);
+        filled->setAutoFillBackground(true);
+        (new PanelledControl(PlotControl::TopRight, &canvas))->resize(30, 20);
+    }
+
+    // What the window shows, as its store holds it.
+    QImage onScreen() const
+    {
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+::testing::AssertionResult near(const QColor &got, const QColor &expected)
+{
+    if (std::abs(got.red() - expected.red()) <= 2 && std::abs(got.green() - expected.green()) <= 2
+        && std::abs(got.blue() - expected.blue()) <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << qPrintable(got.name()) << " instead of " << qPrintable(expected.name());
+}
+
+} // namespace
+
+// The controls and their parts lie over the canvas at 0.7 opacity, on screen as in a grab of the canvas,
+// and a grab of a part alone draws it as it is.
+TEST(PlotControl, PartsAndPanelsLieTranslucentlyOverTheCanvas)
+{
+    ControlledCanvas fixture;
+    fixture.canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.canvas));
+    QTest::qWait(50);
+    const QImage screen = fixture.onScreen();
+    ASSERT_FALSE(screen.isNull());
+    const QImage grabbed = fixture.canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const struct {
+        const char *where;
+        QPoint pixel;
+        QColor expected;
+    } cases[] = {
+        {"the part: blue over red", {15, 15}, QColor(77, 0, 178)},
+        {"the control beside its part: nothing drawn", {35, 15}, QColor(Qt::red)},
+        {"a filled background: green over red", {180, 85}, QColor(77, 178, 0)},
+        {"a panel of its own: yellow over red", {180, 15}, QColor(255, 178, 0)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(near(screen.pixelColor(c.pixel), c.expected)) << c.where << ", on screen";
+        EXPECT_TRUE(near(grabbed.pixelColor(c.pixel), c.expected)) << c.where << ", grabbed";
+    }
+    const QImage part = fixture.part->grab().toImage();
+    EXPECT_TRUE(near(part.pixelColor(5, 5), Qt::blue)) << "the part grabbed alone";
+}
+
+// The canvas repaints under a control at every map and move: its parts are not drawn anew each time, only
+// now and then to see whether one changed by itself, and such a change is shown.
+TEST(PlotControl, TheCanvasRepaintingUnderAControlDrawsItsPartsSeldom)
+{
+    ControlledCanvas fixture;
+    fixture.canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.canvas));
+    QTest::qWait(200);
+    const int painted = fixture.part->paints;
+    ASSERT_GT(painted, 0);
+    constexpr int Frames = 30;
+    for (int frame = 0; frame < Frames; ++frame) {
+        fixture.canvas.repaint();
+        QApplication::processEvents();
+    }
+    EXPECT_LE(fixture.part->paints - painted, Frames / 2);
+
+    fixture.part->colour = Qt::white;
+    fixture.part->update();
+    EXPECT_TRUE(waitFor([&] { return bool(near(fixture.onScreen().pixelColor(15, 15), QColor(255, 178, 178))); }))
+        << qPrintable(fixture.onScreen().pixelColor(15, 15).name());
 }
 
 TEST(PopUpExplicationIcon, ClicksToggleThePopUpAndAClickInTheWindowHidesIt)

@@ -26,6 +26,7 @@
 #include "programpages.h"
 #include "programspeakers.h"
 #include "support/app/programfixture.h"
+#include "support/beampistonarray.h"
 #include "support/comboboxfield.h"
 #include "support/waitfor.h"
 #include "zangui/scaling/scaler.h"
@@ -50,6 +51,8 @@
 #include <QToolButton>
 
 #include <qwt_plot_canvas.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -299,6 +302,44 @@ TEST_F(SystemTextsTest, DirectivityLabelsReadOnABrightMap)
         }
     }
     dialog->reject();
+}
+
+// The strip's panel is the windows' colour laid translucently over the map, also on the plot shown as its
+// own window (as the gallery draws it), whose own palette is transparent. The map is drawn at once when the
+// array comes; beneath the strip's top margin, where none of its parts lies, it is read with the strip
+// hidden and then with it shown.
+TEST_F(SystemTextsTest, DirectivityStripKeepsItsPanelOnAPlotAlone)
+{
+    QDialog someWindow;
+    someWindow.ensurePolished();
+    const QColor windowColour = someWindow.palette().color(QPalette::Window);
+    ASSERT_EQ(windowColour.alpha(), 255);
+    DirectivityPlot plot;
+    plot.resize(ZanGui::Scaler().size(QSize(900, 420)));
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.setBeamsteeringArray(BeamPistons::steeredArray());
+    QCoreApplication::processEvents();
+    DirectivityPlotContol *control = plot.control();
+    ASSERT_TRUE(control->isVisible());
+    const auto canvasAt = [&](const QImage &drawn) {
+        return drawn.pixelColor(control->mapTo(plot.canvas(), QPoint(control->width() / 2, 1)) * drawn.devicePixelRatio());
+    };
+    control->hide();
+    QCoreApplication::processEvents();
+    const QColor map = canvasAt(plot.canvas()->grab().toImage());
+    control->show();
+    QCoreApplication::processEvents();
+    const QColor shown = canvasAt(plot.canvas()->grab().toImage());
+    // A map beneath that the panel visibly changes.
+    ASSERT_GT(std::abs(map.red() - windowColour.red()) + std::abs(map.green() - windowColour.green())
+                  + std::abs(map.blue() - windowColour.blue()), 60) << qPrintable(map.name());
+    const double opacity = control->opacity();
+    const auto mixed = [&](int window, int below) { return opacity * window + (1.0 - opacity) * below; };
+    SCOPED_TRACE(qPrintable(QStringLiteral("%1 over %2, window %3").arg(shown.name(), map.name(), windowColour.name())));
+    EXPECT_NEAR(shown.red(), mixed(windowColour.red(), map.red()), 3.0);
+    EXPECT_NEAR(shown.green(), mixed(windowColour.green(), map.green()), 3.0);
+    EXPECT_NEAR(shown.blue(), mixed(windowColour.blue(), map.blue()), 3.0);
 }
 
 // The dialog's list grows with the font: all eight built-in systems in sight, none cut.
