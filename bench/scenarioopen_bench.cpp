@@ -2,8 +2,9 @@
 // program set up (Program::setUp), the system-design window opened from the start window with all its
 // tabs, then the file handed over as a command line hands it over. Each row runs in a process of its own,
 // so that its peak resident size is its own and no row finds what an earlier one left.
-//  - "title_ms": from the hand-over to the window's title naming the file (target: within 3000 at 20,000
-//    positions, and "title_us_per_position" flat from 5k to 40k);
+//  - "title_ms": from the hand-over (posted, as a second instance's message comes) to the window's title
+//    naming the file (target: within 3000 at 20,000 positions, and "title_us_per_position" flat from 5k
+//    to 40k);
 //  - "idle_ms": to the end of the last delivery of 10 ms or more (2 s of quiet follow it), and
 //    "after_title_ms" the part after the title (target: within 4000 at 20,000 positions);
 //  - "longest_event_after_title_ms": the longest delivery after the title (while it lasts the window does
@@ -147,7 +148,8 @@ void BM_OpenScenarioInProgram(benchmark::State &state)
         const QString title = QStringLiteral("%1 - KEP").arg(name);
         const double t0 = busy.nowMs();
         // Posted, as the second instance's message arrives: the open is a delivery the watch sees.
-        QTimer::singleShot(0, start, [start, file] { start->processApplicationMessage(ZanGui::startRequestMessage({file})); });
+        QTimer::singleShot(0, start,
+                           [start, file] { start->processApplicationMessage(ZanGui::startRequestMessage({file})); });
         if (!runUntil([&] { return system->windowTitle() == title; }, 300000)) {
             state.SkipWithError("the title never named the file");
             return;
