@@ -2,12 +2,17 @@
 // program set up (Program::setUp), the system-design window opened from the start window with all its
 // tabs, then the file handed over as a command line hands it over. Each row runs in a process of its own,
 // so that its peak resident size is its own and no row finds what an earlier one left.
-//  - "title_ms": from the hand-over to the window's title naming the file (target: within 3000 at 20,000
-//    positions, and "title_us_per_position" flat from 5k to 40k);
+//  - "title_ms": from the hand-over (posted, as a second instance's message comes) to the window's title
+//    naming the file (target: within 3000 at 20,000 positions, and "title_us_per_position" flat from 5k
+//    to 40k);
 //  - "idle_ms": to the end of the last delivery of 10 ms or more (2 s of quiet follow it), and
 //    "after_title_ms" the part after the title (target: within 4000 at 20,000 positions);
 //  - "longest_event_after_title_ms": the longest delivery after the title (while it lasts the window does
 //    not repaint);
+//  - "longest_event_to_title_ms": the longest delivery before the title, the longest the window stood
+//    without repainting while the file opened;
+//  - "close_ms": the program's windows closed and destroyed with the scenario open (linear in its
+//    positions when the views let their items go at once);
 //  - "peak_rss_mb": the process's high-water mark at the end (target <= 700 at 20,000),
 //    "program_rss_mb" the resident size before the open;
 //  - "us_per_position": idle_ms per position (flat from 1k to 20k when the open is linear);
@@ -34,6 +39,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -141,18 +147,22 @@ void BM_OpenScenarioInProgram(benchmark::State &state)
         BusyWatch busy;
         const QString title = QStringLiteral("%1 - KEP").arg(name);
         const double t0 = busy.nowMs();
-        start->processApplicationMessage(ZanGui::startRequestMessage({file}));
+        // Posted, as the second instance's message arrives: the open is a delivery the watch sees.
+        QTimer::singleShot(0, start,
+                           [start, file] { start->processApplicationMessage(ZanGui::startRequestMessage({file})); });
         if (!runUntil([&] { return system->windowTitle() == title; }, 300000)) {
             state.SkipWithError("the title never named the file");
             return;
         }
         const double titleMs = busy.nowMs() - t0;
+        const double longestToTitleMs = busy.longestMs();
         busy.reset();
         const double idleMs = busy.runUntilQuiet(2000, 300000) - t0;
         state.counters["positions"] = n;
         state.counters["title_ms"] = titleMs;
         state.counters["idle_ms"] = std::max(idleMs, titleMs);
         state.counters["after_title_ms"] = std::max(0.0, idleMs - titleMs);
+        state.counters["longest_event_to_title_ms"] = longestToTitleMs;
         state.counters["longest_event_after_title_ms"] = busy.longestMs();
         state.counters["us_per_position"] = 1000.0 * std::max(idleMs, titleMs) / n;
         state.counters["title_us_per_position"] = 1000.0 * titleMs / n;
@@ -162,8 +172,11 @@ void BM_OpenScenarioInProgram(benchmark::State &state)
         state.counters["program_rss_mb"] = programMb;
         state.counters["load1"] = load1();
         state.counters["clock_ghz"] = clock;
+        QElapsedTimer closing;
+        closing.start();
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.counters["close_ms"] = closing.nsecsElapsed() / 1e6;
     }
 }
 

@@ -369,6 +369,11 @@ void SideViewWidget::setCurrentObject(Qel::AbstractPersistentObject *object)
     updateAllItems();
 }
 
+bool SideViewWidget::isCurrentObject(const QObject *object) const
+{
+    return object && object == currentObject.data();
+}
+
 void SideViewWidget::fitDefaultView()
 {
     const QSize size = canvasSizePx();

@@ -59,6 +59,7 @@ public:
     void setSpeakerEdgeInactiveColor(const QColor &colour);
     void setAimLineBaseColor(const QColor &colour);
     void setCurrentObject(Qel::AbstractPersistentObject *object);
+    bool isCurrentObject(const QObject *object) const;
 
     // Plane coordinates (d along the plane line, z) of a scenario point, and back.
     QPointF transformFrom3D(const QVector3D &v) const;

@@ -21,6 +21,16 @@ class SideMap : public Qel::SynchronizedMap<T, Item>
 {
 public:
     explicit SideMap(SideViewWidget *view) : view(view) {}
+    // An object made current before its item came (a large scenario's items are made slice by slice)
+    // shows as current when it comes.
+    bool addObject(Qel::AbstractPersistentObject *object) override
+    {
+        if (!Qel::SynchronizedMap<T, Item>::addObject(object))
+            return false;
+        if (view->isCurrentObject(object))
+            this->items().at(static_cast<T *>(object))->setCurrent(true);
+        return true;
+    }
     void replot() override { view->replot(); }
     bool clearObjects() override
     {

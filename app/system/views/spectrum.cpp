@@ -87,8 +87,8 @@ public:
     {
         setReplotHeld(true);
     }
-    // The curves made in one pass of the synchroniser (every object of a scenario just opened) enter the
-    // legend together when the pass refreshes the map.
+    // The curves made in one pass of the synchroniser (every object of a scenario just opened, or a slice
+    // of them) enter the legend together when the pass or the slice ends.
     std::unique_ptr<ListenerCurve> createItem(Qel::ListenerObject *object) override
     {
         if (!creating)
@@ -114,6 +114,8 @@ public:
         creating.reset();
         SynchronizedMap::refresh(force);
     }
+    // The legend is told of a refill's curves slice by slice: no batch outlives a slice.
+    void sliceEnded() override { creating.reset(); }
     // Each curve replots when its result arrives.
     void replot() override {}
 

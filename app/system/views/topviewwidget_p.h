@@ -27,6 +27,16 @@ class ViewMap : public Qel::SynchronizedMap<T, Item>
 {
 public:
     explicit ViewMap(TopViewWidget *view) : view(view) {}
+    // An object made current before its item came (a large scenario's items are made slice by slice)
+    // shows as current when it comes.
+    bool addObject(Qel::AbstractPersistentObject *object) override
+    {
+        if (!Qel::SynchronizedMap<T, Item>::addObject(object))
+            return false;
+        if (object == view->currentObject())
+            this->items().at(static_cast<T *>(object))->setCurrent(true);
+        return true;
+    }
     void updateItem(T *, Item *item) override { item->update(); }
     void replot() override { view->replot(); }
     bool clearObjects() override

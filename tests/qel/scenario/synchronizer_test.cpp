@@ -1,6 +1,8 @@
 #include "qel/scenario/synchronizer.h"
 
 #include "qel/listeners/listenerobject.h"
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerposition.h"
 #include "qel/scenario/amplifier2object.h"
 #include "qel/scenario/filtermodeldspspeakers.h"
 #include "qel/scenario/filtermodellistenerpositions.h"
@@ -11,6 +13,11 @@
 #include "support/scenariomodelsfixture.h"
 #include "support/waitfor.h"
 #include "testdevicesmodel.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -37,10 +44,48 @@ public:
     int forced = 0;
 };
 
+// Items that take a while to make, as a view's plot items do; the slices between which the loop ran.
+class SlowMap : public CountingMap<Qel::ListenerPosition>
+{
+public:
+    std::unique_ptr<int> createItem(Qel::ListenerPosition *position) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.nsecsElapsed() < 100'000) {
+        }
+        return CountingMap::createItem(position);
+    }
+    void sliceEnded() override { ++slices; }
+
+    int slices = 0;
+};
+
 class SynchronizerTest : public ScenarioModelsTest
 {
 protected:
     void SetUp() override { setUpWith(nullptr, buildModelsWithTestDevices); }
+
+    void addPositions(int count) const
+    {
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO listener_object (name, object_type, dir_phi, pos_x, pos_y, pos_z, colour, "
+                            "is_computed) SELECT 'Position ' || i, 0, 0.0, 0.5 * i, 0.0, 1.2, '#ff8000', 0 FROM n")
+                 .arg(count));
+    }
+    // The map holds one item for each position of the model, made and updated once.
+    static void expectEveryPositionOnce(const Qel::ListenerObjectsModel &model, const SlowMap &map)
+    {
+        std::set<const Qel::ListenerPosition *> shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (auto *position = qobject_cast<Qel::ListenerPosition *>(model.listenerObject(row)))
+                shown.insert(position);
+        ASSERT_EQ(map.items().size(), shown.size());
+        for (const auto &[position, item] : map.items()) {
+            EXPECT_EQ(shown.count(position), 1u);
+            EXPECT_EQ(*item, 1);
+        }
+    }
 
     QByteArray amp2Xml() const { return projectTestRepository()->createEmptyXmlPreset(4001); }
 };
@@ -152,6 +197,87 @@ TEST_F(SynchronizerTest, AResetRedrawsEachMapOnceHoweverManyObjectsItDestroys)
     devices->amplifier2s().first()->remove();
     ASSERT_TRUE(waitFor([&] { return amps->items().size() == 2u; }));
     EXPECT_EQ(matrices->items().size(), 1u);
+}
+
+// A reset of many objects refills the map in slices: the first at once, the rest from the event loop,
+// a redraw after the first and after the last only.
+TEST_F(SynchronizerTest, ManyObjectsAreRefilledInSlicesBetweenWhichTheLoopRuns)
+{
+    constexpr int Positions = 400;
+    auto *listeners = manager->part<Qel::ListenerObjectsModel>();
+    Qel::Synchronizer sync(listeners);
+    auto map = std::make_shared<SlowMap>();
+    sync.adoptMap(map);
+    addPositions(Positions);
+    map->refreshes = map->forced = 0;
+
+    manager->reloadModels();
+    ASSERT_TRUE(sync.isRefilling());
+    EXPECT_GT(map->items().size(), 0u);
+    EXPECT_LT(map->items().size(), size_t(Positions));
+    EXPECT_EQ(map->refreshes, 1);
+    ASSERT_TRUE(waitFor([&] { return !sync.isRefilling(); }));
+    expectEveryPositionOnce(*listeners, *map);
+    EXPECT_EQ(map->refreshes, 2);
+    EXPECT_EQ(map->forced, 2);
+    EXPECT_GT(map->slices, 0);
+
+    // A change of an object that has its item is followed during a refill as ever.
+    manager->reloadModels();
+    ASSERT_TRUE(sync.isRefilling());
+    auto *first = qobject_cast<Qel::ListenerPosition *>(listeners->listenerObject(0));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(map->items().count(first), 1u);
+    emit first->somethingChanged(QStringLiteral("name"));
+    EXPECT_EQ(*map->items().at(first), 2);
+    ASSERT_TRUE(waitFor([&] { return !sync.isRefilling(); }));
+}
+
+// What the user or the program does while a refill waits for its next slice leaves the map as a refill
+// at once would: every object of the model once, none that went.
+TEST_F(SynchronizerTest, ARefillUnderWayEndsAsIfMadeAtOnce)
+{
+    constexpr int Positions = 400;
+    auto *listeners = manager->part<Qel::ListenerObjectsModel>();
+    addPositions(Positions);
+    const auto lastPosition = [listeners] {
+        return qobject_cast<Qel::ListenerPosition *>(listeners->listenerObject(listeners->rowCount() - 1));
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"another reset", [this] { manager->reloadModels(); }},
+        {"a position not yet offered removed", [&] { lastPosition()->remove(); }},
+        {"a position added", [listeners] {
+             ASSERT_GT(listeners->addListenerObject(Qel::Kep::ListenerObjectType::Position), 0);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qel::Synchronizer sync(listeners);
+        auto map = std::make_shared<SlowMap>();
+        sync.adoptMap(map);
+        manager->reloadModels();
+        ASSERT_TRUE(sync.isRefilling());
+        c.meanwhile();
+        ASSERT_TRUE(waitFor([&] { return !sync.isRefilling(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expectEveryPositionOnce(*listeners, *map);
+    }
+
+    // Gone while refilling: the map is empty and nothing comes later.
+    auto map = std::make_shared<SlowMap>();
+    {
+        Qel::Synchronizer sync(listeners);
+        sync.adoptMap(map);
+        manager->reloadModels();
+        ASSERT_TRUE(sync.isRefilling());
+    }
+    EXPECT_TRUE(map->items().empty());
+    QTest::qWait(50);
+    EXPECT_TRUE(map->items().empty());
 }
 
 TEST_F(SynchronizerTest, FilterModelsShowTheirRows)

@@ -3,7 +3,15 @@
 
 #include "app/start/jovmanagerwindow.h"
 #include "app/system/editors/scenarioopenprogress.h"
+#include "app/system/editors/listenerobjecteditor.h"
+#include "app/system/kit/scenarioplotitem.h"
+#include "app/system/views/sideviewwidget.h"
+#include "app/system/views/topviewwidget.h"
 #include "app/system/window/jovsystemwindow.h"
+
+#include "qel/listeners/listenerobjectsmodel.h"
+#include "qel/listeners/listenerposition.h"
+#include "qel/scenario/synchronizer.h"
 
 #include "qel/scenario/projectoperations.h"
 #include "qel/store/scenariodbmanager.h"
@@ -21,8 +29,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -151,6 +162,72 @@ TEST_F(OpenProgressProgramTest, ALargeFileShowsTheRowsReadUntilItIsOpen)
         EXPECT_GT(recorder.seen.at(recorder.seen.size() / 2).value, 0);
         EXPECT_EQ(recorder.seen.last().value, first.maximum);
     }
+}
+
+// After the title the views of a large scenario are still getting their items: the window paints and
+// takes a click meanwhile, and a position made current before its items came shows as current in both
+// plan views once they are all there.
+TEST_F(OpenProgressProgramTest, TheViewsFillWhileTheWindowPaintsAndTakesClicks)
+{
+    auto *system = qobject_cast<JovSystemWindow *>(openSystemDesign());
+    ASSERT_TRUE(system);
+    system->show();
+    const QString empty = QDir(folder.path()).filePath(QStringLiteral("empty.cvp"));
+    ASSERT_TRUE(Qel::writeProject(*system->manager(), empty));
+    constexpr int Positions = 3000;
+    const QString file = scenarioWithPositions(empty, QStringLiteral("Crowd"), Positions);
+    const QList<Qel::Synchronizer *> synchronizers = system->findChildren<Qel::Synchronizer *>();
+    ASSERT_FALSE(synchronizers.isEmpty());
+    const auto refilling = [&synchronizers] {
+        return std::any_of(synchronizers.begin(), synchronizers.end(),
+                           [](const Qel::Synchronizer *s) { return s->isRefilling(); });
+    };
+
+    startWindow().processApplicationMessage(ZanGui::startRequestMessage({file}));
+    ASSERT_TRUE(waitFor([&] { return system->windowTitle() == QStringLiteral("Crowd - KEP"); }, 60000));
+    ASSERT_TRUE(refilling());
+
+    auto *listeners = system->manager()->part<Qel::ListenerObjectsModel>();
+    auto *last = qobject_cast<Qel::ListenerPosition *>(listeners->listenerObject(listeners->rowCount() - 1));
+    ASSERT_TRUE(last);
+    system->editorTabs()->setCurrentIndex(JovSystemWindow::AudienceTab);
+    system->listenerEditor()->selectObject(last);
+    ASSERT_EQ(system->topView()->currentObject(), last);
+    QWidget *canvas = system->topView()->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
+    EXPECT_FALSE(system->grab().isNull());
+    // The event loop paints between the slices.
+    struct PaintCounter : QObject
+    {
+        JovSystemWindow *system = nullptr;
+        std::function<bool()> refilling;
+        int paintsWhileRefilling = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->window() == system && refilling())
+                ++paintsWhileRefilling;
+            return false;
+        }
+    } counter;
+    counter.system = system;
+    counter.refilling = refilling;
+    qApp->installEventFilter(&counter);
+    system->topView()->canvas()->update();
+    ASSERT_TRUE(waitFor([&] { return !refilling(); }, 60000));
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paintsWhileRefilling, 0);
+
+    int positionItems = 0;
+    for (const auto &item : system->topView()->scenarioItems())
+        positionItems += qobject_cast<Qel::ListenerPosition *>(item->object()) != nullptr;
+    EXPECT_EQ(positionItems, Positions);
+    ScenarioPlotItem *top = system->topView()->itemForObject(last);
+    ScenarioPlotItem *side = system->sideView()->itemForObject(last);
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(side);
+    EXPECT_TRUE(top->isCurrent());
+    EXPECT_TRUE(side->isCurrent());
 }
 
 } // namespace
