@@ -240,7 +240,10 @@ void ListenerAreaPlotItem::update()
     if (!isDragged())
         startSampling();
     mapItem->mapShown = area->isComputed();
-    if (mapItem->mapShown)
+    // The wait is not started again: outlines coming closer together than the debounce (a handle
+    // dragged while the GUI thread runs late, moves then arriving back to back) would hold the
+    // request back for as long as they come.
+    if (mapItem->mapShown && !updateTimer->isActive())
         updateTimer->start();
 }
 

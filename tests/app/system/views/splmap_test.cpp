@@ -1,9 +1,10 @@
 // The SPL map of an area against the simulation of a hand-made system (two speakers of one piston each): the
 // raster equals the simulation's levels at the sample points; bursts make one request; cancelled and
 // short results are not taken; no system, no fill; limits too close are ignored; a new system is asked
-// for at once while the map under way is still shown, and so is a changed outline; while the view drags a
-// map comes coarse first and is refined; the sample points at each shape's height; an area or an item
-// that goes mid-computation; the picture painted on the pool.
+// for at once while the map under way is still shown, and so is a changed outline; maps follow a dragged
+// outline, also one moved faster than the debounce; while the view drags a map comes coarse first and is
+// refined; the sample points at each shape's height; an area or an item that goes mid-computation; the
+// picture painted on the pool.
 
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/mapimage.h"
@@ -306,7 +307,8 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
 }
 
 // A handle dragged at 60 Hz: the outline and its grid change at every move, yet maps keep ending and
-// being shown while it moves.
+// being shown while it moves. So they do when the moves come closer together than the debounce (the GUI
+// thread late, a handle's moves then handled back to back), not only once they stop.
 TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
 {
     makeReady();
@@ -318,24 +320,33 @@ TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
     QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
         shown += !item.futureWatcher()->isCanceled();
     });
-    view.startPan(QPoint(10, 10));
     const double length = Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble();
-    // The whole grid's points are made anew on the pool at every move: the coarse map does not wait for
-    // them, which would never be ready while the handle moves faster than they are made.
-    const QFuture<double> before = item.futureWatcher()->future();
-    Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01);
-    item.update();
-    item.actuallyUpdateSpec();
-    EXPECT_NE(item.futureWatcher()->future(), before);
-    for (int move = 1; move <= 30; ++move) {
-        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.02 * move);
+    const struct
+    {
+        int moveMs;
+        int moves;
+    } drags[] = {{17, 30}, {3, 50}};
+    for (const auto &drag : drags) {
+        SCOPED_TRACE(drag.moveMs);
+        shown = 0;
+        view.startPan(QPoint(10, 10));
+        // The whole grid's points are made anew on the pool at every move: the coarse map does not wait
+        // for them, which would never be ready while the handle moves faster than they are made.
+        const QFuture<double> before = item.futureWatcher()->future();
+        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01);
         item.update();
-        QTest::qWait(17);
+        item.actuallyUpdateSpec();
+        EXPECT_NE(item.futureWatcher()->future(), before);
+        for (int move = 1; move <= drag.moves; ++move) {
+            Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.02 * move);
+            item.update();
+            QTest::qWait(drag.moveMs);
+        }
+        EXPECT_GE(shown, 3);
+        view.endPan();
+        ASSERT_TRUE(settle(item));
+        EXPECT_EQ(item.raster().numColumns(), ListenerAreaPlotItem::GridSize);
     }
-    EXPECT_GE(shown, 3);
-    view.endPan();
-    ASSERT_TRUE(settle(item));
-    EXPECT_EQ(item.raster().numColumns(), ListenerAreaPlotItem::GridSize);
 }
 
 // No paint colours the map on the GUI thread: one made after the first map ended but before its picture
