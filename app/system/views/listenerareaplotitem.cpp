@@ -153,7 +153,7 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     , mapItem(std::make_unique<InternalItem>(this, mappingData))
     , rotationLine(QString())
     , requests(new MapRequests(this))
-    , image(new MapImage([this] { this->plot->replot(); }, this))
+    , image(new MapImage([this] { onPictureMade(); }, this))
     , samplesWatcher(new QFutureWatcher<QVector<QVector3D>>(this))
     , area(area)
     , updateTimer(new QTimer(this))
@@ -234,6 +234,7 @@ void ListenerAreaPlotItem::update()
     requests->dropQueued();
     requestWhenSampled = false;
     refineWhenSampled = false;
+    refineWhenPictured = false;
     // While a drag moves the outline at every frame the points are made only for a refinement: made at
     // every move, their tasks would queue on the pool ahead of the coarse maps.
     samplesStale = true;
@@ -347,8 +348,18 @@ void ListenerAreaPlotItem::onMatrixComputationFinished()
     hasFill = true;
     // The picture it has is painted until the new one is ready, which replots.
     renderPicture();
-    if (columns != GridSize)
+    // A coarse map is refined once it is shown: refined at once, the whole grid's levels would take the
+    // cores from the picture, and the coarse map would show hardly sooner than the refined one.
+    refineWhenPictured = columns != GridSize;
+}
+
+void ListenerAreaPlotItem::onPictureMade()
+{
+    plot->replot();
+    if (refineWhenPictured && !image->isRendering()) {
+        refineWhenPictured = false;
         refineCoarseMap();
+    }
 }
 
 void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
@@ -382,8 +393,8 @@ bool ListenerAreaPlotItem::showsFill() const
 
 bool ListenerAreaPlotItem::isWaiting() const
 {
-    return updateTimer->isActive() || requestWhenSampled || refineWhenSampled || requests->hasQueued()
-           || requests->isRefining();
+    return updateTimer->isActive() || requestWhenSampled || refineWhenSampled || refineWhenPictured
+           || requests->hasQueued() || requests->isRefining();
 }
 
 int ListenerAreaPlotItem::picturesMade() const

@@ -78,7 +78,8 @@ public:
     // Whether the map is drawn: the area is computed and the last request had a system with speakers
     // and gave a full result.
     bool showsFill() const;
-    // A request is due, waits for its points, waits behind the map watched, or a coarse map is refined.
+    // A request is due, waits for its points, waits behind the map watched, or a coarse map is or will be
+    // refined.
     bool isWaiting() const;
     // How many maps' pictures have been painted on the pool: a paint after a new one shows a new map.
     int picturesMade() const;
@@ -102,6 +103,8 @@ private:
     void startSampling();
     // The map's picture for the canvas as it stands, painted on the pool.
     void renderPicture();
+    // The newest picture is ready to be painted.
+    void onPictureMade();
 
     QPainterPath outlinePath;
     Qel::Simulation *simulation;
@@ -118,6 +121,8 @@ private:
     bool requestWhenSampled = false;
     // The refinement of a coarse map waits for them.
     bool refineWhenSampled = false;
+    // The refinement of a coarse map waits for its picture.
+    bool refineWhenPictured = false;
     // The outline changed since the points were made.
     bool samplesStale = true;
     QPointer<Qel::ListenerAreaObject> area;

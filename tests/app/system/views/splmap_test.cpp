@@ -270,8 +270,8 @@ TEST_F(SplMapTest, AnOutlineChangedWhileItsMapRunsStillShowsIt)
     EXPECT_DOUBLE_EQ(item->raster().interval(Qt::XAxis).minValue(), area->xyPainterPath().boundingRect().left());
 }
 
-// While the view drags something a map comes first over every 4th point each way, then the whole grid
-// follows, which a newer request drops; the refined map is the one a map made at rest gives.
+// While the view drags something a map comes first over every 4th point each way, then, once it is
+// pictured, the whole grid follows, which a newer request drops; the refined map is the one a map made at rest gives.
 TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
 {
     makeReady();
@@ -284,6 +284,15 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
 
     view.startPan(QPoint(10, 10));
     QSignalSpy finished(item.futureWatcher(), &QFutureWatcherBase::finished);
+    // What the item watches, and the pictures it has made, as the coarse map's end leaves them.
+    QFuture<double> watchedAtEnd;
+    int picturesAtEnd = -1;
+    QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
+        if (picturesAtEnd >= 0)
+            return;
+        watchedAtEnd = item.futureWatcher()->future();
+        picturesAtEnd = item.picturesMade();
+    });
     emit simulation->audioSystemChanged();
     const QFuture<double> coarse = item.futureWatcher()->future();
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
@@ -293,8 +302,13 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
     const QVector<double> coarseLevels = item.raster().valueMatrix();
     for (int k : {0, 1, 49, 50, 1275, 2499})
         EXPECT_NEAR(coarseLevels[k], atRest[(k / 50) * 4 * 200 + (k % 50) * 4], 1e-9) << k;
+    // The refinement waits for the coarse map's picture: started at once, its levels would take the
+    // cores the picture is painted on.
+    EXPECT_EQ(watchedAtEnd, coarse);
+    EXPECT_TRUE(item.isWaiting());
+    ASSERT_TRUE(waitFor([&] { return item.futureWatcher()->future() != coarse; }));
+    EXPECT_GT(item.picturesMade(), picturesAtEnd);
     const QFuture<double> refinement = item.futureWatcher()->future();
-    EXPECT_NE(refinement, coarse);
     EXPECT_TRUE(item.isWaiting());
 
     emit simulation->audioSystemChanged();
