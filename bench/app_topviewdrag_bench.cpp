@@ -837,6 +837,9 @@ void BM_HandleDrag(benchmark::State &state)
             std::fprintf(stderr, "maps ended %d (cancelled %d), shown %zu at (ms):", mapsEnded, cancelled, shown.size());
             for (double at : shown)
                 std::fprintf(stderr, " %.0f", at - t0);
+            std::fprintf(stderr, "\nmaps ended at (ms):");
+            for (double at : watch.mapped())
+                std::fprintf(stderr, " %.0f", at - t0);
             std::fprintf(stderr, "\n");
         }
         longestGapMs = std::max(longestGapMs, longestGap(shown, t0, endMs));

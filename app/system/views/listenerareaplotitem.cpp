@@ -159,7 +159,6 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     , updateTimer(new QTimer(this))
 {
     updateTimer->setSingleShot(true);
-    updateTimer->setInterval(DebounceMs);
     mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
     mapItem->setRenderHint(QwtPlotItem::RenderAntialiased, true);
     const int nHandles = area->handles().size();
@@ -238,14 +237,18 @@ void ListenerAreaPlotItem::update()
     // While a drag moves the outline at every frame the points are made only for a refinement: made at
     // every move, their tasks would queue on the pool ahead of the coarse maps.
     samplesStale = true;
-    if (!isDragged())
+    const bool dragged = isDragged();
+    if (!dragged)
         startSampling();
     mapItem->mapShown = area->isComputed();
     // The wait is not started again: outlines coming closer together than the debounce (a handle
     // dragged while the GUI thread runs late, moves then arriving back to back) would hold the
-    // request back for as long as they come.
+    // request back for as long as they come. While a drag moves the outline the request waits only for
+    // the loop's next turn, which takes in every change of the move: the moves come a frame apart
+    // already and the requests meanwhile wait behind the map under way, so the debounce would only
+    // make every map of the drag later.
     if (mapItem->mapShown && !updateTimer->isActive())
-        updateTimer->start();
+        updateTimer->start(dragged ? 0 : DebounceMs);
 }
 
 void ListenerAreaPlotItem::updateSpec()
@@ -253,7 +256,7 @@ void ListenerAreaPlotItem::updateSpec()
     cancelComputation();
     mapItem->mapShown = area && area->isComputed();
     if (mapItem->mapShown)
-        updateTimer->start();
+        updateTimer->start(DebounceMs);
 }
 
 void ListenerAreaPlotItem::onSystemChanged()

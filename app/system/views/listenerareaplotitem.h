@@ -31,9 +31,10 @@ class Simulation;
 // grid (clipped to the area), an orientation arrow, the name while highlighted, and drag and rotation
 // handles while the view shows them. The grid's points are made on the pool once per change of the
 // area. A change of band or input signal is requested 10 ms after the last one and drops the map under
-// way; a new system or outline is requested (at once, or 10 ms after the first of a burst of outlines)
-// and the map under way is still shown (MapRequests). While the view is dragging something a map comes
-// first over a coarse grid and is then refined over the whole grid, unless a newer request came. The map is
+// way; a new system or outline is requested (a system at once, an outline 10 ms after the first of a
+// burst, or in the loop's next turn while the view drags) and the map under way is still shown
+// (MapRequests). While the view is dragging something a map comes first over a coarse grid and is then
+// refined over the whole grid, once its picture is made, unless a newer request came. The map is
 // drawn from pictures painted on the pool (MapImage): a new map, new limits or a moved area show the
 // picture there is until the new one is ready; only a zoom or a resize colours it on the GUI thread.
 class ListenerAreaPlotItem : public QObject, public ScenarioPlotItem

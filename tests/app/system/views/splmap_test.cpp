@@ -320,6 +320,33 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
     EXPECT_EQ(item.raster().valueMatrix(), atRest);
 }
 
+// While the view drags, the changes of one move are asked for together in the loop's next turn rather
+// than a debounce later: the moves come a frame apart already, and the debounce would make every map
+// of the drag later.
+TEST_F(SplMapTest, WhileTheViewDragsAnOutlineIsAskedForInTheLoopsNextTurn)
+{
+    makeReady();
+    PlanPlot view;
+    const auto made = makeItem(&view);
+    ListenerAreaPlotItem &item = *made;
+    ASSERT_TRUE(settle(item));
+    view.startPan(QPoint(10, 10));
+    const QFuture<double> before = item.futureWatcher()->future();
+    const double length = Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble();
+    for (int change = 1; change <= 3; ++change) {
+        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01 * change);
+        item.update();
+    }
+    EXPECT_EQ(item.futureWatcher()->future(), before);
+    QCoreApplication::processEvents();
+    const QFuture<double> asked = item.futureWatcher()->future();
+    EXPECT_NE(asked, before);
+    ASSERT_TRUE(waitFor([&] { return asked.isFinished(); }));
+    EXPECT_EQ(asked.resultCount(), 50 * 50);
+    view.endPan();
+    ASSERT_TRUE(settle(item));
+}
+
 // A handle dragged at 60 Hz: the outline and its grid change at every move, yet maps keep ending and
 // being shown while it moves. So they do when the moves come closer together than the debounce (the GUI
 // thread late, a handle's moves then handled back to back), not only once they stop.
