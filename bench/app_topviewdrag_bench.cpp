@@ -28,7 +28,9 @@
 //  - HandleDrag: the area's bottom handle dragged in modify mode as the system is in Drag (120 moves 16.7 ms
 //    apart, 40 px back and forth): "maps_shown" and "longest_gap_ms" as there; "rest_map_ms" the median
 //    time of one map of the area at rest, "maps_per_map_time" the maps shown per such time of the drag
-//    (target >= 1) and "gap_map_times" the longest gap in such times (target <= 2).
+//    (target >= 1) and "gap_map_times" the longest gap in such times (target <= 2); "maps_per_turn" and
+//    "gap_turns" the same against the longer of that time and the moves' interval (a map per move is the
+//    most the drag can show).
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
 //    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
@@ -857,6 +859,10 @@ void BM_HandleDrag(benchmark::State &state)
     state.counters["rest_map_ms"] = mapMs;
     state.counters["maps_per_map_time"] = mapMs > 0.0 ? shownTotal / (dragMs / mapMs) : 0.0;
     state.counters["gap_map_times"] = mapMs > 0.0 ? longestGapMs / mapMs : 0.0;
+    // No more maps can show than moves come: a map shorter than the moves' interval is gauged by that.
+    const double turnMs = std::max(mapMs, MoveIntervalMs);
+    state.counters["maps_per_turn"] = shownTotal / (dragMs / turnMs);
+    state.counters["gap_turns"] = longestGapMs / turnMs;
     longest.report(state, "HandleDrag");
     state.counters["load1"] = load1();
     state.counters["clock_ghz"] = clockGhz();
