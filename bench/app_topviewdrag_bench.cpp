@@ -28,13 +28,16 @@
 //  - HandleDrag: the area's bottom handle dragged in modify mode as the system is in Drag (120 moves 16.7 ms
 //    apart, 40 px back and forth): "maps_shown" and "longest_gap_ms" as there; "rest_map_ms" the median
 //    time of one map of the area at rest, "maps_per_map_time" the maps shown per such time of the drag
-//    (target >= 1) and "gap_map_times" the longest gap in such times (target <= 2).
+//    (target >= 1) and "gap_map_times" the longest gap in such times (target <= 2); "maps_per_turn" and
+//    "gap_turns" the same against the longer of that time and the moves' interval (a map per move is the
+//    most the drag can show).
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
 //    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
 //    meanwhile ("limits_longest_event_ms", "limits_longest_event_cpu_ms").
-// Each row also gives the machine's load ("load1") and the pool's threads ("pool_threads"). Run inside a
-// private network namespace (the device discovery binds to loopback).
+// Each row also gives the machine's load ("load1"), the core's clock at the row's end ("clock_ghz") and
+// the pool's threads ("pool_threads"). TOPDRAG_EVENTS=1 also prints when each handle drag's maps were
+// shown. Run inside a private network namespace (the device discovery binds to loopback).
 #include "app/start/jovmanagerwindow.h"
 #include "app/start/startmodules.h"
 #include "app/system/views/listenerareaplotitem.h"
@@ -60,6 +63,7 @@
 #include "zangui/scaling/scaler.h"
 
 #include "builtinscenario.h"
+#include "clockprobe.h"
 #include "guibench.h"
 #include "programbench.h"
 
@@ -670,6 +674,7 @@ void BM_MoveToMap(benchmark::State &state)
     state.counters["refined_ms"] = median(refinedMs);
     longest.report(state, "MoveToMap");
     state.counters["load1"] = load1();
+    state.counters["clock_ghz"] = clockGhz();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
     rig->reportCanvas(state);
 }
@@ -751,6 +756,7 @@ void BM_Drag(benchmark::State &state)
     state.counters["longest_gap_ms"] = longestGapMs;
     longest.report(state, "Drag");
     state.counters["load1"] = load1();
+    state.counters["clock_ghz"] = clockGhz();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
     rig->reportCanvas(state);
 }
@@ -819,8 +825,25 @@ void BM_HandleDrag(benchmark::State &state)
         watch.reset();
         events.reset();
         const double t0 = watch.nowMs();
+        int mapsEnded = 0;
+        int cancelled = 0;
+        const QMetaObject::Connection ends =
+            QObject::connect(rig->item->futureWatcher(), &QFutureWatcherBase::finished, [&] {
+                ++mapsEnded;
+                cancelled += rig->item->futureWatcher()->isCanceled();
+            });
         const double endMs = drag(*rig, watch, events, pixel, t0);
+        QObject::disconnect(ends);
         const std::vector<double> shown = watch.take();
+        if (std::getenv("TOPDRAG_EVENTS")) {
+            std::fprintf(stderr, "maps ended %d (cancelled %d), shown %zu at (ms):", mapsEnded, cancelled, shown.size());
+            for (double at : shown)
+                std::fprintf(stderr, " %.0f", at - t0);
+            std::fprintf(stderr, "\nmaps ended at (ms):");
+            for (double at : watch.mapped())
+                std::fprintf(stderr, " %.0f", at - t0);
+            std::fprintf(stderr, "\n");
+        }
         longestGapMs = std::max(longestGapMs, longestGap(shown, t0, endMs));
         shownTotal += double(shown.size());
         dragMs += endMs - t0;
@@ -836,8 +859,13 @@ void BM_HandleDrag(benchmark::State &state)
     state.counters["rest_map_ms"] = mapMs;
     state.counters["maps_per_map_time"] = mapMs > 0.0 ? shownTotal / (dragMs / mapMs) : 0.0;
     state.counters["gap_map_times"] = mapMs > 0.0 ? longestGapMs / mapMs : 0.0;
+    // No more maps can show than moves come: a map shorter than the moves' interval is gauged by that.
+    const double turnMs = std::max(mapMs, MoveIntervalMs);
+    state.counters["maps_per_turn"] = shownTotal / (dragMs / turnMs);
+    state.counters["gap_turns"] = longestGapMs / turnMs;
     longest.report(state, "HandleDrag");
     state.counters["load1"] = load1();
+    state.counters["clock_ghz"] = clockGhz();
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
     rig->reportCanvas(state);
 }
@@ -897,6 +925,7 @@ void BM_Paint(benchmark::State &state)
     state.counters["limits_longest_event_ms"] = longest.wallMs;
     state.counters["limits_longest_event_cpu_ms"] = longest.cpuMs;
     state.counters["load1"] = load1();
+    state.counters["clock_ghz"] = clockGhz();
     rig->reportCanvas(state);
 }
 BENCHMARK(BM_Paint)->ArgNames({"spectrum_shown", "large_window"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();

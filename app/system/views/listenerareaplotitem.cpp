@@ -153,13 +153,12 @@ ListenerAreaPlotItem::ListenerAreaPlotItem(Qel::ListenerAreaObject *area, Qel::S
     , mapItem(std::make_unique<InternalItem>(this, mappingData))
     , rotationLine(QString())
     , requests(new MapRequests(this))
-    , image(new MapImage([this] { this->plot->replot(); }, this))
+    , image(new MapImage([this] { onPictureMade(); }, this))
     , samplesWatcher(new QFutureWatcher<QVector<QVector3D>>(this))
     , area(area)
     , updateTimer(new QTimer(this))
 {
     updateTimer->setSingleShot(true);
-    updateTimer->setInterval(DebounceMs);
     mappingData->setResampleMode(QwtMatrixRasterData::BilinearInterpolation);
     mapItem->setRenderHint(QwtPlotItem::RenderAntialiased, true);
     const int nHandles = area->handles().size();
@@ -234,14 +233,22 @@ void ListenerAreaPlotItem::update()
     requests->dropQueued();
     requestWhenSampled = false;
     refineWhenSampled = false;
+    refineWhenPictured = false;
     // While a drag moves the outline at every frame the points are made only for a refinement: made at
     // every move, their tasks would queue on the pool ahead of the coarse maps.
     samplesStale = true;
-    if (!isDragged())
+    const bool dragged = isDragged();
+    if (!dragged)
         startSampling();
     mapItem->mapShown = area->isComputed();
-    if (mapItem->mapShown)
-        updateTimer->start();
+    // The wait is not started again: outlines coming closer together than the debounce (a handle
+    // dragged while the GUI thread runs late, moves then arriving back to back) would hold the
+    // request back for as long as they come. While a drag moves the outline the request waits only for
+    // the loop's next turn, which takes in every change of the move: the moves come a frame apart
+    // already and the requests meanwhile wait behind the map under way, so the debounce would only
+    // make every map of the drag later.
+    if (mapItem->mapShown && !updateTimer->isActive())
+        updateTimer->start(dragged ? 0 : DebounceMs);
 }
 
 void ListenerAreaPlotItem::updateSpec()
@@ -249,7 +256,7 @@ void ListenerAreaPlotItem::updateSpec()
     cancelComputation();
     mapItem->mapShown = area && area->isComputed();
     if (mapItem->mapShown)
-        updateTimer->start();
+        updateTimer->start(DebounceMs);
 }
 
 void ListenerAreaPlotItem::onSystemChanged()
@@ -344,8 +351,18 @@ void ListenerAreaPlotItem::onMatrixComputationFinished()
     hasFill = true;
     // The picture it has is painted until the new one is ready, which replots.
     renderPicture();
-    if (columns != GridSize)
+    // A coarse map is refined once it is shown: refined at once, the whole grid's levels would take the
+    // cores from the picture, and the coarse map would show hardly sooner than the refined one.
+    refineWhenPictured = columns != GridSize;
+}
+
+void ListenerAreaPlotItem::onPictureMade()
+{
+    plot->replot();
+    if (refineWhenPictured && !image->isRendering()) {
+        refineWhenPictured = false;
         refineCoarseMap();
+    }
 }
 
 void ListenerAreaPlotItem::setSplLimits(const QwtInterval &limits)
@@ -379,8 +396,8 @@ bool ListenerAreaPlotItem::showsFill() const
 
 bool ListenerAreaPlotItem::isWaiting() const
 {
-    return updateTimer->isActive() || requestWhenSampled || refineWhenSampled || requests->hasQueued()
-           || requests->isRefining();
+    return updateTimer->isActive() || requestWhenSampled || refineWhenSampled || refineWhenPictured
+           || requests->hasQueued() || requests->isRefining();
 }
 
 int ListenerAreaPlotItem::picturesMade() const

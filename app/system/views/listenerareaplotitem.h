@@ -31,9 +31,10 @@ class Simulation;
 // grid (clipped to the area), an orientation arrow, the name while highlighted, and drag and rotation
 // handles while the view shows them. The grid's points are made on the pool once per change of the
 // area. A change of band or input signal is requested 10 ms after the last one and drops the map under
-// way; a new system or outline is requested (at once, or 10 ms after the last outline) and the map under
-// way is still shown (MapRequests). While the view is dragging something a map comes first over a
-// coarse grid and is then refined over the whole grid, unless a newer request came. The map is
+// way; a new system or outline is requested (a system at once, an outline 10 ms after the first of a
+// burst, or in the loop's next turn while the view drags) and the map under way is still shown
+// (MapRequests). While the view is dragging something a map comes first over a coarse grid and is then
+// refined over the whole grid, once its picture is made, unless a newer request came. The map is
 // drawn from pictures painted on the pool (MapImage): a new map, new limits or a moved area show the
 // picture there is until the new one is ready; only a zoom or a resize colours it on the GUI thread.
 class ListenerAreaPlotItem : public QObject, public ScenarioPlotItem
@@ -78,7 +79,8 @@ public:
     // Whether the map is drawn: the area is computed and the last request had a system with speakers
     // and gave a full result.
     bool showsFill() const;
-    // A request is due, waits for its points, waits behind the map watched, or a coarse map is refined.
+    // A request is due, waits for its points, waits behind the map watched, or a coarse map is or will be
+    // refined.
     bool isWaiting() const;
     // How many maps' pictures have been painted on the pool: a paint after a new one shows a new map.
     int picturesMade() const;
@@ -102,6 +104,8 @@ private:
     void startSampling();
     // The map's picture for the canvas as it stands, painted on the pool.
     void renderPicture();
+    // The newest picture is ready to be painted.
+    void onPictureMade();
 
     QPainterPath outlinePath;
     Qel::Simulation *simulation;
@@ -118,6 +122,8 @@ private:
     bool requestWhenSampled = false;
     // The refinement of a coarse map waits for them.
     bool refineWhenSampled = false;
+    // The refinement of a coarse map waits for its picture.
+    bool refineWhenPictured = false;
     // The outline changed since the points were made.
     bool samplesStale = true;
     QPointer<Qel::ListenerAreaObject> area;

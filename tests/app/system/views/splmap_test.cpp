@@ -1,9 +1,10 @@
 // The SPL map of an area against the simulation of a hand-made system (two speakers of one piston each): the
 // raster equals the simulation's levels at the sample points; bursts make one request; cancelled and
 // short results are not taken; no system, no fill; limits too close are ignored; a new system is asked
-// for at once while the map under way is still shown, and so is a changed outline; while the view drags a
-// map comes coarse first and is refined; the sample points at each shape's height; an area or an item
-// that goes mid-computation; the picture painted on the pool.
+// for at once while the map under way is still shown, and so is a changed outline; maps follow a dragged
+// outline, also one moved faster than the debounce; while the view drags a map comes coarse first and is
+// refined; the sample points at each shape's height; an area or an item that goes mid-computation; the
+// picture painted on the pool.
 
 #include "app/system/views/listenerareaplotitem.h"
 #include "app/system/views/mapimage.h"
@@ -269,8 +270,8 @@ TEST_F(SplMapTest, AnOutlineChangedWhileItsMapRunsStillShowsIt)
     EXPECT_DOUBLE_EQ(item->raster().interval(Qt::XAxis).minValue(), area->xyPainterPath().boundingRect().left());
 }
 
-// While the view drags something a map comes first over every 4th point each way, then the whole grid
-// follows, which a newer request drops; the refined map is the one a map made at rest gives.
+// While the view drags something a map comes first over every 4th point each way, then, once it is
+// pictured, the whole grid follows, which a newer request drops; the refined map is the one a map made at rest gives.
 TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
 {
     makeReady();
@@ -283,6 +284,15 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
 
     view.startPan(QPoint(10, 10));
     QSignalSpy finished(item.futureWatcher(), &QFutureWatcherBase::finished);
+    // What the item watches, and the pictures it has made, as the coarse map's end leaves them.
+    QFuture<double> watchedAtEnd;
+    int picturesAtEnd = -1;
+    QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
+        if (picturesAtEnd >= 0)
+            return;
+        watchedAtEnd = item.futureWatcher()->future();
+        picturesAtEnd = item.picturesMade();
+    });
     emit simulation->audioSystemChanged();
     const QFuture<double> coarse = item.futureWatcher()->future();
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
@@ -292,8 +302,13 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
     const QVector<double> coarseLevels = item.raster().valueMatrix();
     for (int k : {0, 1, 49, 50, 1275, 2499})
         EXPECT_NEAR(coarseLevels[k], atRest[(k / 50) * 4 * 200 + (k % 50) * 4], 1e-9) << k;
+    // The refinement waits for the coarse map's picture: started at once, its levels would take the
+    // cores the picture is painted on.
+    EXPECT_EQ(watchedAtEnd, coarse);
+    EXPECT_TRUE(item.isWaiting());
+    ASSERT_TRUE(waitFor([&] { return item.futureWatcher()->future() != coarse; }));
+    EXPECT_GT(item.picturesMade(), picturesAtEnd);
     const QFuture<double> refinement = item.futureWatcher()->future();
-    EXPECT_NE(refinement, coarse);
     EXPECT_TRUE(item.isWaiting());
 
     emit simulation->audioSystemChanged();
@@ -305,8 +320,36 @@ TEST_F(SplMapTest, WhileTheViewDragsAMapComesCoarseFirstAndIsRefined)
     EXPECT_EQ(item.raster().valueMatrix(), atRest);
 }
 
+// While the view drags, the changes of one move are asked for together in the loop's next turn rather
+// than a debounce later: the moves come a frame apart already, and the debounce would make every map
+// of the drag later.
+TEST_F(SplMapTest, WhileTheViewDragsAnOutlineIsAskedForInTheLoopsNextTurn)
+{
+    makeReady();
+    PlanPlot view;
+    const auto made = makeItem(&view);
+    ListenerAreaPlotItem &item = *made;
+    ASSERT_TRUE(settle(item));
+    view.startPan(QPoint(10, 10));
+    const QFuture<double> before = item.futureWatcher()->future();
+    const double length = Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble();
+    for (int change = 1; change <= 3; ++change) {
+        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01 * change);
+        item.update();
+    }
+    EXPECT_EQ(item.futureWatcher()->future(), before);
+    QCoreApplication::processEvents();
+    const QFuture<double> asked = item.futureWatcher()->future();
+    EXPECT_NE(asked, before);
+    ASSERT_TRUE(waitFor([&] { return asked.isFinished(); }));
+    EXPECT_EQ(asked.resultCount(), 50 * 50);
+    view.endPan();
+    ASSERT_TRUE(settle(item));
+}
+
 // A handle dragged at 60 Hz: the outline and its grid change at every move, yet maps keep ending and
-// being shown while it moves.
+// being shown while it moves. So they do when the moves come closer together than the debounce (the GUI
+// thread late, a handle's moves then handled back to back), not only once they stop.
 TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
 {
     makeReady();
@@ -318,24 +361,33 @@ TEST_F(SplMapTest, MapsFollowAnOutlineDraggedAtSixtyHertz)
     QObject::connect(item.futureWatcher(), &QFutureWatcherBase::finished, &view, [&] {
         shown += !item.futureWatcher()->isCanceled();
     });
-    view.startPan(QPoint(10, 10));
     const double length = Qel::readText(*area, QStringLiteral("rect.pos_x")).toDouble();
-    // The whole grid's points are made anew on the pool at every move: the coarse map does not wait for
-    // them, which would never be ready while the handle moves faster than they are made.
-    const QFuture<double> before = item.futureWatcher()->future();
-    Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01);
-    item.update();
-    item.actuallyUpdateSpec();
-    EXPECT_NE(item.futureWatcher()->future(), before);
-    for (int move = 1; move <= 30; ++move) {
-        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.02 * move);
+    const struct
+    {
+        int moveMs;
+        int moves;
+    } drags[] = {{17, 30}, {3, 50}};
+    for (const auto &drag : drags) {
+        SCOPED_TRACE(drag.moveMs);
+        shown = 0;
+        view.startPan(QPoint(10, 10));
+        // The whole grid's points are made anew on the pool at every move: the coarse map does not wait
+        // for them, which would never be ready while the handle moves faster than they are made.
+        const QFuture<double> before = item.futureWatcher()->future();
+        Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.01);
         item.update();
-        QTest::qWait(17);
+        item.actuallyUpdateSpec();
+        EXPECT_NE(item.futureWatcher()->future(), before);
+        for (int move = 1; move <= drag.moves; ++move) {
+            Qel::writeText(*area, QStringLiteral("rect.pos_x"), length + 0.02 * move);
+            item.update();
+            QTest::qWait(drag.moveMs);
+        }
+        EXPECT_GE(shown, 3);
+        view.endPan();
+        ASSERT_TRUE(settle(item));
+        EXPECT_EQ(item.raster().numColumns(), ListenerAreaPlotItem::GridSize);
     }
-    EXPECT_GE(shown, 3);
-    view.endPan();
-    ASSERT_TRUE(settle(item));
-    EXPECT_EQ(item.raster().numColumns(), ListenerAreaPlotItem::GridSize);
 }
 
 // No paint colours the map on the GUI thread: one made after the first map ended but before its picture
