@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -163,6 +164,31 @@ TEST_F(CommonProgramTest, AlertLabelsRead)
     EXPECT_GE(text.ratio, 4.5) << text.colour.name().toStdString() << " on " << background.name().toStdString();
     layout->removeWidget(&alert);
     alert.setParent(nullptr);
+}
+
+// A mute button's word reads on the button, muted or not (4.5:1): unmuted, the style's main red read 2.45:1
+// on the buttons' grey (the custom controllers' "Kill Mains", the amplifier's channel strips).
+TEST_F(CommonProgramTest, MuteButtonsRead)
+{
+    QDialog window(&startWindow());
+    auto *layout = new QVBoxLayout(&window);
+    auto *mute = new QPushButton(QStringLiteral("Mute"), &window);
+    mute->setProperty("vid4_style", QStringLiteral("mute"));
+    mute->setCheckable(true);
+    layout->addWidget(mute);
+    window.show();
+    QApplication::processEvents();
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "not muted");
+        mute->setChecked(muted);
+        QApplication::processEvents();
+        const QImage drawn = mute->grab().toImage();
+        // The button's own fill beside its word, inside its border.
+        const QColor background = drawn.pixelColor(drawn.width() / 8, drawn.height() / 2);
+        const QRect word = mute->rect().adjusted(drawn.width() / 4, 2, -drawn.width() / 4, -2);
+        const Strongest text = strongestOn(drawn, word, background);
+        EXPECT_GE(text.ratio, 4.5) << text.colour.name().toStdString() << " on " << background.name().toStdString();
+    }
 }
 
 } // namespace
