@@ -6,12 +6,14 @@
 #include "app/designer/editors/jovchanneleditor.h"
 #include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/pages/resourceoverviewwidget.h"
 #include "app/start/programrun.h"
 #include "support/deviceids.h"
 #include "app/designer/plots/fircoeffplot.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "qel/project/projectdefaults.h"
+#include "qel/project/resourcechecker.h"
 #include "support/app/contrast.h"
 #include "support/app/litpixels.h"
 #include "support/app/programfixture.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
@@ -177,6 +180,42 @@ TEST_F(DesignerContrastProgramTest, ThePhaseInvertGlyphsStandOut)
         const QRect glyph(QPoint(drawn.width() - icon.width(), drawn.height() - icon.height()) / 2, icon);
         EXPECT_GE(strongestContrast(drawn, glyph.adjusted(-2, -2, 2, 2)), 3.0) << "a button " << drawn.width() << "x"
                                                                                 << drawn.height();
+    }
+}
+
+// The Preset Status bars' counts read on what lies under them, from a bar that has room to one that is
+// almost full or over full (4.5:1): the white count on the almost-full yellow read 1.65:1.
+TEST_F(DesignerContrastProgramTest, TheResourceCountsReadOnTheirBars)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    auto *status = window->findChild<ResourceOverviewWidget *>();
+    ASSERT_TRUE(status);
+    QProgressBar *bar = nullptr;
+    for (QProgressBar *candidate : status->findChildren<QProgressBar *>())
+        if (candidate->isVisibleTo(window) && !bar)
+            bar = candidate;
+    ASSERT_TRUE(bar);
+    const struct
+    {
+        int used, total;
+    } cases[] = {{40, 100}, {89, 100}, {90, 100}, {100, 100}, {130, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.used).arg(c.total).toStdString());
+        ResourceOverviewWidget::fillBar(bar, Qel::ResourceChecker::CountedResource(c.used, c.total));
+        QTest::qWait(20);
+        bar->setTextVisible(true);
+        const QImage shown = bar->grab().toImage();
+        bar->setTextVisible(false);
+        const QImage bare = bar->grab().toImage();
+        bar->setTextVisible(true);
+        // Each pixel of the count against the pixel of the bar it covers; the glyphs' cores give the most.
+        double strongest = 1.0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != bare.pixel(x, y))
+                    strongest = qMax(strongest, Contrast::ratio(shown.pixelColor(x, y), bare.pixelColor(x, y)));
+        EXPECT_GE(strongest, 4.5);
     }
 }
 
