@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -189,6 +190,31 @@ TEST_F(CommonProgramTest, MuteButtonsRead)
         const Strongest text = strongestOn(drawn, word, background);
         EXPECT_GE(text.ratio, 4.5) << text.colour.name().toStdString() << " on " << background.name().toStdString();
     }
+}
+
+// A checked menu entry's mark grows with the entry's text (Help › Demo Devices): the style drew it at most
+// 7 px square, a speck beside text twice its height at 192 DPI.
+TEST_F(CommonProgramTest, AMenusCheckMarkIsDrawnAtTheScaleOfItsText)
+{
+    QMenu menu(&startWindow());
+    QAction *entry = menu.addAction(QStringLiteral("Demo Devices"));
+    entry->setCheckable(true);
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    entry->setChecked(false);
+    const QImage unchecked = menu.grab().toImage();
+    entry->setChecked(true);
+    const QImage checked = menu.grab().toImage();
+    QRect mark;
+    for (int y = 0; y < checked.height() && y < unchecked.height(); ++y)
+        for (int x = 0; x < checked.width() && x < unchecked.width(); ++x)
+            if (checked.pixel(x, y) != unchecked.pixel(x, y))
+                mark |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(mark.isEmpty()) << "no mark drawn";
+    const int capHeight = menu.fontMetrics().capHeight();
+    EXPECT_GE(4 * mark.height(), 3 * capHeight) << "a mark " << mark.width() << "x" << mark.height()
+                                                << ", capitals " << capHeight << " high";
+    menu.close();
 }
 
 } // namespace
