@@ -154,7 +154,9 @@ const QString JovDeveloperStyleSheet = QStringLiteral(
     "QTableView QCheckBox::indicator { width: 25px; height: 25px; }\n"
     "QwtPlotCanvas { border: 0; background: #03151B; }\n"
     "QwtScaleWidget[isEdited=\"true\"] { border-radius: 2; border: 1px solid #aaa; }\n"
-    "QAbstractSpinBox[isRangeViolated=\"true\"] { background-color: rgba(243, 243, 35, 0.85); height: 18px; }\n"
+    // Dark text on the yellow mark (the style's white read 1.62:1), and the box's own height: 18 screen
+    // pixels were half a box at 192 DPI.
+    "QAbstractSpinBox[isRangeViolated=\"true\"] { background-color: rgba(243, 243, 35, 0.85); color: rgb(13, 13, 13); }\n"
     "QLineEdit[acceptableInput=\"false\"] { border: 1px solid red; }\n"
     "QPushButton[muteButton=\"true\"] { border: 3px solid white; border-radius: 2; }\n"
     "QPushButton[muteButton=\"true\"]:checked { border-color: red; }\n"
