@@ -3,6 +3,7 @@
 // icons at the size of their text.
 
 #include "app/devices/dialogs/setpassworddialog.h"
+#include "app/devices/cuscon/cusconglassoverlay.h"
 #include "app/devices/firmware/batchfwupdatedialog.h"
 #include "app/devices/firmware/inconsistentpresetlistmodel.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +172,23 @@ TEST_F(DeviceDialogsProgramTest, ThePresetsOfTheDoctorsTablesRead)
             EXPECT_GE(strongest, 4.5) << "on " << background.name().toStdString();
         }
     }
+}
+
+// A custom controller window's overlay ("Values are in Conflict among Devices") writes its notice larger
+// than the window's ordinary text at any scale: its 20 screen pixels were smaller at 192 DPI.
+TEST_F(DeviceDialogsProgramTest, ACustomControllersOverlayStandsAboveTheOrdinaryText)
+{
+    QDialog window(&startWindow());
+    QLabel ordinary(QStringLiteral("Text"), &window);
+    ordinary.ensurePolished();
+    CusConGlassOverlay overlay(nullptr, &window);
+    int largestPx = 0;
+    for (QLabel *label : overlay.findChildren<QLabel *>()) {
+        label->ensurePolished();
+        largestPx = std::max(largestPx, QFontInfo(label->font()).pixelSize());
+    }
+    // 20 design pixels beside the ordinary 10.
+    EXPECT_GE(largestPx, 1.5 * QFontInfo(ordinary.font()).pixelSize());
 }
 
 } // namespace
