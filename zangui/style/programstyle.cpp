@@ -109,7 +109,7 @@ private:
 };
 
 // A menu entry's check mark across its indicator's box, in the entry's text colour: the common style's
-// mark is at most 7 px, a speck beside the text at 192 DPI.
+// mark is at most 7 px, a dot beside the text at 192 DPI.
 void drawMenuCheckMark(const QStyleOption *option, QPainter *painter)
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);

@@ -193,7 +193,7 @@ TEST_F(CommonProgramTest, MuteButtonsRead)
 }
 
 // A checked menu entry's mark grows with the entry's text (Help › Demo Devices): the style drew it at most
-// 7 px square, a speck beside text twice its height at 192 DPI.
+// 7 px square, a dot beside text twice its height at 192 DPI.
 TEST_F(CommonProgramTest, AMenusCheckMarkIsDrawnAtTheScaleOfItsText)
 {
     QMenu menu(&startWindow());
