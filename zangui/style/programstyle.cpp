@@ -108,6 +108,30 @@ private:
     QIcon m_icon;
 };
 
+// A menu entry's check mark across its indicator's box, in the entry's text colour: the common style's
+// mark is at most 7 px, a dot beside the text at 192 DPI.
+void drawMenuCheckMark(const QStyleOption *option, QPainter *painter)
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (!(option->state & QStyle::State_On) && !(item && item->checked))
+        return;
+    const QRectF box = option->rect;
+    const double side = qMin(box.width(), box.height()) * 0.7;
+    const QRectF mark(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const QPointF points[] = {{mark.left(), mark.top() + side * 0.55},
+                              {mark.left() + side * 0.38, mark.bottom() - side * 0.1},
+                              {mark.right(), mark.top() + side * 0.1}};
+    const QPalette::ColorGroup group = option->state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorRole role = option->state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(option->palette.color(group, role), qMax(1.5, side / 6), Qt::SolidLine, Qt::RoundCap,
+                         Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(points, 3);
+    painter->restore();
+}
+
 } // namespace
 
 ProgramStyle::ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
@@ -150,6 +174,10 @@ QIcon ProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption
 void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
+    if (element == PE_IndicatorMenuCheckMark) {
+        drawMenuCheckMark(option, painter);
+        return;
+    }
     if (element != PE_IndicatorSpinUp && element != PE_IndicatorSpinDown) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

@@ -1,5 +1,7 @@
 #include "app/designer/document/configurationglassoverlay.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +12,8 @@ ConfigurationGlassOverlay::ConfigurationGlassOverlay(QWidget *parent)
     , m_label(new QLabel(this))
     , m_button(new QPushButton(tr("Recompute FIR"), this))
 {
-    m_label->setStyleSheet(QStringLiteral("QLabel { font-size: 19px; }"));
+    // In design pixels, so that the notice keeps standing above the page's text at any scale.
+    m_label->setStyleSheet(QStringLiteral("QLabel { font-size: %1px; }").arg(ZanGui::Scaler(this).px(19)));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);

@@ -3,6 +3,8 @@
 #include "app/designer/plots/editinputselectormodel.h"
 #include "app/designer/plots/eqplot.h"
 #include "app/designer/plots/selectedinputsource.h"
+#include "zangui/scaling/scaler.h"
+#include "zangui/scaling/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,15 +198,21 @@ QSet<Qel::FullCurveId> PlotGroupControl::offeredCheckedCurves() const
 
 void PlotGroupControl::setHeaders(const QList<QPair<QString, bool>> &headers)
 {
+    // The speaker in design pixels, so that it grows with its name (16 screen pixels were half the name's
+    // height at 192 DPI).
+    const int speakerPx = ZanGui::Scaler(this).px(16);
     for (int k = 0; k < m_headers.size(); ++k) {
         const QPair<QString, bool> entry = k < headers.size() ? headers.at(k) : qMakePair(QString(), false);
         const bool muted = entry.second;
         QLabel *label = m_headers.at(k);
-        label->setText(QStringLiteral("<h3><img src=\"%2\" width=\"16\" height=\"16\"/>&nbsp;%1</h3>")
-                           .arg(entry.first, muted ? QStringLiteral("://resources/mono/speakermute32.png")
-                                                   : QStringLiteral("://resources/mono/speaker32.png")));
-        // An output that plays keeps the style's text colour: a dark brown would vanish on the dark panel.
-        label->setStyleSheet(muted ? QStringLiteral("color: #056a8c;") : QString());
+        label->setText(QStringLiteral("<h3><img src=\"%2\" width=\"%3\" height=\"%3\"/>&nbsp;%1</h3>")
+                           .arg(entry.first,
+                                muted ? QStringLiteral("://resources/mono/speakermute32.png")
+                                      : QStringLiteral("://resources/mono/speaker32.png"))
+                           .arg(speakerPx));
+        // A muted output's name in the style's blue for text (the dark accent read 2.77:1 on the panel); one
+        // that plays keeps the style's text colour.
+        ZanGui::setStyleProperty(label, "mutedOutput", muted);
         label->setToolTip(muted ? tr("%1 is muted").arg(entry.first)
                                 : tr("Select curves to be shown for %1").arg(entry.first));
     }

@@ -1,5 +1,7 @@
 #include "app/designer/widgets/jovdevglassoverlay.h"
 
+#include "zangui/scaling/scaler.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMovie>
@@ -12,8 +14,10 @@ JovDevGlassOverlay::JovDevGlassOverlay(QWidget *parent)
     , m_animationLabel(new QLabel(this))
     , m_movie(new QMovie(QStringLiteral("://resources/busy.gif"), QByteArrayLiteral("gif"), this))
 {
-    m_title->setStyleSheet(QStringLiteral("QLabel { font-size: 30px; }"));
-    m_message->setStyleSheet(QStringLiteral("QLabel { font-size: 19px; }"));
+    // In design pixels, so that the texts keep standing above the window's at any scale.
+    const ZanGui::Scaler scaler(this);
+    m_title->setStyleSheet(QStringLiteral("QLabel { font-size: %1px; }").arg(scaler.px(30)));
+    m_message->setStyleSheet(QStringLiteral("QLabel { font-size: %1px; }").arg(scaler.px(19)));
     m_animationLabel->setMovie(m_movie);
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0.7);

@@ -49,11 +49,14 @@ QBrush radialBackground()
     return QBrush(gradient);
 }
 
-QString resourceBarStyleSheet(const char *rgba)
+// The count stands over the chunk (a bar almost full has it under the whole count): a light chunk takes
+// dark text, as the style's white on the yellow read 1.65:1.
+QString resourceBarStyleSheet(const char *rgba, const char *textColour = nullptr)
 {
-    return QStringLiteral("QProgressBar { text-align: center;} QProgressBar::chunk {               "
-                          "background-color: rgba(%1);               margin: 2px;}")
-        .arg(QLatin1String(rgba));
+    const QString text = textColour ? QStringLiteral(" color: %1;").arg(QLatin1String(textColour)) : QString();
+    return QStringLiteral("QProgressBar { text-align: center;%1} QProgressBar::chunk {               "
+                          "background-color: rgba(%2);               margin: 2px;}")
+        .arg(text, QLatin1String(rgba));
 }
 
 } // namespace
@@ -124,8 +127,9 @@ const QString TableViewStyleSheet = QStringLiteral(
     "QTableView::item:hover { border: 1px solid rgb(202, 206, 235); margin: 0;}"
     "QTableView::item { border: 1px solid rgba(0,0,0,0); margin: 0;}");
 const QString ResourceBarStyleSheetGood = resourceBarStyleSheet("69, 130, 230, 0.65");
-const QString ResourceBarStyleSheetAlmostFull = resourceBarStyleSheet("243, 243, 35, 0.85");
-const QString ResourceBarStyleSheetOverFull = resourceBarStyleSheet("243, 35, 35, 0.95");
+const QString ResourceBarStyleSheetAlmostFull = resourceBarStyleSheet("243, 243, 35, 0.85", "rgb(13, 13, 13)");
+// Dark enough for the white count (4.48:1 on the former red).
+const QString ResourceBarStyleSheetOverFull = resourceBarStyleSheet("220, 30, 30, 0.95");
 const QColor WarningControlColor = QColor(243, 243, 35, 217);
 const QString PlotControlStyleSheet =
     QStringLiteral("background-color: rgba(0, 0, 0, 0.8);color: rgb(232, 249, 255);border-radius: 2;padding: 2px;");
@@ -150,7 +154,9 @@ const QString JovDeveloperStyleSheet = QStringLiteral(
     "QTableView QCheckBox::indicator { width: 25px; height: 25px; }\n"
     "QwtPlotCanvas { border: 0; background: #03151B; }\n"
     "QwtScaleWidget[isEdited=\"true\"] { border-radius: 2; border: 1px solid #aaa; }\n"
-    "QAbstractSpinBox[isRangeViolated=\"true\"] { background-color: rgba(243, 243, 35, 0.85); height: 18px; }\n"
+    // Dark text on the yellow mark (the style's white read 1.62:1), and the box's own height: 18 screen
+    // pixels were half a box at 192 DPI.
+    "QAbstractSpinBox[isRangeViolated=\"true\"] { background-color: rgba(243, 243, 35, 0.85); color: rgb(13, 13, 13); }\n"
     "QLineEdit[acceptableInput=\"false\"] { border: 1px solid red; }\n"
     "QPushButton[muteButton=\"true\"] { border: 3px solid white; border-radius: 2; }\n"
     "QPushButton[muteButton=\"true\"]:checked { border-color: red; }\n"

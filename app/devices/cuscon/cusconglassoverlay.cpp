@@ -2,6 +2,7 @@
 
 #include "app/devices/cuscon/cusconresolveconflictdialog.h"
 #include "qel/cuscon/devicesyncer.h"
+#include "zangui/scaling/scaler.h"
 #include "zangui/style/globalstyleparams.h"
 
 #include <QCoreApplication>
@@ -45,8 +46,9 @@ CusConGlassOverlay::Change CusConGlassOverlay::changeFor(DefinitionState definit
 CusConGlassOverlay::CusConGlassOverlay(Qel::Cus::DeviceSyncer *syncer, QWidget *parent)
     : ZanGui::GlassOverlay(parent), m_syncer(syncer), m_label(new QLabel(this)), m_button(new QPushButton(tr("Synchronize"), this))
 {
-    // On the label itself, so that the application's style sheet does not set its own size.
-    m_label->setStyleSheet(QStringLiteral("font-size: 20px;"));
+    // On the label itself, so that the application's style sheet does not set its own size; in design
+    // pixels, so that it stays above the window's text at any scale.
+    m_label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(ZanGui::Scaler(this).px(20)));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     if (auto *style = ZanGui::GlobalStyleParams::instance())

@@ -46,8 +46,11 @@ VendorDataDialog::VendorDataDialog(Zan::Device *device, const Qel::DCRUniversal 
     resize(340, 362);
     auto *layout = named(new QVBoxLayout(this), QStringLiteral("verticalLayout"));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto *connection = named(new QLabel(tr("Enter Vendor Data for \"%1\" (%2):")
-                                            .arg(device->name(), device->contactData().toString()),
+    // A virtual or demo device has no address to show.
+    const QString contact = device->contactData().toString();
+    auto *connection = named(new QLabel(contact.isEmpty() ? tr("Enter Vendor Data for \"%1\":").arg(device->name())
+                                                          : tr("Enter Vendor Data for \"%1\" (%2):")
+                                                                .arg(device->name(), contact),
                                         this),
                              QStringLiteral("connLabel"));
     auto *grid = named(new QGridLayout, QStringLiteral("gridLayout"));

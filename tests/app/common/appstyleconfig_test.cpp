@@ -152,7 +152,7 @@ TEST(AppStyle, SheetEndsAtTheFirstZeroByteAndAnUnreadableOneIsEmpty)
 TEST(AppStyle, BuiltInFilesResolveEveryReferenceAndFillTheStyleObject)
 {
     const AppStyle::Variables variables = AppStyle::readStyleVariables(QStringLiteral(":/style-variables.cfg"));
-    EXPECT_EQ(variables.size(), 35);
+    EXPECT_EQ(variables.size(), 36);
     const QString sheet = AppStyle::buildStyleSheet(QStringLiteral(":/style.qss"), variables);
     EXPECT_FALSE(sheet.contains(QLatin1Char('@'))) << "a reference to an undefined variable";
     EXPECT_FALSE(sheet.contains(QLatin1String("lpx")));
@@ -165,7 +165,7 @@ TEST(AppStyle, BuiltInFilesResolveEveryReferenceAndFillTheStyleObject)
     EXPECT_EQ(style->documentStyleSheet(), report);
     EXPECT_EQ(style->linkIndicatorInSync(), QColor(0x6F, 0xDC, 0x41)) << "a value ending in ';'";
     EXPECT_EQ(style->meterLevelLow(), QColor(2, 137, 183));
-    EXPECT_EQ(style->tableFontColourWeak(), QColor(255, 255, 255, int(0.32 * 255)));
+    EXPECT_EQ(style->tableFontColourWeak(), QColor(160, 160, 160));
     EXPECT_EQ(style->defaultCornerRadius(), 2);
     const QGradient *map = style->mappingColourMap().gradient();
     ASSERT_NE(map, nullptr);

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -163,6 +165,56 @@ TEST_F(CommonProgramTest, AlertLabelsRead)
     EXPECT_GE(text.ratio, 4.5) << text.colour.name().toStdString() << " on " << background.name().toStdString();
     layout->removeWidget(&alert);
     alert.setParent(nullptr);
+}
+
+// A mute button's word reads on the button, muted or not (4.5:1): unmuted, the style's main red read 2.45:1
+// on the buttons' grey (the custom controllers' "Kill Mains", the amplifier's channel strips).
+TEST_F(CommonProgramTest, MuteButtonsRead)
+{
+    QDialog window(&startWindow());
+    auto *layout = new QVBoxLayout(&window);
+    auto *mute = new QPushButton(QStringLiteral("Mute"), &window);
+    mute->setProperty("vid4_style", QStringLiteral("mute"));
+    mute->setCheckable(true);
+    layout->addWidget(mute);
+    window.show();
+    QApplication::processEvents();
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "not muted");
+        mute->setChecked(muted);
+        QApplication::processEvents();
+        const QImage drawn = mute->grab().toImage();
+        // The button's own fill beside its word, inside its border.
+        const QColor background = drawn.pixelColor(drawn.width() / 8, drawn.height() / 2);
+        const QRect word = mute->rect().adjusted(drawn.width() / 4, 2, -drawn.width() / 4, -2);
+        const Strongest text = strongestOn(drawn, word, background);
+        EXPECT_GE(text.ratio, 4.5) << text.colour.name().toStdString() << " on " << background.name().toStdString();
+    }
+}
+
+// A checked menu entry's mark grows with the entry's text (Help › Demo Devices): the style drew it at most
+// 7 px square, a dot beside text twice its height at 192 DPI.
+TEST_F(CommonProgramTest, AMenusCheckMarkIsDrawnAtTheScaleOfItsText)
+{
+    QMenu menu(&startWindow());
+    QAction *entry = menu.addAction(QStringLiteral("Demo Devices"));
+    entry->setCheckable(true);
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    entry->setChecked(false);
+    const QImage unchecked = menu.grab().toImage();
+    entry->setChecked(true);
+    const QImage checked = menu.grab().toImage();
+    QRect mark;
+    for (int y = 0; y < checked.height() && y < unchecked.height(); ++y)
+        for (int x = 0; x < checked.width() && x < unchecked.width(); ++x)
+            if (checked.pixel(x, y) != unchecked.pixel(x, y))
+                mark |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(mark.isEmpty()) << "no mark drawn";
+    const int capHeight = menu.fontMetrics().capHeight();
+    EXPECT_GE(4 * mark.height(), 3 * capHeight) << "a mark " << mark.width() << "x" << mark.height()
+                                                << ", capitals " << capHeight << " high";
+    menu.close();
 }
 
 } // namespace

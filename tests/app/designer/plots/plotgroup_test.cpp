@@ -291,11 +291,12 @@ TEST_F(PlotGroupTest, MutedOutputsHeaderSaysSo)
     const QList<QLabel *> headers = group->control()->headerLabels();
     ASSERT_EQ(headers.size(), 2);
     EXPECT_TRUE(headers.at(1)->text().contains(QStringLiteral("://resources/mono/speakermute32.png")));
-    EXPECT_EQ(headers.at(1)->styleSheet(), QStringLiteral("color: #056a8c;"));
+    EXPECT_TRUE(headers.at(1)->property("mutedOutput").toBool()) << "the style's colour of a muted output";
     EXPECT_EQ(headers.at(1)->toolTip(), QStringLiteral("Out 2 is muted"));
     EXPECT_TRUE(headers.at(0)->text().contains(QStringLiteral("://resources/mono/speaker32.png")));
     EXPECT_EQ(headers.at(0)->toolTip(), QStringLiteral("Select curves to be shown for Out 1"));
     EXPECT_TRUE(headers.at(0)->styleSheet().isEmpty()) << "the style's text colour, readable on the dark panel";
+    EXPECT_FALSE(headers.at(0)->property("mutedOutput").toBool());
 }
 
 TEST_F(PlotGroupTest, FollowButtonTakesTheWindowsInput)

@@ -103,7 +103,7 @@ TEST(Palette, GradientsAndNamedValues)
     EXPECT_EQ(Palette::IndicatorFg.color(), QColor::fromHsv(37, 5, 240));
     EXPECT_EQ(Palette::SpecialValueStyleSheet, QStringLiteral("\n\t\tcolor: rgb(170, 0, 90);\n"));
     EXPECT_EQ(Palette::ResourceBarStyleSheetAlmostFull,
-              QStringLiteral("QProgressBar { text-align: center;} QProgressBar::chunk {               "
+              QStringLiteral("QProgressBar { text-align: center; color: rgb(13, 13, 13);} QProgressBar::chunk {               "
                              "background-color: rgba(243, 243, 35, 0.85);               margin: 2px;}"));
     EXPECT_TRUE(Palette::JovDeveloperStyleSheet.startsWith(QStringLiteral("QTableView QCheckBox { spacing: 0; }")));
     EXPECT_TRUE(Palette::JovDeveloperStyleSheet.contains(

@@ -4,27 +4,34 @@
 
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/jovchanneleditor.h"
+#include "app/designer/editors/limitereditor.h"
+#include "app/designer/editors/limiterthresholdcomponent.h"
 #include "app/designer/document/devicetypechanger.h"
 #include "app/designer/document/presetmanager.h"
+#include "app/designer/pages/resourceoverviewwidget.h"
 #include "app/start/programrun.h"
 #include "support/deviceids.h"
 #include "app/designer/plots/fircoeffplot.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "qel/project/projectdefaults.h"
+#include "qel/project/resourcechecker.h"
 #include "support/app/contrast.h"
 #include "support/app/litpixels.h"
 #include "support/app/programfixture.h"
 #include "zan/preset/treetags.h"
 #include "zangui/models/abstracttreetablemodel.h"
+#include "zangui/input/cautiousboxes.h"
 #include "zangui/widgets/accordeonwidget.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
@@ -67,6 +74,15 @@ JovDeveloperWindow *designerOf(QMainWindow *window)
 {
     QTest::qWait(200);
     return qobject_cast<JovDeveloperWindow *>(window);
+}
+
+// Shows the designer's page that holds the widget.
+void showPageOf(JovDeveloperWindow *window, QWidget *widget)
+{
+    for (int i = 0; i < window->tabWidget()->count(); ++i)
+        if (window->tabWidget()->widget(i)->isAncestorOf(widget))
+            window->tabWidget()->setCurrentIndex(i);
+    QTest::qWait(200);
 }
 
 // "NOT SET" and the generic model id of a new project in the project panel's special-value colour.
@@ -161,10 +177,7 @@ TEST_F(DesignerContrastProgramTest, ThePhaseInvertGlyphsStandOut)
     QTest::qWait(300);
     auto *editor = window->findChild<JovChannelEditor *>();
     ASSERT_TRUE(editor);
-    for (int i = 0; i < window->tabWidget()->count(); ++i)
-        if (window->tabWidget()->widget(i)->isAncestorOf(editor))
-            window->tabWidget()->setCurrentIndex(i);
-    QTest::qWait(200);
+    showPageOf(window, editor);
     auto *phase = editor->findChild<QPushButton *>(QStringLiteral("phaseButton_1"));
     ASSERT_TRUE(phase);
     ASSERT_FALSE(phase->icon().isNull());
@@ -178,6 +191,75 @@ TEST_F(DesignerContrastProgramTest, ThePhaseInvertGlyphsStandOut)
         EXPECT_GE(strongestContrast(drawn, glyph.adjusted(-2, -2, 2, 2)), 3.0) << "a button " << drawn.width() << "x"
                                                                                 << drawn.height();
     }
+}
+
+// The Preset Status bars' counts read on what lies under them, from a bar that has room to one that is
+// almost full or over full (4.5:1): the white count on the almost-full yellow read 1.65:1.
+TEST_F(DesignerContrastProgramTest, TheResourceCountsReadOnTheirBars)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    auto *status = window->findChild<ResourceOverviewWidget *>();
+    ASSERT_TRUE(status);
+    QProgressBar *bar = nullptr;
+    for (QProgressBar *candidate : status->findChildren<QProgressBar *>())
+        if (candidate->isVisibleTo(window) && !bar)
+            bar = candidate;
+    ASSERT_TRUE(bar);
+    const struct
+    {
+        int used, total;
+    } cases[] = {{40, 100}, {89, 100}, {90, 100}, {100, 100}, {130, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.used).arg(c.total).toStdString());
+        ResourceOverviewWidget::fillBar(bar, Qel::ResourceChecker::CountedResource(c.used, c.total));
+        QTest::qWait(20);
+        bar->setTextVisible(true);
+        const QImage shown = bar->grab().toImage();
+        bar->setTextVisible(false);
+        const QImage bare = bar->grab().toImage();
+        bar->setTextVisible(true);
+        // Each pixel of the count against the pixel of the bar it covers; the glyphs' cores give the most.
+        double strongest = 1.0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != bare.pixel(x, y))
+                    strongest = qMax(strongest, Contrast::ratio(shown.pixelColor(x, y), bare.pixelColor(x, y)));
+        EXPECT_GE(strongest, 4.5);
+    }
+}
+
+// A limiter's power above what the amplifier gives is marked on its box, which keeps reading (4.5:1) and
+// keeps the height of the boxes beside it: the style's white read 1.62:1 on the yellow, and the mark's
+// 18 screen pixels crushed the box to half its neighbours' height at 192 DPI.
+TEST_F(DesignerContrastProgramTest, AThresholdAboveTheAmplifiersPowerReadsOnItsMark)
+{
+    JovDeveloperWindow *window = designerOf(openDesigner());
+    ASSERT_TRUE(window);
+    auto *anyLimiter = window->findChild<LimiterEditor *>();
+    ASSERT_TRUE(anyLimiter);
+    showPageOf(window, anyLimiter);
+    LimiterEditor *limiter = nullptr;
+    for (LimiterEditor *candidate : window->findChildren<LimiterEditor *>())
+        if (candidate->isVisible() && !limiter)
+            limiter = candidate;
+    ASSERT_TRUE(limiter);
+    limiter->limiterTypeSelector()->setCurrentIndex(limiter->limiterTypeSelector()->findText(QStringLiteral("Simple")));
+    QTest::qWait(200);
+    LimiterThresholdComponent *threshold = nullptr;
+    for (LimiterThresholdComponent *candidate : limiter->findChildren<LimiterThresholdComponent *>())
+        if (candidate->isVisible() && !threshold)
+            threshold = candidate;
+    ASSERT_TRUE(threshold);
+    QDoubleSpinBox *watts = threshold->wattBox();
+    watts->setValue(watts->maximum());
+    ASSERT_TRUE(watts->property("isRangeViolated").toBool()) << watts->value() << " W";
+    QTest::qWait(20);
+    EXPECT_GE(watts->sizeHint().height(), threshold->voltBox()->sizeHint().height());
+    const QImage drawn = watts->grab().toImage();
+    QLineEdit *edit = watts->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    EXPECT_GE(strongestContrast(drawn, edit->geometry()), 4.5);
 }
 
 // An inactive row of the EQ table, its texts over the greyed row.

@@ -3,6 +3,7 @@
 // a box or a table header shows fits the room the window gives it.
 
 #include "app/common/windowplacement.h"
+#include "app/designer/document/configurationglassoverlay.h"
 #include "app/designer/editors/eqeditor.h"
 #include "app/designer/editors/limitereditor.h"
 #include "app/designer/pages/basicconfigurationwidget.h"
@@ -13,6 +14,7 @@
 #include "app/designer/plots/phaseplotcontrol.h"
 #include "app/designer/plots/plotgroup.h"
 #include "app/designer/plots/plotgroupcontrol.h"
+#include "app/designer/widgets/jovdevglassoverlay.h"
 #include "app/designer/window/designerpagefilling.h"
 #include "app/designer/window/jovdeveloperwindow.h"
 #include "support/app/assumedframe.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -454,6 +457,37 @@ TEST_F(DesignerDialogSizesTest, MeasurementFileDialogGrowsWithTheFont)
         EXPECT_GE(list.height(), 12 * line) << "list " << list.width() << "x" << list.height();
     }
     EXPECT_EQ(size.boundedTo(room), size);
+}
+
+// The designer's overlays (the busy "Please Wait..." over the window, the older-FIR notice over a page)
+// write their texts larger than the window's ordinary text at any scale: in screen pixels they stayed at
+// their 96-DPI size, smaller than the ordinary text at 192 DPI.
+TEST_F(DesignerTextsTest, OverlayTextsStandAboveTheOrdinaryText)
+{
+    auto *window = qobject_cast<JovDeveloperWindow *>(openDesigner());
+    ASSERT_TRUE(window);
+    QLabel ordinary(QStringLiteral("Text"), window);
+    ordinary.ensurePolished();
+    const int ordinaryPx = QFontInfo(ordinary.font()).pixelSize();
+    auto *busy = window->findChild<JovDevGlassOverlay *>();
+    ASSERT_TRUE(busy);
+    ConfigurationGlassOverlay older(window);
+    // Each overlay's largest text, against the ordinary text: 19 and 30 design pixels beside its 10.
+    const struct
+    {
+        const char *what;
+        QWidget *overlay;
+        double timesOrdinary;
+    } cases[] = {{"busy", busy, 2.5}, {"older FIR", &older, 1.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int largestPx = 0;
+        for (QLabel *label : c.overlay->findChildren<QLabel *>()) {
+            label->ensurePolished();
+            largestPx = std::max(largestPx, QFontInfo(label->font()).pixelSize());
+        }
+        EXPECT_GE(largestPx, c.timesOrdinary * ordinaryPx) << "ordinary text " << ordinaryPx << " px";
+    }
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 // icons at the size of their text.
 
 #include "app/devices/dialogs/setpassworddialog.h"
+#include "app/devices/cuscon/cusconglassoverlay.h"
 #include "app/devices/firmware/batchfwupdatedialog.h"
+#include "app/devices/firmware/inconsistentpresetlistmodel.h"
 #include "app/devices/monitor/deviceloggingwindow.h"
 #include "app/devices/overview/deviceoverviewmodel.h"
 #include "app/devices/overview/managerdeviceentry.h"
 #include "app/start/jovmanagerwindow.h"
 #include "qel/firmware/firmwarerepositoryuniversal.h"
 #include "zangui/scaling/scaler.h"
+#include "support/app/contrast.h"
 #include "support/app/fakedeviceoverviewmodel.h"
 #include "support/app/litpixels.h"
 #include "support/app/modaldriver.h"
@@ -20,10 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -116,6 +123,72 @@ TEST_F(DeviceDialogsProgramTest, TheFirmwareReportsErrorIconHasItsDesignSize)
             if (qAlpha(image.pixel(x, y)) > 128)
                 opaque |= QRect(x, y, 1, 1);
     EXPECT_GE(opaque.width(), side * 3 / 4) << "drawn " << opaque.width() << " px wide in " << side;
+}
+
+// The device doctor's preset tables on the program's look: a preset kept though incompatible and one to be
+// removed as incomplete each read on their row (4.5:1); the weak grey of an incompatible one read 2.86:1.
+TEST_F(DeviceDialogsProgramTest, ThePresetsOfTheDoctorsTablesRead)
+{
+    using Info = Zan::PresetInfoList::UniversalPresetInfo;
+    const auto info = [](int compatState) {
+        Info i;
+        i.name = QStringLiteral("Old Cardioid");
+        i.index = Zan::PresetInfoList::Index(0, false, 0);
+        i.compatState = compatState;
+        return i;
+    };
+    const struct
+    {
+        const char *what;
+        QVector<QVector<Info>> components;
+    } cases[] = {
+        {"incompatible", {{info(1)}, {info(2)}}},
+        {"incomplete", {{info(1)}, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Zan::PresetInfoList list;
+        for (const QVector<Info> &component : c.components)
+            list.addComponentInternal(component, 10);
+        InconsistentPresetListModel model(list);
+        ASSERT_EQ(model.rowCount(), 1);
+        ASSERT_EQ(model.index(0, 1).data().toString(), QLatin1String(c.what));
+        QDialog window(&startWindow());
+        auto *layout = new QVBoxLayout(&window);
+        auto *table = new QTableView(&window);
+        table->setModel(&model);
+        layout->addWidget(table);
+        window.show();
+        QApplication::processEvents();
+        const QImage drawn = table->viewport()->grab().toImage();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            const QRect cell = table->visualRect(model.index(0, column)).adjusted(1, 1, -1, -1);
+            const QColor background = drawn.pixelColor(cell.topLeft());
+            double strongest = 1.0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    strongest = std::max(strongest, Contrast::ratio(drawn.pixelColor(x, y), background));
+            EXPECT_GE(strongest, 4.5) << "on " << background.name().toStdString();
+        }
+    }
+}
+
+// A custom controller window's overlay ("Values are in Conflict among Devices") writes its notice larger
+// than the window's ordinary text at any scale: its 20 screen pixels were smaller at 192 DPI.
+TEST_F(DeviceDialogsProgramTest, ACustomControllersOverlayStandsAboveTheOrdinaryText)
+{
+    QDialog window(&startWindow());
+    QLabel ordinary(QStringLiteral("Text"), &window);
+    ordinary.ensurePolished();
+    CusConGlassOverlay overlay(nullptr, &window);
+    int largestPx = 0;
+    for (QLabel *label : overlay.findChildren<QLabel *>()) {
+        label->ensurePolished();
+        largestPx = std::max(largestPx, QFontInfo(label->font()).pixelSize());
+    }
+    // 20 design pixels beside the ordinary 10.
+    EXPECT_GE(largestPx, 1.5 * QFontInfo(ordinary.font()).pixelSize());
 }
 
 } // namespace

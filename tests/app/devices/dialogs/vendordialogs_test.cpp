@@ -83,6 +83,16 @@ TEST_F(VendorDialogsTest, VendorDataKeepsTheHighFeatureBits)
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
+// A device without an address to show (a virtual or demo one) is named without an empty "()".
+TEST_F(VendorDialogsTest, VendorDataNamesADeviceWithoutAddressAlone)
+{
+    Qel::JovMockDevice *jov = device();
+    ASSERT_TRUE(jov->contactData().toString().isEmpty());
+    VendorDataDialog dialog(jov, repository());
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("connLabel"))->text().toStdString(),
+              "Enter Vendor Data for \"Stage Left\":");
+}
+
 TEST_F(VendorDialogsTest, TypeChangeRelabelsEveryFlag)
 {
     Qel::JovMockDevice *jov = device();
