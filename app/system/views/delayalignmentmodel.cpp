@@ -52,6 +52,13 @@ bool hasFailed(QFuture<double> future)
     return false;
 }
 
+// Whether a row's value is to be asked for: its slot was marked (a cancelled future), but not by a failure. A failure
+// cancels its future before its watcher reports it, and a trigger in between must not ask again.
+bool isMarked(const QFuture<double> &future)
+{
+    return future.isCanceled() && !(future.isFinished() && hasFailed(future));
+}
+
 QString print(const DelayAlignmentModel::Value &value, const QString &suffix)
 {
     if (const auto *none = std::get_if<DelayAlignmentModel::NoValue>(&value))
@@ -391,9 +398,9 @@ void DelayAlignmentModel::triggerRecomputeMarked()
     for (int row = 0; row < rows.size(); ++row) {
         Qel::LoudspeakerSystemObject *lss = rows[row].data();
         // A failed computation stays failed until its row is marked again.
-        if (row < splFutures.size() && splFutures[row].isCanceled() && !failed[Level].contains(lss))
+        if (row < splFutures.size() && isMarked(splFutures[row]) && !failed[Level].contains(lss))
             splFutures[row] = buildSplFutureForLss(lss);
-        if (row < delayFutures.size() && delayFutures[row].isCanceled() && !failed[Delay].contains(lss))
+        if (row < delayFutures.size() && isMarked(delayFutures[row]) && !failed[Delay].contains(lss))
             delayFutures[row] = buildDelayFutureForLss(lss);
     }
     reportValues(0, rows.size() - 1);

@@ -232,6 +232,22 @@ TEST_F(DelayAlignmentModelTest, AFailedDelayReadsAsNoValueUntilItsRowIsMarked)
     EXPECT_EQ(source->count(HandSource::Delay), 5);
 }
 
+TEST_F(DelayAlignmentModelTest, AFailureIsNotAskedAgainByATriggerBeforeItIsReported)
+{
+    // A status change can arrive between a failure and its report (a busy machine): it must not ask again.
+    model->setReferencePoint(position);
+    answerAll(90.0, 0.050, 95.0, 0.065, 60.0, 0.040);
+    model->markRecomputeForLss(c);
+    model->triggerRecomputeMarked();
+    ASSERT_TRUE(source->fail(HandSource::Delay, c));
+    ASSERT_TRUE(source->answer(HandSource::Level, c, 61.0));
+    emit simulation->audioSystemChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source->count(HandSource::Delay), 4);
+    EXPECT_FALSE(std::get<Model::NoValue>(model->phpsDelayForSpeaker_ms(c)).computing);
+    EXPECT_EQ(cell(c, 1), QStringLiteral("-"));
+}
+
 TEST_F(DelayAlignmentModelTest, WithTheSimulationOffEveryValueIsMissing)
 {
     model->setReferenceSource(a);
