@@ -175,41 +175,9 @@ std::optional<DsdOriginSource::DsdId> findDsdOriginForChannel(const Zan::DPreset
 
 namespace {
 
-// The item at the address below the root, as DPreset::itemForAddress finds it (and throws without it).
-const TreeItem *itemAt(const TreeItem *root, const TIAddr &address)
-{
-    const TreeItem *item = root;
-    for (const TIAddr::Step &step : address)
-        item = item->child(step.first, step.second);
-    return item;
-}
-
-// The items the batch names below the root, in the order DPreset::itemsForAddress gives them.
-QList<const TreeItem *> itemsAt(const TreeItem *root, const Zan::TIBAddr &batch)
-{
-    QList<const TreeItem *> items;
-    for (const TIAddr &pattern : batch) {
-        QList<const TreeItem *> current{root};
-        for (const TIAddr::Step &step : pattern) {
-            QList<const TreeItem *> next;
-            for (const TreeItem *item : qAsConst(current)) {
-                if (step.second < 0) {
-                    for (const TreeItem *child : item->childrenByXmlTag(step.first))
-                        next.append(child);
-                } else if (const TreeItem *child = item->childOrNull(step.first, step.second)) {
-                    next.append(child);
-                }
-            }
-            current = next;
-        }
-        items += current;
-    }
-    return items;
-}
-
 QString metaText(const TreeItem *root, const Zan::Tag &tag)
 {
-    return itemAt(root, SpeakerMeta.child(tag))->data().toString();
+    return Zan::itemBelow(root, SpeakerMeta.child(tag))->data().toString();
 }
 
 } // namespace
@@ -233,9 +201,9 @@ Info buildPresetInfo(const Zan::TreeItem *root, const Location &location)
     info.componentId = Zan::XoverPresetInfoProvider::ComponentId(metaText(root, Zan::SpeakerComponentIdTag));
     info.presetId = Zan::XoverPresetInfoProvider::PresetId(metaText(root, Zan::PresetIdTag));
     info.presetDisplayName = metaText(root, Zan::PresetDisplayNameTag);
-    info.presetName = itemAt(root, PresetName)->data().toString();
-    info.samplerate = quint8(itemAt(root, Samplerate)->binaryValue());
-    for (const TreeItem *item : itemsAt(root, ChannelCategories)) {
+    info.presetName = Zan::itemBelow(root, PresetName)->data().toString();
+    info.samplerate = quint8(Zan::itemBelow(root, Samplerate)->binaryValue());
+    for (const TreeItem *item : Zan::itemsBelow(root, ChannelCategories)) {
         const int category = item->data().toInt();
         if (category < 0 || category >= NSpeakerChannelCategories)
             throw Zan::TreeItemDataOutOfRange(QString::number(category), SpeakerChannelCategoryTag);

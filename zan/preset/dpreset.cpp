@@ -120,12 +120,40 @@ const TreeItemDescription *DPreset::itemDescriptionByTag(const QString &tag) con
     return m_description->itemDescriptionByXmlTag(tag);
 }
 
-TreeItem *DPreset::itemForAddress(const TIAddr &address) const
+const TreeItem *itemBelow(const TreeItem *root, const TIAddr &address)
 {
-    TreeItem *item = m_rootItem.get();
+    const TreeItem *item = root;
     for (const TIAddr::Step &step : address)
         item = item->child(step.first, step.second);
     return item;
+}
+
+QList<const TreeItem *> itemsBelow(const TreeItem *root, const TIBAddr &batch)
+{
+    QList<const TreeItem *> items;
+    for (const TIAddr &pattern : batch) {
+        QList<const TreeItem *> current{root};
+        for (const TIAddr::Step &step : pattern) {
+            QList<const TreeItem *> next;
+            for (const TreeItem *item : qAsConst(current)) {
+                if (step.second < 0) {
+                    for (const TreeItem *child : item->childrenByXmlTag(step.first))
+                        next.append(child);
+                } else if (const TreeItem *child = item->childOrNull(step.first, step.second)) {
+                    next.append(child);
+                }
+            }
+            current = next;
+        }
+        items += current;
+    }
+    return items;
+}
+
+// The preset's own tree is not const: the items found in it are handed out as such.
+TreeItem *DPreset::itemForAddress(const TIAddr &address) const
+{
+    return const_cast<TreeItem *>(itemBelow(m_rootItem.get(), address));
 }
 
 TreeItem *DPreset::itemForAddressOrNull(const TIAddr &address) const
@@ -173,8 +201,8 @@ QList<QPair<TreeItem *, TIAddr>> DPreset::matchItems(const TIBAddr &batch) const
 QList<TreeItem *> DPreset::itemsForAddress(const TIBAddr &batch) const
 {
     QList<TreeItem *> items;
-    for (const auto &entry : matchItems(batch))
-        items.append(entry.first);
+    for (const TreeItem *item : itemsBelow(m_rootItem.get(), batch))
+        items.append(const_cast<TreeItem *>(item));
     return items;
 }
 
@@ -188,7 +216,7 @@ QList<TIAddr> DPreset::compileAddrs(const TIBAddr &batch) const
 
 int DPreset::nItems(const TIBAddr &batch) const
 {
-    return matchItems(batch).size();
+    return itemsBelow(m_rootItem.get(), batch).size();
 }
 
 int DPreset::nChildren(const TIAddr &address, const QString &tag) const

@@ -32,6 +32,12 @@ class TreeItemDescription;
 // value; a first step "matrix" names a routing cell (matrix / input[i] / output[o] / matrix).
 //
 // Belongs to the GUI thread and takes no locks.
+// The item at the address below root (the empty address gives root; a missing step throws
+// ChildNotFoundError), and the existing items a batch address matches below root, pattern by pattern:
+// DPreset's lookups on a tree of their own, such as one a check of a text built in part.
+const TreeItem *itemBelow(const TreeItem *root, const TIAddr &address);
+QList<const TreeItem *> itemsBelow(const TreeItem *root, const TIBAddr &batch);
+
 class DPreset : public QObject
 {
     Q_OBJECT
