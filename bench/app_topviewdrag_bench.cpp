@@ -30,7 +30,8 @@
 //    time of one map of the area at rest, "maps_per_map_time" the maps shown per such time of the drag
 //    (target >= 1) and "gap_map_times" the longest gap in such times (target <= 2); "maps_per_turn" and
 //    "gap_turns" the same against the longer of that time and the moves' interval (a map per move is the
-//    most the drag can show).
+//    most the drag can show); "coarse_levels_ms" the median time of the levels alone of the drag's coarse
+//    grid, from the request to their end; "side_maps_shown" the side view's maps painted meanwhile.
 //  - Paint: one replot and paint of the view with the map shown ("paint_ms", target <= 4), and one after
 //    new limits made the raster's colours anew ("new_raster_paint_ms", as after a new map); then the wait
 //    for the picture in the new colours to be painted ("limits_to_picture_ms") and the longest event
@@ -801,8 +802,34 @@ void BM_HandleDrag(benchmark::State &state)
         restMs.push_back(t.nsecsElapsed() / 1e6);
     }
     const double mapMs = median(restMs);
+    // The levels alone of the drag's coarse grid (a quarter of the columns and rows), from the request to
+    // the future's end, as the drag asks for them.
+    std::vector<double> coarseMs;
+    {
+        const QRectF bounds = area->xyPainterPath().boundingRect();
+        const auto height = area->heightField();
+        constexpr int Columns = ListenerAreaPlotItem::GridSize / 4;
+        QVector<QVector3D> points;
+        for (int r = 0; r < Columns; ++r) {
+            for (int c = 0; c < Columns; ++c) {
+                const QPointF at(bounds.left() + (c + 0.5) * bounds.width() / Columns,
+                                 bounds.top() + (r + 0.5) * bounds.height() / Columns);
+                points.append(QVector3D(float(at.x()), float(at.y()), float(height(at))));
+            }
+        }
+        for (int k = 0; k < 5; ++k) {
+            QElapsedTimer t;
+            t.start();
+            QFutureWatcher<double> levels;
+            levels.setFuture(rig->simulation->computeFieldForSelectedBand(points));
+            runLoopUntil([&] { return levels.isFinished(); }, 20000);
+            coarseMs.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
     EventClock events;
     MapWatch watch(rig->item, rig->view->canvas());
+    SideMapWatch sideWatch(rig->side);
+    double sideShownTotal = 0.0;
     double shownTotal = 0.0;
     double longestGapMs = 0.0;
     double dragMs = 0.0;
@@ -827,15 +854,26 @@ void BM_HandleDrag(benchmark::State &state)
         const double t0 = watch.nowMs();
         int mapsEnded = 0;
         int cancelled = 0;
+        int sideEnded = 0;
+        int sideCancelled = 0;
         const QMetaObject::Connection ends =
             QObject::connect(rig->item->futureWatcher(), &QFutureWatcherBase::finished, [&] {
                 ++mapsEnded;
                 cancelled += rig->item->futureWatcher()->isCanceled();
             });
+        const QMetaObject::Connection sideEnds =
+            QObject::connect(&rig->side->futureWatcher(), &QFutureWatcherBase::finished, [&] {
+                ++sideEnded;
+                sideCancelled += rig->side->futureWatcher().isCanceled();
+            });
+        sideWatch.take();
         const double endMs = drag(*rig, watch, events, pixel, t0);
         QObject::disconnect(ends);
+        QObject::disconnect(sideEnds);
         const std::vector<double> shown = watch.take();
+        sideShownTotal += double(sideWatch.take());
         if (std::getenv("TOPDRAG_EVENTS")) {
+            std::fprintf(stderr, "side maps ended %d (cancelled %d)\n", sideEnded, sideCancelled);
             std::fprintf(stderr, "maps ended %d (cancelled %d), shown %zu at (ms):", mapsEnded, cancelled, shown.size());
             for (double at : shown)
                 std::fprintf(stderr, " %.0f", at - t0);
@@ -855,8 +893,10 @@ void BM_HandleDrag(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["maps_shown"] = shownTotal / double(state.iterations());
+    state.counters["side_maps_shown"] = sideShownTotal / double(state.iterations());
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["rest_map_ms"] = mapMs;
+    state.counters["coarse_levels_ms"] = median(coarseMs);
     state.counters["maps_per_map_time"] = mapMs > 0.0 ? shownTotal / (dragMs / mapMs) : 0.0;
     state.counters["gap_map_times"] = mapMs > 0.0 ? longestGapMs / mapMs : 0.0;
     // No more maps can show than moves come: a map shorter than the moves' interval is gauged by that.

@@ -1,5 +1,7 @@
 #include "app/system/views/mapimage.h"
 
+#include "app/system/views/mapcolours.h"
+
 #include "zangui/style/globalstyleparams.h"
 
 #include <QPainter>
@@ -97,7 +99,7 @@ public:
         return picture;
     }
 
-    void fill(const QwtColorMap &colours, const QwtInterval &range, const QRect &tile, QImage *image) const
+    void fill(const MapColours &table, const QwtColorMap &colours, const QRect &tile, QImage *image) const
     {
         const double *v = values.constData();
         for (int y = tile.top(); y <= tile.bottom(); ++y) {
@@ -108,12 +110,12 @@ public:
             for (int x = tile.left(); x <= tile.right(); ++x) {
                 const BilinearAxis &col = xs[std::size_t(x)];
                 if (!(col.inside && row.inside)) {
-                    *line++ = colours.rgb(range, qQNaN());
+                    *line++ = table.rgb(colours, qQNaN());
                     continue;
                 }
                 const double vr1 = col.weight * row1[col.first] + (1.0 - col.weight) * row1[col.second];
                 const double vr2 = col.weight * row2[col.first] + (1.0 - col.weight) * row2[col.second];
-                *line++ = colours.rgb(range, row.weight * vr1 + (1.0 - row.weight) * vr2);
+                *line++ = table.rgb(colours, row.weight * vr1 + (1.0 - row.weight) * vr2);
             }
         }
     }
@@ -159,13 +161,14 @@ protected:
         tiles->count = (image.height() + RowsPerTile - 1) / RowsPerTile;
         const std::shared_ptr<const BilinearPicture> bilinear =
             rgb ? BilinearPicture::of(data(), xMap, yMap, image.size()) : nullptr;
-        const auto work = [this, tiles, bilinear, range, xMap, yMap, target = &image] {
+        const std::shared_ptr<const MapColours> table = bilinear ? MapColours::shared(*colorMap(), range) : nullptr;
+        const auto work = [this, tiles, bilinear, table, xMap, yMap, target = &image] {
             int done = 0;
             for (int t = tiles->next++; t < tiles->count; t = tiles->next++) {
                 const int top = t * RowsPerTile;
                 const QRect tile(0, top, target->width(), std::min(RowsPerTile, target->height() - top));
                 if (bilinear)
-                    bilinear->fill(*colorMap(), range, tile, target);
+                    bilinear->fill(*table, *colorMap(), tile, target);
                 else
                     renderTile(xMap, yMap, tile, target);
                 ++done;
