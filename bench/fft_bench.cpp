@@ -311,4 +311,4 @@ BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FftPathTiming, real, PFFFT_REAL)->Arg(512)->Arg(2048)->Arg(8192)->Arg(32768)->Arg(131072)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_FftPathTiming, complex, PFFFT_COMPLEX)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);

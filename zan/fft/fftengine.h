@@ -682,7 +682,11 @@ private:
     {
         if constexpr (!std::is_void_v<BlockKernels>) {
             if (s.twoSweepForward && in != work) {
-                if (ordered)
+                if (s.n == 4096 && ordered)
+                    BlockKernels::template splitTwoSweepForward<true>(in, out, work);
+                else if (s.n == 4096)
+                    BlockKernels::template splitTwoSweepForward<false>(in, out, work);
+                else if (ordered)
                     BlockKernels::template twoSweepForward<true>(in, out, work);
                 else
                     BlockKernels::template twoSweepForward<false>(in, out, work);

@@ -40,9 +40,10 @@ struct PFFFT_Setup
     int blockedFirst = 0;
 
     // The complex sizes whose forward transform the AVX2 engine runs in two sweeps of its own
-    // (Avx2BlockKernels::twoSweepForward) instead of the passes; twoSweepForward says the setup takes
-    // them (where measured faster; false on a copy to compare with the passes).
-    static constexpr int TwoSweepForwardSizes[] = {1024};
+    // (Avx2BlockKernels::twoSweepForward, splitTwoSweepForward at 4096) instead of the passes;
+    // twoSweepForward says the setup takes them (where measured faster; false on a copy to compare
+    // with the passes).
+    static constexpr int TwoSweepForwardSizes[] = {1024, 4096};
     bool twoSweepForward = false;
 
     float *data = nullptr;    // one 64-byte aligned block holding the tables below

@@ -971,14 +971,14 @@ TEST(PffftPaths, avx2AgreesWithSseAtEverySize)
 }
 
 // The complex forward transforms of PFFFT_Setup::TwoSweepForwardSizes run on AVX2 in two sweeps of
-// their own (64-point transforms over 16 columns, then a radix-16 pass) instead of the
-// plan's passes. Only those complex sizes take them; against the passes (the flag cleared on a copy of
+// their own (1024: 64-point transforms over 16 columns, then a radix-16 pass; 4096: 64-point transforms
+// over 64 columns, then over 64 rows) instead of the plan's passes. Only those complex sizes take them; against the passes (the flag cleared on a copy of
 // the setup), ordered and internal, in place and out of place, with and without a work array, on arrays
 // 16 bytes off their alignment, for values that show a misplaced column or bin: random ones, impulses,
 // ones.
 TEST(PffftPaths, avx2TwoSweepForwardGivesTheNumbersOfThePasses)
 {
-    for (const auto &[size, kind, takes] : {std::tuple{1024, Complex, true}, std::tuple{4096, Complex, false},
+    for (const auto &[size, kind, takes] : {std::tuple{1024, Complex, true}, std::tuple{4096, Complex, true},
                                             std::tuple{1024, Real, false}, std::tuple{4096, Real, false},
                                             std::tuple{2048, Complex, false}, std::tuple{512, Complex, false},
                                             std::tuple{16384, Complex, false}}) {
@@ -1001,8 +1001,8 @@ TEST(PffftPaths, avx2TwoSweepForwardGivesTheNumbersOfThePasses)
         } inputs[] = {
             {"random", [r = randomFloats(count, 17)](int i) { return r[i]; }},
             {"impulse first", [](int i) { return i == 0 ? 1.0f : 0.0f; }},
-            // Value 16 * 37 + 11, imaginary: in column 11.
-            {"impulse in a column", [](int i) { return i == 2 * (16 * 37 + 11) + 1 ? 1.0f : 0.0f; }},
+            // Value columns * 37 + 11, imaginary: in column 11 (16 columns at 1024, 64 at 4096).
+            {"impulse in a column", [columns = n / 64](int i) { return i == 2 * (columns * 37 + 11) + 1 ? 1.0f : 0.0f; }},
             {"impulse last", [count](int i) { return i == count - 1 ? 1.0f : 0.0f; }},
             {"ones", [](int) { return 1.0f; }},
         };
