@@ -335,8 +335,8 @@ struct Avx2BlockKernels
     // is lane j of the blocks b + 4 n1, so each block carries four columns; the second sweep transposes
     // four blocks of each b into blocks of four consecutive k1, which then fill ordered output blocks
     // (split ones where unordered, the engine's layout). For 1024 of PFFFT_Setup::TwoSweepForwardSizes;
-    // not for in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than the passes;
-    // 4096 takes splitTwoSweepForward.
+    // not for in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than
+    // the passes: 4096 takes splitTwoSweepForward. (That one's form ran 6 % slower here.)
     struct TwoSweepTwiddles
     {
         // e^(-2 pi i c d / 64) at 8 c + d, as cos and sin.
@@ -469,13 +469,14 @@ struct Avx2BlockKernels
     // The forward complex transform of 4096 values in two sweeps, as 64 x 64 (n = n2 + 64 n1,
     // k = k1 + 64 k2), on eight values per pair of registers, one of their real parts and one of their
     // imaginary parts: products with -i and twiddles then take no shuffle, which the passes' interleaved
-    // blocks spend on every product, and the butterflies stay the adds they count. The first sweep takes
+    // blocks spend on every product, and a butterfly is its adds alone. The first sweep takes
     // eight columns n2 at a time, runs their 64-point transforms over n1, multiplies by
     // e^(-2 pi i n2 k1 / 4096) and transposes each 8 x 8 tile, so that the second sweep finds lanes of
     // eight consecutive k1 with rows n2; its 64-point transforms over n2 then write whole output blocks.
     // Lane l of a pair holds value SplitLane[l] of its eight (what deinterleaving two interleaved blocks
     // in their halves gives). The only conversions: one deinterleave per loaded and one interleave per
-    // stored pair. For PFFFT_Setup::TwoSweepForwardSizes; not for in == work.
+    // stored pair. About 4 % faster than the passes (BM_TwoSweepVsPasses). For 4096 of
+    // PFFFT_Setup::TwoSweepForwardSizes; not for in == work.
     struct Pair
     {
         B re, im;
