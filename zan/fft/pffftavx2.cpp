@@ -328,15 +328,15 @@ struct Avx2BlockKernels
         }
     }
 
-    // The forward complex transform of 1024 values in two sweeps instead of the plan's four passes: 16
-    // columns of 64-point transforms (8 x 8, their inner twiddles from a table of 64 shared by all), then
+    // The complex transform of 1024 values in two sweeps instead of the plan's four passes (forward as
+    // written; backward through sweepInput and sweepOutput): 16 columns of 64-point transforms (8 x 8, their inner twiddles from a table of 64 shared by all), then
     // one radix-16 twiddle pass (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
     // e^(-2 pi i n2 k2 / 16) Y_n2(k1), Y_n2 the 64-point transform of x(n2 + 16 n1)). Column n2 = 4 b + j
     // is lane j of the blocks b + 4 n1, so each block carries four columns; the second sweep transposes
     // four blocks of each b into blocks of four consecutive k1, which then fill ordered output blocks
-    // (split ones where unordered, the engine's layout). For 1024 of PFFFT_Setup::TwoSweepForwardSizes;
+    // (split ones where unordered, the engine's layout). For 1024 of PFFFT_Setup::TwoSweepSizes;
     // not for in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than
-    // the passes: 4096 takes splitTwoSweepForward. (That one's form ran 6 % slower here.)
+    // the passes: 4096 takes splitTwoSweeps4096. (That one's form ran 6 % slower here.)
     struct TwoSweepTwiddles
     {
         // e^(-2 pi i c d / 64) at 8 c + d, as cos and sin.
@@ -390,8 +390,30 @@ struct Avx2BlockKernels
         z[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
         z[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
     }
+    // The two sweeps run backward as the conjugate of the forward transform of the conjugate: the sign of
+    // every imaginary part flipped as the first sweep reads a block and as the second writes one, an
+    // exact operation, so that both directions take the same arithmetic. A backward input is the
+    // caller's spectrum, interleaved where ordered, else in the engine's split blocks (SplitIn); the
+    // backward output, time samples, is always interleaved.
+    static B conjugated(B v) { return _mm256_xor_ps(v, _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f)); }
+    template <bool Backward, bool SplitIn>
+    AlwaysInline static B sweepInput(const float *p)
+    {
+        const B v = _mm256_loadu_ps(p);
+        const B interleaved = SplitIn ? interleavedFromSplit(v) : v;
+        return Backward ? conjugated(interleaved) : interleaved;
+    }
+    template <bool Backward, bool Ordered>
+    AlwaysInline static B sweepOutput(B v)
+    {
+        if (Backward)
+            return conjugated(v);
+        return Ordered ? v : splitFromInterleaved(v);
+    }
     // The 64-point transforms of four columns at once, one per lane of the interleaved blocks in + 8 r n
-    // (n < 64), as 8 x 8 (n = c + 8 a, k = d + 8 e); value k to out + 8 k. Unrolled it ran slower.
+    // (n < 64, read as sweepInput reads them), as 8 x 8 (n = c + 8 a, k = d + 8 e); value k to
+    // out + 8 k. Unrolled it ran slower.
+    template <bool Backward, bool SplitIn>
     static void transform64(const float *in, std::ptrdiff_t r, float *out, const float (&inner)[64][2])
     {
         using L = InterleavedBlocks;
@@ -399,7 +421,7 @@ struct Avx2BlockKernels
         for (int c = 0; c < 8; ++c) {
             B a[8], x[8];
             for (int q = 0; q < 8; ++q)
-                a[q] = _mm256_loadu_ps(in + 8 * r * (c + 8 * q));
+                a[q] = sweepInput<Backward, SplitIn>(in + 8 * r * (c + 8 * q));
             butterfly<L, -1>(a, x);
             _mm256_store_ps(scratch + 8 * c, x[0]);
             for (int d = 1; d < 8; ++d) {
@@ -430,14 +452,15 @@ struct Avx2BlockKernels
         default: return L::twiddle<-1>(v, L::twiddleAt<-1>(w));
         }
     }
-    template <bool Ordered>
-    static void twoSweepForward(const float *in, float *out, float *work)
+    // Ordered: forward, the output is ordered; backward, the input is.
+    template <bool Ordered, bool Backward>
+    static void twoSweeps1024(const float *in, float *out, float *work)
     {
         using L = InterleavedBlocks;
         const TwoSweepTwiddles &tw = twoSweepTwiddles();
         // work holds Y_n2(k1) at block 64 b + k1.
         for (int b = 0; b < 4; ++b)
-            transform64(in + 8 * b, 4, work + 8 * 64 * b, tw.inner);
+            transform64<Backward, Backward && !Ordered>(in + 8 * b, 4, work + 8 * 64 * b, tw.inner);
         // The radix-16 pass as 4 x 4 (n2 = p + 4 q with q = b, k2 = r + 4 s), four k1 = 4 g + t at a time.
         for (int g = 0; g < 16; ++g) {
             B z[16];
@@ -461,13 +484,13 @@ struct Avx2BlockKernels
                 B x[4];
                 butterfly<L, -1>({u[r], u[4 + r], u[8 + r], u[12 + r]}, x);
                 for (int s = 0; s < 4; ++s)
-                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), Ordered ? x[s] : splitFromInterleaved(x[s]));
+                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), sweepOutput<Backward, Ordered>(x[s]));
             }
         }
     }
 
-    // The forward complex transform of 4096 values in two sweeps, as 64 x 64 (n = n2 + 64 n1,
-    // k = k1 + 64 k2), on eight values per pair of registers, one of their real parts and one of their
+    // The complex transform of 4096 values (forward as written; backward conjugated as the first sweep
+    // reads and the second writes) in two sweeps, as 64 x 64 (n = n2 + 64 n1, k = k1 + 64 k2), on eight values per pair of registers, one of their real parts and one of their
     // imaginary parts: products with -i and twiddles then take no shuffle, which the passes' interleaved
     // blocks spend on every product, and a butterfly is its adds alone. The first sweep takes
     // eight columns n2 at a time, runs their 64-point transforms over n1, multiplies by
@@ -476,7 +499,7 @@ struct Avx2BlockKernels
     // Lane l of a pair holds value SplitLane[l] of its eight (what deinterleaving two interleaved blocks
     // in their halves gives). The only conversions: one deinterleave per loaded and one interleave per
     // stored pair. About 4 % faster than the passes (BM_TwoSweepVsPasses). For 4096 of
-    // PFFFT_Setup::TwoSweepForwardSizes; not for in == work.
+    // PFFFT_Setup::TwoSweepSizes; not for in == work.
     struct Pair
     {
         B re, im;
@@ -585,8 +608,8 @@ struct Avx2BlockKernels
         }();
         return table;
     }
-    template <bool Ordered>
-    static void splitTwoSweepForward(const float *in, float *out, float *work)
+    template <bool Ordered, bool Backward>
+    static void splitTwoSweeps4096(const float *in, float *out, float *work)
     {
         const float(&inner)[64][2] = twoSweepTwiddles().inner;
         const SplitSweepTwiddles &tw = splitSweepTwiddles();
@@ -596,8 +619,11 @@ struct Avx2BlockKernels
             alignas(32) Pair y[64];
             const auto load = [in, g](int n1) {
                 const float *p = in + 2 * (8 * g + 64 * n1);
-                const B a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
-                return Pair{_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+                const B a = sweepInput<false, Backward && !Ordered>(p), b = sweepInput<false, Backward && !Ordered>(p + 8);
+                Pair v{_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+                if (Backward)
+                    v.im = _mm256_xor_ps(v.im, _mm256_set1_ps(-0.0f));
+                return v;
             };
             const auto store = [&y, &tw, g](int k1, Pair v) {
                 y[k1] = k1 == 0 ? v : ptwiddle(v, _mm256_load_ps(tw.outer[g][k1][0]), _mm256_load_ps(tw.outer[g][k1][1]));
@@ -625,12 +651,28 @@ struct Avx2BlockKernels
             };
             const auto store = [out, K](int k2, Pair v) {
                 float *p = out + 2 * (8 * K + 64 * k2);
+                if (Backward)
+                    v.im = _mm256_xor_ps(v.im, _mm256_set1_ps(-0.0f));
                 const B lo = _mm256_unpacklo_ps(v.re, v.im), hi = _mm256_unpackhi_ps(v.re, v.im);
-                _mm256_storeu_ps(p, Ordered ? lo : splitFromInterleaved(lo));
-                _mm256_storeu_ps(p + 8, Ordered ? hi : splitFromInterleaved(hi));
+                _mm256_storeu_ps(p, sweepOutput<false, Ordered || Backward>(lo));
+                _mm256_storeu_ps(p + 8, sweepOutput<false, Ordered || Backward>(hi));
             };
             pairTransform64(load, store, inner);
         }
+    }
+
+    // The two sweeps of s (PFFFT_Setup::twoSweeps) in either direction; ordered as for FftEngine::transform.
+    template <bool Backward>
+    static void twoSweeps(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
+    {
+        if (s.n == 4096 && ordered)
+            splitTwoSweeps4096<true, Backward>(in, out, work);
+        else if (s.n == 4096)
+            splitTwoSweeps4096<false, Backward>(in, out, work);
+        else if (ordered)
+            twoSweeps1024<true, Backward>(in, out, work);
+        else
+            twoSweeps1024<false, Backward>(in, out, work);
     }
 
     // The forward real split (FftEngine::realSplitForward) with one block per register, in place: block
