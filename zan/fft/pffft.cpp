@@ -436,8 +436,8 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
     s->complexCount = kind == PFFFT_REAL ? n / 2 : n;
     s->laneLength = s->complexCount / 4;
     s->twoSweeps = kind == PFFFT_COMPLEX && std::find(std::begin(PFFFT_Setup::TwoSweepSizes),
-                                                            std::end(PFFFT_Setup::TwoSweepSizes),
-                                                            n) != std::end(PFFFT_Setup::TwoSweepSizes);
+                                                      std::end(PFFFT_Setup::TwoSweepSizes),
+                                                      n) != std::end(PFFFT_Setup::TwoSweepSizes);
     if (!factorize(s->laneLength, *s)) {
         delete s;
         return nullptr;
