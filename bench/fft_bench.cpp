@@ -58,8 +58,11 @@ public:
     Ours &operator=(const Ours &) = delete;
 
     void run() { run(m_setup); }
-    // Another plan of the same size and kind on the same arrays.
-    void run(const PFFFT_Setup *setup) { pffft_transform_ordered(setup, m_input, m_output, m_work, PFFFT_FORWARD); }
+    // Another plan of the same size and kind on the same arrays, or the other direction.
+    void run(const PFFFT_Setup *setup, int direction = PFFFT_FORWARD)
+    {
+        pffft_transform_ordered(setup, m_input, m_output, m_work, direction);
+    }
     const float *output() const { return m_output; }
     const float *input() const { return m_input; }
     const PFFFT_Setup *setup() const { return m_setup; }
@@ -247,21 +250,23 @@ void BM_BlockedVsWholeArrays(benchmark::State &state, int kind)
     state.counters["ratio_median"] = times.medianRatio();
 }
 
-// The two-sweep forward transform of the sizes that take it against the plan's passes (the setup's
-// twoSweepForward cleared on a copy), batches in turn as above, in one process and on the same arrays:
-// ratio = two sweeps / passes.
+// The two sweeps of the sizes that take them (PFFFT_Setup::TwoSweepSizes) against the plan's passes (the
+// setup's twoSweeps cleared on a copy), forward (second argument 0) or backward (1), batches in turn as
+// above, in one process and on the same arrays: ratio = two sweeps / passes.
 void BM_TwoSweepVsPasses(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
+    const int direction = state.range(1) == 0 ? PFFFT_FORWARD : PFFFT_BACKWARD;
     Ours ours(n, PFFFT_COMPLEX);
-    if (!ours.setup()->twoSweepForward) {
+    if (!ours.setup()->twoSweeps) {
         state.SkipWithError("this size runs the passes");
         return;
     }
     PFFFT_Setup passes = *ours.setup();
-    passes.twoSweepForward = false;
+    passes.twoSweeps = false;
     const int batch = std::max(1, (1 << 20) / n);
-    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(); }, [&] { ours.run(&passes); });
+    AlternatedTimes times = alternateBatches(state, batch, [&] { ours.run(ours.setup(), direction); },
+                                             [&] { ours.run(&passes, direction); });
     const double transforms = static_cast<double>(state.iterations()) * batch;
     state.counters["two_sweeps_ns"] = nsPerTransform(times.first, transforms);
     state.counters["passes_ns"] = nsPerTransform(times.second, transforms);
@@ -311,4 +316,4 @@ BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, complex, PFFFT_COMPLEX)->Arg(65536)->
 BENCHMARK_CAPTURE(BM_BlockedVsWholeArrays, real, PFFFT_REAL)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FftPathTiming, real, PFFFT_REAL)->Arg(512)->Arg(2048)->Arg(8192)->Arg(32768)->Arg(131072)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_FftPathTiming, complex, PFFFT_COMPLEX)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->ArgName("complex_values")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TwoSweepVsPasses)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoSweepVsPasses)->Args({1024, 0})->Args({4096, 0})->Args({1024, 1})->Args({4096, 1})->Unit(benchmark::kMillisecond);

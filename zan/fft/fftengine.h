@@ -681,11 +681,8 @@ private:
     static void runForward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
     {
         if constexpr (!std::is_void_v<BlockKernels>) {
-            if (s.twoSweepForward && in != work) {
-                if (ordered)
-                    BlockKernels::template twoSweepForward<true>(in, out, work);
-                else
-                    BlockKernels::template twoSweepForward<false>(in, out, work);
+            if (s.twoSweeps && in != work) {
+                BlockKernels::template twoSweeps<false>(s, in, out, work, ordered);
                 return;
             }
             if (runForwardJoined(s, in, out, work, ordered)) {
@@ -726,6 +723,12 @@ private:
 
     static void runBackward(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
     {
+        if constexpr (!std::is_void_v<BlockKernels>) {
+            if (s.twoSweeps && in != work) {
+                BlockKernels::template twoSweeps<true>(s, in, out, work, ordered);
+                return;
+            }
+        }
         float *const buf[2] = {out, work};
         const float *spectrum = in;
         if (s.kind == 0) {

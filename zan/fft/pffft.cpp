@@ -435,9 +435,9 @@ PFFFT_Setup *pffft_new_setup(int n, int kind)
     s->kind = kind;
     s->complexCount = kind == PFFFT_REAL ? n / 2 : n;
     s->laneLength = s->complexCount / 4;
-    s->twoSweepForward = kind == PFFFT_COMPLEX && std::find(std::begin(PFFFT_Setup::TwoSweepForwardSizes),
-                                                            std::end(PFFFT_Setup::TwoSweepForwardSizes),
-                                                            n) != std::end(PFFFT_Setup::TwoSweepForwardSizes);
+    s->twoSweeps = kind == PFFFT_COMPLEX && std::find(std::begin(PFFFT_Setup::TwoSweepSizes),
+                                                      std::end(PFFFT_Setup::TwoSweepSizes),
+                                                      n) != std::end(PFFFT_Setup::TwoSweepSizes);
     if (!factorize(s->laneLength, *s)) {
         delete s;
         return nullptr;

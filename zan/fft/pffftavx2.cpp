@@ -328,14 +328,15 @@ struct Avx2BlockKernels
         }
     }
 
-    // The forward complex transform of 1024 values in two sweeps instead of the plan's four passes: 16
-    // columns of 64-point transforms (8 x 8, their inner twiddles from a table of 64 shared by all), then
+    // The complex transform of 1024 values in two sweeps instead of the plan's four passes (forward as
+    // written; backward through sweepInput and sweepOutput): 16 columns of 64-point transforms (8 x 8, their inner twiddles from a table of 64 shared by all), then
     // one radix-16 twiddle pass (n = n2 + 16 n1, k = k1 + 64 k2: X(k) = sum over n2 of e^(-2 pi i n2 k1 / 1024)
     // e^(-2 pi i n2 k2 / 16) Y_n2(k1), Y_n2 the 64-point transform of x(n2 + 16 n1)). Column n2 = 4 b + j
     // is lane j of the blocks b + 4 n1, so each block carries four columns; the second sweep transposes
     // four blocks of each b into blocks of four consecutive k1, which then fill ordered output blocks
-    // (split ones where unordered, the engine's layout). For PFFFT_Setup::TwoSweepForwardSizes; not for
-    // in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than the passes.
+    // (split ones where unordered, the engine's layout). For 1024 of PFFFT_Setup::TwoSweepSizes;
+    // not for in == work. The same shape at 4096 (64 columns, a radix-64 pass) measured no faster than
+    // the passes: 4096 takes splitTwoSweeps4096. (That one's form ran 6 % slower here.)
     struct TwoSweepTwiddles
     {
         // e^(-2 pi i c d / 64) at 8 c + d, as cos and sin.
@@ -389,8 +390,30 @@ struct Avx2BlockKernels
         z[2] = _mm256_castpd_ps(_mm256_permute2f128_pd(u0, u2, 0x31));
         z[3] = _mm256_castpd_ps(_mm256_permute2f128_pd(u1, u3, 0x31));
     }
+    // The two sweeps run backward as the conjugate of the forward transform of the conjugate: the sign of
+    // every imaginary part flipped as the first sweep reads a block and as the second writes one, an
+    // exact operation, so that both directions take the same arithmetic. A backward input is the
+    // caller's spectrum, interleaved where ordered, else in the engine's split blocks (SplitIn); the
+    // backward output, time samples, is always interleaved.
+    static B conjugated(B v) { return _mm256_xor_ps(v, _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f)); }
+    template <bool Backward, bool SplitIn>
+    AlwaysInline static B sweepInput(const float *p)
+    {
+        const B v = _mm256_loadu_ps(p);
+        const B interleaved = SplitIn ? interleavedFromSplit(v) : v;
+        return Backward ? conjugated(interleaved) : interleaved;
+    }
+    template <bool Backward, bool Ordered>
+    AlwaysInline static B sweepOutput(B v)
+    {
+        if (Backward)
+            return conjugated(v);
+        return Ordered ? v : splitFromInterleaved(v);
+    }
     // The 64-point transforms of four columns at once, one per lane of the interleaved blocks in + 8 r n
-    // (n < 64), as 8 x 8 (n = c + 8 a, k = d + 8 e); value k to out + 8 k. Unrolled it ran slower.
+    // (n < 64, read as sweepInput reads them), as 8 x 8 (n = c + 8 a, k = d + 8 e); value k to
+    // out + 8 k. Unrolled it ran slower.
+    template <bool Backward, bool SplitIn>
     static void transform64(const float *in, std::ptrdiff_t r, float *out, const float (&inner)[64][2])
     {
         using L = InterleavedBlocks;
@@ -398,7 +421,7 @@ struct Avx2BlockKernels
         for (int c = 0; c < 8; ++c) {
             B a[8], x[8];
             for (int q = 0; q < 8; ++q)
-                a[q] = _mm256_loadu_ps(in + 8 * r * (c + 8 * q));
+                a[q] = sweepInput<Backward, SplitIn>(in + 8 * r * (c + 8 * q));
             butterfly<L, -1>(a, x);
             _mm256_store_ps(scratch + 8 * c, x[0]);
             for (int d = 1; d < 8; ++d) {
@@ -429,14 +452,15 @@ struct Avx2BlockKernels
         default: return L::twiddle<-1>(v, L::twiddleAt<-1>(w));
         }
     }
-    template <bool Ordered>
-    static void twoSweepForward(const float *in, float *out, float *work)
+    // Ordered: forward, the output is ordered; backward, the input is.
+    template <bool Ordered, bool Backward>
+    static void twoSweeps1024(const float *in, float *out, float *work)
     {
         using L = InterleavedBlocks;
         const TwoSweepTwiddles &tw = twoSweepTwiddles();
         // work holds Y_n2(k1) at block 64 b + k1.
         for (int b = 0; b < 4; ++b)
-            transform64(in + 8 * b, 4, work + 8 * 64 * b, tw.inner);
+            transform64<Backward, Backward && !Ordered>(in + 8 * b, 4, work + 8 * 64 * b, tw.inner);
         // The radix-16 pass as 4 x 4 (n2 = p + 4 q with q = b, k2 = r + 4 s), four k1 = 4 g + t at a time.
         for (int g = 0; g < 16; ++g) {
             B z[16];
@@ -460,9 +484,195 @@ struct Avx2BlockKernels
                 B x[4];
                 butterfly<L, -1>({u[r], u[4 + r], u[8 + r], u[12 + r]}, x);
                 for (int s = 0; s < 4; ++s)
-                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), Ordered ? x[s] : splitFromInterleaved(x[s]));
+                    _mm256_storeu_ps(out + 8 * (g + 16 * (r + 4 * s)), sweepOutput<Backward, Ordered>(x[s]));
             }
         }
+    }
+
+    // The complex transform of 4096 values (forward as written; backward conjugated as the first sweep
+    // reads and the second writes) in two sweeps, as 64 x 64 (n = n2 + 64 n1, k = k1 + 64 k2), on eight values per pair of registers, one of their real parts and one of their
+    // imaginary parts: products with -i and twiddles then take no shuffle, which the passes' interleaved
+    // blocks spend on every product, and a butterfly is its adds alone. The first sweep takes
+    // eight columns n2 at a time, runs their 64-point transforms over n1, multiplies by
+    // e^(-2 pi i n2 k1 / 4096) and transposes each 8 x 8 tile, so that the second sweep finds lanes of
+    // eight consecutive k1 with rows n2; its 64-point transforms over n2 then write whole output blocks.
+    // Lane l of a pair holds value SplitLane[l] of its eight (what deinterleaving two interleaved blocks
+    // in their halves gives). The only conversions: one deinterleave per loaded and one interleave per
+    // stored pair. About 4 % faster than the passes (BM_TwoSweepVsPasses). For 4096 of
+    // PFFFT_Setup::TwoSweepSizes; not for in == work.
+    struct Pair
+    {
+        B re, im;
+    };
+    static constexpr int SplitLane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    AlwaysInline static Pair padd(Pair a, Pair b) { return {_mm256_add_ps(a.re, b.re), _mm256_add_ps(a.im, b.im)}; }
+    AlwaysInline static Pair psub(Pair a, Pair b) { return {_mm256_sub_ps(a.re, b.re), _mm256_sub_ps(a.im, b.im)}; }
+    // a · (wr + i wi).
+    AlwaysInline static Pair ptwiddle(Pair a, B wr, B wi)
+    {
+        return {_mm256_fmsub_ps(a.re, wr, _mm256_mul_ps(a.im, wi)), _mm256_fmadd_ps(a.re, wi, _mm256_mul_ps(a.im, wr))};
+    }
+    // c[m] = sum over q of a[q] e^(-2 pi i q m / 4), and a - i b, a + i b as adds.
+    AlwaysInline static void pairButterfly(const Pair (&a)[4], Pair (&c)[4])
+    {
+        const Pair t0 = padd(a[0], a[2]), t1 = psub(a[0], a[2]), t2 = padd(a[1], a[3]), t3 = psub(a[1], a[3]);
+        c[0] = padd(t0, t2);
+        c[2] = psub(t0, t2);
+        c[1] = {_mm256_add_ps(t1.re, t3.im), _mm256_sub_ps(t1.im, t3.re)};
+        c[3] = {_mm256_sub_ps(t1.re, t3.im), _mm256_add_ps(t1.im, t3.re)};
+    }
+    AlwaysInline static void pairButterfly(const Pair (&a)[8], Pair (&c)[8])
+    {
+        Pair e[4], o[4];
+        pairButterfly({a[0], a[2], a[4], a[6]}, e);
+        pairButterfly({a[1], a[3], a[5], a[7]}, o);
+        const B h = _mm256_set1_ps(0.707106781186547524400844f);
+        c[0] = padd(e[0], o[0]);
+        c[4] = psub(e[0], o[0]);
+        // -i o2; h (1 - i) o1 and h (-1 - i) o3 with h joined as fused multiply-adds.
+        c[2] = {_mm256_add_ps(e[2].re, o[2].im), _mm256_sub_ps(e[2].im, o[2].re)};
+        c[6] = {_mm256_sub_ps(e[2].re, o[2].im), _mm256_add_ps(e[2].im, o[2].re)};
+        const B s1 = _mm256_add_ps(o[1].re, o[1].im), d1 = _mm256_sub_ps(o[1].im, o[1].re);
+        c[1] = {_mm256_fmadd_ps(s1, h, e[1].re), _mm256_fmadd_ps(d1, h, e[1].im)};
+        c[5] = {_mm256_fnmadd_ps(s1, h, e[1].re), _mm256_fnmadd_ps(d1, h, e[1].im)};
+        const B s3 = _mm256_add_ps(o[3].re, o[3].im), d3 = _mm256_sub_ps(o[3].im, o[3].re);
+        c[3] = {_mm256_fmadd_ps(d3, h, e[3].re), _mm256_fnmadd_ps(s3, h, e[3].im)};
+        c[7] = {_mm256_fnmadd_ps(d3, h, e[3].re), _mm256_fmadd_ps(s3, h, e[3].im)};
+    }
+    // The 64-point transform over n of load(n), as 8 x 8 (n = a + 8 b, k = c + 8 d) through a scratch
+    // in the first-level cache; store(k, value) takes the results.
+    template <class Load, class Store>
+    AlwaysInline static void pairTransform64(const Load &load, const Store &store, const float (&inner)[64][2])
+    {
+        alignas(32) Pair scratch[64];
+        for (int a = 0; a < 8; ++a) {
+            Pair x[8], y[8];
+            for (int b = 0; b < 8; ++b)
+                x[b] = load(a + 8 * b);
+            pairButterfly(x, y);
+            scratch[a] = y[0];
+            for (int c = 1; c < 8; ++c)
+                scratch[8 * c + a] = a == 0 ? y[c]
+                                            : ptwiddle(y[c], _mm256_broadcast_ss(&inner[8 * a + c][0]),
+                                                       _mm256_broadcast_ss(&inner[8 * a + c][1]));
+        }
+        for (int c = 0; c < 8; ++c) {
+            Pair x[8], y[8];
+            for (int a = 0; a < 8; ++a)
+                x[a] = scratch[8 * c + a];
+            pairButterfly(x, y);
+            for (int d = 0; d < 8; ++d)
+                store(c + 8 * d, y[d]);
+        }
+    }
+    AlwaysInline static void transpose8(B (&r)[8])
+    {
+        B t[8], u[8];
+        for (int i = 0; i < 4; ++i) {
+            t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+            t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            u[4 * i] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        for (int i = 0; i < 4; ++i) {
+            r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+            r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+        }
+    }
+    struct SplitSweepTwiddles
+    {
+        // For the first sweep's column group g (n2 = 8 g + SplitLane[l]) and k1: the real parts of
+        // e^(-2 pi i n2 k1 / 4096) for the lanes l, then the imaginary parts. (Made from two tables of
+        // 512 where they are taken, the transform ran 6 % slower.)
+        alignas(32) float outer[8][64][2][8];
+    };
+    static const SplitSweepTwiddles &splitSweepTwiddles()
+    {
+        static const SplitSweepTwiddles table = [] {
+            SplitSweepTwiddles t{};
+            for (int g = 0; g < 8; ++g) {
+                for (int k1 = 0; k1 < 64; ++k1) {
+                    for (int l = 0; l < 8; ++l) {
+                        const int n2 = 8 * g + SplitLane[l];
+                        const double angle = -2.0 * 3.14159265358979323846264338327950288 * (n2 * k1 % 4096) / 4096;
+                        t.outer[g][k1][0][l] = static_cast<float>(std::cos(angle));
+                        t.outer[g][k1][1][l] = static_cast<float>(std::sin(angle));
+                    }
+                }
+            }
+            return t;
+        }();
+        return table;
+    }
+    template <bool Ordered, bool Backward>
+    static void splitTwoSweeps4096(const float *in, float *out, float *work)
+    {
+        const float(&inner)[64][2] = twoSweepTwiddles().inner;
+        const SplitSweepTwiddles &tw = splitSweepTwiddles();
+        // work holds pair 64 K + n2: for k1 = 8 K + SplitLane[l] in lane l.
+        float *const rows = work; // on the caller's alignment
+        for (int g = 0; g < 8; ++g) {
+            alignas(32) Pair y[64];
+            const auto load = [in, g](int n1) {
+                const float *p = in + 2 * (8 * g + 64 * n1);
+                const B a = sweepInput<false, Backward && !Ordered>(p), b = sweepInput<false, Backward && !Ordered>(p + 8);
+                Pair v{_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+                if (Backward)
+                    v.im = _mm256_xor_ps(v.im, _mm256_set1_ps(-0.0f));
+                return v;
+            };
+            const auto store = [&y, &tw, g](int k1, Pair v) {
+                y[k1] = k1 == 0 ? v : ptwiddle(v, _mm256_load_ps(tw.outer[g][k1][0]), _mm256_load_ps(tw.outer[g][k1][1]));
+            };
+            pairTransform64(load, store, inner);
+            for (int K = 0; K < 8; ++K) {
+                B re[8], im[8];
+                for (int l = 0; l < 8; ++l) {
+                    re[l] = y[8 * K + SplitLane[l]].re;
+                    im[l] = y[8 * K + SplitLane[l]].im;
+                }
+                transpose8(re);
+                transpose8(im);
+                for (int l = 0; l < 8; ++l) {
+                    float *row = rows + 16 * (64 * K + 8 * g + SplitLane[l]);
+                    _mm256_storeu_ps(row, re[l]);
+                    _mm256_storeu_ps(row + 8, im[l]);
+                }
+            }
+        }
+        for (int K = 0; K < 8; ++K) {
+            const auto load = [rows, K](int n2) {
+                const float *row = rows + 16 * (64 * K + n2);
+                return Pair{_mm256_loadu_ps(row), _mm256_loadu_ps(row + 8)};
+            };
+            const auto store = [out, K](int k2, Pair v) {
+                float *p = out + 2 * (8 * K + 64 * k2);
+                if (Backward)
+                    v.im = _mm256_xor_ps(v.im, _mm256_set1_ps(-0.0f));
+                const B lo = _mm256_unpacklo_ps(v.re, v.im), hi = _mm256_unpackhi_ps(v.re, v.im);
+                _mm256_storeu_ps(p, sweepOutput<false, Ordered || Backward>(lo));
+                _mm256_storeu_ps(p + 8, sweepOutput<false, Ordered || Backward>(hi));
+            };
+            pairTransform64(load, store, inner);
+        }
+    }
+
+    // The two sweeps of s (PFFFT_Setup::twoSweeps) in either direction; ordered as for FftEngine::transform.
+    template <bool Backward>
+    static void twoSweeps(const PFFFT_Setup &s, const float *in, float *out, float *work, bool ordered)
+    {
+        if (s.n == 4096 && ordered)
+            splitTwoSweeps4096<true, Backward>(in, out, work);
+        else if (s.n == 4096)
+            splitTwoSweeps4096<false, Backward>(in, out, work);
+        else if (ordered)
+            twoSweeps1024<true, Backward>(in, out, work);
+        else
+            twoSweeps1024<false, Backward>(in, out, work);
     }
 
     // The forward real split (FftEngine::realSplitForward) with one block per register, in place: block

@@ -39,11 +39,12 @@ struct PFFFT_Setup
     // (Zan::fftRunsBlocked), else the same passes over the whole arrays on a copy with blockedFirst 0.
     int blockedFirst = 0;
 
-    // The complex sizes whose forward transform the AVX2 engine runs in two sweeps of its own
-    // (Avx2BlockKernels::twoSweepForward) instead of the passes; twoSweepForward says the setup takes
-    // them (where measured faster; false on a copy to compare with the passes).
-    static constexpr int TwoSweepForwardSizes[] = {1024};
-    bool twoSweepForward = false;
+    // The complex sizes whose transforms the AVX2 engine runs in two sweeps of its own
+    // (Avx2BlockKernels::twoSweeps; the backward one as the conjugate of the forward one of the
+    // conjugate) instead of the passes; twoSweeps says the setup takes them (where measured faster; false
+    // on a copy to compare with the passes).
+    static constexpr int TwoSweepSizes[] = {1024, 4096};
+    bool twoSweeps = false;
 
     float *data = nullptr;    // one 64-byte aligned block holding the tables below
     // For each block of four k (k < Q) and m = 1..3: a vector of cos and one of sin of -2 pi m k / C.

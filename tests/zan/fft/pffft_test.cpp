@@ -970,29 +970,30 @@ TEST(PffftPaths, avx2AgreesWithSseAtEverySize)
 #endif
 }
 
-// The complex forward transforms of PFFFT_Setup::TwoSweepForwardSizes run on AVX2 in two sweeps of
-// their own (64-point transforms over 16 columns, then a radix-16 pass) instead of the
-// plan's passes. Only those complex sizes take them; against the passes (the flag cleared on a copy of
-// the setup), ordered and internal, in place and out of place, with and without a work array, on arrays
-// 16 bytes off their alignment, for values that show a misplaced column or bin: random ones, impulses,
-// ones.
-TEST(PffftPaths, avx2TwoSweepForwardGivesTheNumbersOfThePasses)
+// The complex transforms of PFFFT_Setup::TwoSweepSizes run on AVX2 in two sweeps of their own (1024:
+// 64-point transforms over 16 columns, then a radix-16 pass; 4096: 64-point transforms over 64 columns,
+// then over 64 rows), backward as the conjugate of the forward transform of the conjugate, instead of
+// the plan's passes. Only those complex sizes take them; against the passes (the flag cleared on a copy
+// of the setup), forward and backward, ordered and internal, in place and out of place, with and without
+// a work array, on arrays 16 bytes off their alignment, for values that show a misplaced column or bin or
+// a wrong sign: random ones, impulses, ones.
+TEST(PffftPaths, avx2TwoSweepsGiveTheNumbersOfThePassesBothWays)
 {
-    for (const auto &[size, kind, takes] : {std::tuple{1024, Complex, true}, std::tuple{4096, Complex, false},
+    for (const auto &[size, kind, takes] : {std::tuple{1024, Complex, true}, std::tuple{4096, Complex, true},
                                             std::tuple{1024, Real, false}, std::tuple{4096, Real, false},
                                             std::tuple{2048, Complex, false}, std::tuple{512, Complex, false},
                                             std::tuple{16384, Complex, false}}) {
         SetupPtr s(pffft_new_setup(size, kind));
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->twoSweepForward, takes) << size << " " << kind;
+        EXPECT_EQ(s->twoSweeps, takes) << size << " " << kind;
     }
     if (!PathScope(Zan::FftPath::Avx2).active())
         GTEST_SKIP() << "no AVX2 on this machine";
     const PathScope avx2(Zan::FftPath::Avx2);
-    for (const int n : PFFFT_Setup::TwoSweepForwardSizes) {
+    for (const int n : PFFFT_Setup::TwoSweepSizes) {
         SetupPtr s(pffft_new_setup(n, Complex));
         PFFFT_Setup passes = *s;
-        passes.twoSweepForward = false;
+        passes.twoSweeps = false;
         const int count = 2 * n;
         const struct
         {
@@ -1001,8 +1002,8 @@ TEST(PffftPaths, avx2TwoSweepForwardGivesTheNumbersOfThePasses)
         } inputs[] = {
             {"random", [r = randomFloats(count, 17)](int i) { return r[i]; }},
             {"impulse first", [](int i) { return i == 0 ? 1.0f : 0.0f; }},
-            // Value 16 * 37 + 11, imaginary: in column 11.
-            {"impulse in a column", [](int i) { return i == 2 * (16 * 37 + 11) + 1 ? 1.0f : 0.0f; }},
+            // Value columns * 37 + 11, imaginary: in column 11 (16 columns at 1024, 64 at 4096).
+            {"impulse in a column", [columns = n / 64](int i) { return i == 2 * (columns * 37 + 11) + 1 ? 1.0f : 0.0f; }},
             {"impulse last", [count](int i) { return i == count - 1 ? 1.0f : 0.0f; }},
             {"ones", [](int) { return 1.0f; }},
         };
@@ -1010,27 +1011,29 @@ TEST(PffftPaths, avx2TwoSweepForwardGivesTheNumbersOfThePasses)
             Floats source(count + 4);
             for (int i = 0; i < count; ++i)
                 source[i + 4] = input.value(i);
-            for (const bool ordered : {false, true}) {
-                const auto transform = ordered ? pffft_transform_ordered : pffft_transform;
-                Floats reference(count), work(count + 4);
-                transform(&passes, source.data() + 4, reference.data(), work.data() + 4, PFFFT_FORWARD);
-                double scale = 0.0;
-                for (int i = 0; i < count; ++i)
-                    scale = std::max(scale, double(std::fabs(reference[i])));
-                for (const int variant : {0, 1, 2}) {
-                    SCOPED_TRACE(testing::Message()
-                                 << "n " << n << " " << input.what << " ordered " << ordered << " variant " << variant);
-                    Floats out = source;
-                    if (variant == 0)
-                        transform(s.get(), source.data() + 4, out.data() + 4, work.data() + 4, PFFFT_FORWARD);
-                    else if (variant == 1)
-                        transform(s.get(), source.data() + 4, out.data() + 4, nullptr, PFFFT_FORWARD);
-                    else
-                        transform(s.get(), out.data() + 4, out.data() + 4, work.data() + 4, PFFFT_FORWARD);
-                    double err = 0.0;
+            for (const auto direction : {PFFFT_FORWARD, PFFFT_BACKWARD}) {
+                for (const bool ordered : {false, true}) {
+                    const auto transform = ordered ? pffft_transform_ordered : pffft_transform;
+                    Floats reference(count), work(count + 4);
+                    transform(&passes, source.data() + 4, reference.data(), work.data() + 4, direction);
+                    double scale = 0.0;
                     for (int i = 0; i < count; ++i)
-                        err = std::max(err, double(std::fabs(out[i + 4] - reference[i])));
-                    EXPECT_LT(err, tolerance(n) * scale / std::sqrt(double(n)));
+                        scale = std::max(scale, double(std::fabs(reference[i])));
+                    for (const int variant : {0, 1, 2}) {
+                        SCOPED_TRACE(testing::Message() << "n " << n << " " << input.what << " direction " << direction
+                                                        << " ordered " << ordered << " variant " << variant);
+                        Floats out = source;
+                        if (variant == 0)
+                            transform(s.get(), source.data() + 4, out.data() + 4, work.data() + 4, direction);
+                        else if (variant == 1)
+                            transform(s.get(), source.data() + 4, out.data() + 4, nullptr, direction);
+                        else
+                            transform(s.get(), out.data() + 4, out.data() + 4, work.data() + 4, direction);
+                        double err = 0.0;
+                        for (int i = 0; i < count; ++i)
+                            err = std::max(err, double(std::fabs(out[i + 4] - reference[i])));
+                        EXPECT_LT(err, tolerance(n) * scale / std::sqrt(double(n)));
+                    }
                 }
             }
         }
