@@ -1,5 +1,6 @@
 // The top view over the empty and the filled scenario: fit, one item per object in hit-test order,
-// stacking, zoom limits and the SPL limits kept in the scenario.
+// stacking, zoom limits, the SPL limits kept in the scenario, and the colour bar left alone by an area's
+// changes.
 
 #include "app/system/views/topviewwidget.h"
 
@@ -25,6 +26,7 @@
 #include <QTest>
 
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_widget.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,45 @@ TEST_F(TopViewTest, SplLimitsAreStoredAndThoseOfALoadedProjectAreNotWrittenBack)
     EXPECT_EQ(changed.count(), announced + 1);
     ASSERT_TRUE(changes.exec(QStringLiteral("SELECT total_changes()")) && changes.next());
     EXPECT_EQ(changes.value(0).toInt(), before);
+}
+
+// An area that changes (a handle dragged changes its outline several times a move) keeps the colour bar
+// as it is: setting it again lays the plot out anew and repaints its axes at every change. New limits
+// still reach it.
+TEST_F(TopViewTest, AnAreasChangesLeaveTheColourBarAndTheLayoutAlone)
+{
+    make(ScenarioFixture::Kind::Filled);
+    simulation->setActive(true);
+    view->setSplLimits(60, 110);
+    QCoreApplication::processEvents();
+    QwtScaleWidget *bar = view->axisWidget(QwtPlot::yRight);
+    ASSERT_TRUE(view->axisEnabled(QwtPlot::yRight));
+    const QwtColorMap *colours = bar->colorMap();
+    ASSERT_NE(colours, nullptr);
+
+    struct LayoutCount : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } layouts;
+    view->installEventFilter(&layouts);
+    auto *listeners = scenario->manager().part<Qel::ListenerObjectsModel>();
+    auto *area = listeners->listenerObject(listeners->rowById(scenario->filled().areas[0]));
+    for (int k = 1; k <= 5; ++k) {
+        Qel::writeText(*area, QStringLiteral("pos_y"), 0.5 * k);
+        QCoreApplication::processEvents();
+    }
+    view->removeEventFilter(&layouts);
+    EXPECT_EQ(layouts.count, 0);
+    EXPECT_EQ(bar->colorMap(), colours);
+
+    view->setSplLimits(70, 100);
+    EXPECT_EQ(bar->colorBarInterval(), QwtInterval(70, 100));
+    EXPECT_EQ(view->axisInterval(QwtPlot::yRight), QwtInterval(70, 100));
 }
 
 } // namespace
