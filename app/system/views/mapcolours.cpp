@@ -96,21 +96,26 @@ double MapColours::knownShare() const
 
 std::shared_ptr<const MapColours> MapColours::shared(const QwtColorMap &map, const QwtInterval &range)
 {
-    static std::mutex mutex;
-    static std::deque<std::pair<MapKey, std::shared_ptr<const MapColours>>> kept;
+    // Never destroyed: a picture still being made on the render pool as the program ends may ask.
+    struct Kept
+    {
+        std::mutex mutex;
+        std::deque<std::pair<MapKey, std::shared_ptr<const MapColours>>> entries;
+    };
+    static Kept *const kept = new Kept;
     MapKey key = keyOf(map, range);
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto &entry : kept)
+        std::lock_guard<std::mutex> lock(kept->mutex);
+        for (const auto &entry : kept->entries)
             if (entry.first == key)
                 return entry.second;
     }
     // Made outside the lock: two pictures asking at once make it twice, neither waits for the other.
     auto colours = std::make_shared<const MapColours>(map, range);
-    std::lock_guard<std::mutex> lock(mutex);
-    kept.emplace_front(std::move(key), colours);
-    if (kept.size() > KeptRanges)
-        kept.pop_back();
+    std::lock_guard<std::mutex> lock(kept->mutex);
+    kept->entries.emplace_front(std::move(key), colours);
+    if (kept->entries.size() > KeptRanges)
+        kept->entries.pop_back();
     return colours;
 }
 
