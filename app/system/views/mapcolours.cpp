@@ -118,18 +118,3 @@ std::shared_ptr<const MapColours> MapColours::shared(const QwtColorMap &map, con
         kept->entries.pop_back();
     return colours;
 }
-
-bool sameColourMaps(const QwtColorMap &a, const QwtColorMap &b)
-{
-    if (&a == &b)
-        return true;
-    const auto *la = dynamic_cast<const QwtLinearColorMap *>(&a);
-    const auto *lb = dynamic_cast<const QwtLinearColorMap *>(&b);
-    if (!la || !lb || la->format() != lb->format() || la->mode() != lb->mode())
-        return false;
-    const QVector<double> stops = la->colorStops();
-    if (stops != lb->colorStops())
-        return false;
-    const QwtInterval unit(0.0, 1.0);
-    return std::all_of(stops.cbegin(), stops.cend(), [&](double stop) { return a.rgb(unit, stop) == b.rgb(unit, stop); });
-}

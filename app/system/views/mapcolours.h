@@ -52,7 +52,3 @@ private:
     std::vector<QRgb> m_colours;
     std::vector<unsigned char> m_known;
 };
-
-// Whether two colour maps give the same colours: the same object, or linear maps of the same format,
-// mode and stops with the same colours there.
-bool sameColourMaps(const QwtColorMap &a, const QwtColorMap &b);

@@ -4,7 +4,6 @@
 #include "app/logging.h"
 #include "app/system/kit/mappingprogressindicator.h"
 #include "app/system/kit/plotutilities.h"
-#include "app/system/views/mapcolours.h"
 #include "app/system/views/topviewmodedefault.h"
 #include "app/system/views/topviewmodemodify.h"
 #include "app/system/views/topviewmodemove.h"
@@ -34,7 +33,6 @@
 #include <qwt_scale_widget.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
 
 namespace {
@@ -248,14 +246,8 @@ void TopViewWidget::updateColorBar()
     enableAxis(QwtPlot::yRight, shown);
     if (!shown)
         return;
-    // Set again only when it shows other colours: each setting lays the plot out anew and repaints its
-    // axes, and this runs at every change of an area (several at each move of a dragged handle).
-    std::unique_ptr<QwtColorMap> colours(ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
-    QwtScaleWidget *bar = axisWidget(QwtPlot::yRight);
-    if (bar->colorBarInterval() != m_splLimits || !bar->colorMap() || !sameColourMaps(*bar->colorMap(), *colours)) {
-        bar->setColorMap(m_splLimits, colours.release());
-        setAxisScale(QwtPlot::yRight, m_splLimits.minValue(), m_splLimits.maxValue());
-    }
+    axisWidget(QwtPlot::yRight)->setColorMap(m_splLimits, ZanGui::GlobalStyleParams::instance()->buildMappingColorMap());
+    setAxisScale(QwtPlot::yRight, m_splLimits.minValue(), m_splLimits.maxValue());
     // Quietly: limits the boxes cannot show are shown rounded and stay stored as they are until the user
     // edits them; what the boxes show needs no second announcement either.
     const QSignalBlocker quiet(m_axisAdjuster);

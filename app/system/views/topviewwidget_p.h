@@ -131,10 +131,12 @@ public:
         progress->addWatcher(item->futureWatcher());
         return item;
     }
-    void replot() override
+    // The colour bar shows while there are areas: it follows the set of them, not each change of one (a
+    // dragged handle changes an area several times a move, and setting the bar lays the plot out anew).
+    void refresh(bool force) override
     {
         view->updateColorBar();
-        view->replot();
+        ViewMap::refresh(force);
     }
 
 private:

@@ -138,22 +138,4 @@ TEST_F(MapColoursTest, KeptColoursAreSharedOnlyByEqualMapsOverTheSameRange)
     EXPECT_EQ(recoloured->rgb(*scaled, 60.0 + 0.45 * 60.0), scaled->rgb(range, 60.0 + 0.45 * 60.0));
 }
 
-TEST_F(MapColoursTest, ColourMapsAreTheSameOnlyWithTheSameColours)
-{
-    const auto program = programMap();
-    EXPECT_TRUE(sameColourMaps(*program, *programMap()));
-    EXPECT_TRUE(sameColourMaps(*program, *program));
-    EXPECT_FALSE(sameColourMaps(*program, *translucentMap()));
-    const auto scaled = std::make_unique<QwtLinearColorMap>(Qt::black, Qt::white, QwtColorMap::RGB);
-    scaled->addColorStop(0.25, Qt::red);
-    scaled->addColorStop(0.5, Qt::green);
-    EXPECT_FALSE(sameColourMaps(*scaled, *fixedMap())) << "another mode";
-    const auto recoloured = std::make_unique<QwtLinearColorMap>(Qt::black, Qt::white, QwtColorMap::RGB);
-    recoloured->addColorStop(0.25, Qt::red);
-    recoloured->addColorStop(0.5, Qt::blue);
-    EXPECT_FALSE(sameColourMaps(*scaled, *recoloured)) << "a stop of another colour";
-    const QwtAlphaColorMap alpha(Qt::darkCyan);
-    EXPECT_FALSE(sameColourMaps(alpha, QwtAlphaColorMap(Qt::darkCyan))) << "not linear: not compared";
-}
-
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/app/apptest.h"
 #include "support/app/scenariofixtures.h"
 #include "support/persistentobjectaccess.h"
+#include "support/waitfor.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -231,6 +232,23 @@ TEST_F(TopViewTest, AnAreasChangesLeaveTheColourBarAndTheLayoutAlone)
     view->setSplLimits(70, 100);
     EXPECT_EQ(bar->colorBarInterval(), QwtInterval(70, 100));
     EXPECT_EQ(view->axisInterval(QwtPlot::yRight), QwtInterval(70, 100));
+}
+
+// The colour bar follows the set of areas: none, one added, the models reloaded, the last one removed.
+TEST_F(TopViewTest, TheColourBarShowsWhileThereAreAreas)
+{
+    make(ScenarioFixture::Kind::Empty);
+    simulation->setActive(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->axisEnabled(QwtPlot::yRight));
+    auto *listeners = scenario->manager().part<Qel::ListenerObjectsModel>();
+    const int id = listeners->addListenerObject(Qel::Kep::ListenerObjectType::Rectangle);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->axisEnabled(QwtPlot::yRight));
+    scenario->manager().reloadModels();
+    ASSERT_TRUE(waitFor([&] { return view->axisEnabled(QwtPlot::yRight); }));
+    listeners->listenerObject(listeners->rowById(id))->remove();
+    EXPECT_TRUE(waitFor([&] { return !view->axisEnabled(QwtPlot::yRight); }));
 }
 
 } // namespace
